@@ -1,0 +1,61 @@
+# Each folder is one static library; its sources are the .cpp/.h/.ui/.qrc files below it.
+# The link lines given here are the only dependencies a layer has, so they fix the
+# direction of the layering.
+
+function(qor_strict_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
+endfunction()
+
+function(qor_add_layer name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(has_code FALSE)
+  foreach(s IN LISTS sources)
+    if(s MATCHES "\\.cpp$")
+      set(has_code TRUE)
+    endif()
+  endforeach()
+  if(has_code)
+    add_library(${name} STATIC ${sources})
+    qor_strict_warnings(${name})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/ui)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+  endif()
+endfunction()
+
+# One GoogleTest executable per test folder. HEADLESS tests run in the sanitizer pass too;
+# GUI tests get a QApplication on the offscreen platform.
+function(qor_add_tests name)
+  cmake_parse_arguments(ARG "HEADLESS;GUI" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  qor_strict_warnings(${name})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE qor_test_support_gui)
+  else()
+    target_link_libraries(${name} PRIVATE qor_test_support)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  set(labels "")
+  if(ARG_HEADLESS)
+    set(labels headless)
+    add_dependencies(headless_tests ${name})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${labels}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+    TIMEOUT 900)
+endfunction()
