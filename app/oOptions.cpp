@@ -1,8 +1,9 @@
 #include "app/oOptions.h"
 
-#include "app/oOptionsFont.h"
 #include "app/oOptionsPaths.h"
 #include "app/oOptionsTable.h"
+
+#include <cctype>
 
 namespace {
 
@@ -196,6 +197,28 @@ void tOptions::KeepOnScreen(const QList<QRect> &screens)
     f_Main__Top = qBound(screen.top(), f_Main__Top, screen.top() + screen.height() - f_Main__Height);
     ListSize_W = qMin(ListSize_W, widest);
     ListSize_H = qMin(ListSize_H, tallest);
+}
+
+void tOptions::TakeWindowGeometry(const QRect &rect, int windowState)
+{
+    if (windowState != 2) {
+        f_Main__Left = rect.left();
+        f_Main__Top = rect.top();
+        f_Main__Width = rect.width();
+        f_Main__Height = rect.height();
+    }
+    f_Main__WindowState = windowState;
+}
+
+void tOptions::TakeAutosaveInterval(int intervalMs)
+{
+    e_Autosave__value = intervalMs / 60000;
+}
+
+int tOptions::AutosaveIntervalMs() const
+{
+    // Values read are at most 120 minutes; a value set in code still must not overflow.
+    return qBound(1, e_Autosave__value, 35791) * 60000;
 }
 
 void tOptions::ReadWindowSideState(const tIniFile &ini, bool DlgOnly)

@@ -83,6 +83,15 @@ public:
     // The window rectangle and the list sizes made to fit the given screens.
     void KeepOnScreen(const QList<QRect> &screens);
 
+    // Pieces of the transfer from the main window that are arithmetic rather than window work.
+    // The window's rectangle (0 normal, 1 minimised, 2 maximised): while maximised the rectangle
+    // keeps its last values, so the normal one survives; the state is always taken.
+    void TakeWindowGeometry(const QRect &rect, int windowState);
+    // The autosave timer's interval taken back in whole minutes.
+    void TakeAutosaveInterval(int intervalMs);
+    // The autosave timer's interval for e_Autosave__value.
+    int AutosaveIntervalMs() const;
+
     // Fields not stored in the file.
     QString sIniFile;
     int ListSize_W_buf = 180;

@@ -455,7 +455,8 @@ TEST_F(OptionsTest, ValuesAreBroughtIntoRange)
         {"Window", "chb_ShowHints__checked", "2", "1"},
         {"Window", "chb_ShowHints__checked", "-1", "1"},
         {"Window", "chb_ShowHints__checked", "0", "0"},
-        {"Window", "chb_ShowHints__checked", "true", "1"},
+        {"General", "chb_OpenLast__checked", "yes", "0"},
+        {"General", "chb_OpenLast__checked", "2", "1"},
         {"General", "RulerUnits", "9", "9"},
         {"Groups", "d_cb_Groups_Position__ItemIndex", "7", "7"},
         {"Print", "cb_PrintCards__ItemIndex", "9", "9"},
@@ -500,6 +501,22 @@ TEST_F(OptionsTest, WindowIsKeptOnScreen)
             QRect(options.f_Main__Left, options.f_Main__Top, options.f_Main__Width, options.f_Main__Height),
             c.Kept);
     }
+}
+
+TEST_F(OptionsTest, WindowStateIsTakenBackAsStored)
+{
+    tOptions options;
+    options.TakeWindowGeometry(QRect(10, 20, 700, 500), 0);
+    options.TakeWindowGeometry(QRect(0, 0, 1920, 1080), 2);
+    EXPECT_EQ(QRect(options.f_Main__Left, options.f_Main__Top, options.f_Main__Width, options.f_Main__Height),
+              QRect(10, 20, 700, 500));
+    EXPECT_EQ(options.f_Main__WindowState, 2);
+
+    options.TakeAutosaveInterval(900000);
+    EXPECT_EQ(options.e_Autosave__value, 15);
+    EXPECT_EQ(options.AutosaveIntervalMs(), 900000);
+    options.TakeAutosaveInterval(959999);
+    EXPECT_EQ(options.e_Autosave__value, 15);
 }
 
 TEST_F(OptionsTest, PortableModePutsTheFilesBesideTheProgram)
