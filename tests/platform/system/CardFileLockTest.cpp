@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +38,8 @@ protected:
     // Exit code of util-linux flock taking the lock without waiting: 0 when it got it, 1 when not.
     static int FlockNow(const char *mode, const QString &path)
     {
-        return qortest::RunProgram(QStringLiteral("flock"),
-                                   {QString::fromLatin1(mode), QStringLiteral("-n"), path, QStringLiteral("true")});
+        return qortest::RunProgram(QStringLiteral("flock"), {QString::fromLatin1(mode), QStringLiteral("-n"),
+                                                             path, QStringLiteral("true")});
     }
 
     // Another process that keeps the file locked until the test ends.
@@ -47,8 +47,8 @@ protected:
     {
         auto *p = new QProcess;
         processes.push_back(p);
-        p->start(QStringLiteral("flock"), {QString::fromLatin1(mode), path, QStringLiteral("sleep"),
-                                           QStringLiteral("60")});
+        p->start(QStringLiteral("flock"),
+                 {QString::fromLatin1(mode), path, QStringLiteral("sleep"), QStringLiteral("60")});
         ASSERT_TRUE(p->waitForStarted());
         const QDeadlineTimer deadline(10000);
         while (FlockNow("-x", path) == 0 && !deadline.hasExpired())
@@ -121,7 +121,8 @@ TEST_F(CardFileLockTest, AChildStartedWhileHoldingDoesNotKeepTheFileAfterRelease
 
     // The child has no descriptor of the card file at all.
     const QString fds = QStringLiteral("/proc/%1/fd").arg(child->processId());
-    for (const QFileInfo &fd : QDir(fds).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+    for (const QFileInfo &fd :
+         QDir(fds).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
         EXPECT_NE(fd.symLinkTarget(), QFileInfo(card).canonicalFilePath()) << fd.filePath().toStdString();
 
     ReleaseCardFileLock();
@@ -152,9 +153,11 @@ TEST_F(CardFileLockTest, CheckFileAccessGivesTheReason)
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QString writableByGroup = dir.filePath(QStringLiteral("group.qor"));
     ASSERT_TRUE(qortest::WriteFileBytes(writableByGroup, "x"));
-    ASSERT_TRUE(QFile::setPermissions(writableByGroup, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup));
+    ASSERT_TRUE(
+        QFile::setPermissions(writableByGroup, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup));
 
-    const struct {
+    const struct
+    {
         QString path;
         int expected;
     } cases[] = {

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
@@ -25,7 +25,8 @@ QStringList Find(const QStringList &arguments)
     QProcess p;
     p.start(QStringLiteral("find"), arguments);
     EXPECT_TRUE(p.waitForFinished(60000));
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines;
 }
 
@@ -66,9 +67,10 @@ TEST_F(EnumFilesTest, OnlyMatchingFilesAndTheTreesOfMatchingFolders)
     Make(QStringLiteral("dict/FR.DIC"));
     list.clear();
     EnumFiles(list, dict, QStringLiteral("\\*.dic"));
-    EXPECT_EQ(Sorted(list), Sorted({dict + QStringLiteral("/en.dic"), dict + QStringLiteral("/FR.DIC"),
-                                    dict + QStringLiteral("/.dot.dic"), dict + QStringLiteral("/extra.dic/readme.txt"),
-                                    dict + QStringLiteral("/extra.dic/sub/deep.aff")}));
+    EXPECT_EQ(Sorted(list),
+              Sorted({dict + QStringLiteral("/en.dic"), dict + QStringLiteral("/FR.DIC"),
+                      dict + QStringLiteral("/.dot.dic"), dict + QStringLiteral("/extra.dic/readme.txt"),
+                      dict + QStringLiteral("/extra.dic/sub/deep.aff")}));
 
     list.clear();
     EnumFiles(list, dict + QStringLiteral("/missing"), QStringLiteral("/*.*"));
@@ -100,18 +102,45 @@ TEST_F(EnumFilesTest, AgreesWithFindOnATreeWithLinksLoopsAndSpecialFiles)
     // The same rule as one find expression: folders beginning with "." are pruned everywhere;
     // below the first level every file counts; on the first level only what matches the mask.
     const QString deeper = root + QStringLiteral("/*/*");
-    const QStringList expected = Find({QStringLiteral("-L"), root, QStringLiteral("-mindepth"), QStringLiteral("1"),
-                                       QStringLiteral("("), QStringLiteral("-type"), QStringLiteral("d"),
-                                       QStringLiteral("-name"), QStringLiteral(".*"), QStringLiteral("-prune"),
-                                       QStringLiteral(")"), QStringLiteral("-o"), QStringLiteral("("),
-                                       QStringLiteral("-path"), deeper, QStringLiteral("-type"), QStringLiteral("f"),
-                                       QStringLiteral("-print"), QStringLiteral(")"), QStringLiteral("-o"),
-                                       QStringLiteral("-path"), deeper, QStringLiteral("-o"), QStringLiteral("("),
-                                       QStringLiteral("-type"), QStringLiteral("d"), QStringLiteral("!"),
-                                       QStringLiteral("-iname"), QStringLiteral("*.dic"), QStringLiteral("-prune"),
-                                       QStringLiteral(")"), QStringLiteral("-o"), QStringLiteral("("),
-                                       QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-iname"),
-                                       QStringLiteral("*.dic"), QStringLiteral("-print"), QStringLiteral(")")});
+    const QStringList expected = Find({QStringLiteral("-L"),
+                                       root,
+                                       QStringLiteral("-mindepth"),
+                                       QStringLiteral("1"),
+                                       QStringLiteral("("),
+                                       QStringLiteral("-type"),
+                                       QStringLiteral("d"),
+                                       QStringLiteral("-name"),
+                                       QStringLiteral(".*"),
+                                       QStringLiteral("-prune"),
+                                       QStringLiteral(")"),
+                                       QStringLiteral("-o"),
+                                       QStringLiteral("("),
+                                       QStringLiteral("-path"),
+                                       deeper,
+                                       QStringLiteral("-type"),
+                                       QStringLiteral("f"),
+                                       QStringLiteral("-print"),
+                                       QStringLiteral(")"),
+                                       QStringLiteral("-o"),
+                                       QStringLiteral("-path"),
+                                       deeper,
+                                       QStringLiteral("-o"),
+                                       QStringLiteral("("),
+                                       QStringLiteral("-type"),
+                                       QStringLiteral("d"),
+                                       QStringLiteral("!"),
+                                       QStringLiteral("-iname"),
+                                       QStringLiteral("*.dic"),
+                                       QStringLiteral("-prune"),
+                                       QStringLiteral(")"),
+                                       QStringLiteral("-o"),
+                                       QStringLiteral("("),
+                                       QStringLiteral("-type"),
+                                       QStringLiteral("f"),
+                                       QStringLiteral("-iname"),
+                                       QStringLiteral("*.dic"),
+                                       QStringLiteral("-print"),
+                                       QStringLiteral(")")});
     EXPECT_EQ(Sorted(list), Sorted(expected));
     // The tree was built so that every kind of entry matters.
     EXPECT_TRUE(list.contains(root + QStringLiteral("/filelink.dic")));
@@ -130,17 +159,30 @@ TEST_F(EnumFilesTest, AgreesWithFindOnATreeWithLinksLoopsAndSpecialFiles)
 
 TEST(EnumFilesMask, WindowsMaskRules)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         const char *mask;
         bool expected;
     } cases[] = {
-        {"en.dic", "*.dic", true},   {"EN.Dic", "*.DIC", true},  {"en.dic.bak", "*.dic", false},
-        {"en.dicx", "*.dic", false}, {"README", "*.*", true},    {"a.b.c", "*.*", true},
-        {".profile", "*.*", true},   {"README", "*", true},      {"README", "*.", true},
-        {"a.txt", "*.", false},      {"abc", "abc.*", true},     {"abc.def", "abc.*", true},
-        {"abcd", "abc.*", false},    {"ab1.txt", "ab?.txt", true}, {"ab.txt", "ab?.txt", false},
-        {"Ärger.dic", "ä*.dic", true}, {"x", "", false},         {"", "*", true},
+        {"en.dic", "*.dic", true},
+        {"EN.Dic", "*.DIC", true},
+        {"en.dic.bak", "*.dic", false},
+        {"en.dicx", "*.dic", false},
+        {"README", "*.*", true},
+        {"a.b.c", "*.*", true},
+        {".profile", "*.*", true},
+        {"README", "*", true},
+        {"README", "*.", true},
+        {"a.txt", "*.", false},
+        {"abc", "abc.*", true},
+        {"abc.def", "abc.*", true},
+        {"abcd", "abc.*", false},
+        {"ab1.txt", "ab?.txt", true},
+        {"ab.txt", "ab?.txt", false},
+        {"Ärger.dic", "ä*.dic", true},
+        {"x", "", false},
+        {"", "*", true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(MatchesFileMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.expected)

@@ -1,5 +1,6 @@
-#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
+
+#include "platform/system/PromptHook.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,9 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,7 +34,8 @@ TEST_F(QORdialogsTest, OffscreenPromptsAreScriptedAndNeverBlock)
 TEST_F(QORdialogsTest, EachBoxHasTheCaptionAndAnswersOfItsType)
 {
     using Box = std::function<int(const QString &)>;
-    const struct {
+    const struct
+    {
         Box show;
         PromptHook::Kind kind;
         QString caption;
@@ -92,13 +94,14 @@ TEST_F(QORdialogsTest, AnswersAreTakenInOrderAndTheHookServesOtherPrompts)
     PromptHook::PushCancel();
     EXPECT_FALSE(AskConfirmation(QStringLiteral("first")));
 
-    const auto password = PromptHook::Intercept({PromptHook::Kind::Password, QStringLiteral("Password"),
-                                                 QStringLiteral("Enter the password")});
+    const auto password = PromptHook::Intercept(
+        {PromptHook::Kind::Password, QStringLiteral("Password"), QStringLiteral("Enter the password")});
     ASSERT_TRUE(password.has_value());
     EXPECT_TRUE(password->accepted);
     EXPECT_EQ(password->text, QStringLiteral("secret"));
 
-    const auto chooser = PromptHook::Intercept({PromptHook::Kind::OpenFile, QStringLiteral("Open"), QString()});
+    const auto chooser =
+        PromptHook::Intercept({PromptHook::Kind::OpenFile, QStringLiteral("Open"), QString()});
     ASSERT_TRUE(chooser.has_value());
     EXPECT_FALSE(chooser->accepted);
     EXPECT_FALSE(chooser->unanswered);

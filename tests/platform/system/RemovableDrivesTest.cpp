@@ -1,12 +1,13 @@
-#include "platform/system/QORpaths.h"
 #include "platform/system/RemovableDrives.h"
 
+#include "platform/system/QORpaths.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,16 +21,19 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         sys = tmp.filePath(QStringLiteral("sys"));
-        const QString ata = QStringLiteral("devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/");
-        const QString usb =
-            QStringLiteral("devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/");
-        const QString dvd = QStringLiteral("devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block/");
-        Disk(ata + QStringLiteral("sda"), "0", {{QStringLiteral("8:0"), QString()},
-                                                {QStringLiteral("8:1"), QStringLiteral("sda1")},
-                                                {QStringLiteral("8:2"), QStringLiteral("sda2")}});
+        const QString ata =
+            QStringLiteral("devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/");
+        const QString usb = QStringLiteral(
+            "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/");
+        const QString dvd =
+            QStringLiteral("devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block/");
+        Disk(ata + QStringLiteral("sda"), "0",
+             {{QStringLiteral("8:0"), QString()},
+              {QStringLiteral("8:1"), QStringLiteral("sda1")},
+              {QStringLiteral("8:2"), QStringLiteral("sda2")}});
         // A USB disk that calls itself fixed, as many do.
-        Disk(usb + QStringLiteral("sdb"), "0", {{QStringLiteral("8:16"), QString()},
-                                                {QStringLiteral("8:17"), QStringLiteral("sdb1")}});
+        Disk(usb + QStringLiteral("sdb"), "0",
+             {{QStringLiteral("8:16"), QString()}, {QStringLiteral("8:17"), QStringLiteral("sdb1")}});
         Disk(dvd + QStringLiteral("sr0"), "1", {{QStringLiteral("11:0"), QString()}});
         Disk(QStringLiteral("devices/virtual/block/loop0"), "0", {{QStringLiteral("7:0"), QString()}});
         mountInfo = tmp.filePath(QStringLiteral("mountinfo"));
@@ -42,7 +46,8 @@ protected:
     {
         const QString disk = sys + QLatin1Char('/') + path;
         ASSERT_TRUE(QDir().mkpath(disk));
-        ASSERT_TRUE(qortest::WriteFileBytes(disk + QStringLiteral("/removable"), QByteArray(removable) + "\n"));
+        ASSERT_TRUE(
+            qortest::WriteFileBytes(disk + QStringLiteral("/removable"), QByteArray(removable) + "\n"));
         ASSERT_TRUE(QDir().mkpath(sys + QStringLiteral("/dev/block")));
         for (const auto &[number, partition] : nodes) {
             QString node = disk;
@@ -82,7 +87,8 @@ protected:
 
 TEST_F(RemovableDrivesTest, APathIsRemovableWhenItsMountLiesOnARemovableOrUsbDisk)
 {
-    const struct {
+    const struct
+    {
         const char *path;
         bool removable;
     } cases[] = {
