@@ -73,9 +73,7 @@ int CheckFileAccess(const QString &FileName)
     if (FileName.isEmpty())
         return ERROR_FILE_NOT_FOUND;
     const QByteArray path = QFile::encodeName(FileName);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::stat(path.constData(), &st) != 0)
         return (errno == ENOENT || errno == ENOTDIR) ? ERROR_FILE_NOT_FOUND
                : errno == EACCES                     ? ERROR_ACCESS_DENIED

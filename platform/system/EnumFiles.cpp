@@ -48,9 +48,7 @@ void ListFolder(QStringList &list, const QString &folder, const QString &mask,
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
-    struct stat self
-    {
-    };
+    struct stat self = {};
     if (::fstat(::dirfd(dir), &self) != 0) {
         ::closedir(dir);
         return;
@@ -63,9 +61,7 @@ void ListFolder(QStringList &list, const QString &folder, const QString &mask,
         const QString name = QFile::decodeName(rawName);
         if (!MatchesFileMask(name, mask))
             continue;
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
             continue;
         const QString path = JoinPath(folder, name);

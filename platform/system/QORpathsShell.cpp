@@ -85,9 +85,7 @@ bool IsSameOrBelow(const QString &path, const QString &folder)
 
 bool FileOperation::CopyFile(const QString &src, const QString &dst)
 {
-    struct stat ss
-    {
-    }, ds{};
+    struct stat ss = {}, ds = {};
     if (!StatPath(src, &ss)) {
         FailErrno(QStringLiteral("copy"), src, errno);
         return false;
@@ -159,9 +157,7 @@ bool FileOperation::CopyTreeBelow(const QString &src, const QString &dst, std::v
         return false;
     }
     bool ok = true;
-    struct stat self
-    {
-    };
+    struct stat self = {};
     ::fstat(::dirfd(dir), &self);
     ancestors.push_back({self.st_dev, self.st_ino});
     if (!QDir().mkpath(dst)) {
@@ -178,9 +174,7 @@ bool FileOperation::CopyTreeBelow(const QString &src, const QString &dst, std::v
             continue;
         const QString name = QFile::decodeName(rawName);
         const QString from = JoinPath(src, name);
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) {
             FailErrno(QStringLiteral("copy"), from, errno);
             ok = false;
@@ -217,9 +211,7 @@ bool FileOperation::Remove(const QString &path)
 
 bool FileOperation::Move(const QString &src, const QString &dst, bool isFolder)
 {
-    struct stat ss
-    {
-    }, ds{};
+    struct stat ss = {}, ds = {};
     if (StatPath(src, &ss) && StatPath(dst, &ds) && ss.st_dev == ds.st_dev && ss.st_ino == ds.st_ino) {
         Fail(QStringLiteral("move"), src,
              QStringLiteral("the source and the destination are the same file."));
@@ -281,9 +273,7 @@ bool ShellFileOperation(int operation, const QString &source, const QString &tar
                 op.Move(file.filePath(), dst, false);
         }
     } else {
-        struct stat ss
-        {
-        };
+        struct stat ss = {};
         if (::lstat(QFile::encodeName(source).constData(), &ss) != 0) {
             op.FailErrno(what, source, errno);
         } else if (operation == FO_DELETE) {

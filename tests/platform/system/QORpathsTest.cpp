@@ -42,9 +42,7 @@ private:
 
 mode_t ModeOf(const QString &path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
