@@ -47,8 +47,9 @@ protected:
     {
         auto *p = new QProcess;
         processes.push_back(p);
-        p->start(QStringLiteral("flock"),
-                 {QString::fromLatin1(mode), path, QStringLiteral("sleep"), QStringLiteral("60")});
+        // --no-fork: the process killed at the end is the one holding the lock, so none is left behind.
+        p->start(QStringLiteral("flock"), {QString::fromLatin1(mode), QStringLiteral("--no-fork"), path,
+                                           QStringLiteral("sleep"), QStringLiteral("60")});
         ASSERT_TRUE(p->waitForStarted());
         const QDeadlineTimer deadline(10000);
         while (FlockNow("-x", path) == 0 && !deadline.hasExpired())
