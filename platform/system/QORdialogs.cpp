@@ -1,0 +1,142 @@
+#include "platform/system/QORdialogs.h"
+
+#include "platform/system/PromptHook.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyle>
+
+QString MessageCaptionInformation()
+{
+    return QStringLiteral("Information");
+}
+
+QString MessageCaptionWarning()
+{
+    return QStringLiteral("Warning");
+}
+
+QString MessageCaptionError()
+{
+    return QStringLiteral("Error");
+}
+
+QString MessageCaptionConfirm()
+{
+    return QStringLiteral("Confirm");
+}
+
+namespace {
+
+// Messages are assembled with "\r" as the line break, the way the program always wrote them.
+QString WithLineBreaks(const QString &msg)
+{
+    QString text = msg;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+int RunBox(PromptHook::Kind kind, QMessageBox::Icon icon, const QString &caption, const QString &msg,
+           QMessageBox::StandardButtons buttons)
+{
+    const QString text = WithLineBreaks(msg);
+    const QMessageBox::StandardButton escape =
+        buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    if (const auto answer = PromptHook::Intercept({kind, caption, text})) {
+        if (answer->accepted && answer->button != QMessageBox::NoButton)
+            return answer->button;
+        return escape;
+    }
+    // No parent: the box is centred on the screen, as the program's boxes always were.
+    QMessageBox box(icon, caption, text, buttons);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(escape);
+    return box.exec();
+}
+
+} // namespace
+
+int ShowInformation(const QString &msg)
+{
+    return RunBox(PromptHook::Kind::Information, QMessageBox::Information, MessageCaptionInformation(), msg,
+                  QMessageBox::Ok);
+}
+
+int ShowWarning(const QString &msg)
+{
+    return RunBox(PromptHook::Kind::Warning, QMessageBox::Warning, MessageCaptionWarning(), msg,
+                  QMessageBox::Ok);
+}
+
+int ShowError(const QString &msg)
+{
+    return RunBox(PromptHook::Kind::Error, QMessageBox::Critical, MessageCaptionError(), msg,
+                  QMessageBox::Ok);
+}
+
+bool ConfirmWarning(const QString &msg)
+{
+    return RunBox(PromptHook::Kind::Warning, QMessageBox::Warning, MessageCaptionWarning(), msg,
+                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool ConfirmInformation(const QString &msg)
+{
+    return RunBox(PromptHook::Kind::Information, QMessageBox::Information, MessageCaptionInformation(), msg,
+                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool AskConfirmation(const QString &msg)
+{
+    return RunBox(PromptHook::Kind::Confirmation, QMessageBox::Question, MessageCaptionConfirm(), msg,
+                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void ShowPlainMessage(const QString &msg)
+{
+    RunBox(PromptHook::Kind::Plain, QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), msg,
+           QMessageBox::Ok);
+}
+
+void SetSystemIcon(QLabel *image, int id)
+{
+    if (!image)
+        return;
+    QStyle::StandardPixmap pixmap;
+    switch (id) {
+    case IDI_APPLICATION:
+        pixmap = QStyle::SP_DesktopIcon;
+        break;
+    case IDI_HAND:
+        pixmap = QStyle::SP_MessageBoxCritical;
+        break;
+    case IDI_QUESTION:
+        pixmap = QStyle::SP_MessageBoxQuestion;
+        break;
+    case IDI_EXCLAMATION:
+        pixmap = QStyle::SP_MessageBoxWarning;
+        break;
+    case IDI_ASTERISK:
+        pixmap = QStyle::SP_MessageBoxInformation;
+        break;
+    default:
+        image->setPixmap(QPixmap());
+        return;
+    }
+    QStyle *style = image->style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, image);
+    image->setPixmap(style->standardIcon(pixmap, nullptr, image).pixmap(size, size));
+}
+
+void SetInformationIcon(QLabel *image)
+{
+    SetSystemIcon(image, IDI_ASTERISK);
+}
+
+void SetWarningIcon(QLabel *image)
+{
+    SetSystemIcon(image, IDI_EXCLAMATION);
+}

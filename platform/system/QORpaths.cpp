@@ -1,0 +1,103 @@
+#include "platform/system/QORpaths.h"
+
+#include "platform/system/RemovableDrives.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool IsRemovableDrive(const QString &drive)
+{
+    return !drive.isEmpty() && IsOnRemovableMedia(drive);
+}
+
+static QString ProgramFilePath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+bool IsRunningFromRemovableDrive()
+{
+    return IsRemovableDrive(ProgramFilePath());
+}
+
+QString GetTempDir()
+{
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return QString();
+    return temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/');
+}
+
+QString GetPrivateTempDir()
+{
+    const QString temp = GetTempDir();
+    if (temp.isEmpty())
+        return QString();
+    const QString folder = temp + QStringLiteral("qorCardfile-%1").arg(::geteuid());
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    // Another user may have made the name first, in a folder everybody writes to: only a real
+    // folder we own is used, never a link.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    struct stat st = {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (ok && (st.st_mode & 07777) != 0700)
+        ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok ? folder + QLatin1Char('/') : QString();
+}
+
+QString GetSpecialFolder(int csidl)
+{
+    QStandardPaths::StandardLocation location;
+    switch (csidl) {
+    case CSIDL_PERSONAL:
+        location = QStandardPaths::DocumentsLocation;
+        break;
+    case CSIDL_APPDATA:
+        location = QStandardPaths::GenericConfigLocation;
+        break;
+    case CSIDL_COMMON_APPDATA:
+        location = QStandardPaths::GenericDataLocation;
+        break;
+    default:
+        return QString();
+    }
+    QString path = QStandardPaths::writableLocation(location);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+QString GetMyDocumentsFolder()
+{
+    return GetSpecialFolder(CSIDL_PERSONAL);
+}
+
+QString GetAppDataFolder()
+{
+    return GetSpecialFolder(CSIDL_APPDATA);
+}
+
+QString GetCommonAppDataFolder()
+{
+    return GetSpecialFolder(CSIDL_COMMON_APPDATA);
+}
+
+bool ShellCopy(const QString &source, const QString &target, QString *errorText)
+{
+    return ShellFileOperation(FO_COPY, source, target, errorText);
+}
