@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <zip.h>
@@ -332,10 +334,8 @@ bool ListArchiveBytes(const QByteArray &bytes, std::vector<TZipEntry> &entries)
     if (!source)
         return false;
     ArchiveHandle archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_source_free(source);
+    if (!archive)
         return false;
-    }
     return ListEntries(archive.get(), entries);
 }
 
@@ -687,9 +687,24 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
     zip_error_t error;
     zip_error_init(&error);
     std::unique_ptr<zip_error_t, ErrorFini> errorGuard(&error);
-    SourceHandle source(zip_source_buffer_create(existing.isEmpty() ? nullptr : existing.constData(),
-                                                 static_cast<zip_uint64_t>(existing.size()), 0, &error));
+    // libzip shares the unchanged start of the old archive with the new one and then frees it
+    // as its own, so it must own that memory.
+    const bool startEmpty = existing.isEmpty();
+    void *copy = nullptr;
+    if (!startEmpty) {
+        copy = std::malloc(static_cast<std::size_t>(existing.size()));
+        if (!copy) {
+            SetError(TZipError::WriteFailed,
+                     QStringLiteral("cannot write %1: out of memory").arg(Quoted(name)));
+            return false;
+        }
+        std::memcpy(copy, existing.constData(), static_cast<std::size_t>(existing.size()));
+    }
+    const zip_uint64_t existingSize = static_cast<zip_uint64_t>(existing.size());
+    existing = QByteArray();
+    SourceHandle source(zip_source_buffer_create(copy, existingSize, 1, &error));
     if (!source) {
+        std::free(copy);
         SetError(TZipError::WriteFailed,
                  QStringLiteral("cannot write %1: %2").arg(Quoted(name), LibzipText(&error)));
         return false;
@@ -698,8 +713,9 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
     // result after zip_close.
     zip_source_keep(source.get());
     ArchiveHandle archive(
-        zip_open_from_source(source.get(), existing.isEmpty() ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error));
+        zip_open_from_source(source.get(), startEmpty ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error));
     if (!archive) {
+        // A failed open leaves both references with us.
         zip_source_free(source.get());
         const int code = zip_error_code_zip(&error);
         if (code == ZIP_ER_NOZIP)
