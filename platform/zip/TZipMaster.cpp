@@ -37,6 +37,7 @@ constexpr qint64 kChunkSize = 256 * 1024;
 // Deflate cannot shrink data by more than about 1:1032, so an entry that claims to be larger
 // is lying about its size; we never reserve more than an honest entry could need.
 constexpr qint64 kMaxDeflateRatio = 1032;
+constexpr zip_uint32_t kDeflateLevel = 6;
 constexpr qint64 kMaxInMemory = std::numeric_limits<qsizetype>::max() / 2;
 
 enum class ReadResult { Ok, NeedPassword, WrongPassword, Damaged, Unsupported, SinkFailed };
@@ -741,6 +742,15 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
             SetError(TZipError::WriteFailed,
                      QStringLiteral("cannot add %1 to %2: %3")
                          .arg(Quoted(entryName), Quoted(name), LibzipText(zip_get_error(archive.get()))));
+            return false;
+        }
+        // libzip's own default is level 9, several times slower than zlib's default for a
+        // few percent; card files are saved often (autosave), so we take zlib's default.
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                     kDeflateLevel) != 0) {
+            SetError(TZipError::WriteFailed,
+                     QStringLiteral("cannot compress %1: %2")
+                         .arg(Quoted(entryName), LibzipText(zip_get_error(archive.get()))));
             return false;
         }
         if (encrypt && zip_file_set_encryption(archive.get(), static_cast<zip_uint64_t>(index),
