@@ -1,5 +1,6 @@
 // Stores and extracts one large card-file-like XML entry, compressed and encrypted, and reads
-// the same archive with Info-ZIP's `unzip -p` for comparison. Prints seconds.
+// the same archive with Info-ZIP's `unzip -p` for comparison (and stores the same bytes with
+// Info-ZIP's `zip -6`). Prints seconds.
 //
 //   bench_zip [megabytes]   (default 80)
 
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -58,6 +60,24 @@ double Seconds(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// Info-ZIP's zip storing the same bytes (from a file in folder), for comparison with our store.
+double ZipSeconds(const QString &folder, const QString &password)
+{
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-6")};
+    if (!password.isEmpty())
+        arguments << QStringLiteral("-P") << password;
+    arguments << QStringLiteral("peer.zip") << QStringLiteral("qorfile4.xml");
+    QFile::remove(folder + QStringLiteral("/peer.zip"));
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    QElapsedTimer timer;
+    timer.start();
+    zip.start(QStringLiteral("zip"), arguments);
+    if (!zip.waitForStarted() || !zip.waitForFinished(600000) || zip.exitCode() != 0)
+        return -1;
+    return Seconds(timer);
+}
+
 double UnzipSeconds(const QString &archive, const QString &password)
 {
     QStringList arguments{QStringLiteral("-p")};
@@ -83,8 +103,13 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QByteArray xml = MakeXml(megabytes * 1024 * 1024);
     std::printf("entry qorfile4.xml: %.1f MB\n", static_cast<double>(xml.size()) / (1024.0 * 1024.0));
-    std::printf("%-10s %10s %10s %10s %10s %12s\n", "archive", "store s", "extract s", "test s", "unzip -p s",
-                "archive MB");
+    {
+        QFile peerInput(dir.filePath(QStringLiteral("qorfile4.xml")));
+        if (!peerInput.open(QIODevice::WriteOnly) || peerInput.write(xml) != xml.size())
+            return 1;
+    }
+    std::printf("%-10s %10s %10s %10s %10s %10s %12s\n", "archive", "store s", "zip s", "extract s", "test s",
+                "unzip -p s", "archive MB");
 
     for (const QString &password : {QString(), QStringLiteral("bench password")}) {
         const QString path =
@@ -123,8 +148,9 @@ int main(int argc, char **argv)
         }
 
         const double unzip = UnzipSeconds(path, password);
-        std::printf("%-10s %10.3f %10.3f %10.3f %10.3f %12.1f\n", password.isEmpty() ? "plain" : "encrypted",
-                    store, extract, test, unzip,
+        const double peerStore = ZipSeconds(dir.path(), password);
+        std::printf("%-10s %10.3f %10.3f %10.3f %10.3f %10.3f %12.1f\n",
+                    password.isEmpty() ? "plain" : "encrypted", store, peerStore, extract, test, unzip,
                     static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0));
     }
     return 0;

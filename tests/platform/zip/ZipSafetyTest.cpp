@@ -93,6 +93,15 @@ TEST(ZipBadInput, DamagedTruncatedAndForeignFilesGiveClearErrors)
         }
     }
 
+    // Replacing such a file as a whole is what saving a card file does.
+    const QString text = dir.filePath(QStringLiteral("plain-xml.qor"));
+    ASSERT_TRUE(qortest::WriteFileBytes(text, "<?xml version=\"1.0\"?>\n<qorcardfile version=\"4\"/>\n"));
+    TZipMaster saver;
+    saver.SetZipFileName(text);
+    EXPECT_EQ(saver.ErrorCode(), TZipError::NotAZip);
+    EXPECT_TRUE(saver.AddStreamToFile(QStringLiteral("qorfile4.xml"), "<x/>", TZipWriteMode::Replace));
+    EXPECT_EQ(UnzipNames(text), QStringList{QStringLiteral("qorfile4.xml")});
+
     TZipMaster missing;
     missing.SetZipFileName(dir.filePath(QStringLiteral("nowhere.qor")));
     EXPECT_EQ(missing.ErrorCode(), TZipError::FileNotFound);
