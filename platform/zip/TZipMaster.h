@@ -76,8 +76,9 @@ public:
     // Where ExtractAll puts an entry, relative to its folder ("" when it cannot be extracted).
     static QString ExtractedRelativePath(const QString &storedName);
 
-    // Adds data as the entry entryName (created when the archive file does not exist), with
-    // the default compression and, when AddEncrypt is on, encrypted with Password.
+    // Adds data as the entry entryName (the archive is created when the file does not exist),
+    // deflated at zlib's default level and, when AddEncrypt is on, encrypted with Password.
+    // The new archive is built in memory first (about the data plus twice the archive size).
     bool AddStreamToFile(const QString &entryName, const QByteArray &data,
                          TZipWriteMode mode = TZipWriteMode::Update);
     // Adds the named files as entries under their bare file names, in the given order. All
