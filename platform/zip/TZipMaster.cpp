@@ -1,0 +1,803 @@
+#include "platform/zip/TZipMaster.h"
+
+#include "platform/zip/ZipNames.h"
+#include "platform/zip/ZipPassword.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <zip.h>
+
+// Receives the bytes of one entry. A read may be tried more than once (with another password),
+// so every attempt starts with Begin and ends with Finish or Abandon.
+class TZipEntrySink
+{
+public:
+    virtual ~TZipEntrySink() = default;
+    virtual bool Begin(qint64 expectedSize) = 0;
+    virtual bool Write(const char *data, qint64 size) = 0;
+    virtual bool Finish() = 0;
+    virtual void Abandon() = 0;
+
+    TZipError fErrorCode = TZipError::None;
+    QString fErrorMessage;
+};
+
+namespace {
+
+constexpr qint64 kChunkSize = 256 * 1024;
+// Deflate cannot shrink data by more than about 1:1032, so an entry that claims to be larger
+// is lying about its size; we never reserve more than an honest entry could need.
+constexpr qint64 kMaxDeflateRatio = 1032;
+constexpr zip_uint32_t kDeflateLevel = 6;
+constexpr qint64 kMaxInMemory = std::numeric_limits<qsizetype>::max() / 2;
+
+enum class ReadResult { Ok, NeedPassword, WrongPassword, Damaged, Unsupported, SinkFailed };
+
+struct ArchiveDiscard
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveDiscard>;
+
+struct SourceFree
+{
+    void operator()(zip_source_t *source) const { zip_source_free(source); }
+};
+using SourceHandle = std::unique_ptr<zip_source_t, SourceFree>;
+
+struct ErrorFini
+{
+    void operator()(zip_error_t *error) const { zip_error_fini(error); }
+};
+
+QString Quoted(const QString &text)
+{
+    return u'"' + text + u'"';
+}
+
+QString LibzipText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString LibzipText(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+qint64 ClampSize(zip_uint64_t size)
+{
+    return static_cast<qint64>(std::min<zip_uint64_t>(size, std::numeric_limits<qint64>::max()));
+}
+
+bool ListEntries(zip_t *archive, std::vector<TZipEntry> &entries)
+{
+    entries.clear();
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0)
+        return false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0)
+            return false;
+        TZipEntry entry;
+        if (st.valid & ZIP_STAT_NAME)
+            entry.Name = QString::fromUtf8(st.name);
+        if (st.valid & ZIP_STAT_SIZE)
+            entry.Size = ClampSize(st.size);
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            entry.CompressedSize = ClampSize(st.comp_size);
+        if (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
+            entry.Encrypted = st.encryption_method != ZIP_EM_NONE;
+        if (st.valid & ZIP_STAT_MTIME)
+            entry.Modified = QDateTime::fromSecsSinceEpoch(st.mtime);
+        entry.IsFolder = entry.Name.endsWith(u'/');
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+ReadResult Classify(int code, bool encrypted, bool withPassword)
+{
+    switch (code) {
+    case ZIP_ER_NOPASSWD:
+        return ReadResult::NeedPassword;
+    case ZIP_ER_WRONGPASSWD:
+        return ReadResult::WrongPassword;
+    case ZIP_ER_CRC:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_ZLIB:
+        // The password check byte lets one wrong password in 256 through; the data then fails
+        // to inflate or to match its CRC.
+        return encrypted && withPassword ? ReadResult::WrongPassword : ReadResult::Damaged;
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_COMPNOTSUPP:
+        return ReadResult::Unsupported;
+    default:
+        return ReadResult::Damaged;
+    }
+}
+
+// One attempt at reading entry index with the given password bytes (nullptr: none).
+ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t index,
+                         const QByteArray *password, TZipEntrySink &sink, QString *detail)
+{
+    zip_file_t *file =
+        zip_fopen_index_encrypted(archive, index, 0, password ? password->constData() : nullptr);
+    if (!file) {
+        zip_error_t *error = zip_get_error(archive);
+        const int code = zip_error_code_zip(error);
+        *detail = LibzipText(error);
+        zip_error_clear(archive);
+        return Classify(code, entry.Encrypted, password != nullptr);
+    }
+    if (!sink.Begin(entry.Size)) {
+        zip_fclose(file);
+        return ReadResult::SinkFailed;
+    }
+    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer.get(), kChunkSize);
+        if (n < 0) {
+            zip_error_t *error = zip_file_get_error(file);
+            const int code = zip_error_code_zip(error);
+            *detail = LibzipText(error);
+            zip_fclose(file);
+            sink.Abandon();
+            return Classify(code, entry.Encrypted, password != nullptr);
+        }
+        if (n == 0)
+            break;
+        if (!sink.Write(buffer.get(), n)) {
+            zip_fclose(file);
+            sink.Abandon();
+            return ReadResult::SinkFailed;
+        }
+    }
+    const int closeCode = zip_fclose(file);
+    if (closeCode != 0) {
+        *detail = LibzipText(closeCode);
+        sink.Abandon();
+        return Classify(closeCode, entry.Encrypted, password != nullptr);
+    }
+    return sink.Finish() ? ReadResult::Ok : ReadResult::SinkFailed;
+}
+
+class MemorySink : public TZipEntrySink
+{
+public:
+    MemorySink(QByteArray &data, qint64 compressedSize)
+        : fData(data)
+        , fCompressedSize(compressedSize)
+    {}
+    bool Begin(qint64 expectedSize) override
+    {
+        fData.clear();
+        if (expectedSize > kMaxInMemory) {
+            fErrorCode = TZipError::TooLarge;
+            fErrorMessage = QStringLiteral("the entry is too large to be read into memory");
+            return false;
+        }
+        const qint64 honest = fCompressedSize > kMaxInMemory / kMaxDeflateRatio
+                                  ? kMaxInMemory
+                                  : fCompressedSize * kMaxDeflateRatio + kChunkSize;
+        fData.reserve(static_cast<qsizetype>(std::min(expectedSize, honest)));
+        return true;
+    }
+    bool Write(const char *data, qint64 size) override
+    {
+        if (fData.size() + size > kMaxInMemory) {
+            fErrorCode = TZipError::TooLarge;
+            fErrorMessage = QStringLiteral("the entry is too large to be read into memory");
+            return false;
+        }
+        fData.append(data, static_cast<qsizetype>(size));
+        return true;
+    }
+    bool Finish() override { return true; }
+    void Abandon() override { fData.clear(); }
+
+private:
+    QByteArray &fData;
+    qint64 fCompressedSize;
+};
+
+class DiscardSink : public TZipEntrySink
+{
+public:
+    bool Begin(qint64) override { return true; }
+    bool Write(const char *, qint64) override { return true; }
+    bool Finish() override { return true; }
+    void Abandon() override {}
+};
+
+bool IsInside(const QString &path, const QString &root)
+{
+    return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
+
+// Writes one entry to its file under the extraction folder. The file appears only when the
+// whole entry was read and checked; a failed attempt leaves no file and no partial content.
+class FileSink : public TZipEntrySink
+{
+public:
+    FileSink(const QString &root, const QString &relativePath)
+        : fRoot(root)
+        , fTarget(root + u'/' + relativePath)
+    {}
+    bool Begin(qint64) override
+    {
+        const QFileInfo target(fTarget);
+        const QString parent = target.absolutePath();
+        if (!QDir().mkpath(parent))
+            return Fail(TZipError::WriteFailed,
+                        QStringLiteral("cannot create the folder %1").arg(Quoted(parent)));
+        // A folder inside the target may be a symbolic link leading elsewhere.
+        if (!IsInside(QFileInfo(parent).canonicalFilePath(), fRoot))
+            return Fail(TZipError::UnsafeName,
+                        QStringLiteral("%1 would lead outside %2").arg(Quoted(fTarget), Quoted(fRoot)));
+        if (target.isSymLink()) {
+            // QSaveFile would write through the link; replace the link itself instead.
+            if (!QFile::remove(fTarget))
+                return Fail(TZipError::WriteFailed, QStringLiteral("cannot replace %1").arg(Quoted(fTarget)));
+        } else if (target.isDir()) {
+            return Fail(TZipError::WriteFailed, QStringLiteral("%1 is a folder").arg(Quoted(fTarget)));
+        }
+        fFile = std::make_unique<QSaveFile>(fTarget);
+        if (!fFile->open(QIODevice::WriteOnly))
+            return Fail(TZipError::WriteFailed,
+                        QStringLiteral("cannot write %1: %2").arg(Quoted(fTarget), fFile->errorString()));
+        return true;
+    }
+    bool Write(const char *data, qint64 size) override
+    {
+        if (fFile->write(data, size) == size)
+            return true;
+        return Fail(TZipError::WriteFailed,
+                    QStringLiteral("cannot write %1: %2").arg(Quoted(fTarget), fFile->errorString()));
+    }
+    bool Finish() override
+    {
+        const bool ok = fFile->commit();
+        const QString reason = fFile->errorString();
+        fFile.reset();
+        if (ok)
+            return true;
+        return Fail(TZipError::WriteFailed,
+                    QStringLiteral("cannot write %1: %2").arg(Quoted(fTarget), reason));
+    }
+    void Abandon() override
+    {
+        if (fFile)
+            fFile->cancelWriting();
+        fFile.reset();
+    }
+
+private:
+    bool Fail(TZipError code, const QString &message)
+    {
+        fErrorCode = code;
+        fErrorMessage = message;
+        Abandon();
+        return false;
+    }
+
+    QString fRoot;
+    QString fTarget;
+    std::unique_ptr<QSaveFile> fFile;
+};
+
+// The archive bytes kept in a libzip buffer source after zip_close wrote into it.
+bool TakeSourceBytes(zip_source_t *source, QByteArray &bytes, QString *detail)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > static_cast<zip_uint64_t>(kMaxInMemory)) {
+        *detail = LibzipText(zip_source_error(source));
+        return false;
+    }
+    if (zip_source_open(source) != 0) {
+        *detail = LibzipText(zip_source_error(source));
+        return false;
+    }
+    bytes.resize(static_cast<qsizetype>(st.size));
+    const zip_int64_t n = zip_source_read(source, bytes.data(), st.size);
+    zip_source_close(source);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) {
+        *detail = LibzipText(zip_source_error(source));
+        return false;
+    }
+    return true;
+}
+
+bool ListArchiveBytes(const QByteArray &bytes, std::vector<TZipEntry> &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_error_t, ErrorFini> errorGuard(&error);
+    zip_source_t *source =
+        zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    if (!source)
+        return false;
+    ArchiveHandle archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive)
+        return false;
+    return ListEntries(archive.get(), entries);
+}
+
+} // namespace
+
+TZipMaster::TZipMaster() = default;
+TZipMaster::~TZipMaster() = default;
+
+void TZipMaster::SetZipFileName(const QString &fileName)
+{
+    fZipFileName = fileName;
+    Refresh();
+}
+
+bool TZipMaster::Refresh()
+{
+    ClearError();
+    fEntries.clear();
+    ArchiveHandle archive(OpenForReading());
+    return archive != nullptr;
+}
+
+QStringList TZipMaster::EntryNames() const
+{
+    QStringList names;
+    for (const TZipEntry &entry : fEntries)
+        names.append(entry.Name);
+    return names;
+}
+
+int TZipMaster::IndexOf(const QString &name) const
+{
+    for (std::size_t i = 0; i < fEntries.size(); ++i) {
+        if (fEntries[i].Name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TZipMaster::HasEncryptedEntries() const
+{
+    return std::any_of(fEntries.begin(), fEntries.end(), [](const TZipEntry &e) { return e.Encrypted; });
+}
+
+QString TZipMaster::ExtractedRelativePath(const QString &storedName)
+{
+    return ZipSafeRelativePath(storedName);
+}
+
+void TZipMaster::ClearError()
+{
+    fErrorCode = TZipError::None;
+    fErrorMessage.clear();
+}
+
+void TZipMaster::SetError(TZipError code, const QString &message)
+{
+    fErrorCode = code;
+    fErrorMessage = message;
+}
+
+void TZipMaster::SetErrorOnce(TZipError code, const QString &message)
+{
+    if (fErrorCode == TZipError::None)
+        SetError(code, message);
+}
+
+// Opens the archive read-only and refreshes the directory from it; nullptr with the error set
+// when that fails.
+zip *TZipMaster::OpenForReading()
+{
+    const QString name = fZipFileName;
+    if (name.isEmpty()) {
+        SetError(TZipError::FileNotFound, QStringLiteral("no archive name given"));
+        return nullptr;
+    }
+    const QFileInfo info(name);
+    if (!info.exists()) {
+        SetError(TZipError::FileNotFound, QStringLiteral("%1 not found").arg(Quoted(name)));
+        return nullptr;
+    }
+    if (info.isDir() || info.size() == 0) {
+        SetError(TZipError::NotAZip, QStringLiteral("%1 is not a zip archive").arg(Quoted(name)));
+        return nullptr;
+    }
+    int code = ZIP_ER_OK;
+    const QByteArray nativeName = QFile::encodeName(name);
+    ArchiveHandle archive(zip_open(nativeName.constData(), ZIP_RDONLY, &code));
+    if (!archive) {
+        switch (code) {
+        case ZIP_ER_NOZIP:
+            SetError(TZipError::NotAZip, QStringLiteral("%1 is not a zip archive").arg(Quoted(name)));
+            break;
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+        case ZIP_ER_NOENT:
+            SetError(TZipError::ReadFailed,
+                     QStringLiteral("cannot read %1: %2").arg(Quoted(name), LibzipText(code)));
+            break;
+        case ZIP_ER_MULTIDISK:
+        case ZIP_ER_COMPNOTSUPP:
+        case ZIP_ER_ENCRNOTSUPP:
+            SetError(TZipError::Unsupported,
+                     QStringLiteral("%1 cannot be read: %2").arg(Quoted(name), LibzipText(code)));
+            break;
+        default:
+            SetError(TZipError::Damaged,
+                     QStringLiteral("%1 is damaged: %2").arg(Quoted(name), LibzipText(code)));
+            break;
+        }
+        return nullptr;
+    }
+    if (!ListEntries(archive.get(), fEntries)) {
+        fEntries.clear();
+        SetError(
+            TZipError::Damaged,
+            QStringLiteral("%1 is damaged: %2").arg(Quoted(name), LibzipText(zip_get_error(archive.get()))));
+        return nullptr;
+    }
+    return archive.release();
+}
+
+bool TZipMaster::ReadEntry(zip *archive, int index, TZipEntrySink &sink)
+{
+    const TZipEntry &entry = fEntries.at(static_cast<std::size_t>(index));
+    const QString where = QStringLiteral("%1 in %2").arg(Quoted(entry.Name), Quoted(fZipFileName));
+    if (fCancelAll) {
+        SetErrorOnce(TZipError::Aborted,
+                     QStringLiteral("%1 was not read: the password request was cancelled").arg(where));
+        return false;
+    }
+    QString password = fPassword;
+    int asked = 0;
+    for (;;) {
+        ReadResult result = ReadResult::NeedPassword;
+        QString detail;
+        const QList<QByteArray> candidates =
+            entry.Encrypted ? ZipPasswordCandidates(password) : QList<QByteArray>();
+        if (candidates.isEmpty()) {
+            result = ReadEntryOnce(archive, entry, static_cast<zip_uint64_t>(index), nullptr, sink, &detail);
+        } else {
+            for (const QByteArray &candidate : candidates) {
+                result = ReadEntryOnce(archive, entry, static_cast<zip_uint64_t>(index), &candidate, sink,
+                                       &detail);
+                if (result != ReadResult::WrongPassword)
+                    break;
+            }
+        }
+        if (result == ReadResult::Ok) {
+            fPassword = password;
+            return true;
+        }
+        const bool passwordProblem =
+            result == ReadResult::NeedPassword || result == ReadResult::WrongPassword;
+        if (passwordProblem && asked < fPasswordReqCount && fOnPasswordError) {
+            TZipPasswordRequest request;
+            request.ArchiveName = fZipFileName;
+            request.EntryName = entry.Name;
+            request.Attempt = ++asked;
+            request.WrongPassword = result == ReadResult::WrongPassword;
+            fOnPasswordError(request);
+            if (request.Action == TZipPasswordAction::Retry) {
+                password = request.NewPassword;
+                continue;
+            }
+            if (request.Action == TZipPasswordAction::CancelAll)
+                fCancelAll = true;
+        }
+        switch (result) {
+        case ReadResult::NeedPassword:
+            SetErrorOnce(TZipError::PasswordRequired,
+                         QStringLiteral("%1 is protected by a password").arg(where));
+            break;
+        case ReadResult::WrongPassword:
+            SetErrorOnce(TZipError::WrongPassword, QStringLiteral("wrong password for %1").arg(where));
+            break;
+        case ReadResult::Unsupported:
+            SetErrorOnce(TZipError::Unsupported, QStringLiteral("%1 cannot be read: %2").arg(where, detail));
+            break;
+        case ReadResult::SinkFailed:
+            SetErrorOnce(sink.fErrorCode, sink.fErrorMessage);
+            break;
+        case ReadResult::Damaged:
+        case ReadResult::Ok:
+            SetErrorOnce(TZipError::Damaged, QStringLiteral("%1 is damaged: %2").arg(where, detail));
+            break;
+        }
+        return false;
+    }
+}
+
+bool TZipMaster::ExtractFileToStream(const QString &entryName, QByteArray &data)
+{
+    ClearError();
+    fCancelAll = false;
+    data.clear();
+    ArchiveHandle archive(OpenForReading());
+    if (!archive)
+        return false;
+    const int index = IndexOf(entryName);
+    if (index < 0 || fEntries[static_cast<std::size_t>(index)].IsFolder) {
+        SetError(TZipError::EntryNotFound,
+                 QStringLiteral("no entry %1 in %2").arg(Quoted(entryName), Quoted(fZipFileName)));
+        return false;
+    }
+    MemorySink sink(data, fEntries[static_cast<std::size_t>(index)].CompressedSize);
+    if (ReadEntry(archive.get(), index, sink))
+        return true;
+    data.clear();
+    return false;
+}
+
+int TZipMaster::ExtractAll(const QString &folder)
+{
+    return ExtractOrTest(&folder);
+}
+
+int TZipMaster::TestAll()
+{
+    return ExtractOrTest(nullptr);
+}
+
+int TZipMaster::ExtractOrTest(const QString *folder)
+{
+    ClearError();
+    fCancelAll = false;
+    ArchiveHandle archive(OpenForReading());
+    if (!archive)
+        return 0;
+    QString root;
+    if (folder) {
+        if (folder->isEmpty() || !QDir().mkpath(*folder)) {
+            SetError(TZipError::WriteFailed,
+                     QStringLiteral("cannot create the folder %1").arg(Quoted(*folder)));
+            return 0;
+        }
+        root = QFileInfo(*folder).canonicalFilePath();
+    }
+    int count = 0;
+    for (std::size_t i = 0; i < fEntries.size(); ++i) {
+        const TZipEntry &entry = fEntries[i];
+        if (!folder) {
+            if (entry.IsFolder)
+                continue;
+            DiscardSink sink;
+            if (ReadEntry(archive.get(), static_cast<int>(i), sink))
+                ++count;
+            continue;
+        }
+        const QString relative = ExtractedRelativePath(entry.Name);
+        if (relative.isEmpty()) {
+            if (!entry.IsFolder)
+                SetErrorOnce(TZipError::UnsafeName,
+                             QStringLiteral("the entry name %1 cannot be extracted").arg(Quoted(entry.Name)));
+            continue;
+        }
+        if (entry.IsFolder) {
+            const QString path = root + u'/' + relative;
+            if (!QDir().mkpath(path) || !IsInside(QFileInfo(path).canonicalFilePath(), root))
+                SetErrorOnce(TZipError::WriteFailed,
+                             QStringLiteral("cannot create the folder %1").arg(Quoted(path)));
+            continue;
+        }
+        FileSink sink(root, relative);
+        if (ReadEntry(archive.get(), static_cast<int>(i), sink))
+            ++count;
+    }
+    return count;
+}
+
+bool TZipMaster::AddStreamToFile(const QString &entryName, const QByteArray &data, TZipWriteMode mode)
+{
+    ClearError();
+    if (!ZipIsStorableName(entryName)) {
+        SetError(TZipError::UnsafeName,
+                 QStringLiteral("%1 cannot be stored as an entry name").arg(Quoted(entryName)));
+        return false;
+    }
+    return WriteArchive({{entryName, data}}, mode);
+}
+
+bool TZipMaster::AddFiles(const QStringList &files, TZipWriteMode mode)
+{
+    ClearError();
+    if (files.isEmpty()) {
+        SetError(TZipError::WriteFailed, QStringLiteral("no files to add to %1").arg(Quoted(fZipFileName)));
+        return false;
+    }
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QSet<QString> names;
+    for (const QString &path : files) {
+        const QString name = QFileInfo(path).fileName();
+        if (!ZipIsStorableName(name) || names.contains(name)) {
+            SetError(TZipError::UnsafeName,
+                     QStringLiteral("%1 cannot be stored as an entry name").arg(Quoted(path)));
+            return false;
+        }
+        names.insert(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            SetError(TZipError::ReadFailed,
+                     QStringLiteral("cannot read %1: %2").arg(Quoted(path), file.errorString()));
+            return false;
+        }
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            SetError(TZipError::ReadFailed,
+                     QStringLiteral("cannot read %1: %2").arg(Quoted(path), file.errorString()));
+            return false;
+        }
+        entries.emplace_back(name, std::move(bytes));
+    }
+    return WriteArchive(entries, mode);
+}
+
+// Builds the whole new archive in memory, then writes it through QSaveFile: a temporary file
+// beside the target, flushed, synced and renamed over it. Until that rename the old archive is
+// untouched, and any failure before it leaves it so.
+bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> &newEntries,
+                              TZipWriteMode mode)
+{
+    const QString name = fZipFileName;
+    if (name.isEmpty()) {
+        SetError(TZipError::WriteFailed, QStringLiteral("no archive name given"));
+        return false;
+    }
+    const QFileInfo info(name);
+    if (info.isDir()) {
+        SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: it is a folder").arg(Quoted(name)));
+        return false;
+    }
+    const bool encrypt = fAddEncrypt && !fPassword.isEmpty();
+    if (encrypt && !zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) {
+        SetError(TZipError::Unsupported, QStringLiteral("this libzip cannot write encrypted entries"));
+        return false;
+    }
+
+    QByteArray existing;
+    if (mode == TZipWriteMode::Update && info.exists()) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            SetError(TZipError::ReadFailed,
+                     QStringLiteral("cannot read %1: %2").arg(Quoted(name), file.errorString()));
+            return false;
+        }
+        existing = file.readAll();
+    }
+
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_error_t, ErrorFini> errorGuard(&error);
+    // libzip shares the unchanged start of the old archive with the new one and then frees it
+    // as its own, so it must own that memory.
+    const bool startEmpty = existing.isEmpty();
+    void *copy = nullptr;
+    if (!startEmpty) {
+        copy = std::malloc(static_cast<std::size_t>(existing.size()));
+        if (!copy) {
+            SetError(TZipError::WriteFailed,
+                     QStringLiteral("cannot write %1: out of memory").arg(Quoted(name)));
+            return false;
+        }
+        std::memcpy(copy, existing.constData(), static_cast<std::size_t>(existing.size()));
+    }
+    const zip_uint64_t existingSize = static_cast<zip_uint64_t>(existing.size());
+    existing = QByteArray();
+    SourceHandle source(zip_source_buffer_create(copy, existingSize, 1, &error));
+    if (!source) {
+        std::free(copy);
+        SetError(TZipError::WriteFailed,
+                 QStringLiteral("cannot write %1: %2").arg(Quoted(name), LibzipText(&error)));
+        return false;
+    }
+    // The archive takes a reference on the source when it opens it; we keep ours to read the
+    // result after zip_close.
+    zip_source_keep(source.get());
+    ArchiveHandle archive(
+        zip_open_from_source(source.get(), startEmpty ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error));
+    if (!archive) {
+        // A failed open leaves both references with us.
+        zip_source_free(source.get());
+        const int code = zip_error_code_zip(&error);
+        if (code == ZIP_ER_NOZIP)
+            SetError(TZipError::NotAZip,
+                     QStringLiteral("cannot add to %1: it is not a zip archive").arg(Quoted(name)));
+        else
+            SetError(TZipError::Damaged,
+                     QStringLiteral("cannot add to %1: %2").arg(Quoted(name), LibzipText(code)));
+        return false;
+    }
+
+    const QByteArray passwordBytes = ZipPasswordBytes(fPassword);
+    for (const auto &[entryName, bytes] : newEntries) {
+        zip_source_t *entrySource =
+            zip_source_buffer(archive.get(), bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        const QByteArray storedName = entryName.toUtf8();
+        const zip_int64_t index = entrySource ? zip_file_add(archive.get(), storedName.constData(),
+                                                             entrySource, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS)
+                                              : -1;
+        if (index < 0) {
+            if (entrySource)
+                zip_source_free(entrySource);
+            SetError(TZipError::WriteFailed,
+                     QStringLiteral("cannot add %1 to %2: %3")
+                         .arg(Quoted(entryName), Quoted(name), LibzipText(zip_get_error(archive.get()))));
+            return false;
+        }
+        // libzip's own default is level 9, several times slower than zlib's default for a
+        // few percent; card files are saved often (autosave), so we take zlib's default.
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                     kDeflateLevel) != 0) {
+            SetError(TZipError::WriteFailed,
+                     QStringLiteral("cannot compress %1: %2")
+                         .arg(Quoted(entryName), LibzipText(zip_get_error(archive.get()))));
+            return false;
+        }
+        if (encrypt && zip_file_set_encryption(archive.get(), static_cast<zip_uint64_t>(index),
+                                               ZIP_EM_TRAD_PKWARE, passwordBytes.constData()) != 0) {
+            SetError(TZipError::WriteFailed,
+                     QStringLiteral("cannot encrypt %1: %2")
+                         .arg(Quoted(entryName), LibzipText(zip_get_error(archive.get()))));
+            return false;
+        }
+    }
+    if (zip_close(archive.get()) != 0) {
+        SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: %2")
+                                             .arg(Quoted(name), LibzipText(zip_get_error(archive.get()))));
+        return false;
+    }
+    archive.release();
+
+    QByteArray bytes;
+    QString detail;
+    if (zip_source_is_deleted(source.get()) || !TakeSourceBytes(source.get(), bytes, &detail)) {
+        SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: %2").arg(Quoted(name), detail));
+        return false;
+    }
+    std::vector<TZipEntry> entries;
+    if (!ListArchiveBytes(bytes, entries)) {
+        SetError(TZipError::WriteFailed,
+                 QStringLiteral("cannot write %1: the new archive does not read back").arg(Quoted(name)));
+        return false;
+    }
+
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(TZipError::WriteFailed,
+                 QStringLiteral("cannot write %1: %2").arg(Quoted(name), file.errorString()));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: %2").arg(Quoted(name), reason));
+        return false;
+    }
+    if (!file.commit()) {
+        SetError(TZipError::WriteFailed,
+                 QStringLiteral("cannot write %1: %2").arg(Quoted(name), file.errorString()));
+        return false;
+    }
+    fEntries = std::move(entries);
+    return true;
+}

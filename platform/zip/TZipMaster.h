@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/zip/ZipTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+struct zip;
+class TZipEntrySink;
+
+// The archive component: one zip file name, its directory, and the protection state
+// (Password and AddEncrypt) that the next add operation uses.
+//
+// Every operation opens the archive, works and closes it again; nothing stays open between
+// calls. Every operation first clears the error, and a failing one leaves a TZipError code and
+// an English message naming the file or entry (ErrorCode(), ErrorMessage()).
+//
+// Reading never writes outside the target folder: entry names pass through
+// ZipSafeRelativePath. Writing builds the new archive completely, then writes it to a
+// temporary file beside the target and renames that over the target, so a failed write leaves
+// the previous archive exactly as it was.
+class TZipMaster
+{
+public:
+    TZipMaster();
+    ~TZipMaster();
+    TZipMaster(const TZipMaster &) = delete;
+    TZipMaster &operator=(const TZipMaster &) = delete;
+
+    // The archive; setting it reads its directory (a missing file gives an empty directory
+    // and the error FileNotFound, which an add operation then simply creates).
+    QString ZipFileName() const { return fZipFileName; }
+    void SetZipFileName(const QString &fileName);
+    // Reads the directory again; false (with the error set) when the file cannot be listed.
+    bool Refresh();
+
+    // The directory as last read, entries in stored order.
+    int Count() const { return static_cast<int>(fEntries.size()); }
+    const TZipEntry &Entry(int index) const { return fEntries.at(static_cast<std::size_t>(index)); }
+    const std::vector<TZipEntry> &Entries() const { return fEntries; }
+    QStringList EntryNames() const;
+    // Index of the first entry whose stored name equals name exactly (case counts), or -1.
+    int IndexOf(const QString &name) const;
+    // True when at least one entry is encrypted (read from the directory, nothing decrypted).
+    bool HasEncryptedEntries() const;
+
+    // The password used to decrypt, and to encrypt when AddEncrypt is on. A password that a
+    // password handler supplied and that worked becomes the Password.
+    QString Password() const { return fPassword; }
+    void SetPassword(const QString &password) { fPassword = password; }
+    // When set (and Password is not empty), added entries are encrypted with traditional
+    // PKWARE encryption. An empty Password always writes plainly.
+    bool AddEncrypt() const { return fAddEncrypt; }
+    void SetAddEncrypt(bool value) { fAddEncrypt = value; }
+    // How often the password handler may be asked per entry; 0 never asks.
+    int PasswordReqCount() const { return fPasswordReqCount; }
+    void SetPasswordReqCount(int count) { fPasswordReqCount = count < 0 ? 0 : count; }
+    // Called when an encrypted entry cannot be decrypted with the current password
+    // (see TZipPasswordRequest); without a handler the entry simply fails.
+    void SetOnPasswordError(TZipPasswordErrorEvent handler) { fOnPasswordError = std::move(handler); }
+
+    // Extracts the entry whose stored name equals entryName exactly into data (cleared
+    // first, and left empty on failure).
+    bool ExtractFileToStream(const QString &entryName, QByteArray &data);
+    // Extracts every file entry under folder (created when missing; existing files of the
+    // same name are replaced). Answers the number of files written; each file is complete or
+    // absent. Folder entries are created but not counted. The error is the first failure.
+    int ExtractAll(const QString &folder);
+    // Decompresses and checks every file entry without writing anything; answers how many
+    // were read correctly with the current password (and the handler's answers).
+    int TestAll();
+    // Where ExtractAll puts an entry, relative to its folder ("" when it cannot be extracted).
+    static QString ExtractedRelativePath(const QString &storedName);
+
+    // Adds data as the entry entryName (the archive is created when the file does not exist),
+    // deflated at zlib's default level and, when AddEncrypt is on, encrypted with Password.
+    // The new archive is built in memory first (about the data plus twice the archive size).
+    bool AddStreamToFile(const QString &entryName, const QByteArray &data,
+                         TZipWriteMode mode = TZipWriteMode::Update);
+    // Adds the named files as entries under their bare file names, in the given order. All
+    // or nothing: an unreadable file or two files of the same name write nothing.
+    bool AddFiles(const QStringList &files, TZipWriteMode mode = TZipWriteMode::Update);
+
+    TZipError ErrorCode() const { return fErrorCode; }
+    QString ErrorMessage() const { return fErrorMessage; }
+
+private:
+    void ClearError();
+    void SetError(TZipError code, const QString &message);
+    void SetErrorOnce(TZipError code, const QString &message);
+    bool ReadEntry(zip *archive, int index, TZipEntrySink &sink);
+    bool WriteArchive(const std::vector<std::pair<QString, QByteArray>> &newEntries, TZipWriteMode mode);
+    int ExtractOrTest(const QString *folder);
+    zip *OpenForReading();
+
+    QString fZipFileName;
+    std::vector<TZipEntry> fEntries;
+    QString fPassword;
+    bool fAddEncrypt = false;
+    int fPasswordReqCount = 1;
+    TZipPasswordErrorEvent fOnPasswordError;
+    bool fCancelAll = false;
+    TZipError fErrorCode = TZipError::None;
+    QString fErrorMessage;
+};
