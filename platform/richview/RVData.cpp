@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -288,19 +289,24 @@ TRVInsertResult TCustomRVData::InsertItems(int itemNo, int offset, TRVItemList i
     for (int i = p; i < ItemCount() && (i <= last + 1 || fItems[static_cast<size_t>(i)]->SameAsPrev()); ++i)
         NormalizeItem(i);
 
-    // Join what now stands side by side, keeping track of where the inserted items went.
-    int firstNo = p;
-    int lastNo = last;
-    JoinRange(p, last + 1, style, &firstNo, &lastNo);
+    // Join what now stands side by side; an item that takes in inserted text holds inserted content.
+    std::unordered_set<const TCustomRVItemInfo *> inserted;
+    for (int i = p; i <= last; ++i)
+        inserted.insert(fItems[static_cast<size_t>(i)].get());
+    JoinRange(p, last + 1, style, &inserted);
     result.ItemsAdded = ItemCount() - countBefore;
-    if (lastNo >= firstNo) {
-        result.FirstItemNo = firstNo;
-        result.LastItemNo = lastNo;
+    for (int i = std::max(p - 1, 0); i < ItemCount() && i <= last + 1; ++i) {
+        if (inserted.count(fItems[static_cast<size_t>(i)].get())) {
+            if (result.FirstItemNo < 0)
+                result.FirstItemNo = i;
+            result.LastItemNo = i;
+        }
     }
     return result;
 }
 
-int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style, int *firstNo, int *lastNo)
+int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style,
+                             std::unordered_set<const TCustomRVItemInfo *> *inserted)
 {
     const int before = ItemCount();
     lo = std::max(lo, 1);
@@ -309,11 +315,11 @@ int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style, int *firstNo
         TCustomRVItemInfo &a = *fItems[static_cast<size_t>(i) - 1];
         TCustomRVItemInfo &b = *fItems[static_cast<size_t>(i)];
         int removed = -1;
-        bool merged = false;
         if (CanJoin(a, b, style)) {
             a.ItemText += b.ItemText;
+            if (inserted && inserted->count(&b))
+                inserted->insert(&a);
             removed = i;
-            merged = true;
         } else if (b.IsText() && b.ItemText.isEmpty() && !b.Checkpoint && b.SameAsPrev()) {
             removed = i;
         } else if (a.IsText() && a.ItemText.isEmpty() && !a.Checkpoint && b.SameAsPrev()) {
@@ -325,20 +331,16 @@ int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style, int *firstNo
         } else {
             continue;
         }
+        if (inserted)
+            inserted->erase(fItems[static_cast<size_t>(removed)].get());
         fItems.erase(fItems.begin() + removed);
-        if (*firstNo > removed || (*firstNo == removed && merged))
-            --*firstNo;
-        if (*lastNo >= removed)
-            --*lastNo;
     }
     return before - ItemCount();
 }
 
 int TCustomRVData::ConcateItems(int firstItemNo, int lastItemNo, const TRVStyle &style)
 {
-    int first = firstItemNo;
-    int last = lastItemNo;
-    return JoinRange(firstItemNo, lastItemNo, style, &first, &last);
+    return JoinRange(firstItemNo, lastItemNo, style, nullptr);
 }
 
 void TCustomRVData::ForEachItem(const std::function<void(TCustomRVItemInfo &)> &visit)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TCustomRVItemInfo;
@@ -94,6 +95,7 @@ public:
 private:
     void NormalizeItem(int itemNo);
     void SplitTextItem(int itemNo, int offset);
-    int JoinRange(int lo, int hi, const TRVStyle &style, int *firstNo, int *lastNo);
+    int JoinRange(int lo, int hi, const TRVStyle &style,
+                  std::unordered_set<const TCustomRVItemInfo *> *inserted);
     TRVItemList fItems;
 };
