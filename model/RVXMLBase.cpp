@@ -1,0 +1,500 @@
+#include "model/RVXMLBase.h"
+
+#include "model/RVXMLInternal.h"
+#include "platform/codepage/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+using rvxml::EqualsIgnoreAsciiCase;
+
+namespace {
+
+[[noreturn]] void ThrowIndex(int index, std::size_t count)
+{
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + "), list has " +
+                            std::to_string(count) + " items");
+}
+
+// Deep trees from hostile files must not exhaust the stack, so subtrees are torn down, re-levelled
+// and copied with explicit work lists instead of recursion.
+void Adopt(TXMLTag *tag, TXMLTag *parent)
+{
+    tag->Parent = parent;
+    tag->Root = parent->TreeOfChildren();
+    tag->Level = parent->Level + 1;
+    std::vector<TXMLTag *> work{tag};
+    while (!work.empty()) {
+        TXMLTag *t = work.back();
+        work.pop_back();
+        for (const auto &c : t->Items.List()) {
+            c->Parent = t;
+            c->Root = tag->Root;
+            c->Level = t->Level + 1;
+            work.push_back(c.get());
+        }
+    }
+}
+
+} // namespace
+
+// TXMLAttrList
+
+TXMLAttr *TXMLAttrList::AddAttr(const QByteArray &Name, const QString &Value)
+{
+    auto a = std::make_unique<TXMLAttr>();
+    a->Name = Name;
+    a->Value = Value;
+    return Append(std::move(a));
+}
+
+TXMLAttr *TXMLAttrList::AddAttrTmp(const QByteArray &Name, const QByteArray &Value)
+{
+    auto a = std::make_unique<TXMLAttr>();
+    a->Name = Name;
+    a->FTempValue = Value;
+    a->Value = CodePageToUnicode(CP_ACP, Value);
+    return Append(std::move(a));
+}
+
+TXMLAttr *TXMLAttrList::Append(std::unique_ptr<TXMLAttr> Attr)
+{
+    fList.push_back(std::move(Attr));
+    return fList.back().get();
+}
+
+TXMLAttr *TXMLAttrList::Items(int Index) const
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
+        ThrowIndex(Index, fList.size());
+    return fList[static_cast<std::size_t>(Index)].get();
+}
+
+TXMLAttr *TXMLAttrList::FindAttrOfName(QByteArrayView Name) const
+{
+    const int i = IndexOfName(Name);
+    return i < 0 ? nullptr : fList[static_cast<std::size_t>(i)].get();
+}
+
+int TXMLAttrList::IndexOf(const TXMLAttr *Attr) const
+{
+    for (std::size_t i = 0; i < fList.size(); ++i)
+        if (fList[i].get() == Attr)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TXMLAttrList::IndexOfName(QByteArrayView Name) const
+{
+    for (std::size_t i = 0; i < fList.size(); ++i)
+        if (EqualsIgnoreAsciiCase(fList[i]->Name, Name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TXMLAttrList::Delete(int Index)
+{
+    Extract(Index);
+}
+
+std::unique_ptr<TXMLAttr> TXMLAttrList::Extract(int Index)
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
+        ThrowIndex(Index, fList.size());
+    std::unique_ptr<TXMLAttr> a = std::move(fList[static_cast<std::size_t>(Index)]);
+    fList.erase(fList.begin() + Index);
+    return a;
+}
+
+void TXMLAttrList::Clear()
+{
+    fList.clear();
+    fList.shrink_to_fit();
+}
+
+// TXMLTagList
+
+TXMLTagList::~TXMLTagList()
+{
+    Clear();
+}
+
+TXMLTag *TXMLTagList::AddTag(QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root)
+{
+    fList.push_back(std::make_unique<TXMLTag>(Str, Parent, Root));
+    return fList.back().get();
+}
+
+TXMLTag *TXMLTagList::InsertTag(int Index, QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root)
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) > fList.size())
+        ThrowIndex(Index, fList.size());
+    auto it = fList.insert(fList.begin() + Index, std::make_unique<TXMLTag>(Str, Parent, Root));
+    return it->get();
+}
+
+TXMLTag *TXMLTagList::AddTagObject(std::unique_ptr<TXMLTag> Tag, TXMLTag *Parent)
+{
+    return InsertTagObject(Count(), std::move(Tag), Parent);
+}
+
+TXMLTag *TXMLTagList::InsertTagObject(int Index, std::unique_ptr<TXMLTag> Tag, TXMLTag *Parent)
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) > fList.size())
+        ThrowIndex(Index, fList.size());
+    TXMLTag *t = Tag.get();
+    if (Parent)
+        Adopt(t, Parent);
+    fList.insert(fList.begin() + Index, std::move(Tag));
+    return t;
+}
+
+TXMLTag *TXMLTagList::Items(int Index) const
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
+        ThrowIndex(Index, fList.size());
+    return fList[static_cast<std::size_t>(Index)].get();
+}
+
+TXMLTag *TXMLTagList::FindTagOfName(QByteArrayView Name) const
+{
+    for (const auto &t : fList)
+        if (EqualsIgnoreAsciiCase(t->Name, Name))
+            return t.get();
+    return nullptr;
+}
+
+int TXMLTagList::IndexOf(const TXMLTag *Tag) const
+{
+    const std::size_t n = fList.size();
+    if (!Tag || n == 0)
+        return -1;
+    const std::size_t start = fHint < n ? fHint : 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (start + k) % n;
+        if (fList[i].get() == Tag) {
+            fHint = i + 1;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void TXMLTagList::Delete(int Index)
+{
+    Extract(Index);
+}
+
+bool TXMLTagList::Remove(const TXMLTag *Tag)
+{
+    const int i = IndexOf(Tag);
+    if (i < 0)
+        return false;
+    Delete(i);
+    return true;
+}
+
+std::unique_ptr<TXMLTag> TXMLTagList::Extract(int Index)
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
+        ThrowIndex(Index, fList.size());
+    std::unique_ptr<TXMLTag> t = std::move(fList[static_cast<std::size_t>(Index)]);
+    fList.erase(fList.begin() + Index);
+    return t;
+}
+
+void TXMLTagList::Move(int CurIndex, int NewIndex)
+{
+    if (CurIndex < 0 || static_cast<std::size_t>(CurIndex) >= fList.size())
+        ThrowIndex(CurIndex, fList.size());
+    if (NewIndex < 0 || static_cast<std::size_t>(NewIndex) >= fList.size())
+        ThrowIndex(NewIndex, fList.size());
+    std::unique_ptr<TXMLTag> t = std::move(fList[static_cast<std::size_t>(CurIndex)]);
+    fList.erase(fList.begin() + CurIndex);
+    fList.insert(fList.begin() + NewIndex, std::move(t));
+}
+
+void TXMLTagList::Clear()
+{
+    std::vector<std::unique_ptr<TXMLTag>> work = std::move(fList);
+    while (!work.empty()) {
+        std::unique_ptr<TXMLTag> t = std::move(work.back());
+        work.pop_back();
+        for (auto &g : t->Items.fList)
+            work.push_back(std::move(g));
+        t->Items.fList.clear();
+    }
+    fList.clear();
+    fList.shrink_to_fit();
+    fHint = 0;
+}
+
+// TXMLTag
+
+TXMLTag::TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree *ARoot)
+    : Level(AParent ? AParent->Level + 1 : -1)
+    , Parent(AParent)
+    , Root(ARoot)
+{
+    rvxml::ParseStartTagInto(*this, rvxml::TrimLow(Str), false, true);
+}
+
+TXMLTag::TXMLTag(DocumentTag)
+{}
+
+TXMLTag::TXMLTag(ReaderTag, QByteArray name, TXMLTag *parent, TXMLTree *root)
+    : Name(std::move(name))
+    , Level(parent->Level + 1)
+    , Parent(parent)
+    , Root(root)
+{}
+
+TXMLTag::~TXMLTag() = default;
+
+TXMLTree *TXMLTag::TreeOfChildren()
+{
+    return fIsDocument ? static_cast<TXMLTree *>(this) : Root;
+}
+
+void TXMLTag::Clear()
+{
+    Name.clear();
+    Value.clear();
+    ValueType = vtText;
+    Attr.Clear();
+    Items.Clear();
+}
+
+TXMLTag *TXMLTag::NextSibling() const
+{
+    if (!Parent)
+        return nullptr;
+    const int i = Parent->Items.IndexOf(this);
+    if (i < 0 || i + 1 >= Parent->Items.Count())
+        return nullptr;
+    return Parent->Items.Items(i + 1);
+}
+
+QString TXMLTag::GetValueString() const
+{
+    switch (UnicodeMode) {
+    case xmleRawUnicode:
+        return rvxml::RawUnicodeView(Value).toString();
+    case xmleUTF8:
+        return QString::fromUtf8(Value);
+    case xmleANSI:
+    default:
+        return CodePageToUnicode(ValueCodePage, Value);
+    }
+}
+
+QByteArray TXMLTag::GetANSIValueString() const
+{
+    switch (UnicodeMode) {
+    case xmleRawUnicode:
+        return UnicodeToCodePage(ValueCodePage, rvxml::RawUnicodeView(Value));
+    case xmleUTF8:
+        return UnicodeToCodePage(ValueCodePage, QString::fromUtf8(Value));
+    case xmleANSI:
+    default:
+        return Value;
+    }
+}
+
+QByteArray TXMLTag::GetRawUnicodeValueString() const
+{
+    QString s;
+    switch (UnicodeMode) {
+    case xmleRawUnicode:
+        return Value;
+    case xmleUTF8:
+        s = QString::fromUtf8(Value);
+        break;
+    case xmleANSI:
+    default:
+        s = CodePageToUnicode(ValueCodePage, Value);
+        break;
+    }
+    return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+}
+
+void TXMLTag::SetValueString(const QString &Text)
+{
+    Value = QByteArray(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
+    UnicodeMode = xmleRawUnicode;
+}
+
+std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTag *NewParent) const
+{
+    auto copyOne = [](const TXMLTag &src, TXMLTag *parent) {
+        auto t = std::unique_ptr<TXMLTag>(new TXMLTag(DocumentTag{}));
+        t->Name = src.Name;
+        t->Value = src.Value;
+        t->ValueType = src.ValueType;
+        t->UnicodeMode = src.UnicodeMode;
+        t->TagCodePage = src.TagCodePage;
+        t->ValueCodePage = src.ValueCodePage;
+        t->Attr.Reserve(src.Attr.List().size());
+        for (const auto &a : src.Attr.List())
+            t->Attr.Append(std::make_unique<TXMLAttr>(*a));
+        t->Parent = parent;
+        if (parent) {
+            t->Root = parent->TreeOfChildren();
+            t->Level = parent->Level + 1;
+        }
+        return t;
+    };
+    std::unique_ptr<TXMLTag> top = copyOne(*this, NewParent);
+    std::vector<std::pair<const TXMLTag *, TXMLTag *>> work{{this, top.get()}};
+    while (!work.empty()) {
+        auto [src, dst] = work.back();
+        work.pop_back();
+        dst->Items.fList.reserve(src->Items.fList.size());
+        for (const auto &c : src->Items.fList) {
+            dst->Items.fList.push_back(copyOne(*c, dst));
+            dst->Items.fList.back()->Root = dst->Root;
+            work.emplace_back(c.get(), dst->Items.fList.back().get());
+        }
+    }
+    return top;
+}
+
+// TXMLTree
+
+TXMLTree::TXMLTree(const QString &Enc)
+    : TXMLTag(DocumentTag{})
+    , Encoding(Enc)
+{
+    fIsDocument = true;
+}
+
+bool TXMLTree::IsUTF8() const
+{
+    return Encoding.toUpper() == QLatin1String("UTF-8");
+}
+
+bool TXMLTree::LoadFromFile(const QString &FileName, QString *ErrorMessage)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ErrorMessage)
+            *ErrorMessage = f.errorString();
+        return false;
+    }
+    return LoadFromStream(f, ErrorMessage);
+}
+
+bool TXMLTree::LoadFromStream(QIODevice &Stream, QString *ErrorMessage)
+{
+    QByteArray bytes;
+    const qint64 remaining = Stream.isSequential() ? 0 : Stream.size() - Stream.pos();
+    if (remaining > 0) {
+        bytes.resize(remaining);
+        qint64 got = 0;
+        while (got < remaining) {
+            const qint64 n = Stream.read(bytes.data() + got, remaining - got);
+            if (n < 0) {
+                if (ErrorMessage)
+                    *ErrorMessage = Stream.errorString();
+                return false;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    for (;;) {
+        char chunk[65536];
+        const qint64 n = Stream.read(chunk, sizeof chunk);
+        if (n < 0) {
+            if (ErrorMessage)
+                *ErrorMessage = Stream.errorString();
+            return false;
+        }
+        if (n == 0 && !Stream.waitForReadyRead(0))
+            break;
+        bytes.append(chunk, n);
+    }
+    Parse(bytes, 0);
+    return true;
+}
+
+void TXMLTree::GetDocument(TRVXMLRawByteStringList &S, bool Tabs) const
+{
+    S.Clear();
+    if (!Items.IsEmpty())
+        Items.Items(0)->GetDocument(S, Tabs, IsUTF8());
+}
+
+bool TXMLTree::SaveToFile(const QString &FileName, bool Tabs, QString *ErrorMessage) const
+{
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (ErrorMessage)
+            *ErrorMessage = f.errorString();
+        return false;
+    }
+    if (!SaveToStream(f, Tabs, ErrorMessage)) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (ErrorMessage)
+            *ErrorMessage = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TXMLTree::ExtractBaseFilePath(const QString &FileName)
+{
+    const QFileInfo fi(FileName);
+    BaseFilePath = QDir::toNativeSeparators(fi.absolutePath());
+    if (!BaseFilePath.endsWith(QDir::separator()))
+        BaseFilePath += QDir::separator();
+}
+
+// TRVXMLRawByteStringList
+
+void TRVXMLRawByteStringList::Add(const QByteArray &Line)
+{
+    if (FCount == FCapacity) {
+        FCapacity += 8;
+        FItems.resize(static_cast<std::size_t>(FCapacity));
+    }
+    FItems[static_cast<std::size_t>(FCount++)] = Line;
+}
+
+void TRVXMLRawByteStringList::Clear()
+{
+    FItems.clear();
+    FItems.shrink_to_fit();
+    FCount = 0;
+    FCapacity = 0;
+}
+
+QByteArray TRVXMLRawByteStringList::Joined() const
+{
+    QByteArray out;
+    qsizetype total = 0;
+    for (int i = 0; i < FCount; ++i)
+        total += FItems[static_cast<std::size_t>(i)].size() + 2;
+    out.reserve(total);
+    for (int i = 0; i < FCount; ++i) {
+        if (i > 0)
+            out += "\r\n";
+        out += FItems[static_cast<std::size_t>(i)];
+    }
+    return out;
+}
+
+bool TRVXMLRawByteStringList::SaveToStream(QIODevice &Stream) const
+{
+    const QByteArray all = Joined();
+    return Stream.write(all) == all.size();
+}

@@ -1,0 +1,248 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TXMLTag;
+class TXMLTree;
+
+// A small, forgiving XML document model. Names and element text are byte strings, attribute values
+// Unicode strings; every element records how its text is encoded and the writer converts it to the
+// document's encoding. The reader never reports an error on content: unknown constructs are skipped,
+// an unterminated construct ends the scan and keeps what was read. The writer prints one element per
+// line, lines joined by CR LF.
+
+enum TXMLValueType : quint8 { vtText, vtCDATA };
+
+// xmleANSI: 8-bit text in ValueCodePage; xmleRawUnicode: UTF-16 little-endian, two bytes a code
+// unit; xmleUTF8: UTF-8.
+enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
+
+class TXMLAttr
+{
+public:
+    QByteArray FTempValue; // the reader's raw value; empty once a parse has converted it
+    QByteArray Name;
+    QString Value;
+};
+
+// The attributes of an element, in document order; owns them. Lookup by name folds ASCII letters
+// and returns the first match. An index outside the list throws std::out_of_range.
+class TXMLAttrList
+{
+public:
+    TXMLAttrList() = default;
+    TXMLAttrList(const TXMLAttrList &) = delete;
+    TXMLAttrList &operator=(const TXMLAttrList &) = delete;
+
+    TXMLAttr *AddAttr(const QByteArray &Name, const QString &Value);
+    // The reader's form: Value is Value converted from the system ANSI code page.
+    TXMLAttr *AddAttrTmp(const QByteArray &Name, const QByteArray &Value);
+    TXMLAttr *Append(std::unique_ptr<TXMLAttr> Attr);
+
+    int Count() const { return static_cast<int>(fList.size()); }
+    bool IsEmpty() const { return fList.empty(); }
+    TXMLAttr *Items(int Index) const;
+    TXMLAttr *FindAttrOfName(QByteArrayView Name) const;
+    int IndexOf(const TXMLAttr *Attr) const;
+    int IndexOfName(QByteArrayView Name) const;
+
+    void Delete(int Index);
+    std::unique_ptr<TXMLAttr> Extract(int Index);
+    void Clear();
+
+    const std::vector<std::unique_ptr<TXMLAttr>> &List() const { return fList; }
+    void Reserve(std::size_t n) { fList.reserve(n); }
+
+private:
+    std::vector<std::unique_ptr<TXMLAttr>> fList;
+};
+
+// The children of an element, in document order; owns them and with them their subtrees.
+// Lookup by name folds ASCII letters and returns the first match. An index outside the list throws
+// std::out_of_range.
+class TXMLTagList
+{
+public:
+    TXMLTagList() = default;
+    TXMLTagList(const TXMLTagList &) = delete;
+    TXMLTagList &operator=(const TXMLTagList &) = delete;
+    ~TXMLTagList();
+
+    // Creates the element described by the start-tag text Str. Callers pass the list's owner as
+    // Parent and the owner's Root as Root.
+    TXMLTag *AddTag(QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
+    TXMLTag *InsertTag(int Index, QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
+
+    // Takes over an element made elsewhere (a copy, or one extracted from another list): it becomes
+    // a child of Parent in Parent's tree, its subtree's levels and roots are brought up to date.
+    TXMLTag *AddTagObject(std::unique_ptr<TXMLTag> Tag, TXMLTag *Parent);
+    TXMLTag *InsertTagObject(int Index, std::unique_ptr<TXMLTag> Tag, TXMLTag *Parent);
+
+    int Count() const { return static_cast<int>(fList.size()); }
+    bool IsEmpty() const { return fList.empty(); }
+    TXMLTag *Items(int Index) const;
+    TXMLTag *FindTagOfName(QByteArrayView Name) const;
+    int IndexOf(const TXMLTag *Tag) const;
+
+    // Destroys the element at Index with its subtree.
+    void Delete(int Index);
+    // Destroys Tag when it is in the list; false otherwise.
+    bool Remove(const TXMLTag *Tag);
+    std::unique_ptr<TXMLTag> Extract(int Index);
+    void Move(int CurIndex, int NewIndex);
+    void Clear();
+
+    const std::vector<std::unique_ptr<TXMLTag>> &List() const { return fList; }
+
+private:
+    friend class TXMLTag;
+    friend class TXMLReader;
+    std::vector<std::unique_ptr<TXMLTag>> fList;
+    mutable std::size_t fHint = 0; // where the last IndexOf ended, so walking siblings stays linear
+};
+
+class TXMLTag
+{
+public:
+    // The element described by the start-tag text Str (the text between "<" and ">" without a
+    // closing "/"): its name and attributes. It does not add itself to AParent's Items.
+    TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree *ARoot);
+    TXMLTag(const TXMLTag &) = delete;
+    TXMLTag &operator=(const TXMLTag &) = delete;
+    ~TXMLTag();
+
+    QByteArray Name;
+    QByteArray Value;
+    qint32 Level = -1;
+    TXMLValueType ValueType = vtText;
+    TXMLTagValueEncoding UnicodeMode = xmleANSI;
+
+protected:
+    bool fIsDocument = false;
+
+public:
+    TXMLTagList Items;
+    TXMLAttrList Attr;
+    TXMLTag *Parent = nullptr;
+    TXMLTree *Root = nullptr;
+    quint32 TagCodePage = 0;
+    quint32 ValueCodePage = 0;
+
+    // Empties Name and Value, resets ValueType, destroys attributes and children.
+    void Clear();
+
+    // Appends the element and its subtree to S, one line per element; UTF8 says whether the
+    // document being written is a UTF-8 document.
+    void GetDocument(class TRVXMLRawByteStringList &S, bool Tabs, bool UTF8) const;
+
+    TXMLTag *NextSibling() const;
+
+    QString GetValueString() const;
+    QByteArray GetANSIValueString() const;
+    QByteArray GetRawUnicodeValueString() const;
+    // Stores Text as raw UTF-16.
+    void SetValueString(const QString &Text);
+
+    // A deep copy (value, encodings, attributes, children) made for NewParent in NewParent's tree;
+    // the copy is not yet in NewParent's Items (see TXMLTagList::AddTagObject).
+    std::unique_ptr<TXMLTag> Clone(TXMLTag *NewParent) const;
+
+    // The tree that children of this element belong to: the document itself or this element's Root.
+    TXMLTree *TreeOfChildren();
+
+protected:
+    struct DocumentTag
+    {
+    };
+    explicit TXMLTag(DocumentTag);
+
+private:
+    friend class TXMLReader;
+    friend class TXMLTagList;
+    struct ReaderTag
+    {
+    };
+    TXMLTag(ReaderTag, QByteArray name, TXMLTag *parent, TXMLTree *root);
+};
+
+// An XML document: an element of Level -1 whose first child is the root element; only that child
+// is ever written.
+class TXMLTree final : public TXMLTag
+{
+public:
+    explicit TXMLTree(const QString &Enc);
+
+    QString Encoding;
+    QString BaseFilePath;
+
+    bool IsUTF8() const;
+
+    // Replaces the content by the document in S. CodePage matters in UTF-8 documents only: it becomes
+    // every element's TagCodePage. Never fails.
+    void Parse(QByteArrayView S, unsigned CodePage = 0);
+
+    // Read everything (from the stream's position to its end) and parse it. When reading fails the
+    // document is left as it was and ErrorMessage says why.
+    [[nodiscard]] bool LoadFromFile(const QString &FileName, QString *ErrorMessage = nullptr);
+    [[nodiscard]] bool LoadFromStream(QIODevice &Stream, QString *ErrorMessage = nullptr);
+
+    void GetDocument(TRVXMLRawByteStringList &S, bool Tabs) const;
+    // The bytes SaveToStream writes.
+    QByteArray SaveToBytes(bool Tabs) const;
+    [[nodiscard]] bool SaveToStream(QIODevice &Stream, bool Tabs, QString *ErrorMessage = nullptr) const;
+    // Writes a temporary file beside FileName, flushes it and renames it over FileName, so the old
+    // file survives a failed write.
+    [[nodiscard]] bool SaveToFile(const QString &FileName, bool Tabs, QString *ErrorMessage = nullptr) const;
+
+    void ExtractBaseFilePath(const QString &FileName);
+};
+
+// The writer's growable array of lines; SaveToStream joins them by CR LF, nothing after the last.
+class TRVXMLRawByteStringList
+{
+public:
+    void Add(const QByteArray &Line);
+    void Clear();
+    int Count() const { return FCount; }
+    const QByteArray &operator[](int Index) const { return FItems[static_cast<std::size_t>(Index)]; }
+    [[nodiscard]] bool SaveToStream(QIODevice &Stream) const;
+    QByteArray Joined() const;
+
+    qint32 FCount = 0;
+    qint32 FCapacity = 0;
+    std::vector<QByteArray> FItems;
+};
+
+// Text rules of the reader and the writer, exposed for the document XML layer and the tests.
+
+// 1-based byte search from a 1-based start; 0 when not found.
+int XMLPosEx(QByteArrayView Sub, QByteArrayView S, int Offset);
+// The 0-based position of the ">" that ends the tag starting at Start, skipping double-quoted
+// values after "="; -1 when there is none.
+qsizetype FindTagEnd(QByteArrayView S, qsizetype Start);
+// Replaces every occurrence from left to right, never re-scanning inserted text.
+QByteArray XMLReplaceAll(QByteArrayView S, QByteArrayView From, QByteArrayView To);
+
+// Element text of the given document kind, decoded: CR LF and TAB become a blank, "&lt;", "&gt;",
+// "&apos;", "&amp;" and character references (decimal, or hexadecimal after "x") are decoded once
+// each; malformed references stay as they stand. "&quot;" stays in element text.
+QString UnescapeText(QByteArrayView S, bool UTF8);
+// The same for attribute values, where "&quot;" is decoded too. In an 8-bit document a referenced
+// character that the system ANSI code page cannot hold becomes "?".
+QString UnescapeAttrValue(QByteArrayView S, bool UTF8);
+
+// "&", "<", ">" and bytes 1 to 31 escaped; zero bytes are left out.
+QByteArray EscapeText(QByteArrayView S);
+// As EscapeText, and the double quote becomes "&quot;".
+QByteArray EscapeAttrValue(QByteArrayView S);
+// Attribute value as written: UTF-8 in a UTF-8 document, otherwise converted to CodePage; escaped.
+QByteArray EncodeAttrValue(const QString &Value, bool UTF8, unsigned CodePage);
+// Raw UTF-16 as 8-bit text: code units below 256 as one byte, others as character references;
+// escaped like EscapeText.
+QByteArray RawUnicodeToCharRefs(QStringView S);

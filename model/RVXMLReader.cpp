@@ -1,0 +1,508 @@
+#include "model/RVXMLBase.h"
+#include "model/RVXMLInternal.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/SingleByteTables.h"
+
+#include <QStringDecoder>
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+using namespace rvxml;
+
+namespace {
+
+const SingleByteTable &AnsiTable()
+{
+    static const SingleByteTable *table = FindSingleByteTable(SystemAnsiCodePage());
+    return *table;
+}
+
+char16_t *AppendRaw(char16_t *out, const char *p, qsizetype n, bool utf8)
+{
+    if (n <= 0)
+        return out;
+    if (utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(p, n));
+        return reinterpret_cast<char16_t *>(end);
+    }
+    const SingleByteTable &table = AnsiTable();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        *out++ = b < 0x80 ? char16_t(b) : table.high[b - 0x80];
+    }
+    return out;
+}
+
+bool StartsWith(const char *p, const char *end, const char *lit, std::size_t len)
+{
+    return static_cast<std::size_t>(end - p) >= len && std::memcmp(p, lit, len) == 0;
+}
+
+// A character reference at p ("&#" then decimal digits, or "x" and hexadecimal digits, then ";").
+// Returns the number of bytes it spans and its value, or 0 when it is malformed, is zero or lies
+// beyond the last Unicode code point: such text stays as it stands.
+qsizetype ReadCharRef(const char *p, const char *end, char32_t &value)
+{
+    const char *q = p + 2;
+    bool hex = false;
+    if (q < end && *q == 'x') {
+        hex = true;
+        ++q;
+    }
+    const char *digits = q;
+    char32_t v = 0;
+    bool overflow = false;
+    for (; q < end; ++q) {
+        int d;
+        const char c = *q;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
+        v = v * (hex ? 16 : 10) + static_cast<char32_t>(d);
+        if (v > 0x10FFFF) {
+            overflow = true;
+            v = 0x110000;
+        }
+    }
+    if (q == digits || q >= end || *q != ';' || overflow || v == 0)
+        return 0;
+    value = v;
+    return q + 1 - p;
+}
+
+} // namespace
+
+namespace rvxml {
+
+char16_t *DecodeInto(char16_t *out, QByteArrayView s, bool utf8, bool attr)
+{
+    const char *p = s.data();
+    const char *const end = p + s.size();
+    const char *seg = p;
+    while (p < end) {
+        const char c = *p;
+        if (c == '&') {
+            char16_t single = 0;
+            qsizetype len = 0;
+            char32_t ref = 0;
+            if (StartsWith(p, end, "&lt;", 4)) {
+                single = u'<';
+                len = 4;
+            } else if (StartsWith(p, end, "&gt;", 4)) {
+                single = u'>';
+                len = 4;
+            } else if (StartsWith(p, end, "&amp;", 5)) {
+                single = u'&';
+                len = 5;
+            } else if (StartsWith(p, end, "&apos;", 6)) {
+                single = u'\'';
+                len = 6;
+            } else if (attr && StartsWith(p, end, "&quot;", 6)) {
+                single = u'"';
+                len = 6;
+            } else if (p + 1 < end && p[1] == '#') {
+                len = ReadCharRef(p, end, ref);
+            }
+            if (len == 0) {
+                ++p;
+                continue;
+            }
+            out = AppendRaw(out, seg, p - seg, utf8);
+            if (single) {
+                *out++ = single;
+            } else if (attr && !utf8) {
+                // An 8-bit document's attribute values are system ANSI text.
+                const SingleByteTable &table = AnsiTable();
+                char b = '?';
+                if (ref < 0x10000 && !QChar::isSurrogate(ref))
+                    b = EncodeSingleByteChar(table, static_cast<char16_t>(ref));
+                const auto ub = static_cast<unsigned char>(b);
+                *out++ = ub < 0x80 ? char16_t(ub) : table.high[ub - 0x80];
+            } else if (ref >= 0x10000) {
+                *out++ = QChar::highSurrogate(ref);
+                *out++ = QChar::lowSurrogate(ref);
+            } else {
+                *out++ = static_cast<char16_t>(ref);
+            }
+            p += len;
+            seg = p;
+        } else if (c == '\t' || (c == '\r' && p + 1 < end && p[1] == '\n')) {
+            out = AppendRaw(out, seg, p - seg, utf8);
+            *out++ = u' ';
+            p += c == '\t' ? 1 : 2;
+            seg = p;
+        } else {
+            ++p;
+        }
+    }
+    return AppendRaw(out, seg, end - seg, utf8);
+}
+
+QByteArray DecodeTextRunToRawUnicode(QByteArrayView s, bool utf8)
+{
+    if (s.size() == 2 && s[0] == '\r' && s[1] == '\n') {
+        static const QByteArray blank(" \0", 2);
+        return blank;
+    }
+    QByteArray raw(s.size() * 2, Qt::Uninitialized);
+    char16_t *begin = reinterpret_cast<char16_t *>(raw.data());
+    char16_t *end = DecodeInto(begin, s, utf8, false);
+    raw.truncate((end - begin) * 2);
+    if (raw.size() > 64 && raw.capacity() > raw.size() + raw.size() / 4)
+        raw.squeeze();
+    return raw;
+}
+
+} // namespace rvxml
+
+QString UnescapeText(QByteArrayView S, bool UTF8)
+{
+    QString r(S.size(), Qt::Uninitialized);
+    char16_t *begin = reinterpret_cast<char16_t *>(r.data());
+    r.truncate(DecodeInto(begin, S, UTF8, false) - begin);
+    return r;
+}
+
+QString UnescapeAttrValue(QByteArrayView S, bool UTF8)
+{
+    QString r(S.size(), Qt::Uninitialized);
+    char16_t *begin = reinterpret_cast<char16_t *>(r.data());
+    r.truncate(DecodeInto(begin, S, UTF8, true) - begin);
+    return r;
+}
+
+int XMLPosEx(QByteArrayView Sub, QByteArrayView S, int Offset)
+{
+    if (Offset < 1 || Offset > S.size())
+        return 0;
+    const qsizetype i = S.indexOf(Sub, Offset - 1);
+    return i < 0 ? 0 : static_cast<int>(i + 1);
+}
+
+QByteArray XMLReplaceAll(QByteArrayView S, QByteArrayView From, QByteArrayView To)
+{
+    QByteArray out;
+    if (From.isEmpty())
+        return S.toByteArray();
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype j = S.indexOf(From, i);
+        if (j < 0)
+            break;
+        out.append(S.sliced(i, j - i));
+        out.append(To);
+        i = j + From.size();
+    }
+    out.append(S.sliced(i));
+    return out;
+}
+
+namespace {
+
+// Remembers the last search for one byte, so that the forward-only searches of a parse never scan
+// the same stretch twice (a document with a single "=" at its end would otherwise cost a full scan
+// per tag).
+struct ByteSearch
+{
+    char c;
+    qsizetype from = -1;
+    qsizetype found = -1;
+
+    qsizetype Next(QByteArrayView s, qsizetype start)
+    {
+        if (from >= 0 && start >= from && (found < 0 || start <= found))
+            return found;
+        from = start;
+        found = IndexOfByte(s, c, start);
+        return found;
+    }
+};
+
+struct TagEndSearch
+{
+    ByteSearch gt{'>'};
+    ByteSearch eq{'='};
+    ByteSearch quote{'"'};
+
+    qsizetype Find(QByteArrayView s, qsizetype start)
+    {
+        for (;;) {
+            const qsizetype g = gt.Next(s, start);
+            if (g < 0)
+                return -1;
+            const qsizetype e = eq.Next(s, start);
+            if (e < 0 || g < e)
+                return g;
+            const qsizetype q1 = quote.Next(s, e + 1);
+            if (q1 < 0)
+                return -1;
+            const qsizetype q2 = quote.Next(s, q1 + 1);
+            if (q2 < 0)
+                return -1;
+            start = q2;
+        }
+    }
+};
+
+} // namespace
+
+qsizetype FindTagEnd(QByteArrayView S, qsizetype Start)
+{
+    TagEndSearch search;
+    return search.Find(S, Start);
+}
+
+// The reader. Names and short attribute values repeat endlessly in card files, so each parse keeps
+// one shared copy of every distinct one; implicit sharing then costs a handle per use instead of
+// an allocation.
+class TXMLReader
+{
+public:
+    TXMLReader(TXMLTree &tree, unsigned codePage)
+        : fTree(tree)
+        , fCodePage(codePage)
+    {}
+
+    void Run(QByteArrayView s);
+
+    QByteArray Name(QByteArrayView raw)
+    {
+        const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
+        auto it = fNames.find(key);
+        if (it != fNames.end())
+            return it->second;
+        QByteArray stored(raw.data(), raw.size());
+        fNames.emplace(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())), stored);
+        return stored;
+    }
+
+    QString AttrValue(QByteArrayView raw, bool utf8)
+    {
+        constexpr qsizetype kShort = 24;
+        constexpr std::size_t kMaxEntries = 65536;
+        if (raw.size() > kShort || raw.contains('&') || raw.contains('\t') || raw.contains('\r'))
+            return UnescapeAttrValue(raw, utf8);
+        auto &map = utf8 ? fUtf8Values : fAnsiValues;
+        const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
+        auto it = map.find(key);
+        if (it != map.end())
+            return it->second.second;
+        QString value = UnescapeAttrValue(raw, utf8);
+        if (map.size() < kMaxEntries) {
+            QByteArray stored(raw.data(), raw.size());
+            map.emplace(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())),
+                        std::make_pair(stored, value));
+        }
+        return value;
+    }
+
+private:
+    void TextRun(TXMLTag *c, QByteArrayView run)
+    {
+        c->Value = DecodeTextRunToRawUnicode(run, fUtf8);
+        c->UnicodeMode = xmleRawUnicode;
+    }
+    void ProcessingInstruction(QByteArrayView d);
+    TXMLTag *NewTag(TXMLTag *c, QByteArrayView d);
+    static qsizetype SkipDeclaration(QByteArrayView s, qsizetype from);
+
+    TXMLTree &fTree;
+    unsigned fCodePage;
+    bool fUtf8 = false;
+    std::unordered_map<std::string_view, QByteArray> fNames;
+    std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fUtf8Values;
+    std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fAnsiValues;
+};
+
+namespace {
+
+void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, bool keepTempValue, TXMLReader *reader)
+{
+    auto name = [reader](QByteArrayView raw) { return reader ? reader->Name(raw) : raw.toByteArray(); };
+    auto value = [reader, utf8](QByteArrayView raw) {
+        return reader ? reader->AttrValue(raw, utf8) : UnescapeAttrValue(raw, utf8);
+    };
+    qsizetype p = IndexOfByte(str, ' ', 0);
+    if (p < 0) {
+        tag.Name = name(str);
+        return;
+    }
+    tag.Name = name(str.first(p));
+    const qsizetype n = str.size();
+    while (p < n) {
+        const qsizetype e = IndexOfByte(str, '=', p);
+        if (e < 0)
+            break;
+        const qsizetype q1 = IndexOfByte(str, '"', e);
+        if (q1 < 0)
+            break;
+        const qsizetype q2 = IndexOfByte(str, '"', q1 + 1);
+        if (q2 < 0)
+            break;
+        auto a = std::make_unique<TXMLAttr>();
+        a->Name = name(e > p + 1 ? TrimLow(str.sliced(p + 1, e - p - 1)) : QByteArrayView());
+        a->Value = value(str.sliced(q1 + 1, q2 - q1 - 1));
+        if (keepTempValue)
+            a->FTempValue = utf8 ? a->Value.toUtf8() : UnicodeToCodePage(CP_ACP, a->Value);
+        tag.Attr.Append(std::move(a));
+        p = q2 + 1;
+    }
+}
+
+} // namespace
+
+void rvxml::ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8, bool keepTempValue)
+{
+    ParseStartTag(tag, str, utf8, keepTempValue, nullptr);
+}
+
+void TXMLTree::Parse(QByteArrayView S, unsigned CodePage)
+{
+    TXMLReader reader(*this, CodePage);
+    reader.Run(S);
+}
+
+void TXMLReader::Run(QByteArrayView s)
+{
+    fTree.Attr.Clear();
+    fTree.Items.Clear();
+    TXMLTag *c = &fTree;
+    const qsizetype n = s.size();
+    TagEndSearch tagEnd;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype t = IndexOfByte(s, '<', i);
+        if (t < 0) {
+            TextRun(c, s.sliced(i));
+            break;
+        }
+        if (t > i)
+            TextRun(c, s.sliced(i, t - i));
+        i = t;
+        const QByteArrayView rest = s.sliced(t);
+        if (rest.size() >= 9 && EqualsIgnoreAsciiCase(rest.first(9), "<![CDATA[")) {
+            const qsizetype e = s.indexOf("]]>", t + 9);
+            if (e < 0)
+                break;
+            // The section's text is stored decoded like any other text, so that the writer (which
+            // writes it as ordinary escaped text) neither garbles nor re-encodes it.
+            const QByteArrayView cdata = s.sliced(t + 9, e - t - 9);
+            const QString text = fUtf8 ? QString::fromUtf8(cdata) : CodePageToUnicode(CP_ACP, cdata);
+            c->SetValueString(text);
+            c->ValueType = vtCDATA;
+            i = e + 3;
+        } else if (rest.startsWith("<!--")) {
+            const qsizetype e = s.indexOf("-->", t + 4);
+            if (e < 0)
+                break;
+            i = e + 3;
+        } else if (rest.startsWith("<?")) {
+            const qsizetype e = s.indexOf("?>", t + 2);
+            if (e < 0)
+                break;
+            ProcessingInstruction(s.sliced(t + 2, e - t - 2));
+            i = e + 2;
+        } else if (rest.startsWith("<!")) {
+            // A document type declaration or another markup declaration: skipped whole, so that it
+            // never becomes an element that would swallow the document.
+            const qsizetype e = SkipDeclaration(s, t + 2);
+            if (e < 0)
+                break;
+            i = e + 1;
+        } else {
+            const qsizetype e = tagEnd.Find(s, t);
+            if (e < 0)
+                break;
+            QByteArrayView d = TrimLow(s.sliced(t + 1, e - t - 1));
+            i = e + 1;
+            if (d.isEmpty())
+                continue;
+            if (d[0] == '/') {
+                if (!c->Parent)
+                    break;
+                c = c->Parent;
+            } else if (d.back() == '/') {
+                NewTag(c, d.chopped(1));
+            } else {
+                c = NewTag(c, d);
+            }
+        }
+    }
+}
+
+TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
+{
+    auto owned = std::unique_ptr<TXMLTag>(new TXMLTag(TXMLTag::ReaderTag{}, QByteArray(), c, &fTree));
+    TXMLTag *tag = owned.get();
+    ParseStartTag(*tag, TrimLow(d), fUtf8, false, this);
+    c->Items.fList.push_back(std::move(owned));
+    if (fUtf8) {
+        tag->TagCodePage = fCodePage;
+        if (tag->Name == "marker")
+            if (const TXMLAttr *cs = tag->Attr.FindAttrOfName("charset"))
+                tag->TagCodePage = CharsetNameToCodePage(cs->Value.toLatin1());
+        for (const auto &a : tag->Attr.List()) {
+            bool ascii = true;
+            for (char ch : a->Name)
+                if (static_cast<unsigned char>(ch) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+            if (!ascii)
+                a->Name = UnicodeToCodePage(tag->TagCodePage, QString::fromUtf8(a->Name));
+        }
+    }
+    return tag;
+}
+
+void TXMLReader::ProcessingInstruction(QByteArrayView d)
+{
+    const QByteArray text = fUtf8 ? UnicodeToCodePage(fCodePage, QString::fromUtf8(d)) : d.toByteArray();
+    const TXMLTag pi(text, nullptr, nullptr);
+    if (pi.Name.toLower() != "xml")
+        return;
+    if (const TXMLAttr *enc = pi.Attr.FindAttrOfName("encoding")) {
+        fTree.Encoding = enc->Value;
+        fUtf8 = enc->Value.toUpper() == QLatin1String("UTF-8");
+    }
+}
+
+qsizetype TXMLReader::SkipDeclaration(QByteArrayView s, qsizetype from)
+{
+    int depth = 0;
+    qsizetype i = from;
+    const qsizetype n = s.size();
+    while (i < n) {
+        const char ch = s[i];
+        if (ch == '"' || ch == '\'') {
+            const qsizetype e = IndexOfByte(s, ch, i + 1);
+            if (e < 0)
+                return -1;
+            i = e + 1;
+            continue;
+        }
+        if (ch == '<' && s.sliced(i).startsWith("<!--")) {
+            const qsizetype e = s.indexOf("-->", i + 4);
+            if (e < 0)
+                return -1;
+            i = e + 3;
+            continue;
+        }
+        if (ch == '[')
+            ++depth;
+        else if (ch == ']' && depth > 0)
+            --depth;
+        else if (ch == '>' && depth == 0)
+            return i;
+        ++i;
+    }
+    return -1;
+}

@@ -1,0 +1,370 @@
+#include "model/RVXMLBase.h"
+#include "model/RVXMLInternal.h"
+#include "platform/codepage/CodePage.h"
+
+#include <QIODevice>
+
+#include <functional>
+
+using namespace rvxml;
+
+namespace {
+
+// Every escaped form is at most this many bytes for one input unit ("&quot;").
+constexpr qsizetype kMaxEscape = 6;
+
+inline char *PutDecimal(char *o, unsigned v)
+{
+    char tmp[12];
+    int n = 0;
+    do {
+        tmp[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n)
+        *o++ = tmp[--n];
+    return o;
+}
+
+inline char *PutRef(char *o, unsigned v)
+{
+    *o++ = '&';
+    *o++ = '#';
+    o = PutDecimal(o, v);
+    *o++ = ';';
+    return o;
+}
+
+// Writes the escaped form of an ASCII unit; zero units are left out, since no XML text can carry
+// them and cutting the text there would lose everything after it.
+inline char *PutAscii(char *o, unsigned c, bool attr)
+{
+    switch (c) {
+    case 0:
+        return o;
+    case '&':
+        std::memcpy(o, "&amp;", 5);
+        return o + 5;
+    case '<':
+        std::memcpy(o, "&lt;", 4);
+        return o + 4;
+    case '>':
+        std::memcpy(o, "&gt;", 4);
+        return o + 4;
+    case '"':
+        if (attr) {
+            std::memcpy(o, "&quot;", 6);
+            return o + 6;
+        }
+        break;
+    default:
+        if (c < 32)
+            return PutRef(o, c);
+        break;
+    }
+    *o++ = static_cast<char>(c);
+    return o;
+}
+
+struct Grow
+{
+    QByteArray &out;
+    qsizetype start;
+    explicit Grow(QByteArray &o, qsizetype maxAdd)
+        : out(o)
+        , start(o.size())
+    {
+        if (out.capacity() < start + maxAdd)
+            out.reserve(std::max(out.capacity() * 2, start + maxAdd));
+        out.resize(start + maxAdd);
+    }
+    char *Begin() { return out.data() + start; }
+    void Done(char *end) { out.truncate(end - out.data()); }
+};
+
+} // namespace
+
+namespace rvxml {
+
+void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr)
+{
+    Grow g(out, s.size() * kMaxEscape);
+    char *o = g.Begin();
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80)
+            *o++ = ch;
+        else
+            o = PutAscii(o, c, attr);
+    }
+    g.Done(o);
+}
+
+void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr)
+{
+    Grow g(out, s.size() * kMaxEscape);
+    char *o = g.Begin();
+    const char16_t *p = s.utf16();
+    const char16_t *end = p + s.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            o = PutAscii(o, c, attr);
+            continue;
+        }
+        if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+                c = QChar::surrogateToUcs4(static_cast<char16_t>(c), *p++);
+                *o++ = static_cast<char>(0xF0 | (c >> 18));
+                *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (c & 0x3F));
+                continue;
+            }
+            c = 0xFFFD; // a lone surrogate cannot be written as UTF-8
+        }
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    g.Done(o);
+}
+
+void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr)
+{
+    Grow g(out, s.size() * 8);
+    char *o = g.Begin();
+    for (QChar qc : s) {
+        const unsigned c = qc.unicode();
+        if (c < 0x80)
+            o = PutAscii(o, c, attr);
+        else if (c < 256)
+            *o++ = static_cast<char>(c);
+        else
+            o = PutRef(o, c);
+    }
+    g.Done(o);
+}
+
+} // namespace rvxml
+
+QByteArray EscapeText(QByteArrayView S)
+{
+    QByteArray out;
+    AppendEscapedBytes(out, S, false);
+    return out;
+}
+
+QByteArray EscapeAttrValue(QByteArrayView S)
+{
+    QByteArray out;
+    AppendEscapedBytes(out, S, true);
+    return out;
+}
+
+QByteArray EncodeAttrValue(const QString &Value, bool UTF8, unsigned CodePage)
+{
+    QByteArray out;
+    if (UTF8)
+        AppendEscapedUtf16AsUtf8(out, Value, true);
+    else
+        AppendEscapedBytes(out, UnicodeToCodePage(CodePage, Value), true);
+    return out;
+}
+
+QByteArray RawUnicodeToCharRefs(QStringView S)
+{
+    QByteArray out;
+    AppendEscapedUtf16AsCharRefs(out, S, false);
+    return out;
+}
+
+namespace {
+
+// Prints elements line by line into out; lineDone is told after every complete line.
+class Writer
+{
+public:
+    Writer(bool utf8, bool tabs, QByteArray &out, std::function<bool()> lineDone, bool separateLines)
+        : fUtf8(utf8)
+        , fTabs(tabs)
+        , fOut(out)
+        , fLineDone(std::move(lineDone))
+        , fSeparate(separateLines)
+    {}
+
+    bool Write(const TXMLTag &top)
+    {
+        struct Frame
+        {
+            const TXMLTag *tag;
+            std::size_t next;
+        };
+        std::vector<Frame> stack;
+        if (!StartLine(top))
+            return false;
+        if (!top.Items.IsEmpty())
+            stack.push_back({&top, 0});
+        while (!stack.empty()) {
+            Frame &f = stack.back();
+            const auto &children = f.tag->Items.List();
+            if (f.next < children.size()) {
+                const TXMLTag *child = children[f.next++].get();
+                if (!StartLine(*child))
+                    return false;
+                if (!child->Items.IsEmpty())
+                    stack.push_back({child, 0});
+                continue;
+            }
+            const TXMLTag *done = f.tag;
+            stack.pop_back();
+            BeginLine();
+            Indent(*done);
+            fOut += "</";
+            fOut += done->Name;
+            fOut += '>';
+            if (!fLineDone())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void BeginLine()
+    {
+        if (fSeparate && !fFirst)
+            fOut += "\r\n";
+        fFirst = false;
+    }
+
+    void Indent(const TXMLTag &t)
+    {
+        if (fTabs && t.Level > 0)
+            fOut.append(QByteArray(t.Level, '\t'));
+    }
+
+    bool StartLine(const TXMLTag &t)
+    {
+        BeginLine();
+        Indent(t);
+        fOut += '<';
+        fOut += t.Name;
+        for (const auto &a : t.Attr.List()) {
+            fOut += ' ';
+            fOut += a->Name;
+            fOut += "=\"";
+            if (fUtf8)
+                AppendEscapedUtf16AsUtf8(fOut, a->Value, true);
+            else
+                AppendEscapedBytes(fOut, UnicodeToCodePage(t.TagCodePage, a->Value), true);
+            fOut += '"';
+        }
+        if (t.Value.isEmpty() && t.Items.IsEmpty()) {
+            fOut += " />";
+            return fLineDone();
+        }
+        fOut += '>';
+        if (!t.Value.isEmpty())
+            WriteText(t);
+        if (t.Items.IsEmpty()) {
+            fOut += "</";
+            fOut += t.Name;
+            fOut += '>';
+        }
+        return fLineDone();
+    }
+
+    void WriteText(const TXMLTag &t)
+    {
+        switch (t.UnicodeMode) {
+        case xmleRawUnicode:
+            if (fUtf8)
+                AppendEscapedUtf16AsUtf8(fOut, RawUnicodeView(t.Value), false);
+            else
+                AppendEscapedUtf16AsCharRefs(fOut, RawUnicodeView(t.Value), false);
+            break;
+        case xmleUTF8:
+            if (fUtf8)
+                AppendEscapedBytes(fOut, t.Value, false);
+            else
+                AppendEscapedUtf16AsCharRefs(fOut, QString::fromUtf8(t.Value), false);
+            break;
+        case xmleANSI:
+        default:
+            if (fUtf8)
+                AppendEscapedUtf16AsUtf8(fOut, CodePageToUnicode(t.ValueCodePage, t.Value), false);
+            else
+                AppendEscapedBytes(fOut, t.Value, false);
+            break;
+        }
+    }
+
+    bool fUtf8;
+    bool fTabs;
+    QByteArray &fOut;
+    std::function<bool()> fLineDone;
+    bool fSeparate;
+    bool fFirst = true;
+};
+
+QByteArray Declaration(const TXMLTree &tree)
+{
+    return "<?xml version=\"1.0\" encoding=\"" + UnicodeToCodePage(CP_ACP, tree.Encoding) + "\"?>\r\n";
+}
+
+} // namespace
+
+void TXMLTag::GetDocument(TRVXMLRawByteStringList &S, bool Tabs, bool UTF8) const
+{
+    QByteArray line;
+    Writer w(
+        UTF8, Tabs, line,
+        [&] {
+            S.Add(line);
+            line.clear();
+            return true;
+        },
+        false);
+    w.Write(*this);
+}
+
+QByteArray TXMLTree::SaveToBytes(bool Tabs) const
+{
+    QByteArray out = Declaration(*this);
+    if (!Items.IsEmpty()) {
+        Writer w(
+            IsUTF8(), Tabs, out, [] { return true; }, true);
+        w.Write(*Items.Items(0));
+    }
+    return out;
+}
+
+bool TXMLTree::SaveToStream(QIODevice &Stream, bool Tabs, QString *ErrorMessage) const
+{
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray out = Declaration(*this);
+    out.reserve(kChunk + 4096);
+    bool ok = true;
+    auto flush = [&] {
+        if (Stream.write(out) != out.size()) {
+            ok = false;
+            if (ErrorMessage)
+                *ErrorMessage = Stream.errorString();
+            return false;
+        }
+        out.resize(0);
+        return true;
+    };
+    if (!Items.IsEmpty()) {
+        Writer w(
+            IsUTF8(), Tabs, out, [&] { return out.size() < kChunk || flush(); }, true);
+        if (!w.Write(*Items.Items(0)))
+            return false;
+    }
+    return ok && flush();
+}

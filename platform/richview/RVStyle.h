@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/richview/RVFontInfo.h"
+#include "platform/richview/RVListInfo.h"
+#include "platform/richview/RVParaInfo.h"
+#include "platform/richview/RVTypes.h"
+
+class TCustomRVData;
+
+// The three index maps a merge makes (entry i: the index in this sheet of the style the other
+// sheet calls i).
+struct TRVStyleMaps
+{
+    TRVIntegerList TextStyleMap;
+    TRVIntegerList ParaStyleMap;
+    TRVIntegerList ListStyleMap;
+};
+
+// A style sheet: the text, paragraph and list styles that items address by index. A new sheet
+// holds one default text style and one default paragraph style, so that a document can always
+// be written into it.
+class TRVStyle
+{
+public:
+    TRVStyle();
+
+    TFontInfos TextStyles;
+    TParaInfos ParaStyles;
+    TRVListInfos ListStyles;
+    TColor InactiveSelColor = clHighlight;
+    TColor InactiveSelTextColor = clHighlightText;
+    // The code page of byte-string texts of the sheet (the system ANSI code page here).
+    int DefCodePage = 1252;
+
+    // Whole-collection assignment, as loading a style sheet in replace mode does.
+    void SetTextStyles(const TFontInfos &styles) { TextStyles.Assign(styles); }
+    void SetParaStyles(const TParaInfos &styles) { ParaStyles.Assign(styles); }
+    void SetListStyles(const TRVListInfos &styles) { ListStyles.Assign(styles); }
+    // Copies everything: all styles and the sheet's own values.
+    void Assign(const TRVStyle &source) { *this = source; }
+
+    // Merges all three kinds of Source into this sheet (text styles first, so that paragraph
+    // styles can be renumbered through the text map) and returns the maps.
+    TRVStyleMaps MergeWith(const TRVStyle &source, TRVStyleMergeMode mode);
+
+    // Removes the non-standard styles of the chosen kinds that no item of the documents uses and
+    // no kept style refers to, and renumbers the items (table cells and notes included) and the
+    // style references of the sheet. All documents that use this sheet must be passed.
+    void DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listStyles,
+                            const std::vector<TCustomRVData *> &documents);
+
+    bool operator==(const TRVStyle &) const = default;
+};

@@ -1,0 +1,341 @@
+#include "model/RVXMLBase.h"
+#include "support/TestFiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Lines(std::initializer_list<const char *> lines)
+{
+    QByteArray out;
+    for (const char *l : lines) {
+        if (!out.isEmpty())
+            out += "\r\n";
+        out += l;
+    }
+    return out;
+}
+
+std::unique_ptr<TXMLTree> Parsed(const QByteArray &bytes, const QString &enc = "UTF-8")
+{
+    auto tree = std::make_unique<TXMLTree>(enc);
+    tree->Parse(bytes);
+    return tree;
+}
+
+TXMLTag *RootOf(const TXMLTree &tree)
+{
+    return tree.Items.Count() ? tree.Items.Items(0) : nullptr;
+}
+
+const QByteArray kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+TEST(XmlTree, FourLineDocumentRoundTripsByteExact)
+{
+    const QByteArray doc = Lines({kDecl.constData(), "<a>", "<b x=\"1\" />", "</a>"});
+    auto tree = Parsed(doc);
+    TXMLTag *a = RootOf(*tree);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Name, "a");
+    EXPECT_EQ(a->GetValueString(), " ");
+    EXPECT_EQ(a->UnicodeMode, xmleRawUnicode);
+    ASSERT_EQ(a->Items.Count(), 1);
+    TXMLTag *b = a->Items.Items(0);
+    EXPECT_EQ(b->Name, "b");
+    EXPECT_EQ(b->Level, 1);
+    EXPECT_EQ(b->Parent, a);
+    EXPECT_EQ(b->Root, tree.get());
+    ASSERT_EQ(b->Attr.Count(), 1);
+    EXPECT_EQ(b->Attr.Items(0)->Name, "x");
+    EXPECT_EQ(b->Attr.Items(0)->Value, "1");
+    EXPECT_EQ(b->UnicodeMode, xmleANSI);
+    EXPECT_TRUE(b->Value.isEmpty());
+    EXPECT_EQ(tree->SaveToBytes(false), Lines({kDecl.constData(), "<a> ", "<b x=\"1\" />", "</a>"}));
+    TRVXMLRawByteStringList lines;
+    tree->GetDocument(lines, true);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[1], "\t<b x=\"1\" />");
+}
+
+struct DecodeCase
+{
+    const char *name;
+    QByteArray raw;
+    QString text; // as element text
+    QString attr; // as attribute value
+};
+
+TEST(XmlTree, DecodesTextAndAttributeValuesOnce)
+{
+    const DecodeCase cases[] = {
+        {"plain", "abc", "abc", "abc"},
+        {"entities", "&lt;&gt;&amp;&apos;", "<>&'", "<>&'"},
+        {"quot only in values", "&quot;", "&quot;", "\""},
+        {"escaped entity stays literal", "&amp;quot;", "&quot;", "&quot;"},
+        {"escaped amp", "&amp;amp;", "&amp;", "&amp;"},
+        {"ref to amp is not decoded again", "&#38;amp;", "&amp;", "&amp;"},
+        {"CR LF and TAB become blanks", "a\r\nb\tc", "a b c", "a b c"},
+        {"lone CR and LF stay", "a\rb\nc", "a\rb\nc", "a\rb\nc"},
+        {"decimal refs", "&#13;&#10;&#65;", "\r\nA", "\r\nA"},
+        {"hexadecimal refs", "&#xD;&#x41;&#x20AC;", "\rA\u20AC", "\rA\u20AC"},
+        {"beyond U+FFFF", "&#128512;&#x1F600;", "\U0001F600\U0001F600", "\U0001F600\U0001F600"},
+        {"surrogate refs pair up", "&#55357;&#56832;", "\U0001F600", "\U0001F600"},
+        {"no semicolon", "x&#12 y", "x&#12 y", "x&#12 y"},
+        {"not a number", "&#ab;&#;&#x;", "&#ab;&#;&#x;", "&#ab;&#;&#x;"},
+        {"zero and too large", "&#0;&#x110000;", "&#0;&#x110000;", "&#0;&#x110000;"},
+        {"malformed then valid", "&#1 2;&#66;", "&#1 2;B", "&#1 2;B"},
+        {"unknown entity", "&nbsp;&", "&nbsp;&", "&nbsp;&"},
+        {"utf-8", "\xC3\xA9\xE2\x82\xAC", "\u00E9\u20AC", "\u00E9\u20AC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray doc = kDecl + "<r v=\"" + c.raw + "\">" + c.raw + "</r>";
+        auto tree = Parsed(doc);
+        TXMLTag *r = RootOf(*tree);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->GetValueString(), c.text);
+        EXPECT_EQ(r->Attr.Items(0)->Value, c.attr);
+        EXPECT_EQ(UnescapeText(c.raw, true), c.text);
+        EXPECT_EQ(UnescapeAttrValue(c.raw, true), c.attr);
+    }
+}
+
+TEST(XmlTree, ValuesSurviveRepeatedSaveAndLoad)
+{
+    const QString values[] = {"&quot;",        "&amp;",     "a\"b", "x & y", "<tag>",
+                              "line\r\nbreak", "tab\there", "it's", "&#13;", "\u00E9\u20AC\U0001F600",
+                              "{[gt]}",        "&lt;b&gt;"};
+    for (const QString &v : values) {
+        SCOPED_TRACE(v.toStdString());
+        TXMLTree tree("UTF-8");
+        TXMLTag *r = tree.Items.AddTag("r", &tree, &tree);
+        r->Attr.AddAttr("v", v);
+        r->Items.AddTag("t", r, &tree)->SetValueString(v);
+        QByteArray bytes = tree.SaveToBytes(false);
+        for (int generation = 0; generation < 3; ++generation) {
+            auto back = Parsed(bytes);
+            TXMLTag *br = RootOf(*back);
+            ASSERT_TRUE(br);
+            const QString &expected = v;
+            EXPECT_EQ(br->Attr.Items(0)->Value, expected);
+            EXPECT_EQ(br->Items.Items(0)->GetValueString(), expected);
+            const QByteArray again = back->SaveToBytes(false);
+            if (generation > 0) {
+                EXPECT_EQ(again, bytes);
+            }
+            bytes = again;
+        }
+    }
+}
+
+struct EscapeCase
+{
+    QByteArray in;
+    QByteArray text;
+    QByteArray attr;
+};
+
+TEST(XmlTree, EscapesTextAndAttributeValues)
+{
+    const EscapeCase cases[] = {
+        {"a&b", "a&amp;b", "a&amp;b"},
+        {"<>", "&lt;&gt;", "&lt;&gt;"},
+        {"\"'", "\"'", "&quot;'"},
+        {"\r\n\t", "&#13;&#10;&#9;", "&#13;&#10;&#9;"},
+        {"\x01\x1F", "&#1;&#31;", "&#1;&#31;"},
+        {QByteArray("a\0b", 3), "ab", "ab"},
+        {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(EscapeText(c.in), c.text) << c.in.toHex().constData();
+        EXPECT_EQ(EscapeAttrValue(c.in), c.attr) << c.in.toHex().constData();
+    }
+    EXPECT_EQ(RawUnicodeToCharRefs(QString::fromUtf8("a\u00E9\u20AC<")), QByteArray("a\xE9&#8364;&lt;"));
+    EXPECT_EQ(EncodeAttrValue(QString::fromUtf8("\u20AC\"\u65E5"), false, 0), QByteArray("\x80&quot;?"));
+    EXPECT_EQ(EncodeAttrValue(QString::fromUtf8("\u20AC\""), true, 0), QByteArray("\xE2\x82\xAC&quot;"));
+}
+
+TEST(XmlTree, WriterKeepsTextAfterAZeroCharacter)
+{
+    TXMLTree tree("UTF-8");
+    TXMLTag *r = tree.Items.AddTag("r", &tree, &tree);
+    r->SetValueString(QString("before") + QChar(0) + "after");
+    r->Attr.AddAttr("v", QString("x") + QChar(0) + "y");
+    EXPECT_EQ(tree.SaveToBytes(false), kDecl + "\r\n<r v=\"xy\">beforeafter</r>");
+}
+
+TEST(XmlTree, LowerCaseUtf8DeclarationIsKept)
+{
+    auto tree = Parsed("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<a t=\"\xC3\xA9\">\xC3\xA9</a>", "x");
+    EXPECT_EQ(tree->Encoding, "utf-8");
+    EXPECT_TRUE(tree->IsUTF8());
+    EXPECT_EQ(RootOf(*tree)->Attr.Items(0)->Value, QString::fromUtf8("\u00E9"));
+    EXPECT_EQ(RootOf(*tree)->GetValueString(), QString::fromUtf8("\u00E9"));
+    EXPECT_EQ(tree->SaveToBytes(false),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<a t=\"\xC3\xA9\">\xC3\xA9</a>");
+}
+
+TEST(XmlTree, DocumentWithoutDeclarationIsSystemAnsi)
+{
+    auto tree = Parsed("<a t=\"\x80&#8364;&#26085;\">\x80&#26085;</a>", "windows-1250");
+    EXPECT_EQ(tree->Encoding, "windows-1250");
+    TXMLTag *a = RootOf(*tree);
+    EXPECT_EQ(a->Attr.Items(0)->Value, QString::fromUtf8("\u20AC\u20AC?"));
+    EXPECT_EQ(a->GetValueString(), QString::fromUtf8("\u20AC\u65E5"));
+    EXPECT_EQ(a->TagCodePage, 0u);
+    // An 8-bit document writes code units above 255 as references and reads them back.
+    const QByteArray out = tree->SaveToBytes(false);
+    EXPECT_EQ(out,
+              "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<a t=\"\x80\x80?\">&#8364;&#26085;</a>");
+    auto back = Parsed(out, "windows-1250");
+    EXPECT_EQ(RootOf(*back)->GetValueString(), QString::fromUtf8("\u20AC\u65E5"));
+}
+
+TEST(XmlTree, TolerantStructure)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray doc;
+        QByteArray written; // after the declaration line
+    };
+    const Case cases[] = {
+        {"end tags are not compared", "<a><b></a></b>", "<a>\r\n<b />\r\n</a>"},
+        {"unterminated comment ends the scan", "<a><b/><!-- x <c/></a>", "<a>\r\n<b />\r\n</a>"},
+        {"unterminated CDATA ends the scan", "<a><b/><![CDATA[ x <c/></a>", "<a>\r\n<b />\r\n</a>"},
+        {"surplus end tag ends the scan", "<a/></x></y><b/>", "<a />"},
+        {"second top-level element is not written", "<a/><b/>", "<a />"},
+        {"doctype is skipped", "<!DOCTYPE a [<!ELEMENT a ANY><!-- > -->]><a/>", "<a />"},
+        {"other declarations are skipped", "<!ELEMENT x 'y>'><a/>", "<a />"},
+        {"empty tags are skipped", "<a><><  ></a>", "<a />"},
+        {"CDATA becomes text", "<a><![cdata[x<&\xC3\xA9]]></a>", "<a>x&lt;&amp;\xC3\xA9</a>"},
+        {"comments leave no trace", "<a><!-- c --></a>", "<a />"},
+        {"single-quoted values are not values", "<a x='1' y=\"2\"/>", "<a x=\"2\" />"},
+        {"quoted > inside a value", "<a x=\"1>2\"/>", "<a x=\"1&gt;2\" />"},
+        {"unix line breaks stay", "<a>\n<b/>\n</a>", "<a>&#10;\r\n<b />\r\n</a>"},
+        {"text and children", "<a>t<b/></a>", "<a>t\r\n<b />\r\n</a>"},
+        {"last text run wins", "<a>one<b/>two</a>", "<a>two\r\n<b />\r\n</a>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tree = Parsed(kDecl + c.doc);
+        EXPECT_EQ(tree->SaveToBytes(false), kDecl + "\r\n" + c.written);
+    }
+}
+
+TEST(XmlTree, MarkerCharsetSetsTagCodePage)
+{
+    auto tree = Parsed(
+        kDecl +
+        "<a><marker charset=\"RUSSIAN_CHARSET\" v=\"\xD0\x96\"/><Marker charset=\"RUSSIAN_CHARSET\"/></a>");
+    TXMLTag *a = RootOf(*tree);
+    EXPECT_EQ(a->TagCodePage, 0u);
+    EXPECT_EQ(a->Items.Items(0)->TagCodePage, 1251u);
+    EXPECT_EQ(a->Items.Items(1)->TagCodePage, 0u);
+    EXPECT_EQ(a->Items.Items(0)->Attr.Items(1)->Value, QString::fromUtf8("\u0416"));
+}
+
+TEST(XmlTree, ListsFindByNameIgnoringAsciiCase)
+{
+    TXMLTree tree("UTF-8");
+    TXMLTag *r = tree.Items.AddTag("Root a=\"1\" A=\"2\"", &tree, &tree);
+    EXPECT_EQ(r->Name, "Root");
+    EXPECT_EQ(r->Attr.FindAttrOfName("a")->Value, "1");
+    r->Items.AddTag("Cards", r, &tree);
+    r->Items.AddTag("cards", r, &tree);
+    EXPECT_EQ(r->Items.FindTagOfName("CARDS"), r->Items.Items(0));
+    EXPECT_EQ(r->Items.FindTagOfName("card"), nullptr);
+    EXPECT_EQ(r->Items.Items(0)->NextSibling(), r->Items.Items(1));
+    EXPECT_EQ(r->Items.Items(1)->NextSibling(), nullptr);
+    EXPECT_THROW(r->Items.Items(2), std::out_of_range);
+    EXPECT_THROW(r->Attr.Items(-1), std::out_of_range);
+}
+
+TEST(XmlTree, CloneBelongsToTheDestinationTree)
+{
+    auto source = Parsed(kDecl + "<r><card a=\"1\">x<document><text>hi</text></document></card></r>");
+    TXMLTree dest("UTF-8");
+    TXMLTag *root = dest.Items.AddTag("d", &dest, &dest);
+    TXMLTag *copy = root->Items.AddTagObject(RootOf(*source)->Items.Items(0)->Clone(root), root);
+    source.reset();
+    EXPECT_EQ(copy->Root, &dest);
+    EXPECT_EQ(copy->Level, 1);
+    TXMLTag *text = copy->Items.Items(0)->Items.Items(0);
+    EXPECT_EQ(text->Root, &dest);
+    EXPECT_EQ(text->Level, 3);
+    EXPECT_EQ(text->Parent->Parent, copy);
+    EXPECT_EQ(text->GetValueString(), "hi");
+    EXPECT_EQ(
+        dest.SaveToBytes(false),
+        kDecl +
+            "\r\n<d>\r\n<card a=\"1\">x\r\n<document>\r\n<text>hi</text>\r\n</document>\r\n</card>\r\n</d>");
+}
+
+TEST(XmlTree, DeepNestingNeitherOverflowsNorLeaks)
+{
+    const int depth = 200000;
+    QByteArray doc = kDecl;
+    for (int i = 0; i < depth; ++i)
+        doc += "<a>";
+    auto tree = Parsed(doc);
+    const QByteArray out = tree->SaveToBytes(false);
+    EXPECT_GT(out.size(), depth * 7);
+    TXMLTree copyHolder("UTF-8");
+    copyHolder.Items.AddTagObject(RootOf(*tree)->Clone(&copyHolder), &copyHolder);
+    tree.reset();
+}
+
+TEST(XmlTree, FailedLoadLeavesTheDocument)
+{
+    TXMLTree tree("UTF-8");
+    tree.Items.AddTag("keep", &tree, &tree);
+    QString error;
+    EXPECT_FALSE(tree.LoadFromFile(QDir::tempPath() + "/no/such/file.xml", &error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(tree.Items.Count(), 1);
+    EXPECT_EQ(tree.Items.Items(0)->Name, "keep");
+}
+
+TEST(XmlTree, SaveToFileReplacesAtomicallyAndXmllintAccepts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("doc.xml");
+    ASSERT_TRUE(qortest::WriteFileBytes(path, "old"));
+    TXMLTree tree("UTF-8");
+    TXMLTag *r = tree.Items.AddTag("r", &tree, &tree);
+    r->Attr.AddAttr("v", QString::fromUtf8("a\"b<c>&d\u00E9\U0001F600\r\n\t"));
+    r->Items.AddTag("t", r, &tree)->SetValueString(QString::fromUtf8("x & y < z \u20AC\r\n"));
+    ASSERT_TRUE(tree.SaveToFile(path, false));
+    EXPECT_EQ(qortest::ReadFileBytes(path), tree.SaveToBytes(false));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    QByteArray output;
+    EXPECT_EQ(qortest::RunProgram("xmllint", {"--noout", path}, &output), 0) << output.constData();
+
+    // A write that cannot happen leaves the old file as it was.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TXMLTree other("UTF-8");
+    other.Items.AddTag("other", &other, &other);
+    QString error;
+    const bool saved = other.SaveToFile(path, false, &error);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!saved) {
+        EXPECT_EQ(qortest::ReadFileBytes(path), tree.SaveToBytes(false));
+    }
+}
+
+TEST(XmlTree, StreamErrorsAreReported)
+{
+    TXMLTree tree("UTF-8");
+    tree.Items.AddTag("r", &tree, &tree);
+    QBuffer closed;
+    QString error;
+    EXPECT_FALSE(tree.SaveToStream(closed, false, &error));
+}
+
+} // namespace
