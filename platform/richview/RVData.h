@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class TCustomRVItemInfo;
@@ -20,6 +19,10 @@ struct TRVInsertResult
     int FirstItemNo = -1;
     int LastItemNo = -1;
     int ItemsAdded = 0;
+    // Where the inserted content ends: the caret position after the insertion, as an item and an
+    // offset in it (a joined text item may go on after the inserted text).
+    int EndItemNo = -1;
+    int EndItemOffs = -1;
 };
 
 // A document: the ordered items of the card body itself, of a table cell or of a note.
@@ -95,7 +98,7 @@ public:
 private:
     void NormalizeItem(int itemNo);
     void SplitTextItem(int itemNo, int offset);
-    int JoinRange(int lo, int hi, const TRVStyle &style,
-                  std::unordered_set<const TCustomRVItemInfo *> *inserted);
+    struct JoinTrack;
+    int JoinRange(int lo, int hi, const TRVStyle &style, JoinTrack *track);
     TRVItemList fItems;
 };
