@@ -290,11 +290,15 @@ TRVInsertResult TCustomRVData::InsertItems(int itemNo, int offset, TRVItemList i
     if (next && nextJoins) {
         const bool join = !fItems[static_cast<size_t>(last)]->IsFullWidth() && !next->IsFullWidth();
         next->SetSameAsPrev(join);
-        if (join)
-            next->SetBR(false);
+        next->SetBR(false);
     }
-    for (int i = p; i < ItemCount() && (i <= last + 1 || fItems[static_cast<size_t>(i)]->SameAsPrev()); ++i)
+    // Every line of a paragraph the insertion touched takes the paragraph's style.
+    for (int i = p; i < ItemCount() && (i <= last + 1 || !IsParaStart(i)); ++i) {
         NormalizeItem(i);
+        TCustomRVItemInfo &item = *fItems[static_cast<size_t>(i)];
+        if (i > 0 && item.BR() && !fItems[static_cast<size_t>(i) - 1]->IsFullWidth())
+            item.ParaNo = fItems[static_cast<size_t>(i) - 1]->ParaNo;
+    }
 
     // Join what now stands side by side; an item that takes in inserted text holds inserted content.
     JoinTrack track;

@@ -52,7 +52,7 @@ TEST(RVInsert, AtAPointAsOneUnit)
          1, 0, 1, 3},
         {"a paragraph at the start of a paragraph", "/P0 abc@0 /P1 def@0", 1, 1, "/P2 XY@1 /P2 Z@0",
          "/P0 abc@0 /P1 XY@1 /P2 Zdef@0", 1, 2, 1, 2, 2},
-        {"at the start of a new line", "/P0 abc@0 /L def@0", 1, 1, "/P2 XY@1", "/P0 abc@0 /L XY@1 def@0", 1,
+        {"at the start of a new line", "/P0 abc@0 /L0 def@0", 1, 1, "/P2 XY@1", "/P0 abc@0 /L0 XY@1 def@0", 1,
          1, 1, 1, 3},
         {"at the start of the document", "/P1 abc@0", 0, 1, "/P0 XY@2", "/P1 XY@2 abc@0", 0, 0, 1, 0, 3},
         {"into an empty document", "", 0, 0, "/P2 XY@1 Z@2", "/P2 XY@1 Z@2", 0, 1, 2, 1, 2},
@@ -93,6 +93,20 @@ TEST(RVInsert, FullWidthItemsNeverShareALine)
     appended.AppendItems(std::move(more));
     EXPECT_EQ(Render(appended.RVData), "/P0 abc@0 /P0 <-1> /P0 def@1")
         << "a line loses BR, its follower starts a paragraph";
+}
+
+TEST(RVInsert, TheLinesOfAJoinedParagraphShareItsStyle)
+{
+    TRVDocument doc = Doc("/P0 abc@0 /P1 def@0 /L1 ghi@0 /P2 jkl@0");
+    doc.InsertItems(1, 1, Items("/P0 X@1 /P2 Y@1"));
+    EXPECT_EQ(Render(doc.RVData), "/P0 abc@0 /P1 X@1 /P2 Y@1 def@0 /L2 ghi@0 /P2 jkl@0");
+
+    TRVDocument lineStart = Doc("/P0 abc@0 /L0 def@0");
+    TRVItemList items;
+    items.push_back(Table());
+    lineStart.InsertItems(1, 1, std::move(items));
+    EXPECT_EQ(Render(lineStart.RVData), "/P0 abc@0 /P0 <-60> /P0 def@0")
+        << "a table splits the paragraph; what follows it starts one";
 }
 
 TEST(RVInsert, PageBreakMovesToTheItemThatNowStartsThePage)
