@@ -77,8 +77,8 @@ public:
 
     // Joins each text item in [FirstItemNo, LastItemNo] into the one before it when both continue
     // the same line with the same text style, paragraph style, options, tag, hint and protection,
-    // the second has no checkpoint and the style allows joining; an empty text item sharing its
-    // paragraph with other items is dropped. Returns how many items went away.
+    // the second has no checkpoint and the style allows joining; an empty text item sharing a
+    // line with other items is dropped. Returns how many items went away.
     int ConcateItems(int firstItemNo, int lastItemNo, const TRVStyle &style);
 
     // Every item of the document and of the documents nested in it (cells, notes), depth first.
