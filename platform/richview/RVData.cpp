@@ -41,6 +41,13 @@ bool CanJoin(const TCustomRVItemInfo &a, const TCustomRVItemInfo &b, const TRVSt
 
 } // namespace
 
+struct TCustomRVData::JoinTrack
+{
+    std::unordered_set<const TCustomRVItemInfo *> inserted;
+    const TCustomRVItemInfo *caret = nullptr;
+    int caretOffs = 0;
+};
+
 TCustomRVData::TCustomRVData() = default;
 TCustomRVData::~TCustomRVData() = default;
 TCustomRVData::TCustomRVData(TCustomRVData &&other) noexcept = default;
@@ -283,30 +290,40 @@ TRVInsertResult TCustomRVData::InsertItems(int itemNo, int offset, TRVItemList i
     if (next && nextJoins) {
         const bool join = !fItems[static_cast<size_t>(last)]->IsFullWidth() && !next->IsFullWidth();
         next->SetSameAsPrev(join);
-        if (join)
-            next->SetBR(false);
+        next->SetBR(false);
     }
-    for (int i = p; i < ItemCount() && (i <= last + 1 || fItems[static_cast<size_t>(i)]->SameAsPrev()); ++i)
+    // Every line of a paragraph the insertion touched takes the paragraph's style.
+    for (int i = p; i < ItemCount() && (i <= last + 1 || !IsParaStart(i)); ++i) {
         NormalizeItem(i);
+        TCustomRVItemInfo &item = *fItems[static_cast<size_t>(i)];
+        if (i > 0 && item.BR() && !fItems[static_cast<size_t>(i) - 1]->IsFullWidth())
+            item.ParaNo = fItems[static_cast<size_t>(i) - 1]->ParaNo;
+    }
 
     // Join what now stands side by side; an item that takes in inserted text holds inserted content.
-    std::unordered_set<const TCustomRVItemInfo *> inserted;
+    JoinTrack track;
     for (int i = p; i <= last; ++i)
-        inserted.insert(fItems[static_cast<size_t>(i)].get());
-    JoinRange(p, last + 1, style, &inserted);
+        track.inserted.insert(fItems[static_cast<size_t>(i)].get());
+    track.caret = fItems[static_cast<size_t>(last)].get();
+    track.caretOffs = GetOffsAfterItem(last);
+    JoinRange(p, last + 1, style, &track);
     result.ItemsAdded = ItemCount() - countBefore;
     for (int i = std::max(p - 1, 0); i < ItemCount() && i <= last + 1; ++i) {
-        if (inserted.count(fItems[static_cast<size_t>(i)].get())) {
+        const TCustomRVItemInfo *item = fItems[static_cast<size_t>(i)].get();
+        if (track.inserted.count(item)) {
             if (result.FirstItemNo < 0)
                 result.FirstItemNo = i;
             result.LastItemNo = i;
+        }
+        if (item == track.caret) {
+            result.EndItemNo = i;
+            result.EndItemOffs = track.caretOffs;
         }
     }
     return result;
 }
 
-int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style,
-                             std::unordered_set<const TCustomRVItemInfo *> *inserted)
+int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style, JoinTrack *track)
 {
     const int before = ItemCount();
     lo = std::max(lo, 1);
@@ -316,23 +333,35 @@ int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style,
         TCustomRVItemInfo &b = *fItems[static_cast<size_t>(i)];
         int removed = -1;
         if (CanJoin(a, b, style)) {
+            if (track && track->inserted.count(&b))
+                track->inserted.insert(&a);
+            if (track && track->caret == &b) {
+                track->caret = &a;
+                track->caretOffs += static_cast<int>(a.ItemText.size());
+            }
             a.ItemText += b.ItemText;
-            if (inserted && inserted->count(&b))
-                inserted->insert(&a);
             removed = i;
         } else if (b.IsText() && b.ItemText.isEmpty() && !b.Checkpoint && b.SameAsPrev()) {
+            if (track && track->caret == &b) {
+                track->caret = &a;
+                track->caretOffs = GetOffsAfterItem(i - 1);
+            }
             removed = i;
         } else if (a.IsText() && a.ItemText.isEmpty() && !a.Checkpoint && b.SameAsPrev()) {
             // An empty text item that begins a line hands the beginning over to what follows it.
             b.SetSameAsPrev(a.SameAsPrev());
             b.SetBR(a.BR());
             b.SetPageBreakBefore(a.PageBreakBefore() || b.PageBreakBefore());
+            if (track && track->caret == &a) {
+                track->caret = &b;
+                track->caretOffs = GetOffsBeforeItem(i);
+            }
             removed = i - 1;
         } else {
             continue;
         }
-        if (inserted)
-            inserted->erase(fItems[static_cast<size_t>(removed)].get());
+        if (track)
+            track->inserted.erase(fItems[static_cast<size_t>(removed)].get());
         fItems.erase(fItems.begin() + removed);
     }
     return before - ItemCount();

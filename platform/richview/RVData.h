@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class TCustomRVItemInfo;
@@ -20,6 +19,10 @@ struct TRVInsertResult
     int FirstItemNo = -1;
     int LastItemNo = -1;
     int ItemsAdded = 0;
+    // Where the inserted content ends: the caret position after the insertion, as an item and an
+    // offset in it (a joined text item may go on after the inserted text).
+    int EndItemNo = -1;
+    int EndItemOffs = -1;
 };
 
 // A document: the ordered items of the card body itself, of a table cell or of a note.
@@ -74,8 +77,8 @@ public:
 
     // Joins each text item in [FirstItemNo, LastItemNo] into the one before it when both continue
     // the same line with the same text style, paragraph style, options, tag, hint and protection,
-    // the second has no checkpoint and the style allows joining; an empty text item sharing its
-    // paragraph with other items is dropped. Returns how many items went away.
+    // the second has no checkpoint and the style allows joining; an empty text item sharing a
+    // line with other items is dropped. Returns how many items went away.
     int ConcateItems(int firstItemNo, int lastItemNo, const TRVStyle &style);
 
     // Every item of the document and of the documents nested in it (cells, notes), depth first.
@@ -95,7 +98,7 @@ public:
 private:
     void NormalizeItem(int itemNo);
     void SplitTextItem(int itemNo, int offset);
-    int JoinRange(int lo, int hi, const TRVStyle &style,
-                  std::unordered_set<const TCustomRVItemInfo *> *inserted);
+    struct JoinTrack;
+    int JoinRange(int lo, int hi, const TRVStyle &style, JoinTrack *track);
     TRVItemList fItems;
 };

@@ -20,7 +20,7 @@ TRVStyleMaps TRVStyle::MergeWith(const TRVStyle &source, TRVStyleMergeMode mode)
 
 namespace {
 
-// Marks the styles in use and, once the kept styles are known, renumbers through the maps.
+// Which styles of each kind something uses.
 struct StyleUse
 {
     std::vector<bool> text, para, list;

@@ -39,6 +39,15 @@ public:
     // Copies everything: all styles and the sheet's own values.
     void Assign(const TRVStyle &source) { *this = source; }
 
+    // The code page of byte-string text in text style StyleNo (DefCodePage for a style of the
+    // default character set or a number outside the sheet).
+    int GetStyleCodePage(int styleNo) const
+    {
+        return TextStyles.IsValidIndex(styleNo)
+                   ? RVCharsetToCodePage(TextStyles[styleNo].Charset, DefCodePage)
+                   : DefCodePage;
+    }
+
     // Merges all three kinds of Source into this sheet (text styles first, so that paragraph
     // styles can be renumbered through the text map) and returns the maps.
     TRVStyleMaps MergeWith(const TRVStyle &source, TRVStyleMergeMode mode);

@@ -80,6 +80,10 @@ constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SYMBOL_CHARSET = 2;
 
+// The code page that byte-string text in a font of the given character set uses;
+// DEFAULT_CHARSET (and any set without one, such as SYMBOL_CHARSET) gives DefaultCodePage.
+int RVCharsetToCodePage(TFontCharset charset, int defaultCodePage);
+
 // Raised by the model when a document or style sheet would break its own rules (an index out of
 // range, a table beyond the limits); the text is meant for the user.
 class ERichViewError : public std::runtime_error

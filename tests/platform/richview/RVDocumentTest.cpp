@@ -184,7 +184,7 @@ TEST(RVDocument, ImageListsAreSharedAndOutliveTheirFirstHolder)
 TEST(RVDocument, OffsetsAndLines)
 {
     TCustomRVData data;
-    for (auto &item : Items("/P0 abc@0 de@0 /L f@0"))
+    for (auto &item : Items("/P0 abc@0 de@0 /L0 f@0"))
         data.AddItem(std::move(item));
     data.AddItem(std::make_unique<TRVBreakItemInfo>());
     EXPECT_EQ(data.GetOffsBeforeItem(0), 1);

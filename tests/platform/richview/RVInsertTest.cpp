@@ -35,27 +35,31 @@ TEST(RVInsert, AtAPointAsOneUnit)
         int first;
         int last;
         int added;
+        int endItemNo;
+        int endItemOffs;
     };
     const std::vector<Case> cases{
-        {"inside a text item, same style: one item", "/P0 abc@0", 0, 2, "/P1 XY@0", "/P0 aXYbc@0", 0, 0, 0},
-        {"inside a text item, other style", "/P0 abc@0", 0, 2, "/P1 XY@1", "/P0 a@0 XY@1 bc@0", 1, 1, 2},
+        {"inside a text item, same style: one item", "/P0 abc@0", 0, 2, "/P1 XY@0", "/P0 aXYbc@0", 0, 0, 0, 0,
+         4},
+        {"inside a text item, other style", "/P0 abc@0", 0, 2, "/P1 XY@1", "/P0 a@0 XY@1 bc@0", 1, 1, 2, 1,
+         3},
         {"two paragraphs into the middle", "/P0 abc@0", 0, 2, "/P1 XY@1 /P1 Z@1", "/P0 a@0 XY@1 /P1 Z@1 bc@0",
-         1, 2, 3},
-        {"at the end of the document", "/P0 abc@0", 0, 4, "/P2 de@0", "/P0 abcde@0", 0, 0, 0},
+         1, 2, 3, 2, 2},
+        {"at the end of the document", "/P0 abc@0", 0, 4, "/P2 de@0", "/P0 abcde@0", 0, 0, 0, 0, 6},
         {"at the end of a paragraph", "/P0 abc@0 /P1 def@0", 0, 4, "/P2 XY@0", "/P0 abcXY@0 /P1 def@0", 0, 0,
-         0},
+         0, 0, 6},
         {"at the start of a paragraph", "/P0 abc@0 /P1 def@0", 1, 1, "/P0 XY@0", "/P0 abc@0 /P1 XYdef@0", 1,
-         1, 0},
+         1, 0, 1, 3},
         {"a paragraph at the start of a paragraph", "/P0 abc@0 /P1 def@0", 1, 1, "/P2 XY@1 /P2 Z@0",
-         "/P0 abc@0 /P1 XY@1 /P2 Zdef@0", 1, 2, 1},
-        {"at the start of a new line", "/P0 abc@0 /L def@0", 1, 1, "/P2 XY@1", "/P0 abc@0 /L XY@1 def@0", 1,
-         1, 1},
-        {"at the start of the document", "/P1 abc@0", 0, 1, "/P0 XY@2", "/P1 XY@2 abc@0", 0, 0, 1},
-        {"into an empty document", "", 0, 0, "/P2 XY@1 Z@2", "/P2 XY@1 Z@2", 0, 1, 2},
+         "/P0 abc@0 /P1 XY@1 /P2 Zdef@0", 1, 2, 1, 2, 2},
+        {"at the start of a new line", "/P0 abc@0 /L0 def@0", 1, 1, "/P2 XY@1", "/P0 abc@0 /L0 XY@1 def@0", 1,
+         1, 1, 1, 3},
+        {"at the start of the document", "/P1 abc@0", 0, 1, "/P0 XY@2", "/P1 XY@2 abc@0", 0, 0, 1, 0, 3},
+        {"into an empty document", "", 0, 0, "/P2 XY@1 Z@2", "/P2 XY@1 Z@2", 0, 1, 2, 1, 2},
         {"an empty text item inside a line goes away, the split text joins again", "/P0 abc@0", 0, 2,
-         "/P0 @1", "/P0 abc@0", -1, -1, 0},
+         "/P0 @1", "/P0 abc@0", -1, -1, 0, 0, 2},
         {"the item offset beyond the item clamps to its end", "/P0 abc@0", 0, 99, "/P0 d@0", "/P0 abcd@0", 0,
-         0, 0},
+         0, 0, 0, 5},
     };
     for (const Case &c : cases) {
         TRVDocument doc = Doc(c.document);
@@ -64,6 +68,8 @@ TEST(RVInsert, AtAPointAsOneUnit)
         EXPECT_EQ(r.FirstItemNo, c.first) << c.what;
         EXPECT_EQ(r.LastItemNo, c.last) << c.what;
         EXPECT_EQ(r.ItemsAdded, c.added) << c.what;
+        EXPECT_EQ(r.EndItemNo, c.endItemNo) << c.what;
+        EXPECT_EQ(r.EndItemOffs, c.endItemOffs) << c.what;
         EXPECT_NO_THROW(doc.RVData.Validate(doc.Style())) << c.what;
     }
 }
@@ -87,6 +93,20 @@ TEST(RVInsert, FullWidthItemsNeverShareALine)
     appended.AppendItems(std::move(more));
     EXPECT_EQ(Render(appended.RVData), "/P0 abc@0 /P0 <-1> /P0 def@1")
         << "a line loses BR, its follower starts a paragraph";
+}
+
+TEST(RVInsert, TheLinesOfAJoinedParagraphShareItsStyle)
+{
+    TRVDocument doc = Doc("/P0 abc@0 /P1 def@0 /L1 ghi@0 /P2 jkl@0");
+    doc.InsertItems(1, 1, Items("/P0 X@1 /P2 Y@1"));
+    EXPECT_EQ(Render(doc.RVData), "/P0 abc@0 /P1 X@1 /P2 Y@1 def@0 /L2 ghi@0 /P2 jkl@0");
+
+    TRVDocument lineStart = Doc("/P0 abc@0 /L0 def@0");
+    TRVItemList items;
+    items.push_back(Table());
+    lineStart.InsertItems(1, 1, std::move(items));
+    EXPECT_EQ(Render(lineStart.RVData), "/P0 abc@0 /P0 <-60> /P0 def@0")
+        << "a table splits the paragraph; what follows it starts one";
 }
 
 TEST(RVInsert, PageBreakMovesToTheItemThatNowStartsThePage)

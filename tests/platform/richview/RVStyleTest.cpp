@@ -369,3 +369,24 @@ TEST(RVStyleSheet, DeleteUnusedStylesKeepsUsedReferredAndStandardStyles)
     EXPECT_EQ(s.TextStyles.Count(), 5);
     EXPECT_EQ(s.ParaStyles.Count(), 2);
 }
+
+TEST(RVStyleSheet, CodePageOfATextStyle)
+{
+    TRVStyle sheet;
+    sheet.DefCodePage = 1250;
+    struct Case
+    {
+        TFontCharset charset;
+        int codePage;
+    };
+    for (const Case &c : std::vector<Case>{{DEFAULT_CHARSET, 1250},
+                                           {ANSI_CHARSET, 1252},
+                                           {204, 1251},
+                                           {161, 1253},
+                                           {128, 932},
+                                           {SYMBOL_CHARSET, 1250}}) {
+        sheet.TextStyles[0].Charset = c.charset;
+        EXPECT_EQ(sheet.GetStyleCodePage(0), c.codePage) << int(c.charset);
+    }
+    EXPECT_EQ(sheet.GetStyleCodePage(5), 1250);
+}

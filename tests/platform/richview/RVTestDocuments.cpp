@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace rvtest {
 
 std::unique_ptr<TCustomRVItemInfo> Text(const QString &spec)
@@ -13,15 +15,17 @@ std::unique_ptr<TCustomRVItemInfo> Text(const QString &spec)
         const int end = rest.indexOf(' ');
         para = rest.mid(2, end - 2).toInt();
         rest = rest.mid(end + 1);
-    } else if (rest.startsWith("/L ")) {
+    } else if (rest.startsWith("/L")) {
+        const int end = rest.indexOf(' ');
         newLine = true;
-        rest = rest.mid(3);
+        para = end > 2 ? rest.mid(2, end - 2).toInt() : 0;
+        rest = rest.mid(end + 1);
     }
     const int at = rest.lastIndexOf('@');
     auto item = std::make_unique<TRVTextItemInfo>(rest.mid(at + 1).toInt(), rest.left(at));
     item->SetSameAsPrev(para < 0 && !newLine);
     item->SetBR(newLine);
-    item->ParaNo = para < 0 ? 0 : para;
+    item->ParaNo = std::max(para, 0);
     return item;
 }
 
@@ -31,7 +35,7 @@ TRVItemList Items(const QString &specs)
     const QStringList words = specs.split(' ', Qt::SkipEmptyParts);
     for (int i = 0; i < words.size(); ++i) {
         QString spec = words[i];
-        if (spec.startsWith("/P") || spec == "/L")
+        if (spec.startsWith("/P") || spec.startsWith("/L"))
             spec += ' ' + words[++i];
         items.push_back(Text(spec));
     }
@@ -49,7 +53,7 @@ std::string Render(const TCustomRVData &data)
         if (!item.SameAsPrev() && !item.BR())
             s += QString("/P%1 ").arg(item.ParaNo);
         else if (item.BR())
-            s += "/L ";
+            s += QString("/L%1 ").arg(item.ParaNo);
         if (item.IsText())
             s += QString("%1@%2").arg(item.ItemText).arg(item.StyleNo());
         else

@@ -10,7 +10,7 @@
 
 namespace rvtest {
 
-// A text item: "/P<para>" before the text starts a paragraph, "/L" a new line in the paragraph,
+// A text item: "/P<para>" before the text starts a paragraph, "/L<para>" a new line in the paragraph,
 // nothing continues the line; "@<style>" after it gives the text style.
 std::unique_ptr<TCustomRVItemInfo> Text(const QString &spec);
 
