@@ -6,9 +6,9 @@
 
 int main(int argc, char **argv)
 {
-    // The program-wide objects come first, in this order: the card model's CurrentCardFile and VisibleCards,
-    // the style-comparison ignore sets, then Options, which needs the application name for its folders and
-    // so follows QApplication here; each is created by its own unit as it is first used.
+    // The program-wide objects go before the main window, in this order: the card model's CurrentCardFile and
+    // VisibleCards, the style-comparison ignore sets, then Options, which comes after the application's name
+    // is set because its folders are named after it.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
 
