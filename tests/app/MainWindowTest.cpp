@@ -323,3 +323,16 @@ TEST(StartupArguments, RelativeFileFoundFromTheStartFolder)
     EXPECT_EQ(chosen.Action, tStartupFileAction::OpenArgument);
     EXPECT_EQ(chosen.FileName, dir.filePath(QStringLiteral("rel.qor")));
 }
+
+TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
+{
+    Tf_Main window;
+    window.show();
+    window.SetModified(true);
+    AnswerMessageBox(QMessageBox::Yes);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.Modified());
+    // Whatever the save asked on the way (a file name for an untitled file) was cancelled unattended.
+    ClearDialogAnswers();
+}

@@ -1,10 +1,13 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/Tf_Main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -166,4 +169,26 @@ TEST_F(ProgressTest, MainWindowCannotCloseWhileTheProgressWindowShows)
     EXPECT_TRUE(window.isVisible());
     HideProgress();
     EXPECT_TRUE(window.close());
+}
+
+TEST_F(ProgressTest, CommandsOfTheMainWindowWaitWhileTheProgressWindowShows)
+{
+    Tf_Main window;
+    int runs = 0;
+    auto *command = new QAction(&window);
+    command->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    window.addAction(command);
+    QObject::connect(command, &QAction::triggered, [&] { ++runs; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(runs, 1) << "the shortcut works while no operation runs";
+
+    ShowProgress(QStringLiteral("Saving file"), 100);
+    QTest::keyClick(window.windowHandle(), Qt::Key_T, Qt::ControlModifier);
+    SetProgress(10);
+    EXPECT_EQ(runs, 1) << "a command ran in the middle of an operation";
+    HideProgress();
 }
