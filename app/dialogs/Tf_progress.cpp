@@ -61,7 +61,6 @@ Tf_progress::Tf_progress(QWidget *owner)
     , ui(std::make_unique<Ui::Tf_progress>())
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowModality(Qt::ApplicationModal);
     ui->Progress->setRange(0, 100);
     fTimer = new QTimer(this);

@@ -38,9 +38,10 @@ private:
     QTimer *fTimer = nullptr;
 };
 
-// The progress routines, one window at a time, usable from any layer through the progress reporter it
-// injects. Call ShowProgress, then either SetProgress inside a counted loop or StartProgressTimer before one
-// long call, and HideProgress on every exit path.
+// The progress routines, one window at a time. They are plain routines so that the code of a long operation
+// needs no window of its own; the card model reaches them through the progress reporter the application gives
+// it. Call ShowProgress, then either SetProgress inside a counted loop or StartProgressTimer before one long
+// call, and HideProgress on every exit path.
 
 // Shows the window with the caption and a bar from 0 to maximum (0 when negative). A window already showing
 // is taken over by the new operation rather than left behind.
