@@ -164,7 +164,9 @@ TEST_F(ProgressTest, MainWindowCannotCloseWhileTheProgressWindowShows)
     Tf_Main window;
     window.show();
     ShowProgress(QStringLiteral("Saving file"), 100);
-    EXPECT_EQ(f_progress()->parentWidget(), &window) << "centred on the main window";
+    EXPECT_EQ(f_progress()->parentWidget(), &window);
+    EXPECT_LE((f_progress()->frameGeometry().center() - window.frameGeometry().center()).manhattanLength(), 2)
+        << "centred on the main window";
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
     HideProgress();
