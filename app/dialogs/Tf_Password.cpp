@@ -1,0 +1,37 @@
+#include "app/dialogs/Tf_Password.h"
+
+#include "app/dialogs/DialogHook.h"
+#include "ui_Tf_Password.h"
+
+#include <QPushButton>
+
+Tf_Password::Tf_Password(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Tf_Password>())
+{
+    ui->setupUi(this);
+    connect(ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tf_Password::~Tf_Password() = default;
+
+QString Tf_Password::Password() const
+{
+    return ui->e_Password->text();
+}
+
+std::optional<QString> Tf_Password::Ask(QWidget *parent)
+{
+    Tf_Password dialog(parent);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Password();
+}
+
+void Tf_Password::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui->e_Password->clear();
+    ui->e_Password->setFocus();
+}

@@ -1,0 +1,164 @@
+#include "app/dialogs/Tf_progress.h"
+
+#include "ui_Tf_progress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+QPointer<Tf_progress> gProgress;
+QPointer<QWidget> gOwner;
+
+struct tWaitingWork
+{
+    QPointer<QObject> Context;
+    std::function<void()> Work;
+};
+
+std::vector<tWaitingWork> &WaitingWork()
+{
+    static std::vector<tWaitingWork> work;
+    return work;
+}
+
+void CentreOn(QWidget *window, QWidget *owner)
+{
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (QScreen *screen = window->screen())
+        area = screen->availableGeometry();
+    if (!area.isValid())
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
+}
+
+void RunWaitingWork()
+{
+    std::vector<tWaitingWork> work;
+    work.swap(WaitingWork());
+    for (tWaitingWork &w : work) {
+        if (!w.Context)
+            continue;
+        // Each piece runs from the event loop, outside the exit path of the operation that hid the window.
+        QTimer::singleShot(0, w.Context.data(), std::move(w.Work));
+    }
+}
+
+} // namespace
+
+Tf_progress::Tf_progress(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(std::make_unique<Ui::Tf_progress>())
+{
+    ui->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    ui->Progress->setRange(0, 100);
+    fTimer = new QTimer(this);
+    fTimer->setObjectName(QStringLiteral("Timer"));
+    fTimer->setInterval(1000);
+    connect(fTimer, &QTimer::timeout, this, &Tf_progress::TimerTimer);
+}
+
+Tf_progress::~Tf_progress() = default;
+
+QProgressBar *Tf_progress::Progress() const
+{
+    return ui->Progress;
+}
+
+QTimer *Tf_progress::Timer() const
+{
+    return fTimer;
+}
+
+void Tf_progress::TimerTimer()
+{
+    QProgressBar *bar = ui->Progress;
+    if (bar->value() < bar->maximum())
+        bar->setValue(bar->value() + 1);
+    else
+        bar->setValue(bar->minimum());
+}
+
+void Tf_progress::closeEvent(QCloseEvent *event)
+{
+    // Only HideProgress ends the window; Alt+F4 must not take it away from a running operation.
+    event->ignore();
+}
+
+void ShowProgress(const QString &caption, int maximum)
+{
+    if (!gProgress) {
+        QWidget *owner = gOwner ? gOwner.data() : QApplication::activeWindow();
+        gProgress = new Tf_progress(owner);
+    }
+    Tf_progress *window = gProgress;
+    window->Timer()->stop();
+    window->setWindowTitle(caption);
+    QProgressBar *bar = window->Progress();
+    bar->setRange(0, qMax(0, maximum));
+    bar->setValue(0);
+    window->show();
+    CentreOn(window, window->parentWidget());
+    window->repaint();
+    // A window just shown is drawn only once the window system has mapped it; before a blocking call
+    // nothing else would let that happen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void SetProgress(int position)
+{
+    if (!gProgress)
+        return;
+    QProgressBar *bar = gProgress->Progress();
+    if (position >= bar->minimum() && position <= bar->maximum())
+        bar->setValue(position);
+    QCoreApplication::processEvents();
+}
+
+void StartProgressTimer()
+{
+    if (gProgress)
+        gProgress->Timer()->start();
+}
+
+void HideProgress()
+{
+    delete gProgress.data();
+    gProgress = nullptr;
+    RunWaitingWork();
+}
+
+Tf_progress *f_progress()
+{
+    return gProgress.data();
+}
+
+bool IsProgressShowing()
+{
+    return !gProgress.isNull();
+}
+
+void SetProgressOwner(QWidget *owner)
+{
+    gOwner = owner;
+}
+
+void RunWhenProgressHidden(QObject *context, std::function<void()> work)
+{
+    if (!gProgress) {
+        work();
+        return;
+    }
+    WaitingWork().push_back({context, std::move(work)});
+}

@@ -1,0 +1,52 @@
+#include "app/main/ActionTable.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QWidget>
+
+QAction *tActionList::Add(const tActionDef &def, QObject *parent)
+{
+    const QString name = QString::fromLatin1(def.Name);
+    auto *action = new QAction(QString::fromUtf8(def.Caption), parent);
+    action->setObjectName(name);
+    if (def.Shortcut && *def.Shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut), QKeySequence::PortableText));
+    const QString hint = QString::fromUtf8(def.Hint ? def.Hint : "");
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    action->setCheckable(def.Checkable);
+    if (!fActions.contains(name))
+        fOrder.append(name);
+    fActions.insert(name, action);
+    return action;
+}
+
+QAction *tActionList::Find(const QString &name) const
+{
+    return fActions.value(name, nullptr);
+}
+
+QStringList tActionList::Names() const
+{
+    return fOrder;
+}
+
+QStringList tActionList::AddTo(QWidget *container, const std::vector<const char *> &items) const
+{
+    QStringList unknown;
+    for (const char *item : items) {
+        if (qstrcmp(item, kSeparator) == 0) {
+            auto *separator = new QAction(container);
+            separator->setSeparator(true);
+            container->addAction(separator);
+            continue;
+        }
+        const QString name = QString::fromLatin1(item);
+        if (QAction *action = Find(name))
+            container->addAction(action);
+        else
+            unknown.append(name);
+    }
+    return unknown;
+}

@@ -1,0 +1,144 @@
+#include "app/dialogs/Tf_progress.h"
+#include "app/main/Tf_Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+bool Tf_Main::ReadStartMinimizedSetting()
+{
+    // Call point: tOptions::ReadStartMinimizedFromINI with the default settings file; until then the
+    // built-in default (not minimised).
+    return false;
+}
+
+void Tf_Main::ShowAtStart(bool startMinimized)
+{
+    if (ShowMainWindowAtStart(startMinimized, fTrayIcon != nullptr))
+        show();
+}
+
+void Tf_Main::FormCreate()
+{
+    PrepareDocumentXML();
+    InitDefaultFilesLocation();
+    LoadSettings();
+    fStatus = st_Idle;
+}
+
+void Tf_Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!fFirstShow)
+        return;
+    // Cleared first: opening the start-up file may show dialogs, and they must not start it again.
+    fFirstShow = false;
+    FormShow();
+}
+
+void Tf_Main::FormShow()
+{
+    PrepareMRUlabels();
+    OpenStartupFile();
+    GoToStartupGroup();
+    if (fStartupArguments.FilterText)
+        SetStartupFilterText(*fStartupArguments.FilterText);
+    if (fStartupArguments.GroupTab)
+        GoToStartupTab(*fStartupArguments.GroupTab);
+}
+
+void Tf_Main::OpenStartupFile()
+{
+    const tStartupFile startup = ChooseStartupFile(fStartupArguments, OpenLastSetting(), RecentFiles());
+    switch (startup.Action) {
+    case tStartupFileAction::OpenArgument:
+    case tStartupFileAction::OpenRecent:
+        OpenFile(startup.FileName);
+        break;
+    case tStartupFileAction::NewFile:
+        NewFile();
+        break;
+    case tStartupFileAction::KeepUntitled:
+        break;
+    }
+}
+
+void Tf_Main::closeEvent(QCloseEvent *event)
+{
+    // The close box, Alt+F4 and the window menu come from the window system; File > Exit and the tray's
+    // Close call close() from code and always end the program.
+    if (event->spontaneous() && fMinimizeOnClosing) {
+        event->ignore();
+        MinimizeApplication();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    if (fTrayIcon)
+        fTrayIcon->hide();
+    // The main window going ends the program, also when it was hidden in the tray at the time.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool Tf_Main::FormCloseQuery()
+{
+    // While a long operation runs (progress window up, or a save) the file is in between: nothing may close
+    // it.
+    if (IsProgressShowing() || fStatus != st_Idle)
+        return false;
+    return CheckDirty();
+}
+
+void Tf_Main::FormClose()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    SaveSettings();
+    AskKeepClipboard();
+}
+
+void Tf_Main::MinimizeApplication()
+{
+    showMinimized();
+}
+
+// Call point: tOptions::ReadFromINI (not dialog-only, default file), then tOptions::SetToForm (not
+// dialog-only).
+void Tf_Main::LoadSettings()
+{}
+
+// Call point: tOptions::GetFromForm, then tOptions::SaveToINI with the default file.
+void Tf_Main::SaveSettings()
+{}
+
+// Call point: the setting chb_OpenLast__checked of Options; until then its built-in default (off).
+bool Tf_Main::OpenLastSetting() const
+{
+    return false;
+}
+
+// Call point: the root element name "qorcardfile" of the document XML component RVXML.
+void Tf_Main::PrepareDocumentXML()
+{}
+
+// Call point: select the start-up group tab (GoToStartupGroup).
+void Tf_Main::GoToStartupGroup()
+{}
+
+// Call point: put the text into the filter box, which reacts as to typing.
+void Tf_Main::SetStartupFilterText([[maybe_unused]] const QString &text)
+{}
+
+// Call point: select the group tab of that name (GoToTab).
+void Tf_Main::GoToStartupTab([[maybe_unused]] const QString &name)
+{}
+
+// Call point: ask whether to leave the card clipboard file for other instances (AskKeepClipboard).
+void Tf_Main::AskKeepClipboard()
+{}
