@@ -1,5 +1,7 @@
 #include "app/main/StartupArguments.h"
 #include "app/main/Tf_Main.h"
+#include "app/oOptionsPaths.h"
+#include "platform/system/QORpaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,11 +14,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
 
+    tSettingsPlaces places;
+    places.IsRunningFromRemovableDrive = [] { return IsRunningFromRemovableDrive(); };
+    SetSettingsPlaces(places);
+
     // Taken before the start-up makes the default card folder current.
     const tStartupArguments arguments =
         tStartupArguments::Parse(QApplication::arguments().mid(1), QDir::currentPath());
 
+    const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
     Tf_Main f_Main(arguments);
-    f_Main.ShowAtStart(Tf_Main::ReadStartMinimizedSetting());
+    f_Main.ShowAtStart(startMinimized);
     return app.exec();
 }

@@ -46,12 +46,6 @@ void Tf_Main::InitDefaultFilesLocation()
 void Tf_Main::PrepareMRUlabels()
 {}
 
-// Call point: the File menu's recent-file list, most recent first.
-QStringList Tf_Main::RecentFiles() const
-{
-    return {};
-}
-
 // Call point: open a card file (OpenFile).
 void Tf_Main::OpenFile([[maybe_unused]] const QString &fileName)
 {}

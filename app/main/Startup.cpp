@@ -7,13 +7,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-bool Tf_Main::ReadStartMinimizedSetting()
-{
-    // Call point: tOptions::ReadStartMinimizedFromINI with the default settings file; until then the
-    // built-in default (not minimised).
-    return false;
-}
-
 void Tf_Main::ShowAtStart(bool startMinimized)
 {
     if (ShowMainWindowAtStart(startMinimized, fTrayIcon != nullptr))
@@ -106,21 +99,6 @@ void Tf_Main::FormClose()
 void Tf_Main::MinimizeApplication()
 {
     showMinimized();
-}
-
-// Call point: tOptions::ReadFromINI (not dialog-only, default file), then tOptions::SetToForm (not
-// dialog-only).
-void Tf_Main::LoadSettings()
-{}
-
-// Call point: tOptions::GetFromForm, then tOptions::SaveToINI with the default file.
-void Tf_Main::SaveSettings()
-{}
-
-// Call point: the setting chb_OpenLast__checked of Options; until then its built-in default (off).
-bool Tf_Main::OpenLastSetting() const
-{
-    return false;
 }
 
 // Call point: the root element name "qorcardfile" of the document XML component RVXML.

@@ -59,6 +59,11 @@ public:
     // The tray icon's click and its "Open qorCardfile".
     void RestoreFromTray();
 
+    // Applies Options to the window (DlgOnly: only what the options dialog changes) and reads the window's
+    // own state back into Options (SettingsTransfer.cpp).
+    void SetToForm(bool DlgOnly);
+    void GetFromForm();
+
 signals:
     void ModifiedChanged(bool modified);
 
@@ -87,7 +92,7 @@ private:
 
     // Where the settings come in (Startup.cpp).
     void LoadSettings();
-    void SaveSettings();
+    bool SaveSettings();
     bool OpenLastSetting() const;
     void PrepareDocumentXML();
     void GoToStartupGroup();
