@@ -147,6 +147,13 @@ void TCustomRVData::DeleteItems(int firstItemNo, int count)
         NormalizeItem(firstItemNo);
 }
 
+void TCustomRVData::InsertItemsAsIs(int itemNo, TRVItemList items)
+{
+    itemNo = std::clamp(itemNo, 0, ItemCount());
+    fItems.insert(fItems.begin() + itemNo, std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
+}
+
 void TCustomRVData::ValidateItems(const TRVItemList &items, const TRVStyle &style, int depth)
 {
     if (depth > RVMaxNestingDepth)
