@@ -62,6 +62,15 @@ public:
     // checked, normalized or joined. For operations that cut an item into pieces of its own and
     // set the pieces' line flags themselves; they keep the document sound.
     void InsertItemsAsIs(int itemNo, TRVItemList items);
+    // Several such placements in one pass over the document: the items of each entry go in before
+    // the item that ItemNo names before any of them is placed; entries for the same place keep
+    // their order.
+    struct TItemsAtPlace
+    {
+        int ItemNo = 0;
+        TRVItemList Items;
+    };
+    void InsertItemsAsIs(std::vector<TItemsAtPlace> placements);
 
     // The insertion protocol. Each call checks the whole sequence (and everything nested in it)
     // against Style and the limits before it changes anything, so it either succeeds or throws
