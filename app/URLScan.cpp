@@ -160,9 +160,10 @@ TURLScanPieces SplitItemPieces(QStringView text, const TRVStyle &style, int styl
     return SplitURLPieces(text, unicode ? 0 : ItemCodePage(style, styleNo));
 }
 
-// Cuts item ItemNo into Pieces: the first stays in the item, the others follow it in its line.
-bool ApplyPieces(TCustomRVData &data, int itemNo, TURLScanPieces pieces, bool assignTargets,
-                 const TURLScanEvent &event)
+// Cuts item ItemNo into Pieces: the first stays in the item, the others come back in Tail, to
+// follow the item in its line. False when the item stays as it was.
+bool CutItem(TCustomRVData &data, int itemNo, TURLScanPieces pieces, bool assignTargets,
+             const TURLScanEvent &event, TRVItemList &tail)
 {
     if (pieces.empty())
         return false;
@@ -177,7 +178,6 @@ bool ApplyPieces(TCustomRVData &data, int itemNo, TURLScanPieces pieces, bool as
     if (newStyleNo == oldStyleNo)
         return false;
 
-    TRVItemList tail;
     tail.reserve(pieces.size() - 1);
     for (size_t i = 1; i < pieces.size(); ++i) {
         std::unique_ptr<TCustomRVItemInfo> copy = text->Clone();
@@ -200,18 +200,27 @@ bool ApplyPieces(TCustomRVData &data, int itemNo, TURLScanPieces pieces, bool as
             text->Tag.Text = URLScanTarget(pieces[0].Text);
     }
     text->ItemText = std::move(pieces[0].Text);
-    data.InsertItemsAsIs(itemNo + 1, std::move(tail));
     return true;
+}
+
+bool CutItem(TCustomRVData &data, int itemNo, const TRVStyle &style, bool assignTargets,
+             const TURLScanEvent &event, bool unicode, TRVItemList &tail)
+{
+    const TCustomRVItemInfo &item = data.Item(itemNo);
+    if (!item.IsText() || !style.TextStyles.IsValidIndex(item.StyleNo()))
+        return false;
+    return CutItem(data, itemNo, SplitItemPieces(item.ItemText, style, item.StyleNo(), unicode),
+                   assignTargets, event, tail);
 }
 
 bool ScanItem(TCustomRVData &data, int itemNo, const TRVStyle &style, bool assignTargets,
               const TURLScanEvent &event, bool unicode)
 {
-    const TCustomRVItemInfo &item = data.Item(itemNo);
-    if (!item.IsText() || !style.TextStyles.IsValidIndex(item.StyleNo()))
+    TRVItemList tail;
+    if (!CutItem(data, itemNo, style, assignTargets, event, unicode, tail))
         return false;
-    return ApplyPieces(data, itemNo, SplitItemPieces(item.ItemText, style, item.StyleNo(), unicode),
-                       assignTargets, event);
+    data.InsertItemsAsIs(itemNo + 1, std::move(tail));
+    return true;
 }
 
 } // namespace
@@ -348,6 +357,9 @@ bool ScanItemURLsW(TCustomRVData &Data, int ItemNo, const TRVStyle &Style, bool 
 
 bool ScanURLs(TCustomRVData &Data, const TRVStyle &Style, bool AssignTargets, const TURLScanEvent &Event)
 {
+    // The pieces cut off go in together at the end: items before the one being scanned keep
+    // their numbers all the same, and the document is rebuilt once instead of once per item.
+    std::vector<TCustomRVData::TItemsAtPlace> tails;
     bool changed = false;
     for (int itemNo = Data.ItemCount() - 1; itemNo >= 0; --itemNo) {
         TCustomRVItemInfo &item = Data.Item(itemNo);
@@ -362,11 +374,15 @@ bool ScanURLs(TCustomRVData &Data, const TRVStyle &Style, bool AssignTargets, co
             }
         } else if (item.IsText() && Style.TextStyles.IsValidIndex(item.StyleNo())) {
             const bool unicode = Style.TextStyles[item.StyleNo()].Unicode;
-            if (unicode ? ScanItemURLsW(Data, itemNo, Style, AssignTargets, Event)
-                        : ScanItemURLsA(Data, itemNo, Style, AssignTargets, Event))
+            TRVItemList tail;
+            if (CutItem(Data, itemNo, Style, AssignTargets, Event, unicode, tail)) {
                 changed = true;
+                if (!tail.empty())
+                    tails.push_back({itemNo + 1, std::move(tail)});
+            }
         }
     }
+    Data.InsertItemsAsIs(std::move(tails));
     return changed;
 }
 

@@ -209,6 +209,26 @@ TEST(URLScanDocumentTest, TargetsOnlyWhenAskedAndTagsAreTexts)
     }
 }
 
+TEST(URLScanDocumentTest, ScanningOneItemLeavesTheOthers)
+{
+    TRVItemList items;
+    items.push_back(Text(0, QStringLiteral("www.x.example y")));
+    items.push_back(Text(0, QStringLiteral("\u201Cwww.w.example\u201D")));
+    items.push_back(Text(0, QStringLiteral("www.v.example")));
+    TRVDocument doc = CardWith(std::move(items));
+    const TURLScanEvent event = MakeURLScanEvent(doc.Style());
+
+    EXPECT_TRUE(ScanItemURLsW(doc.RVData, 1, doc.Style(), true, event));
+    EXPECT_EQ(Texts(doc.RVData),
+              (QStringList{"www.x.example y", "\u201C", "www.w.example", "\u201D", "www.v.example"}));
+    EXPECT_TRUE(ScanItemURLsA(doc.RVData, 0, doc.Style(), true, event));
+    EXPECT_EQ(Links(doc), (QStringList{"www.x.example=www.x.example", "www.w.example=www.w.example"}));
+    EXPECT_EQ(doc.RVData.ItemCount(), 6);
+    // The link item is in the link style already.
+    EXPECT_FALSE(ScanItemURLsW(doc.RVData, 0, doc.Style(), true, event));
+    EXPECT_NO_THROW(doc.RVData.Validate(doc.Style()));
+}
+
 TEST(URLScanDocumentTest, EventKeepingTheStyleLeavesTheItem)
 {
     TRVItemList items;
