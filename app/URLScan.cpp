@@ -40,7 +40,7 @@ bool StartsWithAny(QStringView s, std::initializer_list<QStringView> prefixes, b
 
 constexpr std::initializer_list<QStringView> kSpecialLinkWords = {u"card:", u"phone:", u"dial:"};
 
-bool IsAsciiDelimiter(char16_t c)
+bool IsDelimiterCode(char16_t c)
 {
     switch (c) {
     case 32:
@@ -64,7 +64,7 @@ bool IsAsciiDelimiter(char16_t c)
 
 bool IsUnicodeDelimiter(char16_t c)
 {
-    return IsAsciiDelimiter(c) || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D;
+    return IsDelimiterCode(c) || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D;
 }
 
 // The characters that stand for the bytes 145 to 148 in a code page, found once per code page
@@ -96,7 +96,7 @@ const TAnsiHighDelimiters &AnsiHighDelimiters(unsigned codePage)
 bool IsAnsiDelimiter(char16_t c, const TAnsiHighDelimiters &high)
 {
     if (c < 128)
-        return IsAsciiDelimiter(c);
+        return IsDelimiterCode(c);
     for (int i = 0; i < high.Count; ++i) {
         if (high.Chars[static_cast<size_t>(i)] == c)
             return true;
@@ -162,8 +162,8 @@ TURLScanPieces SplitItemPieces(QStringView text, const TRVStyle &style, int styl
 
 // Cuts item ItemNo into Pieces: the first stays in the item, the others come back in Tail, to
 // follow the item in its line. False when the item stays as it was.
-bool CutItem(TCustomRVData &data, int itemNo, TURLScanPieces pieces, bool assignTargets,
-             const TURLScanEvent &event, TRVItemList &tail)
+bool CutItem(TCustomRVData &data, int itemNo, TURLScanPieces pieces, const TRVStyle &style,
+             bool assignTargets, const TURLScanEvent &event, TRVItemList &tail)
 {
     if (pieces.empty())
         return false;
@@ -175,7 +175,8 @@ bool CutItem(TCustomRVData &data, int itemNo, TURLScanPieces pieces, bool assign
     int newStyleNo = oldStyleNo;
     if (event)
         event(oldStyleNo, newStyleNo, true);
-    if (newStyleNo == oldStyleNo)
+    // A style the sheet does not hold would make the document unreadable.
+    if (newStyleNo == oldStyleNo || !style.TextStyles.IsValidIndex(newStyleNo))
         return false;
 
     tail.reserve(pieces.size() - 1);
@@ -209,7 +210,7 @@ bool CutItem(TCustomRVData &data, int itemNo, const TRVStyle &style, bool assign
     const TCustomRVItemInfo &item = data.Item(itemNo);
     if (!item.IsText() || !style.TextStyles.IsValidIndex(item.StyleNo()))
         return false;
-    return CutItem(data, itemNo, SplitItemPieces(item.ItemText, style, item.StyleNo(), unicode),
+    return CutItem(data, itemNo, SplitItemPieces(item.ItemText, style, item.StyleNo(), unicode), style,
                    assignTargets, event, tail);
 }
 

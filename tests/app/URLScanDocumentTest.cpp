@@ -229,14 +229,20 @@ TEST(URLScanDocumentTest, ScanningOneItemLeavesTheOthers)
     EXPECT_NO_THROW(doc.RVData.Validate(doc.Style()));
 }
 
+// An event that keeps the style, or names one the sheet does not hold, leaves the item alone.
 TEST(URLScanDocumentTest, EventKeepingTheStyleLeavesTheItem)
 {
     TRVItemList items;
-    items.push_back(Text(0, QStringLiteral("www.a.example")));
+    items.push_back(Text(0, QStringLiteral("see www.a.example")));
     TRVDocument doc = CardWith(std::move(items));
     const TRVDocument before = doc;
-    EXPECT_FALSE(ScanURLs(doc, true, [](int, int &, bool) {}));
-    EXPECT_TRUE(doc == before);
+    for (const int given : {0, -1, 1, 99}) {
+        EXPECT_FALSE(ScanURLs(doc, true, [given](int, int &newStyleNo, bool) {
+            if (given != 0)
+                newStyleNo = given;
+        })) << given;
+        EXPECT_TRUE(doc == before) << given;
+    }
 }
 
 // 8-bit items test each character by the byte it stands for in the item's code page; Unicode
