@@ -229,6 +229,24 @@ TEST(URLScanDocumentTest, ScanningOneItemLeavesTheOthers)
     EXPECT_NO_THROW(doc.RVData.Validate(doc.Style()));
 }
 
+// Each item is judged on its own text, so a word formatted in two styles is two words.
+TEST(URLScanDocumentTest, WordOverTwoItemsIsTwoWords)
+{
+    TRVDocument doc = CardWith({});
+    TFontInfo bold = doc.Style().TextStyles[0];
+    bold.Style = fsBold;
+    doc.Style().TextStyles.Add(bold);
+    TRVItemList items;
+    items.push_back(Text(0, QStringLiteral("joe@exam")));
+    items.push_back(Text(1, QStringLiteral("ple.com and www.exa")));
+    items.push_back(Text(0, QStringLiteral("mple.com")));
+    for (auto &item : items)
+        item->SetSameAsPrev(true);
+    doc.ReplaceItems(std::move(items));
+    ScanURLs(doc, true, MakeURLScanEvent(doc.Style()));
+    EXPECT_EQ(Links(doc), QStringList{"www.exa=www.exa"});
+}
+
 // An event that keeps the style, or names one the sheet does not hold, leaves the item alone.
 TEST(URLScanDocumentTest, EventKeepingTheStyleLeavesTheItem)
 {
