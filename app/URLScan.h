@@ -38,7 +38,8 @@ using TURLScanPieces = std::vector<TURLScanPiece>;
 // Scans Data and everything nested in its tables, items from the last to the first. Targets
 // become the link items' tag texts when AssignTargets is set (the caller passes it only for a
 // document whose tags are texts). Style is the sheet the items address; the event may add styles
-// to it. True when at least one item changed.
+// to it through its own reference, and the scan reads them from there. The pieces cut off go in
+// once the whole document has been walked. True when at least one item changed.
 bool ScanURLs(TCustomRVData &Data, const TRVStyle &Style, bool AssignTargets, const TURLScanEvent &Event);
 // The same over a whole document: targets are assigned when asked and the document keeps its
 // tags as texts.
