@@ -154,6 +154,38 @@ void TCustomRVData::DeleteItems(int firstItemNo, int count)
         NormalizeItem(firstItemNo);
 }
 
+void TCustomRVData::InsertItemsAsIs(int itemNo, TRVItemList items)
+{
+    itemNo = std::clamp(itemNo, 0, ItemCount());
+    fItems.insert(fItems.begin() + itemNo, std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
+}
+
+void TCustomRVData::InsertItemsAsIs(std::vector<TItemsAtPlace> placements)
+{
+    size_t added = 0;
+    for (TItemsAtPlace &p : placements) {
+        p.ItemNo = std::clamp(p.ItemNo, 0, ItemCount());
+        added += p.Items.size();
+    }
+    if (added == 0)
+        return;
+    std::stable_sort(placements.begin(), placements.end(),
+                     [](const TItemsAtPlace &a, const TItemsAtPlace &b) { return a.ItemNo < b.ItemNo; });
+    TRVItemList merged;
+    merged.reserve(fItems.size() + added);
+    auto next = placements.begin();
+    for (int i = 0; i <= ItemCount(); ++i) {
+        for (; next != placements.end() && next->ItemNo == i; ++next) {
+            for (auto &item : next->Items)
+                merged.push_back(std::move(item));
+        }
+        if (i < ItemCount())
+            merged.push_back(std::move(fItems[static_cast<size_t>(i)]));
+    }
+    fItems = std::move(merged);
+}
+
 void TCustomRVData::ValidateItems(const TRVItemList &items, const TRVStyle &style, int depth)
 {
     if (depth > RVMaxNestingDepth)

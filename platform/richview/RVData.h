@@ -61,6 +61,19 @@ public:
     // checked against a style sheet here; the top-level insertion checks the whole tree.
     TCustomRVItemInfo &AddItem(std::unique_ptr<TCustomRVItemInfo> item);
     void DeleteItems(int firstItemNo, int count);
+    // Places Items before item ItemNo (at the end for ItemCount()) exactly as they are: nothing is
+    // checked, normalized or joined. For operations that cut an item into pieces of its own and
+    // set the pieces' line flags themselves; they keep the document sound.
+    void InsertItemsAsIs(int itemNo, TRVItemList items);
+    // Several such placements in one pass over the document: the items of each entry go in before
+    // the item that ItemNo names before any of them is placed; entries for the same place keep
+    // their order.
+    struct TItemsAtPlace
+    {
+        int ItemNo = 0;
+        TRVItemList Items;
+    };
+    void InsertItemsAsIs(std::vector<TItemsAtPlace> placements);
 
     // The insertion protocol. Each call checks the whole sequence (and everything nested in it)
     // against Style and the limits before it changes anything, so it either succeeds or throws
