@@ -175,20 +175,20 @@ void TCard::CleanUpDocumentAttr()
     TXMLTag *doc = GetDocumentTag();
     if (!doc)
         return;
-    std::vector<std::unique_ptr<TXMLAttr>> kept;
+    std::vector<TXMLAttr> kept;
     bool backstyleKept = false;
-    for (const auto &a : doc->Attr.List()) {
-        const bool keep = (a->Name == "backstyle" && a->Value != QLatin1String("color")) ||
-                          (a->Name == "backcolor" && a->Value != QLatin1String("clNone")) ||
-                          (a->Name == "backimg" && !a->Value.isEmpty());
+    for (const TXMLAttr &a : doc->Attr.List()) {
+        const bool keep = (a.Name == "backstyle" && a.Value != QLatin1String("color")) ||
+                          (a.Name == "backcolor" && a.Value != QLatin1String("clNone")) ||
+                          (a.Name == "backimg" && !a.Value.isEmpty());
         if (keep) {
-            kept.push_back(std::make_unique<TXMLAttr>(*a));
-            backstyleKept = backstyleKept || a->Name == "backstyle";
+            kept.push_back(a);
+            backstyleKept = backstyleKept || a.Name == "backstyle";
         }
     }
     doc->Attr.Clear();
-    for (auto &a : kept) {
-        if (a->Name == "backcolor" && !backstyleKept)
+    for (TXMLAttr &a : kept) {
+        if (a.Name == "backcolor" && !backstyleKept)
             doc->Attr.AddAttr("backstyle", QStringLiteral("color"));
         doc->Attr.Append(std::move(a));
     }

@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -81,9 +83,7 @@ TCard *TCards::ImportCard(const TCard *aCard)
     TXMLTag *dst = card->XMLtag();
     const TXMLTag *src = aCard->XMLtag();
     if (dst && src && dst != src) {
-        dst->Attr.Clear();
-        for (const auto &a : src->Attr.List())
-            dst->Attr.Append(std::make_unique<TXMLAttr>(*a));
+        dst->Attr.List() = src->Attr.List();
         dst->Items.Clear();
         for (const auto &child : src->Items.List())
             dst->Items.AddTagObject(child->Clone(dst), dst);
@@ -176,8 +176,18 @@ void TCards::ClearCards()
     for (const Entry &e : entries)
         cards.push_back(e.Card);
     ForgetInViews(cards);
-    for (TCard *c : cards)
+    // Taking the elements out one card at a time would shift the cards element's children once per
+    // card; one pass per parent element does the same work in linear time.
+    std::unordered_map<TXMLTag *, std::unordered_set<const TXMLTag *>> byParent;
+    for (const TCard *c : cards)
+        if (c->ParentXMLtag && c->XMLtag())
+            byParent[c->ParentXMLtag].insert(c->XMLtag());
+    for (auto &[parent, tags] : byParent)
+        parent->Items.DeleteIf([&tags](const TXMLTag *t) { return tags.count(t) != 0; });
+    for (TCard *c : cards) {
+        c->SetXMLtag(nullptr);
         delete c;
+    }
 }
 
 void TCards::Clear()

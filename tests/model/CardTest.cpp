@@ -145,7 +145,7 @@ TEST(Card, CleanUpKeepsOnlyAChangedBackground)
         card->CleanUp();
         QByteArray kept;
         for (const auto &a : doc->Attr.List())
-            kept += (kept.isEmpty() ? "" : " ") + a->Name + "=\"" + a->Value.toUtf8() + "\"";
+            kept += (kept.isEmpty() ? "" : " ") + a.Name + "=\"" + a.Value.toUtf8() + "\"";
         EXPECT_EQ(kept, c.kept) << c.attrs.constData();
         EXPECT_TRUE(style->Attr.IsEmpty());
     }

@@ -28,7 +28,7 @@ inline QStringList AttrNames(const TXMLTag *tag)
 {
     QStringList names;
     for (const auto &a : tag->Attr.List())
-        names << QString::fromLatin1(a->Name);
+        names << QString::fromLatin1(a.Name);
     return names;
 }
 

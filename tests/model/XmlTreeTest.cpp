@@ -42,7 +42,8 @@ TEST(XmlTree, FourLineDocumentRoundTripsByteExact)
     ASSERT_TRUE(a);
     EXPECT_EQ(a->Name, "a");
     EXPECT_EQ(a->GetValueString(), " ");
-    EXPECT_EQ(a->UnicodeMode, xmleRawUnicode);
+    EXPECT_EQ(a->UnicodeMode, xmleUTF8);
+    EXPECT_EQ(a->GetRawUnicodeValueString(), QByteArray(" \0", 2));
     ASSERT_EQ(a->Items.Count(), 1);
     TXMLTag *b = a->Items.Items(0);
     EXPECT_EQ(b->Name, "b");
@@ -90,6 +91,7 @@ TEST(XmlTree, DecodesTextAndAttributeValuesOnce)
         {"malformed then valid", "&#1 2;&#66;", "&#1 2;B", "&#1 2;B"},
         {"unknown entity", "&nbsp;&", "&nbsp;&", "&nbsp;&"},
         {"utf-8", "\xC3\xA9\xE2\x82\xAC", "\u00E9\u20AC", "\u00E9\u20AC"},
+        {"malformed utf-8", "a\xC3(\xFF", "a\uFFFD(\uFFFD", "a\uFFFD(\uFFFD"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +189,7 @@ TEST(XmlTree, DocumentWithoutDeclarationIsSystemAnsi)
     EXPECT_EQ(a->Attr.Items(0)->Value, QString::fromUtf8("\u20AC\u20AC?"));
     EXPECT_EQ(a->GetValueString(), QString::fromUtf8("\u20AC\u65E5"));
     EXPECT_EQ(a->TagCodePage, 0u);
+    EXPECT_EQ(a->UnicodeMode, xmleRawUnicode);
     // An 8-bit document writes code units above 255 as references and reads them back.
     const QByteArray out = tree->SaveToBytes(false);
     EXPECT_EQ(out,
