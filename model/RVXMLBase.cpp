@@ -399,38 +399,56 @@ bool TXMLTree::LoadFromFile(const QString &FileName, QString *ErrorMessage)
 
 bool TXMLTree::LoadFromStream(QIODevice &Stream, QString *ErrorMessage)
 {
-    QByteArray bytes;
-    const qint64 remaining = Stream.isSequential() ? 0 : Stream.size() - Stream.pos();
-    if (remaining > 0) {
-        bytes.resize(remaining);
-        qint64 got = 0;
-        while (got < remaining) {
-            const qint64 n = Stream.read(bytes.data() + got, remaining - got);
-            if (n < 0) {
-                if (ErrorMessage)
-                    *ErrorMessage = Stream.errorString();
-                return false;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
-    }
-    for (;;) {
-        char chunk[65536];
-        const qint64 n = Stream.read(chunk, sizeof chunk);
+    // The document is read piece by piece into a tree of its own, so the whole file is never held
+    // in memory beside its tree, and a read error leaves this document as it was.
+    TXMLTree fresh(Encoding);
+    bool failed = false;
+    const bool ok = fresh.ParseStream([&](QByteArray &buf) {
+        const qint64 want = std::max<qint64>(1 << 20, buf.size());
+        const qsizetype at = buf.size();
+        buf.resize(at + want);
+        qint64 n = Stream.read(buf.data() + at, want);
+        if (n == 0 && Stream.isSequential() && Stream.waitForReadyRead(30000))
+            n = Stream.read(buf.data() + at, want);
         if (n < 0) {
-            if (ErrorMessage)
-                *ErrorMessage = Stream.errorString();
-            return false;
+            failed = true;
+            n = 0;
         }
-        if (n == 0 && !Stream.waitForReadyRead(0))
-            break;
-        bytes.append(chunk, n);
+        buf.truncate(at + n);
+        return !failed;
+    });
+    if (!ok || failed) {
+        if (ErrorMessage)
+            *ErrorMessage = Stream.errorString();
+        return false;
     }
-    Parse(bytes, 0);
+    TakeContentFrom(fresh);
     return true;
+}
+
+void TXMLTree::TakeContentFrom(TXMLTree &Other)
+{
+    Items.Clear();
+    Attr.Clear();
+    Encoding = Other.Encoding;
+    Value = Other.Value;
+    UnicodeMode = Other.UnicodeMode;
+    ValueType = Other.ValueType;
+    Attr.List() = std::move(Other.Attr.List());
+    for (int i = 0; i < Other.Items.Count(); ++i)
+        Other.Items.Items(i)->Parent = this;
+    Items.fList = std::move(Other.Items.fList);
+    Other.Items.fList.clear();
+    std::vector<TXMLTag *> work;
+    for (const auto &c : Items.fList)
+        work.push_back(c.get());
+    while (!work.empty()) {
+        TXMLTag *t = work.back();
+        work.pop_back();
+        t->Root = this;
+        for (const auto &c : t->Items.fList)
+            work.push_back(c.get());
+    }
 }
 
 void TXMLTree::GetDocument(TRVXMLRawByteStringList &S, bool Tabs) const

@@ -110,6 +110,7 @@ public:
 
 private:
     friend class TXMLTag;
+    friend class TXMLTree;
     friend class TXMLReader;
     std::vector<std::unique_ptr<TXMLTag>> fList;
     mutable std::size_t fHint = 0; // where the last IndexOf ended, so walking siblings stays linear
@@ -194,6 +195,9 @@ public:
     // Replaces the content by the document in S. CodePage matters in UTF-8 documents only: it becomes
     // every element's TagCodePage. Never fails.
     void Parse(QByteArrayView S, unsigned CodePage = 0);
+    // The same for a document handed in piece by piece: Refill appends the next bytes to its
+    // argument and returns false when reading failed. Returns false when a Refill failed.
+    bool ParseStream(const std::function<bool(QByteArray &)> &Refill, unsigned CodePage = 0);
 
     // Read everything (from the stream's position to its end) and parse it. When reading fails the
     // document is left as it was and ErrorMessage says why.
@@ -209,6 +213,9 @@ public:
     [[nodiscard]] bool SaveToFile(const QString &FileName, bool Tabs, QString *ErrorMessage = nullptr) const;
 
     void ExtractBaseFilePath(const QString &FileName);
+
+    // Moves Other's whole content (elements, attributes, encoding) into this document.
+    void TakeContentFrom(TXMLTree &Other);
 };
 
 // The writer's growable array of lines; SaveToStream joins them by CR LF, nothing after the last.

@@ -286,16 +286,40 @@ namespace {
 struct ByteSearch
 {
     char c;
-    qsizetype from = -1;
-    qsizetype found = -1;
+    qsizetype from = -1;    // the search started here ...
+    qsizetype found = -1;   // ... and found this, or nothing ...
+    qsizetype scanned = -1; // ... up to here
 
     qsizetype Next(QByteArrayView s, qsizetype start)
     {
-        if (from >= 0 && start >= from && (found < 0 || start <= found))
+        if (from >= 0 && start >= from && (found < 0 || start <= found)) {
+            if (found >= 0)
+                return found;
+            // More input may have arrived since: only the new part needs looking at.
+            const qsizetype at = IndexOfByte(s, c, std::max(start, scanned));
+            found = at;
+            scanned = s.size();
             return found;
+        }
         from = start;
         found = IndexOfByte(s, c, start);
+        scanned = s.size();
         return found;
+    }
+
+    // The buffer lost its first shift bytes, none of them at or after any future start.
+    void Shift(qsizetype shift)
+    {
+        if (from < 0)
+            return;
+        if (found >= 0 && found < shift) {
+            from = -1; // what it found has been dropped
+            return;
+        }
+        from = std::max<qsizetype>(0, from - shift);
+        scanned = std::max<qsizetype>(0, scanned - shift);
+        if (found >= 0)
+            found -= shift;
     }
 };
 
@@ -323,6 +347,13 @@ struct TagEndSearch
             start = q2;
         }
     }
+
+    void Shift(qsizetype shift)
+    {
+        gt.Shift(shift);
+        eq.Shift(shift);
+        quote.Shift(shift);
+    }
 };
 
 } // namespace
@@ -344,7 +375,11 @@ public:
         , fCodePage(codePage)
     {}
 
-    void Run(QByteArrayView s);
+    // Parses bytes handed in by Refill (which appends to the buffer and returns false at the end
+    // of the input) without ever holding more of the input than the construct being read needs.
+    // Every decision depends only on the bytes up to the end of the construct it looks at, so the
+    // result is the same as reading the whole document at once.
+    void Run(QByteArray initial, const std::function<bool(QByteArray &)> &Refill);
 
     QByteArray Name(QByteArrayView raw)
     {
@@ -449,20 +484,55 @@ void rvxml::ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8)
 void TXMLTree::Parse(QByteArrayView S, unsigned CodePage)
 {
     TXMLReader reader(*this, CodePage);
-    reader.Run(S);
+    reader.Run(QByteArray::fromRawData(S.data(), S.size()), nullptr);
 }
 
-void TXMLReader::Run(QByteArrayView s)
+bool TXMLTree::ParseStream(const std::function<bool(QByteArray &)> &Refill, unsigned CodePage)
+{
+    TXMLReader reader(*this, CodePage);
+    bool ok = true;
+    reader.Run(QByteArray(), [&](QByteArray &buf) {
+        const qsizetype before = buf.size();
+        ok = Refill(buf);
+        return ok && buf.size() > before;
+    });
+    return ok;
+}
+
+void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)> &Refill)
 {
     fTree.Attr.Clear();
     fTree.Items.Clear();
     TXMLTag *c = &fTree;
-    const qsizetype n = s.size();
+    QByteArray buf = std::move(initial);
+    bool eof = !Refill;
     TagEndSearch tagEnd;
     qsizetype i = 0;
-    while (i < n) {
+    // Drops what has been read, asks for more; false once the input has ended.
+    auto more = [&] {
+        if (eof)
+            return false;
+        if (i > 0) {
+            buf.remove(0, i);
+            tagEnd.Shift(i);
+            i = 0;
+        }
+        if (!Refill(buf))
+            eof = true;
+        return true;
+    };
+    for (;;) {
+        const QByteArrayView s(buf);
+        const qsizetype n = s.size();
+        if (i >= n) {
+            if (more())
+                continue;
+            break;
+        }
         const qsizetype t = IndexOfByte(s, '<', i);
         if (t < 0) {
+            if (more())
+                continue;
             TextRun(c, s.sliced(i));
             break;
         }
@@ -470,8 +540,14 @@ void TXMLReader::Run(QByteArrayView s)
             TextRun(c, s.sliced(i, t - i));
         i = t;
         const QByteArrayView rest = s.sliced(t);
+        if (rest.size() < 9 && !eof) {
+            more();
+            continue;
+        }
         if (rest.size() >= 9 && EqualsIgnoreAsciiCase(rest.first(9), "<![CDATA[")) {
             const qsizetype e = s.indexOf("]]>", t + 9);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             // The section's text is stored decoded like any other text, so that the writer (which
@@ -487,11 +563,15 @@ void TXMLReader::Run(QByteArrayView s)
             i = e + 3;
         } else if (rest.startsWith("<!--")) {
             const qsizetype e = s.indexOf("-->", t + 4);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             i = e + 3;
         } else if (rest.startsWith("<?")) {
             const qsizetype e = s.indexOf("?>", t + 2);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             ProcessingInstruction(s.sliced(t + 2, e - t - 2));
@@ -500,11 +580,15 @@ void TXMLReader::Run(QByteArrayView s)
             // A document type declaration or another markup declaration: skipped whole, so that it
             // never becomes an element that would swallow the document.
             const qsizetype e = SkipDeclaration(s, t + 2);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             i = e + 1;
         } else {
             const qsizetype e = tagEnd.Find(s, t);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             QByteArrayView d = TrimLow(s.sliced(t + 1, e - t - 1));
@@ -537,7 +621,7 @@ TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
                 tag->TagCodePage = CharsetNameToCodePage(cs->Value.toLatin1());
         for (TXMLAttr &a : tag->Attr.List()) {
             bool ascii = true;
-            for (char ch : a.Name)
+            for (char ch : std::as_const(a.Name))
                 if (static_cast<unsigned char>(ch) >= 0x80) {
                     ascii = false;
                     break;

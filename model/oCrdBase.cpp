@@ -98,12 +98,16 @@ QDateTime DateTimeToQDateTime(TDateTime Value)
 
 QString EncodeAttrGT(const QString &Value)
 {
+    if (!Value.contains(u'>'))
+        return Value;
     QString s = Value;
     return s.replace(u'>', QStringLiteral("{[gt]}"));
 }
 
 QString DecodeAttrGT(const QString &Value)
 {
+    if (!Value.contains(QStringLiteral("{[gt]}")))
+        return Value;
     QString s = Value;
     return s.replace(QStringLiteral("{[gt]}"), QStringLiteral(">"));
 }

@@ -342,3 +342,29 @@ TEST(XmlTree, StreamErrorsAreReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlTree, PieceByPieceParseEqualsWholeParse)
+{
+    QByteArray doc = qortest::ReadTestData("model/sample.qorx");
+    doc +=
+        "<!DOCTYPE x [<!ENTITY a 'b>'>]><![CDATA[tail]]><?xml encoding=\"windows-1252\"?><x a=\"1\" b=\"2\">"
+        "\xE9&#233;</x><!-- end";
+    TXMLTree whole("UTF-8");
+    whole.Parse(doc);
+    const QByteArray expected = whole.SaveToBytes(false);
+    for (qsizetype chunk : {1, 2, 3, 7, 64, 4096}) {
+        TXMLTree pieces("UTF-8");
+        qsizetype at = 0;
+        ASSERT_TRUE(pieces.ParseStream([&](QByteArray &buf) {
+            buf += doc.mid(at, chunk);
+            at += chunk;
+            return true;
+        }));
+        EXPECT_EQ(pieces.SaveToBytes(false), expected) << chunk;
+        EXPECT_EQ(pieces.Encoding, whole.Encoding);
+    }
+}
+
+} // namespace
