@@ -368,3 +368,54 @@ TEST(XmlTree, PieceByPieceParseEqualsWholeParse)
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlTree, ValueAccessorsConvertBetweenEncodings)
+{
+    struct Case
+    {
+        TXMLTagValueEncoding mode;
+        QByteArray value;
+        unsigned codePage;
+    };
+    const QString text = QString::fromUtf8("\u0416\u00E9");
+    const Case cases[] = {
+        {xmleANSI, "\xC6\xE9", 1251},
+        {xmleUTF8, text.toUtf8(), 1251},
+        {xmleRawUnicode, QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2), 1251},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        TXMLTag tag("t", nullptr, nullptr);
+        tag.Value = c.value;
+        tag.UnicodeMode = c.mode;
+        tag.ValueCodePage = c.codePage;
+        const QString expected = c.mode == xmleANSI ? QString::fromUtf8("\u0416\u0439") : text;
+        EXPECT_EQ(tag.GetValueString(), expected);
+        EXPECT_EQ(tag.GetRawUnicodeValueString(),
+                  QByteArray(reinterpret_cast<const char *>(expected.utf16()), expected.size() * 2));
+        EXPECT_EQ(tag.GetANSIValueString(), c.mode == xmleANSI ? c.value : QByteArray("\xC6?"));
+    }
+}
+
+TEST(XmlTree, EightBitDocumentsWriteAttributesInTheTagCodePage)
+{
+    TXMLTree tree("windows-1251");
+    TXMLTag *r = tree.Items.AddTag("r", &tree, &tree);
+    r->TagCodePage = 1251;
+    r->Attr.AddAttr("v", QString::fromUtf8("\u0416\u20AC\u65E5"));
+    TXMLTag *t = r->Items.AddTag("t", r, &tree);
+    t->Value = "\xC6";
+    t->ValueCodePage = 1251;
+    EXPECT_EQ(
+        tree.SaveToBytes(false),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<r v=\"\xC6\x88?\">\r\n<t>\xC6</t>\r\n</r>");
+    // The same tree as a UTF-8 document converts the 8-bit text from its code page.
+    tree.Encoding = "UTF-8";
+    EXPECT_EQ(tree.SaveToBytes(false),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r v=\"\xD0\x96\xE2\x82\xAC\xE6\x97\xA5\">"
+              "\r\n<t>\xD0\x96</t>\r\n</r>");
+}
+
+} // namespace
