@@ -348,6 +348,19 @@ TEST(CardFile, TruncatedAndMutatedFilesParseSafely)
         }
         SCOPED_TRACE(round);
         exercise(bytes);
+
+        // Reading the same bytes in pieces of random sizes gives the same document.
+        TXMLTree whole("UTF-8");
+        whole.Parse(bytes);
+        TXMLTree pieces("UTF-8");
+        qsizetype at = 0;
+        ASSERT_TRUE(pieces.ParseStream([&](QByteArray &buf) {
+            const qsizetype n = 1 + static_cast<qsizetype>(random() % 97);
+            buf += bytes.mid(at, n);
+            at += n;
+            return true;
+        }));
+        EXPECT_EQ(pieces.SaveToBytes(true), whole.SaveToBytes(true));
     }
 }
 
