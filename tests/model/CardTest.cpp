@@ -205,23 +205,26 @@ TEST(Cards, SortOrders)
         {"banana", "apple", "cherry", "Apple"},
         {"cherry", "Apple", "apple", "banana"},
     };
-    TCards view(nullptr);
     for (int sortBy = 0; sortBy < 4; ++sortBy) {
         file.Cards->SetSortBy(sortBy);
         QStringList titles;
         for (int i = 0; i < file.Cards->CardsCount(); ++i)
             titles << file.Cards->GetCard(i)->Title();
-        if (sortBy == 3) {
-            // "apple" and "Apple" tie on both keys for icon 2 vs 10: only their neighbours are fixed.
-            EXPECT_EQ(titles.first(), "cherry");
-            EXPECT_EQ(titles[1], "Apple");
-            EXPECT_EQ(titles.last(), "banana");
-        } else {
-            EXPECT_EQ(titles, expected[static_cast<std::size_t>(sortBy)]) << sortBy;
-        }
+        EXPECT_EQ(titles, expected[static_cast<std::size_t>(sortBy)]) << sortBy;
     }
     file.Cards->SetSortBy(7);
     EXPECT_EQ(file.XMLTree->SaveToBytes(false), before);
+
+    // A view sorts the same way and leaves the owner's order alone.
+    TCards view(nullptr);
+    for (int i = file.Cards->CardsCount() - 1; i >= 0; --i)
+        view.AddCard(file.Cards->GetCard(i));
+    view.SetSortBy(2);
+    QStringList titles;
+    for (int i = 0; i < view.CardsCount(); ++i)
+        titles << view.GetCard(i)->Title();
+    EXPECT_EQ(titles, expected[2]);
+    EXPECT_EQ(file.Cards->GetCard(0)->Title(), expected[3].first());
 }
 
 TEST(Cards, ViewsNeverDestroyCards)
