@@ -46,44 +46,37 @@ void Adopt(TXMLTag *tag, TXMLTag *parent)
 
 TXMLAttr *TXMLAttrList::AddAttr(const QByteArray &Name, const QString &Value)
 {
-    auto a = std::make_unique<TXMLAttr>();
-    a->Name = Name;
-    a->Value = Value;
-    return Append(std::move(a));
+    return Append(TXMLAttr{Name, Value});
 }
 
 TXMLAttr *TXMLAttrList::AddAttrTmp(const QByteArray &Name, const QByteArray &Value)
 {
-    auto a = std::make_unique<TXMLAttr>();
-    a->Name = Name;
-    a->FTempValue = Value;
-    a->Value = CodePageToUnicode(CP_ACP, Value);
-    return Append(std::move(a));
+    return Append(TXMLAttr{Name, CodePageToUnicode(CP_ACP, Value)});
 }
 
-TXMLAttr *TXMLAttrList::Append(std::unique_ptr<TXMLAttr> Attr)
+TXMLAttr *TXMLAttrList::Append(TXMLAttr Attr)
 {
     fList.push_back(std::move(Attr));
-    return fList.back().get();
+    return &fList.back();
 }
 
 TXMLAttr *TXMLAttrList::Items(int Index) const
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
         ThrowIndex(Index, fList.size());
-    return fList[static_cast<std::size_t>(Index)].get();
+    return const_cast<TXMLAttr *>(&fList[static_cast<std::size_t>(Index)]);
 }
 
 TXMLAttr *TXMLAttrList::FindAttrOfName(QByteArrayView Name) const
 {
     const int i = IndexOfName(Name);
-    return i < 0 ? nullptr : fList[static_cast<std::size_t>(i)].get();
+    return i < 0 ? nullptr : const_cast<TXMLAttr *>(&fList[static_cast<std::size_t>(i)]);
 }
 
 int TXMLAttrList::IndexOf(const TXMLAttr *Attr) const
 {
     for (std::size_t i = 0; i < fList.size(); ++i)
-        if (fList[i].get() == Attr)
+        if (&fList[i] == Attr)
             return static_cast<int>(i);
     return -1;
 }
@@ -91,7 +84,7 @@ int TXMLAttrList::IndexOf(const TXMLAttr *Attr) const
 int TXMLAttrList::IndexOfName(QByteArrayView Name) const
 {
     for (std::size_t i = 0; i < fList.size(); ++i)
-        if (EqualsIgnoreAsciiCase(fList[i]->Name, Name))
+        if (EqualsIgnoreAsciiCase(fList[i].Name, Name))
             return static_cast<int>(i);
     return -1;
 }
@@ -101,11 +94,11 @@ void TXMLAttrList::Delete(int Index)
     Extract(Index);
 }
 
-std::unique_ptr<TXMLAttr> TXMLAttrList::Extract(int Index)
+TXMLAttr TXMLAttrList::Extract(int Index)
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
         ThrowIndex(Index, fList.size());
-    std::unique_ptr<TXMLAttr> a = std::move(fList[static_cast<std::size_t>(Index)]);
+    TXMLAttr a = std::move(fList[static_cast<std::size_t>(Index)]);
     fList.erase(fList.begin() + Index);
     return a;
 }
@@ -207,6 +200,24 @@ std::unique_ptr<TXMLTag> TXMLTagList::Extract(int Index)
     return t;
 }
 
+int TXMLTagList::DeleteIf(const std::function<bool(const TXMLTag *)> &Pred)
+{
+    std::vector<std::unique_ptr<TXMLTag>> doomed;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fList.size(); ++i) {
+        if (Pred(fList[i].get()))
+            doomed.push_back(std::move(fList[i]));
+        else
+            fList[kept++] = std::move(fList[i]);
+    }
+    fList.resize(kept);
+    fHint = 0;
+    const int count = static_cast<int>(doomed.size());
+    TXMLTagList graveyard;
+    graveyard.fList = std::move(doomed);
+    return count;
+}
+
 void TXMLTagList::Move(int CurIndex, int NewIndex)
 {
     if (CurIndex < 0 || static_cast<std::size_t>(CurIndex) >= fList.size())
@@ -240,7 +251,7 @@ TXMLTag::TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree *ARoot)
     , Parent(AParent)
     , Root(ARoot)
 {
-    rvxml::ParseStartTagInto(*this, rvxml::TrimLow(Str), false, true);
+    rvxml::ParseStartTagInto(*this, rvxml::TrimLow(Str), false);
 }
 
 TXMLTag::TXMLTag(DocumentTag)
@@ -338,9 +349,7 @@ std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTag *NewParent) const
         t->UnicodeMode = src.UnicodeMode;
         t->TagCodePage = src.TagCodePage;
         t->ValueCodePage = src.ValueCodePage;
-        t->Attr.Reserve(src.Attr.List().size());
-        for (const auto &a : src.Attr.List())
-            t->Attr.Append(std::make_unique<TXMLAttr>(*a));
+        t->Attr.List() = src.Attr.List();
         t->Parent = parent;
         if (parent) {
             t->Root = parent->TreeOfChildren();
@@ -390,38 +399,56 @@ bool TXMLTree::LoadFromFile(const QString &FileName, QString *ErrorMessage)
 
 bool TXMLTree::LoadFromStream(QIODevice &Stream, QString *ErrorMessage)
 {
-    QByteArray bytes;
-    const qint64 remaining = Stream.isSequential() ? 0 : Stream.size() - Stream.pos();
-    if (remaining > 0) {
-        bytes.resize(remaining);
-        qint64 got = 0;
-        while (got < remaining) {
-            const qint64 n = Stream.read(bytes.data() + got, remaining - got);
-            if (n < 0) {
-                if (ErrorMessage)
-                    *ErrorMessage = Stream.errorString();
-                return false;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
-    }
-    for (;;) {
-        char chunk[65536];
-        const qint64 n = Stream.read(chunk, sizeof chunk);
+    // The document is read piece by piece into a tree of its own, so the whole file is never held
+    // in memory beside its tree, and a read error leaves this document as it was.
+    TXMLTree fresh(Encoding);
+    bool failed = false;
+    const bool ok = fresh.ParseStream([&](QByteArray &buf) {
+        const qint64 want = std::max<qint64>(1 << 20, buf.size());
+        const qsizetype at = buf.size();
+        buf.resize(at + want);
+        qint64 n = Stream.read(buf.data() + at, want);
+        if (n == 0 && Stream.isSequential() && Stream.waitForReadyRead(30000))
+            n = Stream.read(buf.data() + at, want);
         if (n < 0) {
-            if (ErrorMessage)
-                *ErrorMessage = Stream.errorString();
-            return false;
+            failed = true;
+            n = 0;
         }
-        if (n == 0 && !Stream.waitForReadyRead(0))
-            break;
-        bytes.append(chunk, n);
+        buf.truncate(at + n);
+        return !failed;
+    });
+    if (!ok || failed) {
+        if (ErrorMessage)
+            *ErrorMessage = Stream.errorString();
+        return false;
     }
-    Parse(bytes, 0);
+    TakeContentFrom(fresh);
     return true;
+}
+
+void TXMLTree::TakeContentFrom(TXMLTree &Other)
+{
+    Items.Clear();
+    Attr.Clear();
+    Encoding = Other.Encoding;
+    Value = Other.Value;
+    UnicodeMode = Other.UnicodeMode;
+    ValueType = Other.ValueType;
+    Attr.List() = std::move(Other.Attr.List());
+    for (int i = 0; i < Other.Items.Count(); ++i)
+        Other.Items.Items(i)->Parent = this;
+    Items.fList = std::move(Other.Items.fList);
+    Other.Items.fList.clear();
+    std::vector<TXMLTag *> work;
+    for (const auto &c : Items.fList)
+        work.push_back(c.get());
+    while (!work.empty()) {
+        TXMLTag *t = work.back();
+        work.pop_back();
+        t->Root = this;
+        for (const auto &c : t->Items.fList)
+            work.push_back(c.get());
+    }
 }
 
 void TXMLTree::GetDocument(TRVXMLRawByteStringList &S, bool Tabs) const

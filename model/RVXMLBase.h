@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,19 +21,23 @@ class TXMLTree;
 enum TXMLValueType : quint8 { vtText, vtCDATA };
 
 // xmleANSI: 8-bit text in ValueCodePage; xmleRawUnicode: UTF-16 little-endian, two bytes a code
-// unit; xmleUTF8: UTF-8.
+// unit; xmleUTF8: UTF-8. After a parse, the text of a UTF-8 document is xmleUTF8 and the text of an
+// 8-bit document xmleRawUnicode; read text through GetValueString, GetRawUnicodeValueString or
+// GetANSIValueString, which give the same result for either.
 enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
 
+// The reader converts every value as it reads it, so no raw form of the value is kept.
 class TXMLAttr
 {
 public:
-    QByteArray FTempValue; // the reader's raw value; empty once a parse has converted it
     QByteArray Name;
     QString Value;
 };
 
 // The attributes of an element, in document order; owns them. Lookup by name folds ASCII letters
-// and returns the first match. An index outside the list throws std::out_of_range.
+// and returns the first match. An index outside the list throws std::out_of_range. Attributes are
+// kept by value (a card file holds millions of them), so a pointer to one stays valid only until the
+// list is changed.
 class TXMLAttrList
 {
 public:
@@ -43,7 +48,7 @@ public:
     TXMLAttr *AddAttr(const QByteArray &Name, const QString &Value);
     // The reader's form: Value is Value converted from the system ANSI code page.
     TXMLAttr *AddAttrTmp(const QByteArray &Name, const QByteArray &Value);
-    TXMLAttr *Append(std::unique_ptr<TXMLAttr> Attr);
+    TXMLAttr *Append(TXMLAttr Attr);
 
     int Count() const { return static_cast<int>(fList.size()); }
     bool IsEmpty() const { return fList.empty(); }
@@ -53,14 +58,15 @@ public:
     int IndexOfName(QByteArrayView Name) const;
 
     void Delete(int Index);
-    std::unique_ptr<TXMLAttr> Extract(int Index);
+    TXMLAttr Extract(int Index);
     void Clear();
 
-    const std::vector<std::unique_ptr<TXMLAttr>> &List() const { return fList; }
+    const std::vector<TXMLAttr> &List() const { return fList; }
+    std::vector<TXMLAttr> &List() { return fList; }
     void Reserve(std::size_t n) { fList.reserve(n); }
 
 private:
-    std::vector<std::unique_ptr<TXMLAttr>> fList;
+    std::vector<TXMLAttr> fList;
 };
 
 // The children of an element, in document order; owns them and with them their subtrees.
@@ -95,6 +101,8 @@ public:
     // Destroys Tag when it is in the list; false otherwise.
     bool Remove(const TXMLTag *Tag);
     std::unique_ptr<TXMLTag> Extract(int Index);
+    // Destroys every element for which Pred is true, in one pass; returns how many.
+    int DeleteIf(const std::function<bool(const TXMLTag *)> &Pred);
     void Move(int CurIndex, int NewIndex);
     void Clear();
 
@@ -102,6 +110,7 @@ public:
 
 private:
     friend class TXMLTag;
+    friend class TXMLTree;
     friend class TXMLReader;
     std::vector<std::unique_ptr<TXMLTag>> fList;
     mutable std::size_t fHint = 0; // where the last IndexOf ended, so walking siblings stays linear
@@ -186,6 +195,9 @@ public:
     // Replaces the content by the document in S. CodePage matters in UTF-8 documents only: it becomes
     // every element's TagCodePage. Never fails.
     void Parse(QByteArrayView S, unsigned CodePage = 0);
+    // The same for a document handed in piece by piece: Refill appends the next bytes to its
+    // argument and returns false when reading failed. Returns false when a Refill failed.
+    bool ParseStream(const std::function<bool(QByteArray &)> &Refill, unsigned CodePage = 0);
 
     // Read everything (from the stream's position to its end) and parse it. When reading fails the
     // document is left as it was and ErrorMessage says why.
@@ -201,6 +213,9 @@ public:
     [[nodiscard]] bool SaveToFile(const QString &FileName, bool Tabs, QString *ErrorMessage = nullptr) const;
 
     void ExtractBaseFilePath(const QString &FileName);
+
+    // Moves Other's whole content (elements, attributes, encoding) into this document.
+    void TakeContentFrom(TXMLTree &Other);
 };
 
 // The writer's growable array of lines; SaveToStream joins them by CR LF, nothing after the last.

@@ -49,6 +49,12 @@ char16_t *DecodeInto(char16_t *out, QByteArrayView s, bool utf8, bool attr);
 
 // Raw UTF-16 bytes of the decoded text run.
 QByteArray DecodeTextRunToRawUnicode(QByteArrayView s, bool utf8);
+// UTF-8 bytes of the decoded text run of a UTF-8 document (malformed sequences become U+FFFD).
+QByteArray DecodeTextRunToUtf8(QByteArrayView s);
+// The bytes when they are well-formed UTF-8, otherwise their decoded form written again as UTF-8.
+QByteArray SanitizedUtf8(QByteArrayView s);
+bool IsWellFormedUtf8(QByteArrayView s);
+void AppendUtf16AsUtf8(QByteArray &out, QStringView s);
 
 // Escaped forms appended to out.
 void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr);
@@ -61,6 +67,6 @@ inline QStringView RawUnicodeView(const QByteArray &raw)
 }
 
 // Name and attributes of start-tag text, decoded the way a document of the given kind is read.
-void ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8, bool keepTempValue);
+void ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8);
 
 } // namespace rvxml

@@ -161,6 +161,79 @@ QByteArray DecodeTextRunToRawUnicode(QByteArrayView s, bool utf8)
     return raw;
 }
 
+bool IsWellFormedUtf8(QByteArrayView s)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    const auto *end = p + s.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int len;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= len)
+            return false;
+        if (p[1] < lo || p[1] > hi)
+            return false;
+        for (int k = 2; k <= len; ++k)
+            if (p[k] < 0x80 || p[k] > 0xBF)
+                return false;
+        p += len + 1;
+    }
+    return true;
+}
+
+QByteArray SanitizedUtf8(QByteArrayView s)
+{
+    if (IsWellFormedUtf8(s))
+        return s.toByteArray();
+    QByteArray out;
+    AppendUtf16AsUtf8(out, QString::fromUtf8(s));
+    out.squeeze();
+    return out;
+}
+
+QByteArray DecodeTextRunToUtf8(QByteArrayView s)
+{
+    if (s.size() == 2 && s[0] == '\r' && s[1] == '\n') {
+        static const QByteArray blank(" ");
+        return blank;
+    }
+    bool special = false;
+    for (qsizetype i = 0; i < s.size() && !special; ++i) {
+        const char c = s[i];
+        special = c == '&' || c == '\t' || (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n');
+    }
+    if (!special)
+        return SanitizedUtf8(s);
+    QString decoded(s.size(), Qt::Uninitialized);
+    char16_t *begin = reinterpret_cast<char16_t *>(decoded.data());
+    decoded.truncate(DecodeInto(begin, s, true, false) - begin);
+    QByteArray out;
+    AppendUtf16AsUtf8(out, decoded);
+    out.squeeze();
+    return out;
+}
+
 } // namespace rvxml
 
 QString UnescapeText(QByteArrayView S, bool UTF8)
@@ -213,16 +286,40 @@ namespace {
 struct ByteSearch
 {
     char c;
-    qsizetype from = -1;
-    qsizetype found = -1;
+    qsizetype from = -1;    // the search started here ...
+    qsizetype found = -1;   // ... and found this, or nothing ...
+    qsizetype scanned = -1; // ... up to here
 
     qsizetype Next(QByteArrayView s, qsizetype start)
     {
-        if (from >= 0 && start >= from && (found < 0 || start <= found))
+        if (from >= 0 && start >= from && (found < 0 || start <= found)) {
+            if (found >= 0)
+                return found;
+            // More input may have arrived since: only the new part needs looking at.
+            const qsizetype at = IndexOfByte(s, c, std::max(start, scanned));
+            found = at;
+            scanned = s.size();
             return found;
+        }
         from = start;
         found = IndexOfByte(s, c, start);
+        scanned = s.size();
         return found;
+    }
+
+    // The buffer lost its first shift bytes, none of them at or after any future start.
+    void Shift(qsizetype shift)
+    {
+        if (from < 0)
+            return;
+        if (found >= 0 && found < shift) {
+            from = -1; // what it found has been dropped
+            return;
+        }
+        from = std::max<qsizetype>(0, from - shift);
+        scanned = std::max<qsizetype>(0, scanned - shift);
+        if (found >= 0)
+            found -= shift;
     }
 };
 
@@ -250,6 +347,13 @@ struct TagEndSearch
             start = q2;
         }
     }
+
+    void Shift(qsizetype shift)
+    {
+        gt.Shift(shift);
+        eq.Shift(shift);
+        quote.Shift(shift);
+    }
 };
 
 } // namespace
@@ -271,7 +375,11 @@ public:
         , fCodePage(codePage)
     {}
 
-    void Run(QByteArrayView s);
+    // Parses bytes handed in by Refill (which appends to the buffer and returns false at the end
+    // of the input) without ever holding more of the input than the construct being read needs.
+    // Every decision depends only on the bytes up to the end of the construct it looks at, so the
+    // result is the same as reading the whole document at once.
+    void Run(QByteArray initial, const std::function<bool(QByteArray &)> &Refill);
 
     QByteArray Name(QByteArrayView raw)
     {
@@ -305,10 +413,17 @@ public:
     }
 
 private:
+    // Text of a UTF-8 document stays UTF-8 (half the memory of UTF-16 for most text); text of an
+    // 8-bit document becomes raw UTF-16.
     void TextRun(TXMLTag *c, QByteArrayView run)
     {
-        c->Value = DecodeTextRunToRawUnicode(run, fUtf8);
-        c->UnicodeMode = xmleRawUnicode;
+        if (fUtf8) {
+            c->Value = DecodeTextRunToUtf8(run);
+            c->UnicodeMode = xmleUTF8;
+        } else {
+            c->Value = DecodeTextRunToRawUnicode(run, false);
+            c->UnicodeMode = xmleRawUnicode;
+        }
     }
     void ProcessingInstruction(QByteArrayView d);
     TXMLTag *NewTag(TXMLTag *c, QByteArrayView d);
@@ -317,6 +432,7 @@ private:
     TXMLTree &fTree;
     unsigned fCodePage;
     bool fUtf8 = false;
+    std::vector<TXMLAttr> fScratch;
     std::unordered_map<std::string_view, QByteArray> fNames;
     std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fUtf8Values;
     std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fAnsiValues;
@@ -324,8 +440,10 @@ private:
 
 namespace {
 
-void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, bool keepTempValue, TXMLReader *reader)
+void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *reader,
+                   std::vector<TXMLAttr> &scratch)
 {
+    scratch.clear();
     auto name = [reader](QByteArrayView raw) { return reader ? reader->Name(raw) : raw.toByteArray(); };
     auto value = [reader, utf8](QByteArrayView raw) {
         return reader ? reader->AttrValue(raw, utf8) : UnescapeAttrValue(raw, utf8);
@@ -347,40 +465,74 @@ void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, bool keepTempVal
         const qsizetype q2 = IndexOfByte(str, '"', q1 + 1);
         if (q2 < 0)
             break;
-        auto a = std::make_unique<TXMLAttr>();
-        a->Name = name(e > p + 1 ? TrimLow(str.sliced(p + 1, e - p - 1)) : QByteArrayView());
-        a->Value = value(str.sliced(q1 + 1, q2 - q1 - 1));
-        if (keepTempValue)
-            a->FTempValue = utf8 ? a->Value.toUtf8() : UnicodeToCodePage(CP_ACP, a->Value);
-        tag.Attr.Append(std::move(a));
+        scratch.push_back(TXMLAttr{name(e > p + 1 ? TrimLow(str.sliced(p + 1, e - p - 1)) : QByteArrayView()),
+                                   value(str.sliced(q1 + 1, q2 - q1 - 1))});
         p = q2 + 1;
     }
+    // Exactly as many slots as attributes: most elements never get another one.
+    tag.Attr.List().assign(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
 }
 
 } // namespace
 
-void rvxml::ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8, bool keepTempValue)
+void rvxml::ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8)
 {
-    ParseStartTag(tag, str, utf8, keepTempValue, nullptr);
+    std::vector<TXMLAttr> scratch;
+    ParseStartTag(tag, str, utf8, nullptr, scratch);
 }
 
 void TXMLTree::Parse(QByteArrayView S, unsigned CodePage)
 {
     TXMLReader reader(*this, CodePage);
-    reader.Run(S);
+    reader.Run(QByteArray::fromRawData(S.data(), S.size()), nullptr);
 }
 
-void TXMLReader::Run(QByteArrayView s)
+bool TXMLTree::ParseStream(const std::function<bool(QByteArray &)> &Refill, unsigned CodePage)
+{
+    TXMLReader reader(*this, CodePage);
+    bool ok = true;
+    reader.Run(QByteArray(), [&](QByteArray &buf) {
+        const qsizetype before = buf.size();
+        ok = Refill(buf);
+        return ok && buf.size() > before;
+    });
+    return ok;
+}
+
+void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)> &Refill)
 {
     fTree.Attr.Clear();
     fTree.Items.Clear();
     TXMLTag *c = &fTree;
-    const qsizetype n = s.size();
+    QByteArray buf = std::move(initial);
+    bool eof = !Refill;
     TagEndSearch tagEnd;
     qsizetype i = 0;
-    while (i < n) {
+    // Drops what has been read, asks for more; false once the input has ended.
+    auto more = [&] {
+        if (eof)
+            return false;
+        if (i > 0) {
+            buf.remove(0, i);
+            tagEnd.Shift(i);
+            i = 0;
+        }
+        if (!Refill(buf))
+            eof = true;
+        return true;
+    };
+    for (;;) {
+        const QByteArrayView s(buf);
+        const qsizetype n = s.size();
+        if (i >= n) {
+            if (more())
+                continue;
+            break;
+        }
         const qsizetype t = IndexOfByte(s, '<', i);
         if (t < 0) {
+            if (more())
+                continue;
             TextRun(c, s.sliced(i));
             break;
         }
@@ -388,24 +540,38 @@ void TXMLReader::Run(QByteArrayView s)
             TextRun(c, s.sliced(i, t - i));
         i = t;
         const QByteArrayView rest = s.sliced(t);
+        if (rest.size() < 9 && !eof) {
+            more();
+            continue;
+        }
         if (rest.size() >= 9 && EqualsIgnoreAsciiCase(rest.first(9), "<![CDATA[")) {
             const qsizetype e = s.indexOf("]]>", t + 9);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             // The section's text is stored decoded like any other text, so that the writer (which
             // writes it as ordinary escaped text) neither garbles nor re-encodes it.
             const QByteArrayView cdata = s.sliced(t + 9, e - t - 9);
-            const QString text = fUtf8 ? QString::fromUtf8(cdata) : CodePageToUnicode(CP_ACP, cdata);
-            c->SetValueString(text);
+            if (fUtf8) {
+                c->Value = SanitizedUtf8(cdata);
+                c->UnicodeMode = xmleUTF8;
+            } else {
+                c->SetValueString(CodePageToUnicode(CP_ACP, cdata));
+            }
             c->ValueType = vtCDATA;
             i = e + 3;
         } else if (rest.startsWith("<!--")) {
             const qsizetype e = s.indexOf("-->", t + 4);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             i = e + 3;
         } else if (rest.startsWith("<?")) {
             const qsizetype e = s.indexOf("?>", t + 2);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             ProcessingInstruction(s.sliced(t + 2, e - t - 2));
@@ -414,11 +580,15 @@ void TXMLReader::Run(QByteArrayView s)
             // A document type declaration or another markup declaration: skipped whole, so that it
             // never becomes an element that would swallow the document.
             const qsizetype e = SkipDeclaration(s, t + 2);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             i = e + 1;
         } else {
             const qsizetype e = tagEnd.Find(s, t);
+            if (e < 0 && more())
+                continue;
             if (e < 0)
                 break;
             QByteArrayView d = TrimLow(s.sliced(t + 1, e - t - 1));
@@ -442,22 +612,22 @@ TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
 {
     auto owned = std::unique_ptr<TXMLTag>(new TXMLTag(TXMLTag::ReaderTag{}, QByteArray(), c, &fTree));
     TXMLTag *tag = owned.get();
-    ParseStartTag(*tag, TrimLow(d), fUtf8, false, this);
+    ParseStartTag(*tag, TrimLow(d), fUtf8, this, fScratch);
     c->Items.fList.push_back(std::move(owned));
     if (fUtf8) {
         tag->TagCodePage = fCodePage;
         if (tag->Name == "marker")
             if (const TXMLAttr *cs = tag->Attr.FindAttrOfName("charset"))
                 tag->TagCodePage = CharsetNameToCodePage(cs->Value.toLatin1());
-        for (const auto &a : tag->Attr.List()) {
+        for (TXMLAttr &a : tag->Attr.List()) {
             bool ascii = true;
-            for (char ch : a->Name)
+            for (char ch : std::as_const(a.Name))
                 if (static_cast<unsigned char>(ch) >= 0x80) {
                     ascii = false;
                     break;
                 }
             if (!ascii)
-                a->Name = UnicodeToCodePage(tag->TagCodePage, QString::fromUtf8(a->Name));
+                a.Name = UnicodeToCodePage(tag->TagCodePage, QString::fromUtf8(a.Name));
         }
     }
     return tag;

@@ -100,7 +100,11 @@ void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr)
     g.Done(o);
 }
 
-void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr)
+namespace {
+
+enum class Escape { None, Text, Attr };
+
+template <Escape mode> void AppendUtf16AsUtf8Impl(QByteArray &out, QStringView s)
 {
     Grow g(out, s.size() * kMaxEscape);
     char *o = g.Begin();
@@ -109,7 +113,10 @@ void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr)
     while (p < end) {
         char32_t c = *p++;
         if (c < 0x80) {
-            o = PutAscii(o, c, attr);
+            if constexpr (mode == Escape::None)
+                *o++ = static_cast<char>(c);
+            else
+                o = PutAscii(o, c, mode == Escape::Attr);
             continue;
         }
         if (c < 0x800) {
@@ -133,6 +140,21 @@ void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr)
         *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     g.Done(o);
+}
+
+} // namespace
+
+void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr)
+{
+    if (attr)
+        AppendUtf16AsUtf8Impl<Escape::Attr>(out, s);
+    else
+        AppendUtf16AsUtf8Impl<Escape::Text>(out, s);
+}
+
+void AppendUtf16AsUtf8(QByteArray &out, QStringView s)
+{
+    AppendUtf16AsUtf8Impl<Escape::None>(out, s);
 }
 
 void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr)
@@ -254,14 +276,14 @@ private:
         Indent(t);
         fOut += '<';
         fOut += t.Name;
-        for (const auto &a : t.Attr.List()) {
+        for (const TXMLAttr &a : t.Attr.List()) {
             fOut += ' ';
-            fOut += a->Name;
+            fOut += a.Name;
             fOut += "=\"";
             if (fUtf8)
-                AppendEscapedUtf16AsUtf8(fOut, a->Value, true);
+                AppendEscapedUtf16AsUtf8(fOut, a.Value, true);
             else
-                AppendEscapedBytes(fOut, UnicodeToCodePage(t.TagCodePage, a->Value), true);
+                AppendEscapedBytes(fOut, UnicodeToCodePage(t.TagCodePage, a.Value), true);
             fOut += '"';
         }
         if (t.Value.isEmpty() && t.Items.IsEmpty()) {
@@ -325,8 +347,8 @@ void TXMLTag::GetDocument(TRVXMLRawByteStringList &S, bool Tabs, bool UTF8) cons
     Writer w(
         UTF8, Tabs, line,
         [&] {
-            S.Add(line);
-            line.clear();
+            S.Add(QByteArray(line.constData(), line.size()));
+            line.resize(0);
             return true;
         },
         false);

@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-
 namespace {
 
 struct MultiByteName
@@ -182,7 +181,6 @@ unsigned CharsetNameToCodePage(QByteArrayView CharsetName)
         {"ARABIC_CHARSET", 1256},     {"BALTIC_CHARSET", 1257},     {"THAI_CHARSET", 874},
         {"SHIFTJIS_CHARSET", 932},    {"GB2312_CHARSET", 936},      {"HANGEUL_CHARSET", 949},
         {"CHINESEBIG5_CHARSET", 950}, {"JOHAB_CHARSET", 1361},      {"DEFAULT_CHARSET", CP_ACP},
-        {"VIETNAMESE_CHARSET", 1258},
     };
     for (const auto &e : kCharsets)
         if (CharsetName == QByteArrayView(e.name))

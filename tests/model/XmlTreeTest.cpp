@@ -42,7 +42,8 @@ TEST(XmlTree, FourLineDocumentRoundTripsByteExact)
     ASSERT_TRUE(a);
     EXPECT_EQ(a->Name, "a");
     EXPECT_EQ(a->GetValueString(), " ");
-    EXPECT_EQ(a->UnicodeMode, xmleRawUnicode);
+    EXPECT_EQ(a->UnicodeMode, xmleUTF8);
+    EXPECT_EQ(a->GetRawUnicodeValueString(), QByteArray(" \0", 2));
     ASSERT_EQ(a->Items.Count(), 1);
     TXMLTag *b = a->Items.Items(0);
     EXPECT_EQ(b->Name, "b");
@@ -90,6 +91,7 @@ TEST(XmlTree, DecodesTextAndAttributeValuesOnce)
         {"malformed then valid", "&#1 2;&#66;", "&#1 2;B", "&#1 2;B"},
         {"unknown entity", "&nbsp;&", "&nbsp;&", "&nbsp;&"},
         {"utf-8", "\xC3\xA9\xE2\x82\xAC", "\u00E9\u20AC", "\u00E9\u20AC"},
+        {"malformed utf-8", "a\xC3(\xFF", "a\uFFFD(\uFFFD", "a\uFFFD(\uFFFD"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +189,7 @@ TEST(XmlTree, DocumentWithoutDeclarationIsSystemAnsi)
     EXPECT_EQ(a->Attr.Items(0)->Value, QString::fromUtf8("\u20AC\u20AC?"));
     EXPECT_EQ(a->GetValueString(), QString::fromUtf8("\u20AC\u65E5"));
     EXPECT_EQ(a->TagCodePage, 0u);
+    EXPECT_EQ(a->UnicodeMode, xmleRawUnicode);
     // An 8-bit document writes code units above 255 as references and reads them back.
     const QByteArray out = tree->SaveToBytes(false);
     EXPECT_EQ(out,
@@ -336,6 +339,83 @@ TEST(XmlTree, StreamErrorsAreReported)
     QBuffer closed;
     QString error;
     EXPECT_FALSE(tree.SaveToStream(closed, false, &error));
+}
+
+} // namespace
+
+namespace {
+
+TEST(XmlTree, PieceByPieceParseEqualsWholeParse)
+{
+    QByteArray doc = qortest::ReadTestData("model/sample.qorx");
+    doc +=
+        "<!DOCTYPE x [<!ENTITY a 'b>'>]><![CDATA[tail]]><?xml encoding=\"windows-1252\"?><x a=\"1\" b=\"2\">"
+        "\xE9&#233;</x><!-- end";
+    TXMLTree whole("UTF-8");
+    whole.Parse(doc);
+    const QByteArray expected = whole.SaveToBytes(false);
+    for (qsizetype chunk : {1, 2, 3, 7, 64, 4096}) {
+        TXMLTree pieces("UTF-8");
+        qsizetype at = 0;
+        ASSERT_TRUE(pieces.ParseStream([&](QByteArray &buf) {
+            buf += doc.mid(at, chunk);
+            at += chunk;
+            return true;
+        }));
+        EXPECT_EQ(pieces.SaveToBytes(false), expected) << chunk;
+        EXPECT_EQ(pieces.Encoding, whole.Encoding);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(XmlTree, ValueAccessorsConvertBetweenEncodings)
+{
+    struct Case
+    {
+        TXMLTagValueEncoding mode;
+        QByteArray value;
+        unsigned codePage;
+    };
+    const QString text = QString::fromUtf8("\u0416\u00E9");
+    const Case cases[] = {
+        {xmleANSI, "\xC6\xE9", 1251},
+        {xmleUTF8, text.toUtf8(), 1251},
+        {xmleRawUnicode, QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2), 1251},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        TXMLTag tag("t", nullptr, nullptr);
+        tag.Value = c.value;
+        tag.UnicodeMode = c.mode;
+        tag.ValueCodePage = c.codePage;
+        const QString expected = c.mode == xmleANSI ? QString::fromUtf8("\u0416\u0439") : text;
+        EXPECT_EQ(tag.GetValueString(), expected);
+        EXPECT_EQ(tag.GetRawUnicodeValueString(),
+                  QByteArray(reinterpret_cast<const char *>(expected.utf16()), expected.size() * 2));
+        EXPECT_EQ(tag.GetANSIValueString(), c.mode == xmleANSI ? c.value : QByteArray("\xC6?"));
+    }
+}
+
+TEST(XmlTree, EightBitDocumentsWriteAttributesInTheTagCodePage)
+{
+    TXMLTree tree("windows-1251");
+    TXMLTag *r = tree.Items.AddTag("r", &tree, &tree);
+    r->TagCodePage = 1251;
+    r->Attr.AddAttr("v", QString::fromUtf8("\u0416\u20AC\u65E5"));
+    TXMLTag *t = r->Items.AddTag("t", r, &tree);
+    t->Value = "\xC6";
+    t->ValueCodePage = 1251;
+    EXPECT_EQ(
+        tree.SaveToBytes(false),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<r v=\"\xC6\x88?\">\r\n<t>\xC6</t>\r\n</r>");
+    // The same tree as a UTF-8 document converts the 8-bit text from its code page.
+    tree.Encoding = "UTF-8";
+    EXPECT_EQ(tree.SaveToBytes(false),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r v=\"\xD0\x96\xE2\x82\xAC\xE6\x97\xA5\">"
+              "\r\n<t>\xD0\x96</t>\r\n</r>");
 }
 
 } // namespace

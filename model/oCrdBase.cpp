@@ -1,0 +1,137 @@
+#include "model/oCrdBase.h"
+
+#include "model/RVXMLBase.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUuid>
+
+bool XMLWriteThrough = true;
+
+std::function<QDateTime()> CardClock = [] { return QDateTime::currentDateTime(); };
+
+QString MakeUID(QChar Letter)
+{
+    return QString(Letter) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString CardDateTimeToStr(const QDateTime &DateTime)
+{
+    const QDate d = DateTime.date();
+    const QTime t = DateTime.time();
+    return QString::asprintf("%04d.%02d.%02d %02d:%02d:%02d:%03d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second(), t.msec());
+}
+
+QString CardNowStr()
+{
+    return CardDateTimeToStr(CardClock());
+}
+
+QDateTime CardStrToQDateTime(const QString &Text, bool *Ok)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,4})\\.(\\d{1,2})\\.(\\d{1,2})"
+                       "(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?::\\d{1,3})?)?)?\\s*$"));
+    const QRegularExpressionMatch m = re.match(Text);
+    QDateTime result;
+    if (m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (date.isValid() && time.isValid())
+            result = QDateTime(date, time);
+    }
+    if (Ok)
+        *Ok = result.isValid();
+    return result;
+}
+
+TDateTime CardStrToDateTime(const QString &Text, bool *Ok)
+{
+    bool ok = false;
+    const QDateTime dt = CardStrToQDateTime(Text, &ok);
+    if (Ok)
+        *Ok = ok;
+    return ok ? QDateTimeToDateTime(dt) : 0.0;
+}
+
+QString FormatCardDateTime(const QString &Text)
+{
+    bool ok = false;
+    const QDateTime dt = CardStrToQDateTime(Text, &ok);
+    if (!ok)
+        return QString();
+    static const QChar separator = [] {
+        const QString f = QLocale::system().timeFormat(QLocale::ShortFormat);
+        qsizetype i = 0;
+        while (i < f.size() && f[i] != u'h' && f[i] != u'H')
+            ++i;
+        while (i < f.size() && (f[i] == u'h' || f[i] == u'H'))
+            ++i;
+        return i < f.size() && !f[i].isLetter() ? f[i] : QChar(u':');
+    }();
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return QString::asprintf("%04d.%02d.%02d %02d", d.year(), d.month(), d.day(), t.hour()) + separator +
+           QString::asprintf("%02d", t.minute());
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime &DateTime)
+{
+    static const QDate epoch(1899, 12, 30);
+    return static_cast<double>(epoch.daysTo(DateTime.date())) +
+           DateTime.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime DateTimeToQDateTime(TDateTime Value)
+{
+    static const QDate epoch(1899, 12, 30);
+    const qint64 msecs = qRound64(Value * 86400000.0);
+    qint64 days = msecs / 86400000;
+    qint64 rest = msecs % 86400000;
+    if (rest < 0) {
+        rest += 86400000;
+        --days;
+    }
+    return QDateTime(epoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+}
+
+QString EncodeAttrGT(const QString &Value)
+{
+    if (!Value.contains(u'>'))
+        return Value;
+    QString s = Value;
+    return s.replace(u'>', QStringLiteral("{[gt]}"));
+}
+
+QString DecodeAttrGT(const QString &Value)
+{
+    if (!Value.contains(QStringLiteral("{[gt]}")))
+        return Value;
+    QString s = Value;
+    return s.replace(QStringLiteral("{[gt]}"), QStringLiteral(">"));
+}
+
+void SetTagAttr(TXMLTag *Tag, const QByteArray &Name, const QString &Value, const QString &Default)
+{
+    if (!Tag)
+        return;
+    const QString encoded = EncodeAttrGT(Value);
+    const int i = Tag->Attr.IndexOfName(Name);
+    if (i >= 0) {
+        if (Value == Default)
+            Tag->Attr.Delete(i);
+        else
+            Tag->Attr.Items(i)->Value = encoded;
+    } else if (encoded != Default) {
+        Tag->Attr.AddAttr(Name, encoded);
+    }
+}
+
+QString GetTagAttr(const TXMLTag *Tag, const QByteArray &Name)
+{
+    if (!Tag)
+        return QString();
+    const TXMLAttr *a = Tag->Attr.FindAttrOfName(Name);
+    return a ? DecodeAttrGT(a->Value) : QString();
+}

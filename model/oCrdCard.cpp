@@ -1,0 +1,209 @@
+#include "model/oCrdCard.h"
+
+#include "model/RVXMLBase.h"
+
+#include <vector>
+
+namespace {
+
+// Reading a card must never write its element; the switch comes back on however the read ends.
+class ReadingGuard
+{
+public:
+    ReadingGuard() { XMLWriteThrough = false; }
+    ~ReadingGuard() { XMLWriteThrough = true; }
+};
+
+} // namespace
+
+TCard::TCard(TXMLTag *aParentXMLtag)
+    : ParentXMLtag(aParentXMLtag)
+{
+    if (XMLWriteThrough && aParentXMLtag)
+        fXMLtag = aParentXMLtag->Items.AddTag("card", aParentXMLtag, aParentXMLtag->TreeOfChildren());
+    SetNewUID();
+    const QString now = CardNowStr();
+    SetCreatedAt(now);
+    SetModifiedAt(now);
+    fIconID = -1;
+    fLocked = false;
+}
+
+TCard::TCard(FromElement, TXMLTag *tg)
+    : ParentXMLtag(tg ? tg->Parent : nullptr)
+    , fXMLtag(tg)
+{
+    // A new card's identifier and times would only be overwritten by the read that follows.
+}
+
+std::unique_ptr<TCard> TCard::CreateFromXMLtag(TXMLTag *tg)
+{
+    auto card = std::unique_ptr<TCard>(new TCard(FromElement{}, tg));
+    card->GetFromXML();
+    return card;
+}
+
+TCard::~TCard()
+{
+    Clear();
+}
+
+void TCard::WriteAttr(const QByteArray &name, const QString &value, const QString &def)
+{
+    if (XMLWriteThrough && fXMLtag)
+        SetTagAttr(fXMLtag, name, value, def);
+}
+
+void TCard::SetUID(const QString &Value)
+{
+    fUID = Value;
+    WriteAttr("UID", Value, QString());
+}
+
+void TCard::SetTitle(const QString &Value)
+{
+    fTitle = Value;
+    WriteAttr("title", Value, QString());
+}
+
+void TCard::SetCreatedAt(const QString &Value)
+{
+    fCreatedAt = Value;
+    WriteAttr("created", Value, QString());
+}
+
+void TCard::SetModifiedAt(const QString &Value)
+{
+    fModifiedAt = Value;
+    WriteAttr("modified", Value, QString());
+}
+
+void TCard::SetPhoneNr(const QString &Value)
+{
+    fPhoneNr = Value;
+    WriteAttr("phone", Value, QString());
+}
+
+void TCard::SetIconID(int Value)
+{
+    fIconID = Value;
+    WriteAttr("iconID", QString::number(Value), QStringLiteral("-1"));
+}
+
+void TCard::SetLocked(bool Value)
+{
+    fLocked = Value;
+    WriteAttr("locked", Value ? QStringLiteral("Y") : QStringLiteral("N"), QStringLiteral("N"));
+}
+
+void TCard::GetFromXML(TXMLTag *aXML)
+{
+    ReadingGuard guard;
+    CopyFromXML(aXML);
+}
+
+void TCard::CopyFromXML(TXMLTag *)
+{
+    SetUID(GetTagAttr(fXMLtag, "UID"));
+    SetTitle(GetTagAttr(fXMLtag, "title"));
+    SetCreatedAt(GetTagAttr(fXMLtag, "created"));
+    SetModifiedAt(GetTagAttr(fXMLtag, "modified"));
+    SetPhoneNr(GetTagAttr(fXMLtag, "phone"));
+    bool ok = false;
+    const int icon = GetTagAttr(fXMLtag, "iconID").toInt(&ok);
+    SetIconID(ok ? icon : -1);
+    SetLocked(GetTagAttr(fXMLtag, "locked") == QLatin1String("Y"));
+}
+
+void TCard::SetNewUID()
+{
+    SetUID(MakeUID(u'c'));
+}
+
+void TCard::SetModifiedNow()
+{
+    SetModifiedAt(CardNowStr());
+}
+
+TDateTime TCard::GetCreatedDT(bool *Ok) const
+{
+    return CardStrToDateTime(fCreatedAt, Ok);
+}
+
+TDateTime TCard::GetModifiedDT(bool *Ok) const
+{
+    return CardStrToDateTime(fModifiedAt, Ok);
+}
+
+QString TCard::CreatedFormated() const
+{
+    return FormatCardDateTime(fCreatedAt);
+}
+
+QString TCard::ModifiedFormated() const
+{
+    return FormatCardDateTime(fModifiedAt);
+}
+
+void TCard::Clear()
+{
+    if (ParentXMLtag && fXMLtag)
+        ParentXMLtag->Items.Remove(fXMLtag);
+    fXMLtag = nullptr;
+}
+
+TXMLTag *TCard::GetDocumentTag() const
+{
+    return fXMLtag ? fXMLtag->Items.FindTagOfName("document") : nullptr;
+}
+
+bool TCard::IsEmpty() const
+{
+    const TXMLTag *doc = GetDocumentTag();
+    return !doc || !doc->Items.FindTagOfName("text");
+}
+
+void TCard::EnsureTextTag()
+{
+    TXMLTag *doc = GetDocumentTag();
+    if (doc && !doc->Items.FindTagOfName("text"))
+        doc->Items.AddTag("text", doc, doc->Root);
+}
+
+void TCard::CleanUpDocumentAttr()
+{
+    TXMLTag *doc = GetDocumentTag();
+    if (!doc)
+        return;
+    std::vector<TXMLAttr> kept;
+    bool backstyleKept = false;
+    for (const TXMLAttr &a : doc->Attr.List()) {
+        const bool keep = (a.Name == "backstyle" && a.Value != QLatin1String("color")) ||
+                          (a.Name == "backcolor" && a.Value != QLatin1String("clNone")) ||
+                          (a.Name == "backimg" && !a.Value.isEmpty());
+        if (keep) {
+            kept.push_back(a);
+            backstyleKept = backstyleKept || a.Name == "backstyle";
+        }
+    }
+    doc->Attr.Clear();
+    for (TXMLAttr &a : kept) {
+        if (a.Name == "backcolor" && !backstyleKept)
+            doc->Attr.AddAttr("backstyle", QStringLiteral("color"));
+        doc->Attr.Append(std::move(a));
+    }
+}
+
+void TCard::CleanUpStylesAttr()
+{
+    if (!fXMLtag)
+        return;
+    if (TXMLTag *style = fXMLtag->Items.FindTagOfName("style"))
+        style->Attr.Clear();
+}
+
+void TCard::CleanUp()
+{
+    CleanUpDocumentAttr();
+    CleanUpStylesAttr();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/oCrdBase.h"
+
+#include <QFlags>
+#include <QString>
+
+#include <memory>
+
+class TXMLTag;
+
+enum class tCardOption { NeedSelect = 0x1 };
+Q_DECLARE_FLAGS(tCardOptions, tCardOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(tCardOptions)
+
+// One card: a thin object over its "card" element. Every property is kept in a field for fast
+// reading and written into the element's attribute the moment it changes (while XMLWriteThrough
+// is on), so the tree is always ready to be saved. Destroying a card takes its element out of the
+// document.
+class TCard
+{
+public:
+    // A new card: its element "card" is appended to aParentXMLtag (unless XMLWriteThrough is off),
+    // with a new UID and the creation and modification times of now.
+    explicit TCard(TXMLTag *aParentXMLtag);
+    // The card of an existing element; reading it writes nothing.
+    static std::unique_ptr<TCard> CreateFromXMLtag(TXMLTag *tg);
+    TCard(const TCard &) = delete;
+    TCard &operator=(const TCard &) = delete;
+    ~TCard();
+
+    const QString &UID() const { return fUID; }
+    void SetUID(const QString &Value);
+    const QString &Title() const { return fTitle; }
+    void SetTitle(const QString &Value);
+    const QString &CreatedAt() const { return fCreatedAt; }
+    void SetCreatedAt(const QString &Value);
+    const QString &ModifiedAt() const { return fModifiedAt; }
+    void SetModifiedAt(const QString &Value);
+    const QString &PhoneNr() const { return fPhoneNr; }
+    void SetPhoneNr(const QString &Value);
+    int IconID() const { return fIconID; }
+    void SetIconID(int Value);
+    bool Locked() const { return fLocked; }
+    void SetLocked(bool Value);
+    TXMLTag *XMLtag() const { return fXMLtag; }
+    void SetXMLtag(TXMLTag *Value) { fXMLtag = Value; }
+
+    TXMLTag *ParentXMLtag = nullptr;
+    tCardOptions CardOptions;
+    QString sTag;
+
+    // Reads every property back from the card's own element, without writing anything.
+    void GetFromXML(TXMLTag *aXML = nullptr);
+    void CopyFromXML(TXMLTag *aXML = nullptr);
+
+    void SetNewUID();
+    void SetModifiedNow();
+    TDateTime GetCreatedDT(bool *Ok = nullptr) const;
+    TDateTime GetModifiedDT(bool *Ok = nullptr) const;
+    QString CreatedFormated() const;
+    QString ModifiedFormated() const;
+
+    // Takes the element out of ParentXMLtag's children (destroying it).
+    void Clear();
+
+    TXMLTag *GetDocumentTag() const;
+    bool IsEmpty() const;
+    void EnsureTextTag();
+    // Keeps only a background that differs from the defaults on the body's "document" element.
+    void CleanUpDocumentAttr();
+    void CleanUpStylesAttr();
+    void CleanUp();
+
+private:
+    struct FromElement
+    {
+    };
+    TCard(FromElement, TXMLTag *tg);
+    void WriteAttr(const QByteArray &name, const QString &value, const QString &def);
+
+    QString fUID;
+    QString fTitle;
+    QString fCreatedAt;
+    QString fModifiedAt;
+    QString fPhoneNr;
+    TXMLTag *fXMLtag = nullptr;
+    int fIconID = -1;
+    bool fLocked = false;
+};

@@ -1,0 +1,272 @@
+#include "model/oCrdCards.h"
+
+#include "model/RVXMLBase.h"
+
+#include <QCollator>
+#include <QSet>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Every live view, so that cards destroyed by their owner can be taken out of them.
+std::vector<TCards *> &Views()
+{
+    static std::vector<TCards *> views;
+    return views;
+}
+
+QString UIDKey(const QString &uid)
+{
+    return uid.toCaseFolded();
+}
+
+} // namespace
+
+TCards::TCards(TXMLTag *aXMLtag, TCardsOwnership aOwnership)
+    : XMLtag(aXMLtag)
+    , fOwnership(aOwnership)
+{
+    if (!OwnsCards())
+        Views().push_back(this);
+}
+
+TCards::~TCards()
+{
+    if (OwnsCards()) {
+        ClearCards();
+    } else {
+        auto &views = Views();
+        views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    }
+}
+
+void TCards::SetSortBy(int Value)
+{
+    fSortBy = Value;
+    Sort();
+}
+
+void TCards::AddCard(TCard *aCard)
+{
+    if (!aCard)
+        return;
+    fList.push_back({aCard->UID(), aCard});
+    if (fIndexValid) {
+        const QString key = UIDKey(aCard->UID());
+        if (!fIndex.contains(key))
+            fIndex.insert(key, aCard);
+    }
+}
+
+TCard *TCards::AddNewCard(const QString &aTitle)
+{
+    if (!OwnsCards() || !XMLtag)
+        return nullptr;
+    auto card = std::make_unique<TCard>(XMLtag);
+    card->SetTitle(aTitle);
+    TCard *c = card.release();
+    AddCard(c);
+    return c;
+}
+
+TCard *TCards::ImportCard(const TCard *aCard)
+{
+    if (!aCard)
+        return nullptr;
+    TCard *card = AddNewCard(aCard->Title());
+    if (!card)
+        return nullptr;
+    const QString uid = card->UID();
+    TXMLTag *dst = card->XMLtag();
+    const TXMLTag *src = aCard->XMLtag();
+    if (dst && src && dst != src) {
+        dst->Attr.List() = src->Attr.List();
+        dst->Items.Clear();
+        for (const auto &child : src->Items.List())
+            dst->Items.AddTagObject(child->Clone(dst), dst);
+        SetTagAttr(dst, "UID", uid, QString());
+    }
+    card->GetFromXML();
+    return card;
+}
+
+void TCards::DeleteCard(TCard *aCard)
+{
+    if (!aCard)
+        return;
+    const int i = GetCardIndex(aCard);
+    if (i >= 0)
+        Delete(i);
+}
+
+void TCards::Delete(int ind)
+{
+    TCard *card = fList.at(static_cast<std::size_t>(ind)).Card;
+    fList.erase(fList.begin() + ind);
+    InvalidateIndex();
+    if (OwnsCards()) {
+        ForgetInViews({card});
+        delete card;
+    }
+}
+
+TCard *TCards::GetCard(int ind) const
+{
+    if (ind < 0 || ind >= CardsCount())
+        return nullptr;
+    return fList[static_cast<std::size_t>(ind)].Card;
+}
+
+TCard *TCards::GetCardbyUID(const QString &aUID) const
+{
+    if (!fIndexValid) {
+        fIndex.clear();
+        fIndex.reserve(static_cast<qsizetype>(fList.size()));
+        for (const Entry &e : fList) {
+            const QString key = UIDKey(e.UID);
+            if (!fIndex.contains(key))
+                fIndex.insert(key, e.Card);
+        }
+        fIndexValid = true;
+    }
+    return fIndex.value(UIDKey(aUID), nullptr);
+}
+
+TCard *TCards::GetCardbyTitle(const QString &aTitle) const
+{
+    for (const Entry &e : fList)
+        if (e.Card->Title() == aTitle)
+            return e.Card;
+    return nullptr;
+}
+
+int TCards::GetCardIndexByTitle(const QString &aTitle, bool MatchAll) const
+{
+    for (std::size_t i = 0; i < fList.size(); ++i) {
+        const QString &t = fList[i].Card->Title();
+        if (MatchAll ? t == aTitle : t.contains(aTitle))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TCards::GetCardIndex(const TCard *aCard) const
+{
+    if (!aCard)
+        return -1;
+    for (std::size_t i = 0; i < fList.size(); ++i)
+        if (fList[i].Card == aCard)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TCards::ClearCards()
+{
+    std::vector<Entry> entries = std::move(fList);
+    fList.clear();
+    InvalidateIndex();
+    fIndex.clear();
+    if (!OwnsCards())
+        return;
+    std::vector<TCard *> cards;
+    cards.reserve(entries.size());
+    for (const Entry &e : entries)
+        cards.push_back(e.Card);
+    ForgetInViews(cards);
+    // Taking the elements out one card at a time would shift the cards element's children once per
+    // card; one pass per parent element does the same work in linear time.
+    std::unordered_map<TXMLTag *, std::unordered_set<const TXMLTag *>> byParent;
+    for (const TCard *c : cards)
+        if (c->ParentXMLtag && c->XMLtag())
+            byParent[c->ParentXMLtag].insert(c->XMLtag());
+    for (auto &[parent, tags] : byParent)
+        parent->Items.DeleteIf([&tags](const TXMLTag *t) { return tags.count(t) != 0; });
+    for (TCard *c : cards) {
+        c->SetXMLtag(nullptr);
+        delete c;
+    }
+}
+
+void TCards::Clear()
+{
+    ClearCards();
+}
+
+void TCards::LoadFromXMLtree()
+{
+    if (!OwnsCards() || !XMLtag)
+        return;
+    fList.reserve(fList.size() + XMLtag->Items.List().size());
+    for (const auto &child : XMLtag->Items.List())
+        AddCard(TCard::CreateFromXMLtag(child.get()).release());
+}
+
+void TCards::Sort()
+{
+    if (fSortBy < 0 || fSortBy > 3 || fList.size() < 2)
+        return;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    struct Keyed
+    {
+        QCollatorSortKey first;
+        QCollatorSortKey second;
+        Entry entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(fList.size());
+    for (const Entry &e : fList) {
+        const TCard *c = e.Card;
+        QString first;
+        QString second = c->Title();
+        switch (fSortBy) {
+        case 0:
+            first = c->Title();
+            second = c->CreatedAt();
+            break;
+        case 1:
+            first = c->CreatedAt();
+            break;
+        case 2:
+            first = c->ModifiedAt();
+            break;
+        default:
+            first = QString::number(c->IconID());
+            break;
+        }
+        keyed.push_back({collator.sortKey(first), collator.sortKey(second), e});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        const int r = a.first.compare(b.first);
+        return r != 0 ? r < 0 : a.second.compare(b.second) < 0;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        fList[i] = keyed[i].entry;
+    InvalidateIndex();
+}
+
+void TCards::ForgetInViews(const std::vector<TCard *> &cards)
+{
+    if (cards.empty())
+        return;
+    QSet<const TCard *> gone;
+    if (cards.size() > 1) {
+        gone.reserve(static_cast<qsizetype>(cards.size()));
+        for (const TCard *c : cards)
+            gone.insert(c);
+    }
+    for (TCards *view : Views()) {
+        auto &list = view->fList;
+        const auto isGone = [&](const Entry &e) {
+            return cards.size() == 1 ? e.Card == cards.front() : gone.contains(e.Card);
+        };
+        const auto newEnd = std::remove_if(list.begin(), list.end(), isGone);
+        if (newEnd != list.end()) {
+            list.erase(newEnd, list.end());
+            view->InvalidateIndex();
+        }
+    }
+}

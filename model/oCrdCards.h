@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/oCrdCard.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class TXMLTag;
+
+enum class TCardsOwnership { View, Owning };
+
+// An ordered list of cards keyed by UID (lookups ignore case). The card file's list owns its cards:
+// deleting or clearing there destroys them, and with them their elements. Every other list is a
+// view: it only refers to cards, and nothing done to it (clearing, deleting an entry, destroying the
+// list) ever destroys a card. A card destroyed by its owner also disappears from every view, so a
+// view never holds a dangling card.
+class TCards
+{
+public:
+    struct Entry
+    {
+        QString UID; // the card's UID when it was added
+        TCard *Card;
+    };
+
+    explicit TCards(TXMLTag *aXMLtag, TCardsOwnership aOwnership = TCardsOwnership::View);
+    TCards(const TCards &) = delete;
+    TCards &operator=(const TCards &) = delete;
+    ~TCards();
+
+    bool OwnsCards() const { return fOwnership == TCardsOwnership::Owning; }
+
+    // The element under which an owning list creates card elements and from which it loads them.
+    TXMLTag *XMLtag = nullptr;
+
+    int SortBy() const { return fSortBy; }
+    void SetSortBy(int Value);
+
+    // Appends the entry (aCard's UID now, aCard). An owning list takes ownership of aCard.
+    void AddCard(TCard *aCard);
+    // New card under XMLtag, with the given title. Owning lists only (a view returns nullptr).
+    TCard *AddNewCard(const QString &aTitle);
+    // A copy of aCard (from any card file) with a UID of its own. Owning lists only.
+    TCard *ImportCard(const TCard *aCard);
+    // Removes aCard's entry; an owning list also destroys the card. nullptr does nothing.
+    void DeleteCard(TCard *aCard);
+    // Removes the entry at ind; an owning list also destroys its card.
+    void Delete(int ind);
+
+    int CardsCount() const { return static_cast<int>(fList.size()); }
+    int Count() const { return CardsCount(); }
+    TCard *GetCard(int ind) const;
+    TCard *GetCardbyUID(const QString &aUID) const;
+    TCard *GetCardbyTitle(const QString &aTitle) const;
+    int GetCardIndexByTitle(const QString &aTitle, bool MatchAll) const;
+    int GetCardIndex(const TCard *aCard) const;
+    const QString &EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).UID; }
+    const std::vector<Entry> &List() const { return fList; }
+
+    // An owning list destroys every card in list order; a view only drops its entries.
+    void ClearCards();
+    // Drops the entries: what a view is emptied with. On an owning list the same as ClearCards.
+    void Clear();
+
+    // A card from every child element of XMLtag, whatever its name, in document order. Owning lists only.
+    void LoadFromXMLtree();
+
+    // Sorts the entries by SortBy (0 title, 1 created, 2 modified, 3 icon as text; ties on title,
+    // title ties on creation time). Never changes the order of the card elements.
+    void Sort();
+
+private:
+    void ForgetInViews(const std::vector<TCard *> &cards);
+    void InvalidateIndex() const { fIndexValid = false; }
+
+    std::vector<Entry> fList;
+    TCardsOwnership fOwnership;
+    int fSortBy = 0;
+    mutable QHash<QString, TCard *> fIndex; // case-folded UID -> first card with it
+    mutable bool fIndexValid = false;
+};

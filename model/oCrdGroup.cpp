@@ -1,0 +1,232 @@
+#include "model/oCrdGroup.h"
+
+#include "model/RVXMLBase.h"
+#include "model/oCrdBase.h"
+#include "model/oCrdCard.h"
+
+namespace {
+
+QString MemberKey(const QString &uid)
+{
+    return uid.toCaseFolded();
+}
+
+} // namespace
+
+tCardGroup::tCardGroup(TXMLTag *aParentXMLtag, const QString &aTitle)
+    : ParentXMLtag(aParentXMLtag)
+    , fUID(MakeUID(u'g'))
+{
+    if (aParentXMLtag)
+        fXMLtag = aParentXMLtag->Items.AddTag("group", aParentXMLtag, aParentXMLtag->TreeOfChildren());
+    SetTitle(aTitle);
+}
+
+tCardGroup::tCardGroup(FromElement, TXMLTag *tg)
+    : ParentXMLtag(tg ? tg->Parent : nullptr)
+    , fUID(GetTagAttr(tg, "UID"))
+    , fTitle(GetTagAttr(tg, "title"))
+    , fXMLtag(tg)
+{}
+
+std::unique_ptr<tCardGroup> tCardGroup::CreateFromXMLtag(TXMLTag *tg)
+{
+    return std::unique_ptr<tCardGroup>(new tCardGroup(FromElement{}, tg));
+}
+
+tCardGroup::~tCardGroup()
+{
+    if (ParentXMLtag && fXMLtag)
+        ParentXMLtag->Items.Remove(fXMLtag);
+}
+
+void tCardGroup::SetTitle(const QString &Value)
+{
+    fTitle = Value;
+    SetTagAttr(fXMLtag, "title", Value, QString());
+}
+
+void tCardGroup::SetDescription(const QString &Value)
+{
+    fDescription = Value;
+    SetTagAttr(fXMLtag, "description", Value, QString());
+}
+
+void tCardGroup::AddMember(const QString &uid)
+{
+    fMembers.append(uid);
+    ++fMemberCount[MemberKey(uid)];
+}
+
+void tCardGroup::LoadFromXMLtree()
+{
+    if (!fXMLtag)
+        return;
+    // A member element without "UID" stays as an empty member, so members and member elements
+    // keep standing side by side.
+    for (const auto &child : fXMLtag->Items.List()) {
+        const TXMLAttr *a = child->Attr.FindAttrOfName("UID");
+        AddMember(a ? a->Value : QString());
+    }
+    fDescription = GetTagAttr(fXMLtag, "description");
+}
+
+bool tCardGroup::ContainsUID(const QString &aUID) const
+{
+    return fMemberCount.value(MemberKey(aUID), 0) > 0;
+}
+
+bool tCardGroup::ContainsCard(const TCard *aCard) const
+{
+    return aCard && ContainsUID(aCard->UID());
+}
+
+int tCardGroup::IndexOfMember(const QString &aUID) const
+{
+    if (!ContainsUID(aUID))
+        return -1;
+    for (int i = 0; i < fMembers.size(); ++i)
+        if (fMembers[i].compare(aUID, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void tCardGroup::AddCard(const TCard *aCard)
+{
+    if (!aCard || ContainsCard(aCard))
+        return;
+    AddMember(aCard->UID());
+    if (fXMLtag) {
+        TXMLTag *member = fXMLtag->Items.AddTag("card", fXMLtag, fXMLtag->TreeOfChildren());
+        member->Attr.AddAttr("UID", aCard->UID());
+    }
+}
+
+void tCardGroup::RemoveCard(const TCard *aCard)
+{
+    if (!aCard)
+        return;
+    const int i = IndexOfMember(aCard->UID());
+    if (i >= 0)
+        Delete(i);
+}
+
+void tCardGroup::Delete(int ind)
+{
+    if (ind < 0 || ind >= fMembers.size())
+        return;
+    if (fXMLtag && ind < fXMLtag->Items.Count())
+        fXMLtag->Items.Delete(ind);
+    const QString key = MemberKey(fMembers[ind]);
+    if (--fMemberCount[key] <= 0)
+        fMemberCount.remove(key);
+    fMembers.removeAt(ind);
+}
+
+// tCardGroups
+
+tCardGroups::tCardGroups(TXMLTag *aXMLtag)
+    : XMLtag(aXMLtag)
+{}
+
+tCardGroups::~tCardGroups()
+{
+    ClearGroups();
+}
+
+tCardGroup *tCardGroups::AddGroup(std::unique_ptr<tCardGroup> aGroup)
+{
+    if (!aGroup)
+        return nullptr;
+    const QString uid = aGroup->UID();
+    fList.push_back({uid, std::move(aGroup)});
+    return fList.back().Group.get();
+}
+
+tCardGroup *tCardGroups::AddNewGroup(const QString &aTitle)
+{
+    return AddGroup(std::make_unique<tCardGroup>(XMLtag, aTitle));
+}
+
+void tCardGroups::DeleteGroup(tCardGroup *aGroup)
+{
+    const int i = IndexOf(aGroup);
+    if (i >= 0)
+        fList.erase(fList.begin() + i);
+}
+
+void tCardGroups::ClearGroups()
+{
+    while (!fList.empty())
+        DeleteGroup(fList.front().Group.get());
+}
+
+bool tCardGroups::ContainsCard(const TCard *aCard) const
+{
+    for (const Entry &e : fList)
+        if (e.Group->ContainsCard(aCard))
+            return true;
+    return false;
+}
+
+tCardGroup *tCardGroups::GetGroup(int ind) const
+{
+    if (ind < 0 || ind >= Count())
+        return nullptr;
+    return fList[static_cast<std::size_t>(ind)].Group.get();
+}
+
+tCardGroup *tCardGroups::GetGroupbyTitle(const QString &aTitle) const
+{
+    for (const Entry &e : fList)
+        if (e.Group->Title() == aTitle)
+            return e.Group.get();
+    return nullptr;
+}
+
+int tCardGroups::IndexOf(const tCardGroup *aGroup) const
+{
+    if (!aGroup)
+        return -1;
+    for (std::size_t i = 0; i < fList.size(); ++i)
+        if (fList[i].Group.get() == aGroup)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void tCardGroups::LoadFromXMLtree()
+{
+    if (!XMLtag)
+        return;
+    for (const auto &child : XMLtag->Items.List()) {
+        auto group = tCardGroup::CreateFromXMLtag(child.get());
+        group->LoadFromXMLtree();
+        AddGroup(std::move(group));
+    }
+}
+
+void tCardGroups::ReaarangeXMLByStrings(const QStringList &theStrings)
+{
+    if (!XMLtag)
+        return;
+    TXMLTagList &items = XMLtag->Items;
+    for (int newIndex = 0; newIndex < theStrings.size(); ++newIndex) {
+        for (int cur = 0; cur < items.Count(); ++cur) {
+            if (GetTagAttr(items.Items(cur), "title") == theStrings[newIndex]) {
+                if (cur != newIndex && newIndex < items.Count())
+                    items.Move(cur, newIndex);
+                break;
+            }
+        }
+    }
+}
+
+QString tCardGroups::DefaultGroup() const
+{
+    return GetTagAttr(XMLtag, "default");
+}
+
+void tCardGroups::SetDefaultGroup(const QString &Value)
+{
+    SetTagAttr(XMLtag, "default", Value, QString());
+}

@@ -1,0 +1,367 @@
+#include "CardTestSupport.h"
+#include "model/RVXMLBase.h"
+#include "model/oCrd.h"
+#include "support/TestFiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <random>
+
+using cardtest::ExpectGroupInvariant;
+
+namespace {
+
+QByteArray Lines(std::initializer_list<const char *> lines)
+{
+    QByteArray out;
+    for (const char *l : lines) {
+        if (!out.isEmpty())
+            out += "\r\n";
+        out += l;
+    }
+    return out;
+}
+
+const char *kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+TEST(CardFile, NewFileIsFiveLines)
+{
+    tCardFile file;
+    EXPECT_EQ(file.SaveToBytes(), Lines({kDecl, "<qorcardfile version=\"4\" subversion=\"01\">", "<cards />",
+                                         "<groups />", "</qorcardfile>"}));
+}
+
+TEST(CardFile, SampleLoadsAndSavesByteExact)
+{
+    tCardFile file;
+    file.LoadFromBytes(qortest::ReadTestData("model/sample.qorx"));
+    ASSERT_EQ(file.Cards->CardsCount(), 3);
+    EXPECT_EQ(file.Cards->GetCard(0)->Title(), "Alpha & Omega");
+    EXPECT_EQ(file.Cards->GetCard(0)->IconID(), 3);
+    EXPECT_EQ(file.Cards->GetCard(1)->Title(), "a>b");
+    EXPECT_TRUE(file.Cards->GetCard(1)->Locked());
+    EXPECT_EQ(file.Cards->GetCard(2)->Title(), QString::fromUtf8("\u65E5\u672C \"quoted\" \U0001F600"));
+    ASSERT_EQ(file.Groups->Count(), 2);
+    EXPECT_EQ(file.Groups->DefaultGroup(), "Friends");
+    EXPECT_EQ(file.Groups->GetGroup(0)->Description(), "People I know");
+    EXPECT_EQ(file.Groups->GetGroup(1)->Title(), "Work>Home");
+    EXPECT_TRUE(file.Groups->GetGroup(0)->ContainsCard(file.Cards->GetCard(2)));
+    ExpectGroupInvariant(*file.Groups);
+    EXPECT_TRUE(file.XMLRoot->Items.FindTagOfName("default_group"));
+
+    file.RemoveDeletedCardsFromGroups();
+    ExpectGroupInvariant(*file.Groups);
+    EXPECT_EQ(file.Groups->GetGroup(0)->Count(), 2);
+    EXPECT_EQ(file.Groups->GetGroup(1)->Count(), 1);
+
+    const QByteArray second = file.SaveToBytes();
+    EXPECT_EQ(second, qortest::ReadTestData("model/sample-saved.qorx"));
+    // Elements that were written on one line gain their blank once they have been read from
+    // separate lines; from then on every generation is the same.
+    tCardFile again;
+    again.LoadFromBytes(second);
+    const QByteArray third = again.SaveToBytes();
+    EXPECT_TRUE(third.contains("<table rows=\"1\" cols=\"2\"> \r\n<tr> \r\n"));
+    tCardFile fourth;
+    fourth.LoadFromBytes(third);
+    EXPECT_EQ(fourth.SaveToBytes(), third);
+}
+
+TEST(CardFile, SubversionCleanUpRunsOnce)
+{
+    struct Case
+    {
+        const char *root;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"<qorcardfile version=\"4\" subversion=\"00\">", "<qorcardfile version=\"4\" subversion=\"01\">"},
+        {"<qorcardfile version=\"4\">", "<qorcardfile version=\"4\" subversion=\"01\">"},
+        {"<qorcardfile version=\"4\" SubVersion=\"1\">", "<qorcardfile version=\"4\" SubVersion=\"01\">"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.root);
+        tCardFile file;
+        file.LoadFromBytes(Lines({kDecl, c.root, "<cards>",
+                                  "<card UID=\"c1\"><style a=\"1\" /><document leftmargin=\"3\" /></card>",
+                                  "</cards>", "<default_group />", "</qorcardfile>"}));
+        const QByteArray saved = file.SaveToBytes();
+        EXPECT_EQ(saved, Lines({kDecl, (QByteArray(c.saved) + " ").constData(), "<cards> ",
+                                "<card UID=\"c1\">", "<style />", "<document />", "</card>", "</cards>",
+                                "<groups />", "</qorcardfile>"}));
+    }
+    // A file already at "01" is not cleaned up.
+    tCardFile file;
+    const QByteArray current = Lines({kDecl, "<qorcardfile version=\"4\" subversion=\"01\">", "<cards>",
+                                      "<card UID=\"c1\"><style a=\"1\" /></card>", "</cards>",
+                                      "<default_group />", "</qorcardfile>"});
+    file.LoadFromBytes(current);
+    EXPECT_TRUE(file.SaveToBytes().contains("<style a=\"1\" />"));
+    EXPECT_TRUE(file.SaveToBytes().contains("<default_group />"));
+}
+
+TEST(CardFile, GroupChangesKeepMembersAndElementsParallel)
+{
+    tCardFile file;
+    TCard *a = file.Cards->AddNewCard("a");
+    TCard *b = file.Cards->AddNewCard("b");
+    TCard *c = file.Cards->AddNewCard("c");
+    tCardGroup *g1 = file.Groups->AddNewGroup("A");
+    tCardGroup *g2 = file.Groups->AddNewGroup("B");
+    auto check = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ExpectGroupInvariant(*file.Groups);
+    };
+    EXPECT_EQ(g1->XMLtag()->Parent, file.XMLGroups);
+    EXPECT_EQ(g1->UID().size(), 37);
+    EXPECT_TRUE(g1->UID().startsWith('g'));
+    EXPECT_FALSE(g1->XMLtag()->Attr.FindAttrOfName("UID"));
+    g1->AddCard(a);
+    g1->AddCard(a);
+    check("added twice");
+    EXPECT_EQ(g1->Count(), 1);
+    g1->AddCard(b);
+    g1->AddCard(c);
+    g1->AddCard(nullptr);
+    g2->AddCard(c);
+    check("added");
+    g1->RemoveCard(b);
+    g1->RemoveCard(b);
+    g1->RemoveCard(nullptr);
+    check("removed");
+    EXPECT_EQ(g1->Members(), QStringList({a->UID(), c->UID()}));
+    EXPECT_TRUE(file.Groups->ContainsCard(c));
+    EXPECT_FALSE(file.Groups->ContainsCard(b));
+    file.DeleteCard(c);
+    file.RemoveDeletedCardsFromGroups();
+    check("deleted card");
+    EXPECT_EQ(g1->Members(), QStringList({a->UID()}));
+    EXPECT_EQ(g2->Count(), 0);
+    g1->SetTitle("");
+    EXPECT_FALSE(g1->XMLtag()->Attr.FindAttrOfName("title"));
+    g1->SetTitle("A>1");
+    g1->SetDescription("d");
+    file.Groups->SetDefaultGroup("A>1");
+    EXPECT_EQ(file.XMLGroups->Attr.FindAttrOfName("default")->Value, "A{[gt]}1");
+    EXPECT_EQ(file.Groups->DefaultGroup(), "A>1");
+    file.Groups->SetDefaultGroup("");
+    EXPECT_FALSE(file.XMLGroups->Attr.FindAttrOfName("default"));
+    file.Groups->DeleteGroup(nullptr);
+    file.Groups->DeleteGroup(g2);
+    check("deleted group");
+    EXPECT_EQ(file.XMLGroups->Items.Count(), 1);
+    EXPECT_EQ(file.Groups->GetGroupbyTitle("A>1"), g1);
+    EXPECT_EQ(file.Groups->GetGroup(1), nullptr);
+}
+
+TEST(CardFile, RearrangingMovesGroupElementsOnly)
+{
+    tCardFile file;
+    tCardGroup *a = file.Groups->AddNewGroup("A");
+    tCardGroup *b = file.Groups->AddNewGroup("B>C");
+    file.Groups->AddNewGroup("");
+    file.Groups->ReaarangeXMLByStrings({"B>C", "missing", "A"});
+    auto title = [&](int i) { return GetTagAttr(file.XMLGroups->Items.Items(i), "title"); };
+    EXPECT_EQ(title(0), "B>C");
+    EXPECT_EQ(title(1), "");
+    EXPECT_EQ(title(2), "A");
+    EXPECT_EQ(file.Groups->GetGroup(0), a);
+    EXPECT_EQ(file.Groups->GetGroup(1), b);
+}
+
+TEST(CardFile, RootThatIsNotFirstIsMovedFirst)
+{
+    tCardFile file;
+    file.LoadFromBytes(Lines({kDecl, "<other />", "<QorCardFile version=\"4\">",
+                              "<cards><card UID=\"c1\" title=\"kept\" /></cards>", "</QorCardFile>"}));
+    ASSERT_EQ(file.Cards->CardsCount(), 1);
+    file.Cards->AddNewCard("new");
+    tCardFile back;
+    back.LoadFromBytes(file.SaveToBytes());
+    ASSERT_EQ(back.Cards->CardsCount(), 2);
+    EXPECT_EQ(back.Cards->GetCard(0)->Title(), "kept");
+    EXPECT_EQ(back.Cards->GetCard(1)->Title(), "new");
+
+    tCardFile foreign;
+    foreign.LoadFromBytes(Lines({kDecl, "<rvxml><document /></rvxml>"}));
+    foreign.Cards->AddNewCard("card");
+    tCardFile foreignBack;
+    foreignBack.LoadFromBytes(foreign.SaveToBytes());
+    ASSERT_EQ(foreignBack.Cards->CardsCount(), 1);
+    EXPECT_EQ(foreignBack.Cards->GetCard(0)->Title(), "card");
+}
+
+TEST(CardFile, OtherDeclaredEncodingsAreSavedAsUtf8)
+{
+    tCardFile file;
+    file.LoadFromBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<qorcardfile version=\"4\" "
+                       "subversion=\"01\"><cards><card title=\"Caf\xE9 &#8364;\">\xE9&#26085;</card></cards>"
+                       "</qorcardfile>");
+    EXPECT_EQ(file.Cards->GetCard(0)->Title(), QString::fromUtf8("Caf\u00E9 \u20AC"));
+    const QByteArray saved = file.SaveToBytes();
+    EXPECT_TRUE(saved.startsWith(kDecl)) << saved.constData();
+    EXPECT_TRUE(saved.contains("title=\"Caf\xC3\xA9 \xE2\x82\xAC\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains(">\xC3\xA9\xE6\x97\xA5</card>")) << saved.constData();
+}
+
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(qint64 budget)
+        : fBudget(budget)
+    {
+        open(QIODevice::ReadWrite);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        if (len > fBudget)
+            return -1;
+        fBudget -= len;
+        return len;
+    }
+
+private:
+    qint64 fBudget;
+};
+
+TEST(CardFile, FailedLoadsAndSavesLeaveEverythingAsItWas)
+{
+    tCardFile file;
+    TCard *card = file.Cards->AddNewCard("keep");
+    VisibleCards->Clear();
+    QString error;
+    EXPECT_FALSE(file.LoadFromFile(QDir::tempPath() + "/no/such/dir/file.qorx", &error));
+    EXPECT_FALSE(error.isEmpty());
+    FailingDevice reading(0);
+    EXPECT_FALSE(file.LoadFromStream(reading, &error));
+    ASSERT_EQ(file.Cards->CardsCount(), 1);
+    EXPECT_EQ(file.Cards->GetCard(0), card);
+    EXPECT_EQ(card->XMLtag()->Root, file.XMLTree.get());
+
+    FailingDevice writing(100);
+    EXPECT_FALSE(file.SaveToStream(writing, &error));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cards.qorx");
+    ASSERT_TRUE(file.SaveToFile(path, &error)) << error.toStdString();
+    const QByteArray first = qortest::ReadFileBytes(path);
+    EXPECT_FALSE(file.SaveToFile(dir.filePath("missing/cards.qorx"), &error));
+    card->SetTitle("changed");
+    ASSERT_TRUE(file.SaveToFile(path, &error));
+    EXPECT_NE(qortest::ReadFileBytes(path), first);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"cards.qorx"}));
+
+    tCardFile loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path, &error));
+    EXPECT_EQ(loaded.Cards->GetCard(0)->Title(), "changed");
+}
+
+TEST(CardFile, LoadingReplacesCardsAndGroupsSafely)
+{
+    CurrentCardFile->LoadFromBytes(qortest::ReadTestData("model/sample.qorx"));
+    for (int i = 0; i < CurrentCardFile->Cards->CardsCount(); ++i)
+        VisibleCards->AddCard(CurrentCardFile->Cards->GetCard(i));
+    CurrentCardFile->Groups->GetGroup(0)->AddCard(CurrentCardFile->Cards->GetCard(1));
+    CurrentCardFile->LoadFromBytes(Lines({kDecl, "<qorcardfile version=\"4\"><cards><card title=\"x\" />"
+                                                 "</cards></qorcardfile>"}));
+    EXPECT_EQ(VisibleCards->CardsCount(), 0);
+    ASSERT_EQ(CurrentCardFile->Cards->CardsCount(), 1);
+    EXPECT_EQ(CurrentCardFile->Groups->Count(), 0);
+    EXPECT_EQ(CurrentCardFile->Cards->XMLtag, CurrentCardFile->XMLCards);
+    EXPECT_EQ(CurrentCardFile->Groups->XMLtag, CurrentCardFile->XMLGroups);
+    CurrentCardFile->Cards->ClearCards();
+    CurrentCardFile->Groups->ClearGroups();
+    CurrentCardFile->LoadFromBytes(QByteArray());
+}
+
+TEST(CardFile, XmllintAcceptsWhatWeWrite)
+{
+    tCardFile file;
+    file.LoadFromBytes(qortest::ReadTestData("model/sample.qorx"));
+    TCard *card = file.Cards->AddNewCard(QString::fromUtf8("Quotes \" ' & <tags> \u00E9 \U0001F600 {[gt]}"));
+    card->SetPhoneNr("tab\there\r\nline");
+    TXMLTag *doc = card->XMLtag()->Items.AddTag("document", card->XMLtag(), file.XMLTree.get());
+    doc->Items.AddTag("utext", doc, file.XMLTree.get())
+        ->SetValueString(QString::fromUtf8("a\tb\r\nc & d < e ]]> \u65E5"));
+    file.Groups->AddNewGroup("G\"1\"")->AddCard(card);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lint.qorx");
+    ASSERT_TRUE(file.SaveToFile(path));
+    QByteArray output;
+    EXPECT_EQ(qortest::RunProgram("xmllint", {"--noout", path}, &output), 0) << output.constData();
+}
+
+TEST(CardFile, TruncatedAndMutatedFilesParseSafely)
+{
+    const QByteArray sample = qortest::ReadTestData("model/sample.qorx");
+    ASSERT_FALSE(sample.isEmpty());
+    auto exercise = [](const QByteArray &bytes) {
+        tCardFile file;
+        file.LoadFromBytes(bytes);
+        for (int i = 0; i < file.Cards->CardsCount(); ++i) {
+            TCard *c = file.Cards->GetCard(i);
+            c->SetTitle(c->Title() + "x");
+            c->CleanUp();
+        }
+        file.RemoveDeletedCardsFromGroups();
+        ExpectGroupInvariant(*file.Groups);
+        const QByteArray saved = file.SaveToBytes();
+        tCardFile back;
+        back.LoadFromBytes(saved);
+        EXPECT_EQ(back.Cards->CardsCount(), file.Cards->CardsCount());
+        if (file.Cards->CardsCount() > 0) {
+            tCardFile dest;
+            dest.Cards->ImportCard(file.Cards->GetCard(0));
+        }
+    };
+    for (qsizetype n = 0; n <= sample.size(); ++n)
+        exercise(sample.first(n));
+
+    std::mt19937 random(20261212);
+    const char interesting[] = "<>/&;#\"'=![]?-x \r\n\t\0";
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = sample;
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits; ++e) {
+            const auto pos = static_cast<qsizetype>(random() % static_cast<unsigned>(bytes.size()));
+            const char ch = random() % 2 ? interesting[random() % (sizeof interesting - 1)]
+                                         : static_cast<char>(random() % 256);
+            switch (random() % 3) {
+            case 0:
+                bytes[pos] = ch;
+                break;
+            case 1:
+                bytes.insert(pos, ch);
+                break;
+            default:
+                bytes.remove(pos, 1 + static_cast<qsizetype>(random() % 16));
+                break;
+            }
+            if (bytes.isEmpty())
+                bytes = "<";
+        }
+        SCOPED_TRACE(round);
+        exercise(bytes);
+
+        // Reading the same bytes in pieces of random sizes gives the same document.
+        TXMLTree whole("UTF-8");
+        whole.Parse(bytes);
+        TXMLTree pieces("UTF-8");
+        qsizetype at = 0;
+        ASSERT_TRUE(pieces.ParseStream([&](QByteArray &buf) {
+            const qsizetype n = 1 + static_cast<qsizetype>(random() % 97);
+            buf += bytes.mid(at, n);
+            at += n;
+            return true;
+        }));
+        EXPECT_EQ(pieces.SaveToBytes(true), whole.SaveToBytes(true));
+    }
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+#include "CardTestSupport.h"
+#include "model/RVXMLBase.h"
+#include "model/oCrd.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using cardtest::AttrNames;
+using cardtest::FixedClock;
+
+namespace {
+
+const QDateTime kNow(QDate(2011, 11, 19), QTime(14, 5, 9, 42));
+
+TEST(Card, NewCardWritesUidAndTimesInOrder)
+{
+    FixedClock clock(kNow);
+    tCardFile file;
+    TCard *card = file.Cards->AddNewCard("Title");
+    ASSERT_TRUE(card->XMLtag());
+    EXPECT_EQ(card->XMLtag()->Name, "card");
+    EXPECT_EQ(card->XMLtag()->Parent, file.XMLCards);
+    EXPECT_EQ(AttrNames(card->XMLtag()), QStringList({"UID", "created", "modified", "title"}));
+    EXPECT_EQ(card->CreatedAt(), "2011.11.19 14:05:09:042");
+    EXPECT_EQ(card->ModifiedAt(), card->CreatedAt());
+    EXPECT_TRUE(QRegularExpression("^c[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(card->UID())
+                    .hasMatch())
+        << card->UID().toStdString();
+    EXPECT_EQ(card->IconID(), -1);
+    EXPECT_FALSE(card->Locked());
+    EXPECT_NE(file.Cards->AddNewCard("other")->UID(), card->UID());
+}
+
+TEST(Card, AttributesFollowTheWritingRule)
+{
+    tCardFile file;
+    TCard *card = file.Cards->AddNewCard(QString());
+    TXMLTag *tag = card->XMLtag();
+    auto attr = [tag](const char *name) {
+        const TXMLAttr *a = tag->Attr.FindAttrOfName(name);
+        return a ? a->Value : QStringLiteral("<absent>");
+    };
+    EXPECT_EQ(attr("title"), "<absent>");
+
+    card->SetTitle("a>b");
+    EXPECT_EQ(attr("title"), "a{[gt]}b");
+    card->SetIconID(0);
+    EXPECT_EQ(attr("iconID"), "0");
+    card->SetIconID(-1);
+    EXPECT_EQ(attr("iconID"), "<absent>");
+    card->SetLocked(true);
+    EXPECT_EQ(attr("locked"), "Y");
+    card->SetPhoneNr("555");
+    EXPECT_EQ(attr("phone"), "555");
+    card->SetPhoneNr(QString());
+    EXPECT_EQ(attr("phone"), "<absent>");
+    EXPECT_EQ(AttrNames(tag), QStringList({"UID", "created", "modified", "title", "locked"}));
+    card->SetLocked(false);
+    EXPECT_EQ(attr("locked"), "<absent>");
+
+    tag->Attr.FindAttrOfName("title")->Value = "x{[gt]}y{[gt]}";
+    tag->Attr.AddAttr("iconID", "7");
+    tag->Attr.AddAttr("locked", "y");
+    card->GetFromXML();
+    EXPECT_EQ(card->Title(), "x>y>");
+    EXPECT_EQ(card->IconID(), 7);
+    EXPECT_FALSE(card->Locked());
+    EXPECT_TRUE(XMLWriteThrough);
+}
+
+TEST(Card, ReadingAnElementWritesNothing)
+{
+    TXMLTree tree("UTF-8");
+    tree.Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<cards>\r\n<card iconID=\"x\" locked=\"N\" />"
+               "\r\n<foreign title=\"f\" />\r\n</cards>");
+    const QByteArray before = tree.SaveToBytes(false);
+    TCards cards(tree.Items.Items(0), TCardsOwnership::Owning);
+    cards.LoadFromXMLtree();
+    ASSERT_EQ(cards.CardsCount(), 2);
+    EXPECT_EQ(cards.GetCard(0)->UID(), "");
+    EXPECT_EQ(cards.GetCard(0)->CreatedAt(), "");
+    EXPECT_EQ(cards.GetCard(0)->IconID(), -1);
+    EXPECT_EQ(cards.GetCard(1)->Title(), "f");
+    EXPECT_EQ(tree.SaveToBytes(false), before);
+    EXPECT_TRUE(XMLWriteThrough);
+}
+
+TEST(Card, CardTime)
+{
+    EXPECT_EQ(CardDateTimeToStr(kNow), "2011.11.19 14:05:09:042");
+    const QString formatted = FormatCardDateTime("2011.11.19 14:05:09:042");
+    ASSERT_EQ(formatted.size(), 16);
+    EXPECT_TRUE(formatted.startsWith("2011.11.19 14"));
+    EXPECT_TRUE(formatted.endsWith("05"));
+    bool ok = false;
+    const TDateTime dt = CardStrToDateTime("2011.11.19 14:05:09:042", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(DateTimeToQDateTime(dt), QDateTime(QDate(2011, 11, 19), QTime(14, 5, 9)));
+    EXPECT_DOUBLE_EQ(CardStrToDateTime("1899.12.31 12:00:00:000"), 1.5);
+    for (const char *bad : {"", "yesterday", "2011.13.01 00:00:00:000", "2011-11-19 14:05"}) {
+        CardStrToDateTime(bad, &ok);
+        EXPECT_FALSE(ok) << bad;
+        EXPECT_EQ(FormatCardDateTime(bad), "") << bad;
+    }
+}
+
+TEST(Card, BodyHelpers)
+{
+    tCardFile file;
+    TCard *card = file.Cards->AddNewCard("t");
+    EXPECT_TRUE(card->IsEmpty());
+    card->EnsureTextTag();
+    EXPECT_EQ(card->GetDocumentTag(), nullptr);
+    TXMLTag *doc = card->XMLtag()->Items.AddTag("Document", card->XMLtag(), file.XMLTree.get());
+    EXPECT_EQ(card->GetDocumentTag(), doc);
+    EXPECT_TRUE(card->IsEmpty());
+    card->EnsureTextTag();
+    EXPECT_FALSE(card->IsEmpty());
+    card->EnsureTextTag();
+    EXPECT_EQ(doc->Items.Count(), 1);
+}
+
+TEST(Card, CleanUpKeepsOnlyAChangedBackground)
+{
+    struct Case
+    {
+        QByteArray attrs;
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {R"(backstyle="color" backcolor="clNone" backimg="" leftmargin="5")", ""},
+        {R"(backcolor="clYellow" leftmargin="5")", R"(backstyle="color" backcolor="clYellow")"},
+        {R"(backcolor="clYellow" backstyle="tiled")", R"(backcolor="clYellow" backstyle="tiled")"},
+        {R"(backimg="pic.png" backstyle="color")", R"(backimg="pic.png")"},
+        {R"(BackColor="clRed")", ""},
+    };
+    for (const auto &c : cases) {
+        tCardFile file;
+        TCard *card = file.Cards->AddNewCard("t");
+        TXMLTag *style = card->XMLtag()->Items.AddTag("style a=\"1\"", card->XMLtag(), file.XMLTree.get());
+        TXMLTag *doc =
+            card->XMLtag()->Items.AddTag("document " + c.attrs, card->XMLtag(), file.XMLTree.get());
+        card->CleanUp();
+        QByteArray kept;
+        for (const auto &a : doc->Attr.List())
+            kept += (kept.isEmpty() ? "" : " ") + a.Name + "=\"" + a.Value.toUtf8() + "\"";
+        EXPECT_EQ(kept, c.kept) << c.attrs.constData();
+        EXPECT_TRUE(style->Attr.IsEmpty());
+    }
+}
+
+TEST(Cards, LookupsAndBounds)
+{
+    tCardFile file;
+    TCard *a = file.Cards->AddNewCard("Apple pie");
+    TCard *b = file.Cards->AddNewCard("apple");
+    EXPECT_EQ(file.Cards->GetCard(-1), nullptr);
+    EXPECT_EQ(file.Cards->GetCard(2), nullptr);
+    EXPECT_EQ(file.Cards->GetCard(1), b);
+    EXPECT_EQ(file.Cards->GetCardbyUID(a->UID().toLower()), a);
+    EXPECT_EQ(file.Cards->GetCardbyUID("cNOPE"), nullptr);
+    EXPECT_EQ(file.Cards->GetCardbyTitle("apple"), b);
+    EXPECT_EQ(file.Cards->GetCardbyTitle("APPLE"), nullptr);
+    EXPECT_EQ(file.Cards->GetCardIndexByTitle("pple", false), 0);
+    EXPECT_EQ(file.Cards->GetCardIndexByTitle("pple", true), -1);
+    EXPECT_EQ(file.Cards->GetCardIndex(b), 1);
+    EXPECT_EQ(file.Cards->GetCardIndex(nullptr), -1);
+    file.Cards->DeleteCard(nullptr);
+    file.Cards->DeleteCard(a);
+    EXPECT_EQ(file.Cards->CardsCount(), 1);
+    EXPECT_EQ(file.XMLCards->Items.Count(), 1);
+    EXPECT_EQ(file.Cards->GetCardbyUID(b->UID()), b);
+}
+
+TEST(Cards, SortOrders)
+{
+    struct Row
+    {
+        const char *title;
+        const char *created;
+        const char *modified;
+        int icon;
+    };
+    const Row rows[] = {
+        {"banana", "2011.01.03 00:00:00:000", "2012.01.01 00:00:00:000", 2},
+        {"Apple", "2011.01.02 00:00:00:000", "2012.01.03 00:00:00:000", 10},
+        {"cherry", "2011.01.01 00:00:00:000", "2012.01.02 00:00:00:000", -1},
+        {"apple", "2011.01.04 00:00:00:000", "2012.01.02 00:00:00:000", 2},
+    };
+    tCardFile file;
+    for (const Row &r : rows) {
+        TCard *c = file.Cards->AddNewCard(r.title);
+        c->SetCreatedAt(r.created);
+        c->SetModifiedAt(r.modified);
+        c->SetIconID(r.icon);
+    }
+    const QByteArray before = file.XMLTree->SaveToBytes(false);
+    // Sort 0: title ignoring case, ties on creation time; 1: created; 2: modified, ties on title;
+    // 3: icon as text ("-1" < "10" < "2"), ties on title.
+    const std::vector<QStringList> expected = {
+        {"Apple", "apple", "banana", "cherry"},
+        {"cherry", "Apple", "banana", "apple"},
+        {"banana", "apple", "cherry", "Apple"},
+        {"cherry", "Apple", "apple", "banana"},
+    };
+    for (int sortBy = 0; sortBy < 4; ++sortBy) {
+        file.Cards->SetSortBy(sortBy);
+        QStringList titles;
+        for (int i = 0; i < file.Cards->CardsCount(); ++i)
+            titles << file.Cards->GetCard(i)->Title();
+        EXPECT_EQ(titles, expected[static_cast<std::size_t>(sortBy)]) << sortBy;
+    }
+    file.Cards->SetSortBy(7);
+    EXPECT_EQ(file.XMLTree->SaveToBytes(false), before);
+
+    // A view sorts the same way and leaves the owner's order alone.
+    TCards view(nullptr);
+    for (int i = file.Cards->CardsCount() - 1; i >= 0; --i)
+        view.AddCard(file.Cards->GetCard(i));
+    view.SetSortBy(2);
+    QStringList titles;
+    for (int i = 0; i < view.CardsCount(); ++i)
+        titles << view.GetCard(i)->Title();
+    EXPECT_EQ(titles, expected[2]);
+    EXPECT_EQ(file.Cards->GetCard(0)->Title(), expected[3].first());
+}
+
+TEST(Cards, ViewsNeverDestroyCards)
+{
+    tCardFile file;
+    TCard *a = file.Cards->AddNewCard("a");
+    TCard *b = file.Cards->AddNewCard("b");
+    {
+        TCards selection(file.XMLCards);
+        EXPECT_FALSE(selection.OwnsCards());
+        selection.AddCard(a);
+        selection.AddCard(b);
+        selection.DeleteCard(a);
+        EXPECT_EQ(selection.CardsCount(), 1);
+        EXPECT_EQ(selection.AddNewCard("x"), nullptr);
+        EXPECT_EQ(selection.ImportCard(a), nullptr);
+        selection.ClearCards();
+        selection.AddCard(b);
+    }
+    EXPECT_EQ(file.Cards->CardsCount(), 2);
+    EXPECT_EQ(file.XMLCards->Items.Count(), 2);
+    EXPECT_EQ(a->Title(), "a");
+
+    // A card its owner destroys leaves every view.
+    TCards view(nullptr);
+    view.AddCard(a);
+    view.AddCard(b);
+    file.DeleteCard(a);
+    ASSERT_EQ(view.CardsCount(), 1);
+    EXPECT_EQ(view.GetCard(0), b);
+    file.Cards->ClearCards();
+    EXPECT_EQ(view.CardsCount(), 0);
+    EXPECT_EQ(file.XMLCards->Items.Count(), 0);
+}
+
+TEST(Cards, ImportCardCopiesIntoTheDestination)
+{
+    auto source = std::make_unique<tCardFile>();
+    TCard *original = source->Cards->AddNewCard("orig>inal");
+    original->SetPhoneNr("123");
+    original->SetIconID(4);
+    original->SetLocked(true);
+    TXMLTag *doc = original->XMLtag()->Items.AddTag("document backcolor=\"clRed\"", original->XMLtag(),
+                                                    source->XMLTree.get());
+    doc->Items.AddTag("text", doc, source->XMLTree.get())->SetValueString("body");
+
+    tCardFile dest;
+    TCard *copy = dest.Cards->ImportCard(original);
+    EXPECT_NE(copy->UID(), original->UID());
+    EXPECT_EQ(copy->Title(), "orig>inal");
+    EXPECT_EQ(copy->PhoneNr(), "123");
+    EXPECT_EQ(copy->IconID(), 4);
+    EXPECT_TRUE(copy->Locked());
+    EXPECT_EQ(copy->CreatedAt(), original->CreatedAt());
+    EXPECT_EQ(AttrNames(copy->XMLtag()), AttrNames(original->XMLtag()));
+    const QString originalUID = original->UID();
+    source.reset();
+    TXMLTag *copiedDoc = copy->GetDocumentTag();
+    ASSERT_TRUE(copiedDoc);
+    EXPECT_EQ(copiedDoc->Root, dest.XMLTree.get());
+    EXPECT_EQ(copiedDoc->Items.Items(0)->Root, dest.XMLTree.get());
+    EXPECT_EQ(copiedDoc->Items.Items(0)->Level, 4);
+    EXPECT_EQ(copiedDoc->Items.Items(0)->GetValueString(), "body");
+    EXPECT_EQ(dest.Cards->GetCardbyUID(originalUID), nullptr);
+
+    // Duplicating within one list leaves the original as it was.
+    const QByteArray before = copy->XMLtag()->Attr.FindAttrOfName("UID")->Value.toUtf8();
+    TCard *dup = dest.Cards->ImportCard(copy);
+    EXPECT_EQ(copy->XMLtag()->Attr.FindAttrOfName("UID")->Value.toUtf8(), before);
+    EXPECT_EQ(copy->Title(), "orig>inal");
+    EXPECT_NE(dup->UID(), copy->UID());
+    EXPECT_EQ(dest.XMLCards->Items.Count(), 2);
+    EXPECT_EQ(dup->GetDocumentTag()->Items.Items(0)->GetValueString(), "body");
+}
+
+} // namespace
