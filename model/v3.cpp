@@ -4,6 +4,7 @@
 #include "model/QORfile.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/zip/TZipMaster.h"
+#include "platform/zip/ZipNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,18 @@ QString CannotOpen(const QString &fileName, const QString &reason)
 QString NotQorFile(const QString &fileName)
 {
     return fileName + QStringLiteral(" is not QOR Cardfile file.");
+}
+
+// Members are named by bare or relative names; one that climbs out of its folder or names an
+// absolute path comes from a hostile archive and is not read.
+bool IsSafeMemberName(const QString &name)
+{
+    return ZipSafeRelativePath(name) == name;
+}
+
+QString UnsafeMember(const QString &fileName, const QString &member)
+{
+    return CannotOpen(fileName, QStringLiteral("It holds a member with an unsafe name: %1").arg(member));
 }
 
 const QString kIndexNotFound =
@@ -284,6 +297,10 @@ bool ReadVersion2File(const QString &fileName, TOldFileProtection *protection)
             return false;
         }
         const TZipEntry &member = zip.Entry(0);
+        if (!IsSafeMemberName(member.Name)) {
+            ShowError(UnsafeMember(fileName, member.Name));
+            return false;
+        }
         if (MemberExtension(member.Name) == QLatin1String(".~QO") || member.Encrypted) {
             const std::optional<QString> password = AskPassword(fileName);
             if (!password) {
@@ -320,6 +337,12 @@ bool ReadVersion2File(const QString &fileName, TOldFileProtection *protection)
 
 bool ReadVersion3File(const tQORfileSpec &spec, TOldFileProtection *protection)
 {
+    for (const QString &member : {spec.IndexFile, spec.HeapFile, spec.ProtectedFile}) {
+        if (!member.isEmpty() && !IsSafeMemberName(member)) {
+            ShowError(UnsafeMember(spec.FileName, member));
+            return false;
+        }
+    }
     TZipMaster zip;
     zip.SetPasswordReqCount(0);
     zip.SetZipFileName(spec.FileName);

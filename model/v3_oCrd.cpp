@@ -459,13 +459,13 @@ double UniqueNow()
 namespace {
 
 // The general number format of the old program: up to 15 significant digits, no trailing zeros,
-// scientific ("1.5E-7") below 0.00001 or when the integer part needs more than 15 digits.
+// scientific ("1.5E-7") below 0.0001 or when the integer part needs more than 15 digits.
 QString GeneralFloatText(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral("0");
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e-5 && magnitude < 1e15) {
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
         const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
         QString text = QString::number(value, 'f', std::max(0, 14 - exponent));
         if (text.contains(QLatin1Char('.'))) {
