@@ -96,7 +96,7 @@ QString NotQorFile(const QString &fileName)
 // absolute path comes from a hostile archive and is not read.
 bool IsSafeMemberName(const QString &name)
 {
-    return ZipSafeRelativePath(name) == name;
+    return !name.isEmpty() && ZipSafeRelativePath(name) == name;
 }
 
 QString UnsafeMember(const QString &fileName, const QString &member)
