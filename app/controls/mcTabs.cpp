@@ -3,6 +3,7 @@
 #include "app/controls/mcTabEdit.h"
 #include "platform/richview/RVColor.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -523,15 +524,16 @@ void TMCTabSet::mouseReleaseEvent(QMouseEvent *event)
         ShowEditor(fTabIndex);
 }
 
-void TMCTabSet::keyPressEvent(QKeyEvent *event)
+bool TMCTabSet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (fDragging && event->key() == Qt::Key_Escape) {
+    if (fDragging && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         EndTabDrag();
         bLMouseDn = false;
         fRenameTimer.stop();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMCTabSet::resizeEvent(QResizeEvent *event)
@@ -554,11 +556,12 @@ void TMCTabSet::BeginTabDrag(const QPoint &pos)
 {
     fDragging = true;
     emit StartDrag();
-    ixDragTab = ItemAtPos(pos);
+    // The tab the user took hold of, even when a fast move has already left it behind.
+    ixDragTab = ItemAtPos(ptLMouseDn);
     if (ixDragTab == -1 && TabCount() > 0)
         ixDragTab = TabCount() - 1;
     // Escape cancels the drag wherever the focus is.
-    grabKeyboard();
+    qApp->installEventFilter(this);
     TabDragOver(pos);
 }
 
@@ -604,7 +607,7 @@ void TMCTabSet::EndTabDrag()
         return;
     fDragging = false;
     bDrawMarker = false;
-    releaseKeyboard();
+    qApp->removeEventFilter(this);
     unsetCursor();
     update();
 }

@@ -1,6 +1,7 @@
 #include "app/main/Tf_Main.h"
 
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 TEST(MainWindow, ShowsWithTheApplicationTitle)
