@@ -64,10 +64,10 @@ TTabEdit *TTabEdit::Active()
     return ActiveTabEdit;
 }
 
-void TTabEdit::CloseActive()
+void TTabEdit::CloseActive(bool restoreFocus)
 {
     if (ActiveTabEdit)
-        ActiveTabEdit->Close(true);
+        ActiveTabEdit->Close(restoreFocus);
 }
 
 void TTabEdit::Close(bool restoreFocus)

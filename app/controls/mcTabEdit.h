@@ -20,8 +20,9 @@ public:
     ~TTabEdit() override;
 
     static TTabEdit *Active();
-    // Closes the active box, if any, without touching the caption.
-    static void CloseActive();
+    // Closes the active box, if any, without touching the caption; the focus goes back to the
+    // widget that had it before the box opened unless told otherwise.
+    static void CloseActive(bool restoreFocus = true);
 
     TMCTabSet *Strip() const { return ts; }
 

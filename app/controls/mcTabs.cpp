@@ -48,7 +48,8 @@ TMCTabSet::TMCTabSet(QWidget *parent)
 
 TMCTabSet::~TMCTabSet()
 {
-    CloseEditor();
+    // The window around may be going away too, so the focus is left where it is.
+    TTabEdit::CloseActive(false);
 }
 
 QStringList TMCTabSet::Tabs() const
@@ -226,7 +227,16 @@ int TMCTabSet::Thickness() const
     return Vertical() ? width() : height();
 }
 
-// Where the span of a tab from FirstIndex on begins along the strip.
+// Where the spans of the tabs from FirstIndex on begin along the strip, and where the last
+// one ends.
+std::vector<int> TMCTabSet::TabStarts() const
+{
+    std::vector<int> starts{fStartMargin + 4};
+    for (int i = fFirstIndex; i < TabCount(); ++i)
+        starts.push_back(starts.back() + ItemWidth(i) + EdgeWidth);
+    return starts;
+}
+
 int TMCTabSet::TabStart(int index) const
 {
     int pos = fStartMargin + 4;
@@ -265,10 +275,10 @@ QRect TMCTabSet::ItemRect(int index) const
 int TMCTabSet::VisibleTabs() const
 {
     const int area = TabArea();
+    const std::vector<int> starts = TabStarts();
     int n = 0;
-    for (int i = fFirstIndex; i < TabCount(); ++i, ++n)
-        if (TabStart(i) + ItemWidth(i) + EdgeWidth > area)
-            break;
+    while (fFirstIndex + n < TabCount() && starts[std::size_t(n) + 1] <= area)
+        ++n;
     return n;
 }
 
@@ -383,12 +393,14 @@ void TMCTabSet::paintEvent(QPaintEvent *)
 
     const int tip = qMax(1, Thickness() - 3);
     const int area = TabArea();
+    const std::vector<int> starts = TabStarts();
+    auto startOf = [&](int i) { return starts[std::size_t(i - fFirstIndex)]; };
     const QColor edge = palette().color(QPalette::Dark);
     painter.setClipRect(Vertical() ? QRect(0, 0, width(), area) : QRect(0, 0, area, height()));
 
     auto paintTab = [&](int i) {
-        const int start = TabStart(i);
-        const int end = start + ItemWidth(i) + EdgeWidth;
+        const int start = startOf(i);
+        const int end = startOf(i + 1);
         const bool selected = i == fTabIndex;
         QPolygon shape;
         shape << Map(start, 0) << Map(start + 4, tip) << Map(end - 4, tip) << Map(end, 0);
@@ -402,7 +414,8 @@ void TMCTabSet::paintEvent(QPaintEvent *)
             painter.drawLine(Map(start + 1, 0), Map(end - 1, 0));
         }
         painter.setPen(palette().color(QPalette::WindowText));
-        const QRect r = ItemRect(i);
+        const QRect r = Vertical() ? QRect(0, start + EdgeLead, Thickness(), ItemWidth(i))
+                                   : QRect(start + EdgeLead, 0, ItemWidth(i), Thickness());
         painter.save();
         painter.translate(QRectF(r).center());
         painter.rotate(fTabPosition == tpLeft ? -90 : fTabPosition == tpRight ? 90 : 0);
@@ -413,12 +426,12 @@ void TMCTabSet::paintEvent(QPaintEvent *)
         painter.restore();
     };
 
-    for (int i = fFirstIndex; i < TabCount() && TabStart(i) < area; ++i)
+    for (int i = fFirstIndex; i < TabCount() && startOf(i) < area; ++i)
         if (i != fTabIndex)
             paintTab(i);
     painter.setPen(fSoftTop ? palette().color(QPalette::Mid) : edge);
     painter.drawLine(Map(0, 0), Map(AxisLength() - 1, 0));
-    if (fTabIndex >= fFirstIndex && TabStart(fTabIndex) < area)
+    if (fTabIndex >= fFirstIndex && startOf(fTabIndex) < area)
         paintTab(fTabIndex);
 
     painter.setClipping(false);

@@ -134,6 +134,7 @@ private:
     bool Vertical() const { return fTabPosition == tpLeft || fTabPosition == tpRight; }
     int AxisLength() const;
     int Thickness() const;
+    std::vector<int> TabStarts() const;
     int TabStart(int index) const;
     int TabArea() const;
     bool AllTabsFit() const;

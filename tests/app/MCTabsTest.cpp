@@ -352,12 +352,37 @@ TEST_F(MCTabsTest, SelectionAsksTheOwnerAndHiddenTabsScrollIntoView)
     QTest::mouseClick(strip, Qt::LeftButton, Qt::ControlModifier, Centre(3));
     ASSERT_NE(TTabEdit::Active(), nullptr);
     EXPECT_EQ(TTabEdit::Active()->text(), QStringLiteral("two"));
+
+    // Editing the tab list keeps the selected tab selected, quietly.
+    struct Group
+    {
+        int id;
+    } group{7};
+    asked.clear();
+    strip->InsertTab(1, QStringLiteral("group"), QVariant::fromValue(&group));
+    EXPECT_EQ(strip->TabObject<Group>(1), &group);
+    EXPECT_EQ(strip->TabObject<Group>(0), nullptr);
+    EXPECT_EQ(strip->Tab(strip->TabIndex()), QStringLiteral("two"));
+    strip->MoveTab(3, 0);
+    EXPECT_EQ(strip->Tabs(), (QStringList{"two", "all", "group", "one", "three"}));
+    EXPECT_EQ(strip->TabIndex(), 0);
+    strip->DeleteTab(0);
+    EXPECT_EQ(strip->Tab(strip->TabIndex()), QStringLiteral("all"));
+    strip->DeleteTab(2);
+    strip->MoveTab(2, 0);
+    EXPECT_EQ(strip->Tabs(), (QStringList{"three", "all", "group"}));
+    EXPECT_EQ(strip->Tab(strip->TabIndex()), QStringLiteral("all"));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(clicked.count(), 1);
     strip->SetOnChange({});
 
     // Captions keep an "&" as it is; lookups ignore letter case.
     strip->AddTab(QStringLiteral("R&D"));
-    EXPECT_EQ(strip->IndexOfTab(QStringLiteral("r&d")), 4);
-    EXPECT_EQ(strip->ItemWidth(4), strip->fontMetrics().horizontalAdvance(QStringLiteral("R&D")));
+    EXPECT_EQ(strip->IndexOfTab(QStringLiteral("r&d")), 3);
+    EXPECT_EQ(strip->ItemWidth(3), strip->fontMetrics().horizontalAdvance(QStringLiteral("R&D")));
+    EXPECT_EQ(strip->IndexOfTab(QStringLiteral("R")), -1);
+    for (const char *caption : {"one", "two"})
+        strip->AddTab(QString::fromLatin1(caption));
 
     // More tabs than fit: the scroll buttons appear, and a click on one closes the box.
     for (int i = 0; i < 40; ++i)
