@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 
 #include <array>
@@ -376,6 +377,28 @@ TGraphicKind KindOfExtension(const QString &fileName)
     return TGraphicKind::Unknown;
 }
 
+TRVGraphic PictureFromFile(const QString &name, QByteArray data)
+{
+    TGraphicKind kind = KindOfExtension(name);
+    if (kind == TGraphicKind::Unknown) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
+        if (format == "png")
+            kind = TGraphicKind::Png;
+        else if (format == "jpeg" || format == "jpg")
+            kind = TGraphicKind::Jpeg;
+        else if (format == "gif")
+            kind = TGraphicKind::Gif;
+        else if (format == "bmp")
+            kind = TGraphicKind::Bitmap;
+    }
+    TRVGraphic g;
+    g.ClassName = kind == TGraphicKind::Unknown ? QStringLiteral("TGraphic") : ClassNameOfKind(kind);
+    g.Data = std::move(data);
+    return g;
+}
+
 TRVGraphic BitmapOfImage(const QImage &image)
 {
     return TRVGraphic::FromImage(image, QStringLiteral("TBitmap"));
@@ -389,6 +412,20 @@ QImage DecodeRequired(const QByteArray &data, const char *what)
     return image;
 }
 
+void CheckPicture(const TRVGraphic &picture, const char *what)
+{
+    switch (GraphicKindOfClass(picture.ClassName)) {
+    case TGraphicKind::Bitmap:
+    case TGraphicKind::Jpeg:
+    case TGraphicKind::Gif:
+    case TGraphicKind::Png:
+        DecodeRequired(picture.Data, what);
+        break;
+    default:
+        break;
+    }
+}
+
 QString MakeUniqueImageFileName(const QString &folder, const QString &stem, const QString &ext)
 {
     for (int n = 1;; ++n) {
@@ -396,6 +433,17 @@ QString MakeUniqueImageFileName(const QString &folder, const QString &stem, cons
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
+}
+
+QString SafeFileStem(const QString &name, const QString &fallback)
+{
+    QString stem;
+    for (const QChar c : name) {
+        const bool ok =
+            c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(' ');
+        stem += ok ? c : QLatin1Char('_');
+    }
+    return stem.trimmed().isEmpty() ? fallback : stem;
 }
 
 QString ResolveImageSource(const QString &baseFilePath, const QString &name)

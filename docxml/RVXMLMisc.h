@@ -103,15 +103,27 @@ QString DefaultExtension(const QString &className);
 // The kind a picture file is taken as, by its extension.
 TGraphicKind KindOfExtension(const QString &fileName);
 
+// A picture read from a file: the class by the file's extension, else by the bytes; a picture of
+// neither is kept as an opaque "TGraphic".
+TRVGraphic PictureFromFile(const QString &name, QByteArray data);
+
 // A bitmap picture of Image: BMP bytes, class "TBitmap".
 TRVGraphic BitmapOfImage(const QImage &image);
 // Decodes a picture that must be shown (bullets, hotspots, image lists); throws when Qt cannot
 // read the bytes.
 QImage DecodeRequired(const QByteArray &data, const char *what);
 
+// A picture of a class Qt can show (bitmap, JPEG, GIF, PNG) must hold readable data; other
+// classes are kept as they are. Throws ERichViewXMLError naming What.
+void CheckPicture(const TRVGraphic &picture, const char *what);
+
 // A file name in Folder (with its trailing separator) of the form Stem + n + "." + Ext that does
 // not exist yet, n counting from 1. Nothing is created.
 QString MakeUniqueImageFileName(const QString &folder, const QString &stem, const QString &ext);
+
+// A file name stem made from an item's name: characters that could leave the folder or mean
+// something to a shell become "_"; Fallback when nothing is left.
+QString SafeFileStem(const QString &name, const QString &fallback);
 
 // The full path of a picture file named in a document, which must lie inside BaseFilePath:
 // absolute names, drive names and ".." are refused with ERichViewXMLError.

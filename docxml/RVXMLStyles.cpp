@@ -509,8 +509,7 @@ void ReadListLevel(TXMLTag *node, TRVListLevel &level)
             // kept; a name outside the document's folder is refused.
             const QString path = ResolveImageSource(base, v);
             if (QFileInfo::exists(path)) {
-                level.Picture.Data = ReadImageFile(base, v);
-                level.Picture.ClassName = ClassNameOfKind(KindOfExtension(v));
+                level.Picture = PictureFromFile(v, ReadImageFile(base, v));
             }
             sourceAfterClass = !className.isEmpty();
         } else if (name == "class") {
@@ -524,6 +523,8 @@ void ReadListLevel(TXMLTag *node, TRVListLevel &level)
         level.Picture.ClassName = className;
         level.Picture.Data = data;
     }
+    if (!level.Picture.IsEmpty())
+        CheckPicture(level.Picture, "marker");
     if (level.ListType == rvlstImageList || level.ListType == rvlstImageListCounter) {
         auto list = std::make_shared<TRVImageList>();
         for (const auto &child : node->Items.List()) {

@@ -126,27 +126,33 @@ TEST(DamagedInput, TruncatedAndMutatedBodies)
 
 namespace {
 
-// Element kinds without a reader yet must stop the load, never vanish from a card silently.
-TEST(PendingKinds, FailLoudlyOnReadAndWrite)
+// Every item kind has a reader and a writer: none is skipped silently on either side.
+TEST(ItemKinds, EveryKindIsReadAndWrittenBack)
 {
-    for (const char *name : {"break", "image", "hotimage", "bullet", "hotspot", "control", "table", "marker",
-                             "tab", "label", "seq", "footnote", "endnote", "noteref"}) {
+    struct Kind
+    {
+        const char *element;
+        int styleNo;
+    };
+    for (const Kind k :
+         {Kind{"break", rvsBreak}, Kind{"image class=\"TMyGraphic\" img=\"00\"", rvsPicture},
+          Kind{"hotimage class=\"TMyGraphic\" img=\"00\"", rvsHotPicture}, Kind{"hotspot", rvsHotspot},
+          Kind{"control class=\"TCheckBox\" data=\"x\"", rvsComponent},
+          Kind{"table rows=\"1\" cols=\"1\"", rvsTable}, Kind{"marker", rvsListMarker}, Kind{"tab", rvsTab},
+          Kind{"label", rvsLabel}, Kind{"seq", rvsSeqItem}, Kind{"footnote", rvsFootnote},
+          Kind{"endnote", rvsEndnote}, Kind{"noteref", rvsNoteReference}}) {
         TRVDocument doc;
         TRichViewXML x;
         SetUpAsMainWindow(x, doc);
-        EXPECT_THROW(LoadBytes(x, CardFile(QByteArray("<document><") + name + " /></document>")),
-                     ERichViewXMLError)
-            << name;
+        LoadBytes(x, CardFile(QByteArray("<document><") + k.element + " /></document>"));
+        ASSERT_EQ(doc.RVData.ItemCount(), 1) << k.element;
+        EXPECT_EQ(doc.RVData.Item(0).StyleNo(), k.styleNo) << k.element;
+        auto out = Parse("<x />");
+        x.SaveToXML(Root(*out));
+        const TXMLTag *document = Root(*out)->Items.FindTagOfName("document");
+        ASSERT_EQ(document->Items.Count(), 1) << k.element;
+        EXPECT_TRUE(QByteArray(k.element).startsWith(document->Items.Items(0)->Name)) << k.element;
     }
-    TRVDocument doc;
-    TRVItemList items;
-    items.push_back(std::make_unique<TRVBreakItemInfo>());
-    doc.ReplaceItems(std::move(items));
-    TRichViewXML x;
-    SetUpAsMainWindow(x, doc);
-    auto out = Parse("<x />");
-    EXPECT_THROW(x.SaveToXML(Root(*out)), ERichViewXMLError);
-    EXPECT_EQ(Root(*out)->Items.Count(), 0);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_P(GoldenRoundTrip, ReadThenWriteGivesTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(CardBodies, GoldenRoundTrip,
-                         ::testing::Values("styles-items.xml", "texttags.xml", "empty.xml"));
+                         ::testing::Values("styles-items.xml", "texttags.xml", "empty.xml", "all-kinds.xml"));
 
 TEST(GoldenContent, ItemsAndStylesAreReadAsWritten)
 {
