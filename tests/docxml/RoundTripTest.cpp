@@ -81,3 +81,32 @@ TEST(GoldenContent, ItemsAndStylesAreReadAsWritten)
 }
 
 } // namespace
+
+namespace {
+
+// The delimited-export component keeps its default 8-bit encoding: Unicode text travels as
+// character references there.
+TEST(EightBitDocument, UnicodeTextSurvives)
+{
+    TRVDocument doc;
+    TRichViewXML x;
+    SetUpAsMainWindow(x, doc);
+    LoadBytes(x, qortest::ReadTestData(QStringLiteral("docxml/all-kinds.xml")));
+    TRVItemList extra;
+    auto t = std::make_unique<TRVTextItemInfo>(0, QStringLiteral("Żółć – ∑ €"));
+    t->ItemOptions |= rvioUnicode;
+    extra.push_back(std::move(t));
+    doc.AppendItems(std::move(extra));
+    TRichViewXML sample;
+    sample.SetRichView(&doc);
+    const QByteArray bytes = SaveBytes(sample);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<rvxml>"));
+    EXPECT_EQ(XmllintErrors(bytes), QString());
+    TRVDocument back;
+    sample.SetRichView(&back);
+    LoadBytes(sample, bytes);
+    EXPECT_TRUE(back.RVData == doc.RVData);
+    EXPECT_EQ(back.RVData.Item(back.RVData.ItemCount() - 1).ItemText, QStringLiteral("Żółć – ∑ €"));
+}
+
+} // namespace
