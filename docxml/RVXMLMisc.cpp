@@ -473,6 +473,10 @@ QByteArray ReadImageFile(const QString &baseFilePath, const QString &name)
 
 void WriteImageFile(const QString &path, const QByteArray &data)
 {
+    // Without the document's folder a picture file would land wherever the program happens to run.
+    if (QFileInfo(path).isRelative())
+        throw ERichViewXMLError(
+            tr("The picture file \"%1\" cannot be written: the document has no folder.").arg(path));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
         throw ERichViewXMLError(

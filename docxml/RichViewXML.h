@@ -144,7 +144,7 @@ public:
     TUnknownTagEvent OnUnknownTag;
 
     // The "meta" element of RichView's document: an empty "meta" element when it has none or
-    // RichView is not set.
+    // RichView is not set. Valid until the document's meta is replaced.
     const TXMLTag &Meta() const;
     // Gives RichView's document a copy of Value as its meta.
     void SetMeta(const TXMLTag &value);

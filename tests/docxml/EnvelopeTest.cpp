@@ -344,3 +344,40 @@ TEST(Files, SaveAndLoadAFileBesideItsPictures)
 }
 
 } // namespace
+
+namespace {
+
+// Where items start lines and paragraphs, whatever the elements claim.
+TEST(Items, ParagraphAndLineStarts)
+{
+    TRVDocument doc;
+    TRichViewXML x;
+    SetUpAsMainWindow(x, doc);
+    LoadBytes(x, CardFile("<style><font unicode=\"1\" /><para /><para /></style><document>"
+                          "<utext br=\"0\">first</utext><utext br=\"0\" parastyleno=\"1\">same line</utext>"
+                          "<break newpara=\"0\" /><utext br=\"0\">after the line</utext>"
+                          "<utext newpara=\"0\">new line</utext></document>"));
+    const TCustomRVData &d = doc.RVData;
+    ASSERT_EQ(d.ItemCount(), 5);
+    EXPECT_FALSE(d.Item(0).SameAsPrev());
+    EXPECT_TRUE(d.Item(1).SameAsPrev());
+    EXPECT_EQ(d.Item(1).ParaNo, 0); // continues the paragraph, takes its style
+    EXPECT_FALSE(d.Item(2).BR());
+    EXPECT_FALSE(d.Item(3).SameAsPrev());
+    EXPECT_TRUE(d.Item(4).BR());
+    EXPECT_FALSE(d.Item(4).SameAsPrev());
+}
+
+TEST(Files, PicturesNeedAFolder)
+{
+    TRVDocument doc;
+    TRichViewXML x;
+    SetUpAsMainWindow(x, doc);
+    x.SetSaveImgToFiles(true);
+    LoadBytes(x, qortest::ReadTestData(QStringLiteral("docxml/all-kinds.xml")));
+    auto out = Parse("<card />");
+    EXPECT_THROW(x.SaveToXML(Root(*out)), ERichViewXMLError);
+    EXPECT_EQ(Root(*out)->Items.Count(), 0);
+}
+
+} // namespace
