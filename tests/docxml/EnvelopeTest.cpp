@@ -381,3 +381,41 @@ TEST(Files, PicturesNeedAFolder)
 }
 
 } // namespace
+
+namespace {
+
+// An item kind the writer does not know.
+class TOddItem : public TRVItemImpl<TOddItem, TCustomRVItemInfo>
+{
+public:
+    TOddItem()
+        : TRVItemImpl(-99)
+    {}
+};
+
+TEST(Items, UnknownKindsGoToTheWriteHandlerOrAreLeftOut)
+{
+    TRVDocument doc;
+    TRVItemList items;
+    items.push_back(std::make_unique<TOddItem>());
+    items.push_back(std::make_unique<TRVTextItemInfo>(0, QStringLiteral("t")));
+    doc.ReplaceItems(std::move(items));
+    TRichViewXML x;
+    SetUpAsMainWindow(x, doc);
+    auto plain = Parse("<x />");
+    x.SaveToXML(Root(*plain));
+    EXPECT_EQ(Root(*plain)->Items.FindTagOfName("document")->Items.Count(), 1);
+    x.OnUnknownItem = [](TRichViewXML &, const TCustomRVData &, int itemNo, const TCustomRVItemInfo &item,
+                         TXMLTag *node) {
+        node->Name = "odd";
+        node->Attr.AddAttr("kind", QString::number(item.StyleNo()));
+        node->Attr.AddAttr("at", QString::number(itemNo));
+    };
+    auto handled = Parse("<x />");
+    x.SaveToXML(Root(*handled));
+    const TXMLTag *odd = Root(*handled)->Items.FindTagOfName("document")->Items.Items(0);
+    EXPECT_EQ(odd->Name, QByteArray("odd"));
+    EXPECT_EQ(odd->Attr.FindAttrOfName("kind")->Value, QStringLiteral("-99"));
+}
+
+} // namespace
