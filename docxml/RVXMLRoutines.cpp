@@ -218,6 +218,9 @@ void WriteNonTextItem(TXMLTag *parent, int itemNo, TRVXMLWriteContext &context)
     if (context.Hooks && context.Hooks->UnknownItem) {
         TXMLTag *t = AddChild(parent, "", static_cast<unsigned>(context.Style->DefCodePage));
         context.Hooks->UnknownItem(*context.RVData, itemNo, item, t);
+        // An element the handler left without a name could not be written as XML.
+        if (t->Name.isEmpty())
+            parent->Items.Remove(t);
     }
 }
 

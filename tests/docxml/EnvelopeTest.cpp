@@ -416,6 +416,12 @@ TEST(Items, UnknownKindsGoToTheWriteHandlerOrAreLeftOut)
     const TXMLTag *odd = Root(*handled)->Items.FindTagOfName("document")->Items.Items(0);
     EXPECT_EQ(odd->Name, QByteArray("odd"));
     EXPECT_EQ(odd->Attr.FindAttrOfName("kind")->Value, QStringLiteral("-99"));
+
+    // A handler that names nothing writes nothing.
+    x.OnUnknownItem = [](TRichViewXML &, const TCustomRVData &, int, const TCustomRVItemInfo &, TXMLTag *) {};
+    auto unnamed = Parse("<x />");
+    x.SaveToXML(Root(*unnamed));
+    EXPECT_EQ(Root(*unnamed)->Items.FindTagOfName("document")->Items.Count(), 1);
 }
 
 } // namespace
