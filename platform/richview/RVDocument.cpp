@@ -10,6 +10,7 @@ TRVDocument::TRVDocument(bool editor, std::shared_ptr<TRVStyle> style)
 TRVDocument::TRVDocument(const TRVDocument &other)
     : RVData(other.RVData)
     , Properties(other.Properties)
+    , Extra(other.Extra)
     , fEditor(other.fEditor)
     , fStyle(std::make_shared<TRVStyle>(*other.fStyle))
 {}

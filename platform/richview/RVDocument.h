@@ -130,6 +130,14 @@ struct TRVPrint
     bool operator==(const TRVPrint &) const = default;
 };
 
+// Data a file format keeps with a document that the model never looks into (the document XML's
+// "meta" element). It is immutable once attached; copies of the document share it.
+class TRVDocumentExtra
+{
+public:
+    virtual ~TRVDocumentExtra() = default;
+};
+
 // A whole rich-text document as a view or an editor holds it: the items, the style sheet they
 // address and the document properties. The style sheet is shared so that the application can
 // keep its own reference to it; a copy of the document gets a copy of the sheet.
@@ -154,6 +162,8 @@ public:
 
     TCustomRVData RVData;
     TRVDocumentProperties Properties;
+    // Kept with the document, not compared.
+    std::shared_ptr<const TRVDocumentExtra> Extra;
 
     bool TagsArePChars() const { return Properties.Options.testFlag(rvoTagsArePChars); }
 

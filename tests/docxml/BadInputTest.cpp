@@ -1,0 +1,158 @@
+#include "DocXmlTestSupport.h"
+#include "support/TestFiles.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace docxmltest;
+
+namespace {
+
+// A document with content, meta and a non-default sheet, so that a failed load that changed
+// anything shows.
+struct Loaded
+{
+    TRVDocument doc;
+    TRichViewXML x;
+    Loaded()
+    {
+        SetUpAsMainWindow(x, doc);
+        LoadBytes(x, qortest::ReadTestData(QStringLiteral("docxml/styles-items.xml")));
+    }
+};
+
+void ExpectUnchanged(Loaded &l, const TRVDocument &before, const QByteArray &savedBefore)
+{
+    EXPECT_EQ(l.doc, before);
+    EXPECT_TRUE(SaveBytes(l.x) == savedBefore) << "the meta or another value changed";
+}
+
+struct BadCase
+{
+    const char *name;
+    QByteArray body;
+    const char *message; // a part of the error text
+};
+
+class BadBodies : public ::testing::TestWithParam<BadCase>
+{
+};
+
+// Every refused body leaves the open document as it was: items, sheet, properties, meta.
+TEST_P(BadBodies, FailCleanlyAndChangeNothing)
+{
+    const BadCase &c = GetParam();
+    Loaded l;
+    const TRVDocument before = l.doc;
+    const QByteArray savedBefore = SaveBytes(l.x);
+    l.x.SetInsLoadBackground(true);
+    for (const bool insert : {false, true}) {
+        auto tree = Parse(CardFile(c.body));
+        try {
+            if (insert)
+                l.x.InsertFromXML(Root(*tree), TRVXMLCaret{nullptr, 0, 3});
+            else
+                l.x.LoadFromXML(Root(*tree));
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const ERichViewXMLError &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();
+        }
+        ExpectUnchanged(l, before, savedBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadBodies,
+    ::testing::Values(
+        BadCase{"BadColour", "<style><font color=\"reddish\" /><para /></style><document />", "colour"},
+        BadCase{"BadStyleColour", "<style inactiveselcolor=\"$XYZ\" /><document />", "colour"},
+        BadCase{"BadTabPosition", "<style><font /><para><tab position=\"far\" /></para></style><document />",
+                "integer"},
+        BadCase{"TextStyleBeyondMap",
+                "<meta><x /></meta><style><font /><para /></style><document><utext>ok</utext>"
+                "<utext textstyleno=\"7\">x</utext></document>",
+                "text style 7"},
+        BadCase{"ParaStyleBeyondMap",
+                "<style><font /><para /></style><document><utext parastyleno=\"-5\">x</utext>"
+                "</document>",
+                "paragraph style -5"},
+        BadCase{"BadDefaultColour", "<document><default breakcolor=\"none\" /><utext>x</utext></document>",
+                "colour"},
+        BadCase{"AbsoluteBackground", "<document backimgsource=\"/etc/passwd\" />", "document's folder"},
+        BadCase{"ParentBackground", "<document backimgsource=\"../../secret.bmp\" />", "document's folder"},
+        BadCase{"DriveBackground", "<document backimgsource=\"C:\\Windows\\x.bmp\" />", "document's folder"},
+        BadCase{"UnreadableBackground", "<document backimg=\"0102030405\" />", "cannot be read"}),
+    [](const ::testing::TestParamInfo<BadCase> &p) { return std::string(p.param.name); });
+
+// Cut and damaged copies of a golden body either load or fail with a clear error; a failure
+// changes nothing. Run under the sanitizers as well.
+TEST(DamagedInput, TruncatedAndMutatedBodies)
+{
+    const QByteArray golden = qortest::ReadTestData(QStringLiteral("docxml/styles-items.xml"));
+    Loaded l;
+    const TRVDocument before = l.doc;
+    const QByteArray savedBefore = SaveBytes(l.x);
+    int failures = 0;
+    const auto attempt = [&](const QByteArray &bytes) {
+        try {
+            LoadBytes(l.x, bytes);
+        } catch (const ERichViewXMLError &e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+            ExpectUnchanged(l, before, savedBefore);
+            ++failures;
+            return;
+        }
+        // A body that loads is restored for the next attempt.
+        LoadBytes(l.x, golden);
+    };
+    for (qsizetype n = 0; n < golden.size(); n += 23)
+        attempt(golden.left(n));
+    QRandomGenerator rng(20261212);
+    const QByteArray hostile = "<>\"&;$-0123456789 /abcxyz\xff\x01";
+    for (int i = 0; i < 300; ++i) {
+        QByteArray bytes = golden;
+        const int changes = 1 + static_cast<int>(rng.bounded(4));
+        for (int k = 0; k < changes; ++k) {
+            const int pos = static_cast<int>(rng.bounded(static_cast<int>(bytes.size())));
+            bytes[pos] = hostile[static_cast<int>(rng.bounded(static_cast<int>(hostile.size())))];
+        }
+        attempt(bytes);
+    }
+    EXPECT_GT(failures, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Every item kind has a reader and a writer: none is skipped silently on either side.
+TEST(ItemKinds, EveryKindIsReadAndWrittenBack)
+{
+    struct Kind
+    {
+        const char *element;
+        int styleNo;
+    };
+    for (const Kind k :
+         {Kind{"break", rvsBreak}, Kind{"image class=\"TMyGraphic\" img=\"00\"", rvsPicture},
+          Kind{"hotimage class=\"TMyGraphic\" img=\"00\"", rvsHotPicture}, Kind{"hotspot", rvsHotspot},
+          Kind{"control class=\"TCheckBox\" data=\"x\"", rvsComponent},
+          Kind{"table rows=\"1\" cols=\"1\"", rvsTable}, Kind{"marker", rvsListMarker}, Kind{"tab", rvsTab},
+          Kind{"label", rvsLabel}, Kind{"seq", rvsSeqItem}, Kind{"footnote", rvsFootnote},
+          Kind{"endnote", rvsEndnote}, Kind{"noteref", rvsNoteReference}}) {
+        TRVDocument doc;
+        TRichViewXML x;
+        SetUpAsMainWindow(x, doc);
+        LoadBytes(x, CardFile(QByteArray("<document><") + k.element + " /></document>"));
+        ASSERT_EQ(doc.RVData.ItemCount(), 1) << k.element;
+        EXPECT_EQ(doc.RVData.Item(0).StyleNo(), k.styleNo) << k.element;
+        auto out = Parse("<x />");
+        x.SaveToXML(Root(*out));
+        const TXMLTag *document = Root(*out)->Items.FindTagOfName("document");
+        ASSERT_EQ(document->Items.Count(), 1) << k.element;
+        EXPECT_TRUE(QByteArray(k.element).startsWith(document->Items.Items(0)->Name)) << k.element;
+    }
+}
+
+} // namespace
