@@ -151,7 +151,8 @@ void WriteDocumentProperties(TXMLTag *node, const TRVDocumentProperties &props, 
 void ReadDocumentProperties(TXMLTag *node, TRVDocumentProperties &props)
 {
     const QString base = BaseFilePathOf(node);
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         const QString &v = a->Value;
         if (name == "backstyle") {
@@ -193,7 +194,8 @@ void WritePrintSettings(TXMLTag *node, const TRVPrint &print)
 
 void ReadPrintSettings(TXMLTag *node, TRVPrint &print)
 {
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         const QString &v = a->Value;
         if (name == "bottommargin")

@@ -44,7 +44,8 @@ void WriteTextStyleRef(TXMLTag *node, int textStyleNo, const TRVXMLWriteContext 
 
 void ReadLabelAttrs(TXMLTag *node, TRVLabelItemInfo &item, const TRVXMLReadContext &context)
 {
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (ReadRectItemAttrs(name, *a, item, context) ||
             ReadTextStyleRef(name, a->Value, item.TextStyleNo, context))
@@ -131,7 +132,8 @@ void ReadSeqElement(TXMLTag *node, TRVXMLReadContext &context)
 {
     auto item = NewRectItem<TRVSeqItemInfo>(context);
     ReadLabelAttrs(node, *item, context);
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         const QString &v = a->Value;
         if (name == "seqname") {
@@ -214,7 +216,8 @@ void ReadListMarkerElement(TXMLTag *node, TRVXMLReadContext &context)
     item->ParaNo = context.Defaults->ParaNo;
     item->VAlign = context.Defaults->VAlign;
     bool startSeen = false;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (ReadRectItemAttrs(name, *a, *item, context))
             continue;
@@ -270,7 +273,8 @@ void WriteListMarkerElement(TXMLTag *node, const TCustomRVItemInfo &itemInfo, in
 void ReadTabElement(TXMLTag *node, TRVXMLReadContext &context)
 {
     auto item = NewRectItem<TRVTabItemInfo>(context);
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (!ReadRectItemAttrs(name, *a, *item, context))
             ReadTextStyleRef(name, a->Value, item->TextStyleNo, context);

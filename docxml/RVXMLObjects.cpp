@@ -49,7 +49,8 @@ void ReadPictureElement(TXMLTag *node, TRVXMLReadContext &context, std::unique_p
     bool transparent = false;
     TTransparentMode mode = tmAuto;
     TColor transparentColor = 0;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (ReadRectItemAttrs(name, *a, *item, context))
             continue;
@@ -174,7 +175,8 @@ void ReadBreakElement(TXMLTag *node, TRVXMLReadContext &context)
     item->ParaNo = context.Defaults->ParaNo;
     item->LineWidth = context.Defaults->BreakWidth;
     item->Color = context.Defaults->BreakColor;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (ReadItemProtectAttr(name, *a, *item, context))
             continue;
@@ -216,7 +218,8 @@ void ReadBulletElement(TXMLTag *node, TRVXMLReadContext &context)
 {
     auto item = NewRectItem<TRVBulletItemInfo>(context);
     item->ImageIndex = 0;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (ReadRectItemAttrs(name, *a, *item, context))
             continue;
@@ -254,7 +257,8 @@ void ReadHotspotElement(TXMLTag *node, TRVXMLReadContext &context)
 {
     auto item = NewRectItem<TRVHotspotItemInfo>(context);
     QByteArray normal, hot;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (ReadRectItemAttrs(name, *a, *item, context))
             continue;
@@ -327,7 +331,8 @@ void ReadControlElement(TXMLTag *node, TRVXMLReadContext &context)
     auto item = NewRectItem<TRVControlItemInfo>(context);
     bool supplied = false;
     bool hasData = false;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (ReadRectItemAttrs(name, *a, *item, context))
             continue;

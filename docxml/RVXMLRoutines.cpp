@@ -79,7 +79,8 @@ void WriteTag(TXMLTag *node, const TRVTag &tag, bool tagsArePChars)
 void ReadDefaultElement(TXMLTag *node, TRVXMLReadContext &context)
 {
     TRichViewXMLStyle &d = *context.Defaults;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (name == "textstyleno") {
             ReadLenientInt(a->Value, d.StyleNo);
@@ -110,7 +111,8 @@ void ReadTextElement(TXMLTag *node, TRVXMLReadContext &context, bool unicodeElem
     auto item = std::make_unique<TRVTextItemInfo>(context.Defaults->StyleNo);
     int styleNo = context.Defaults->StyleNo;
     item->ParaNo = context.Defaults->ParaNo;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (name == "textstyleno")
             ReadLenientInt(a->Value, styleNo);
@@ -142,7 +144,8 @@ void ReadTextElement(TXMLTag *node, TRVXMLReadContext &context, bool unicodeElem
 void ReadCheckpointElement(TXMLTag *node, TRVXMLReadContext &context)
 {
     TRVCheckpoint cp;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (name == "tag" || name == "tagnumber") {
             TRVTextItemInfo scratch;

@@ -126,7 +126,8 @@ TRVUnderlineType StrToUnderlineType(const QString &text)
 
 void ReadTextStyle(TXMLTag *node, TFontInfo &style)
 {
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         const QString &v = a->Value;
         if (name == "backcolor") {
@@ -268,7 +269,8 @@ void ReadParaStyle(TXMLTag *node, TParaInfo &style)
         if (TagName(*child) != "tab")
             continue;
         TRVTabInfo tab;
-        for (const auto &a : child->Attr.List()) {
+        for (const TXMLAttr &attrItem : child->Attr.List()) {
+            const TXMLAttr *const a = &attrItem;
             const QByteArray name = AttrName(*a);
             if (name == "position") {
                 tab.Position = ReadStrictInt(a->Value, "position");
@@ -286,7 +288,8 @@ void ReadParaStyle(TXMLTag *node, TParaInfo &style)
         }
         style.Tabs.push_back(tab);
     }
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (name == "name") {
             style.StyleName = a->Value;
@@ -460,7 +463,8 @@ void ReadListLevel(TXMLTag *node, TRVListLevel &level)
     QString className;
     QByteArray data;
     bool sourceAfterClass = false;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         const QString &v = a->Value;
         if (name == "type") {
@@ -534,7 +538,8 @@ void ReadListLevel(TXMLTag *node, TRVListLevel &level)
             if (!child->Value.isEmpty() && !child->GetValueString().trimmed().isEmpty()) {
                 pictures.push_back(HexToBytes(child->GetValueString()));
             } else {
-                for (const auto &a : child->Attr.List()) {
+                for (const TXMLAttr &attrItem : child->Attr.List()) {
+                    const TXMLAttr *const a = &attrItem;
                     if (AttrName(*a) == "source")
                         pictures.push_back(ReadImageFile(base, a->Value));
                 }
@@ -635,7 +640,8 @@ void WriteListLevel(TXMLTag *node, const TRVListLevel &level, const TRVStyle &sh
 
 void ReadListStyle(TXMLTag *node, TRVListInfo &style)
 {
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (name == "standard")
             ReadFlag(a->Value, style.Standard);
@@ -674,7 +680,8 @@ void ReadStylesFromXML(TXMLTag *node, TRVStyle &style, TStyleLoadingMode mode, T
         FillIdentity(listStyleMap, style.ListStyles);
         return;
     }
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (name == "inactiveselcolor")
             style.InactiveSelColor = StringToColor(a->Value);

@@ -230,7 +230,8 @@ void ReadCell(TXMLTag *cellNode, TRVTableItemInfo &table, int r, int c, TRVXMLRe
     int colSpan = 1;
     TRVTableCellData &cell = *table.Cells(r, c);
     BackgroundReader background;
-    for (const auto &a : cellNode->Attr.List()) {
+    for (const TXMLAttr &attrItem : cellNode->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         const QString &v = a->Value;
         bool handled = false;
@@ -290,7 +291,8 @@ void ReadTableElement(TXMLTag *node, TRVXMLReadContext &context)
     auto table = std::make_unique<TRVTableItemInfo>(rows, cols);
     table->ParaNo = context.Defaults->ParaNo;
     BackgroundReader background;
-    for (const auto &a : node->Attr.List()) {
+    for (const TXMLAttr &attrItem : node->Attr.List()) {
+        const TXMLAttr *const a = &attrItem;
         const QByteArray name = AttrName(*a);
         if (name == "rows" || name == "cols" || ReadItemProtectAttr(name, *a, *table, context))
             continue;
@@ -310,7 +312,8 @@ void ReadTableElement(TXMLTag *node, TRVXMLReadContext &context)
             throw ERichViewXMLError(
                 tr("A table of %1 rows holds a row at position %2.").arg(rows).arg(r + 1));
         TRVTableRow &row = table->Rows[static_cast<size_t>(r)];
-        for (const auto &a : rowNode->Attr.List()) {
+        for (const TXMLAttr &attrItem : rowNode->Attr.List()) {
+            const TXMLAttr *const a = &attrItem;
             const QByteArray name = AttrName(*a);
             if (name == "valign")
                 row.VAlign = StrToCellVAlign(a->Value);
