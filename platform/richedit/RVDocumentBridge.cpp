@@ -98,6 +98,17 @@ QTextBlockFormat TRVDocumentBridge::BlockFormat(int paraNo) const
     return f;
 }
 
+void TRVDocumentBridge::SetBlockCharFormat(QTextCursor &cursor, const QTextCharFormat &format)
+{
+    if (cursor.blockCharFormat().objectType() == QTextFormat::TableCellObject) {
+        QTextCharFormat text = format;
+        text.clearProperty(QTextFormat::BackgroundBrush);
+        cursor.mergeBlockCharFormat(text);
+    } else {
+        cursor.setBlockCharFormat(format);
+    }
+}
+
 int TRVDocumentBridge::TextKey(const TCustomRVItemInfo &item)
 {
     std::unique_ptr<TCustomRVItemInfo> proto = item.Clone();
@@ -170,7 +181,8 @@ void TRVDocumentBridge::WriteTable(QTextCursor &cursor, const TRVTableItemInfo &
     const int key = fStore.Add(std::move(proto));
     for (int r = 0; r < table.RowCount(); ++r)
         for (int c = 0; c < table.ColCount(); ++c)
-            if (const TRVTableCellData *cell = table.Cells(r, c); cell && (cell->RowSpan > 1 || cell->ColSpan > 1))
+            if (const TRVTableCellData *cell = table.Cells(r, c);
+                cell && (cell->RowSpan > 1 || cell->ColSpan > 1))
                 qt->mergeCells(r, c, std::max(cell->RowSpan, 1), std::max(cell->ColSpan, 1));
     FormatTable(qt, table, key);
     for (int r = 0; r < table.RowCount(); ++r) {
@@ -209,7 +221,7 @@ void TRVDocumentBridge::Write(QTextCursor &cursor, const TCustomRVData &data, bo
                 bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             if (fresh) {
                 cursor.setBlockFormat(bf);
-                cursor.setBlockCharFormat(textFormat);
+                SetBlockCharFormat(cursor, textFormat);
             } else {
                 cursor.insertBlock(bf, textFormat);
             }
@@ -298,7 +310,8 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, TCustomR
             last->ItemText += text;
             return;
         }
-        std::unique_ptr<TCustomRVItemInfo> item = proto ? proto->Clone() : std::make_unique<TRVTextItemInfo>();
+        std::unique_ptr<TCustomRVItemInfo> item =
+            proto ? proto->Clone() : std::make_unique<TRVTextItemInfo>();
         item->SetAssociatedTextStyleNo(styleNo);
         item->ItemText = text;
         if (item->Checkpoint) {
@@ -384,10 +397,11 @@ void TRVDocumentBridge::ReadCell(QTextFrame::iterator it, QTextFrame::iterator e
         }
         if (!child.block.isValid())
             continue;
-        const bool besideTable = (i > 0 && children[i - 1].frame && IsTable(children[i - 1].frame)) ||
-                                 (i + 1 < children.size() && children[i + 1].frame && IsTable(children[i + 1].frame));
-        const bool filler = child.block.blockFormat().property(PropFiller).toBool() &&
-                            (besideTable || children.size() == 1);
+        const bool besideTable =
+            (i > 0 && children[i - 1].frame && IsTable(children[i - 1].frame)) ||
+            (i + 1 < children.size() && children[i + 1].frame && IsTable(children[i + 1].frame));
+        const bool filler =
+            child.block.blockFormat().property(PropFiller).toBool() && (besideTable || children.size() == 1);
         ReadBlock(child.block, filler, out);
     }
 }
@@ -402,8 +416,8 @@ std::unique_ptr<TRVTableItemInfo> TRVDocumentBridge::ReadTable(QTextTable *table
 {
     const int rows = table->rows();
     const int cols = table->columns();
-    const auto *proto = dynamic_cast<const TRVTableItemInfo *>(
-        fStore.Get(table->format().property(PropTableKey).toInt()));
+    const auto *proto =
+        dynamic_cast<const TRVTableItemInfo *>(fStore.Get(table->format().property(PropTableKey).toInt()));
     std::unique_ptr<TRVTableItemInfo> item;
     if (proto && proto->RowCount() == rows && proto->ColCount() == cols) {
         item.reset(static_cast<TRVTableItemInfo *>(proto->Clone().release()));

@@ -43,6 +43,11 @@ public:
     // The look of the table and its cells.
     void FormatTable(QTextTable *table, const TRVTableItemInfo &item, int key) const;
 
+    // Sets the character format of the cursor's block, which typing into the empty block takes.
+    // The first block of a table cell carries the cell's own format there, so only the text
+    // properties are merged into it.
+    static void SetBlockCharFormat(QTextCursor &cursor, const QTextCharFormat &format);
+
     // The key that stands for the properties of a text item (0 for a plain one).
     int TextKey(const TCustomRVItemInfo &item);
 

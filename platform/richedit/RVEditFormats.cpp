@@ -126,7 +126,7 @@ QTextCharFormat VisibleCharFormat(const TFontInfo &font, double zoom)
     f.setFontItalic(font.Style.testFlag(fsItalic));
     f.setFontUnderline(font.Style.testFlag(fsUnderline));
     f.setUnderlineStyle(font.Style.testFlag(fsUnderline) ? ToUnderlineStyle(font.UnderlineType)
-                                                          : QTextCharFormat::NoUnderline);
+                                                         : QTextCharFormat::NoUnderline);
     const QColor underline = ToQColor(font.UnderlineColor);
     f.setUnderlineColor(underline.isValid() ? underline : QColor());
     f.setFontStrikeOut(font.Style.testFlag(fsStrikeOut));

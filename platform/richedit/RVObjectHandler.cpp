@@ -28,10 +28,9 @@ QString Alpha(int n, bool upper)
 
 QString Roman(int n, bool upper)
 {
-    static const std::pair<int, const char *> table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                         {1, "i"}};
+    static const std::pair<int, const char *> table[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     if (n <= 0 || n >= 4000)
         return QString::number(n);
     QString s;
@@ -96,7 +95,8 @@ void TRVObjectHandler::Reset()
 QFont TRVObjectHandler::FontOf(int textStyleNo) const
 {
     const TRVStyle &style = *fContext.Style;
-    const TFontInfo font = style.TextStyles.IsValidIndex(textStyleNo) ? style.TextStyles[textStyleNo] : TFontInfo();
+    const TFontInfo font =
+        style.TextStyles.IsValidIndex(textStyleNo) ? style.TextStyles[textStyleNo] : TFontInfo();
     return VisibleCharFormat(font, fContext.Zoom).font();
 }
 
@@ -118,7 +118,8 @@ const QImage &TRVObjectHandler::Picture(int key, const TCustomRVItemInfo &item)
             const TRVListLevel &level = levels[size_t(std::clamp(m->Level, 0, int(levels.size()) - 1))];
             if (level.ListType == rvlstPicture)
                 image = level.Picture.ToImage();
-            else if ((level.ListType == rvlstImageList || level.ListType == rvlstImageListCounter) && level.ImageList)
+            else if ((level.ListType == rvlstImageList || level.ListType == rvlstImageListCounter) &&
+                     level.ImageList)
                 image = level.ImageList->Image(level.ImageIndex);
         }
     }
@@ -167,7 +168,7 @@ void TRVObjectHandler::Count(QTextDocument *doc)
                 switch (level.ListType) {
                 case rvlstBullet:
                 case rvlstUnicodeBullet:
-                    text = !level.FormatStringW.isEmpty() ? level.FormatStringW
+                    text = !level.FormatStringW.isEmpty()  ? level.FormatStringW
                            : !level.FormatString.isEmpty() ? level.FormatString
                                                            : QStringLiteral("\u2022");
                     break;
@@ -175,7 +176,8 @@ void TRVObjectHandler::Count(QTextDocument *doc)
                 case rvlstImageList:
                     break;
                 default: {
-                    QString pattern = level.FormatStringW.isEmpty() ? level.FormatString : level.FormatStringW;
+                    QString pattern =
+                        level.FormatStringW.isEmpty() ? level.FormatString : level.FormatStringW;
                     if (pattern.isEmpty())
                         pattern = QStringLiteral("%%1:s.").arg(levelNo);
                     static const QRegularExpression placeholder(QStringLiteral("%(\\d+):s"));
@@ -225,9 +227,8 @@ QSizeF TRVObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, co
         qreal width = doc->textWidth() > 0 ? doc->textWidth() : 400;
         width -= 2 * doc->documentMargin() + doc->rootFrame()->frameFormat().leftMargin() +
                  doc->rootFrame()->frameFormat().rightMargin();
-        QTextCursor c(doc);
-        c.setPosition(posInDocument);
-        if (QTextTable *t = c.currentTable())
+        // A cursor here would ask the layout, which is what is asking us.
+        if (auto *t = qobject_cast<QTextTable *>(doc->frameAt(posInDocument)))
             width /= std::max(t->columns(), 1);
         return {std::max<qreal>(width - 4, 8), (b->LineWidth + 8) * zoom};
     }
@@ -267,7 +268,8 @@ QSizeF TRVObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, co
             font.setPointSizeF(std::max(1.0, level.Font.Size * zoom));
         }
         const QFontMetricsF mf(font);
-        const qreal w = image.isNull() ? mf.horizontalAdvance(NumberText(doc, posInDocument)) : image.width() * zoom;
+        const qreal w =
+            image.isNull() ? mf.horizontalAdvance(NumberText(doc, posInDocument)) : image.width() * zoom;
         return {w + 8 * zoom, std::max<qreal>(mf.height(), image.height() * zoom)};
     }
     default: {
@@ -287,8 +289,8 @@ QSizeF TRVObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, co
     }
 }
 
-void TRVObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
-                                  const QTextFormat &format)
+void TRVObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc,
+                                  int posInDocument, const QTextFormat &format)
 {
     const int key = format.property(PropItemKey).toInt();
     const TCustomRVItemInfo *item = fContext.Store.Get(key);
@@ -383,7 +385,7 @@ void TRVObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
             text = item->ItemText.isEmpty() ? QStringLiteral("*") : item->ItemText;
         painter->setFont(FontOf(textStyle));
         QColor color = style.TextStyles.IsValidIndex(textStyle) ? ToQColor(style.TextStyles[textStyle].Color)
-                                                                 : QColor(Qt::black);
+                                                                : QColor(Qt::black);
         painter->setPen(color.isValid() ? color : QColor(Qt::black));
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
         break;

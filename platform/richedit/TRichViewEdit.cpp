@@ -25,7 +25,8 @@ void Renumber(TCustomRVData &data, const TRVStyleMaps &maps)
     data.ForEachItem([&](TCustomRVItemInfo &item) {
         item.ParaNo = std::max(RVMapStyleIndex(item.ParaNo, maps.ParaStyleMap), 0);
         if (item.AssociatedTextStyleNo() >= 0)
-            item.SetAssociatedTextStyleNo(std::max(RVMapStyleIndex(item.AssociatedTextStyleNo(), maps.TextStyleMap), 0));
+            item.SetAssociatedTextStyleNo(
+                std::max(RVMapStyleIndex(item.AssociatedTextStyleNo(), maps.TextStyleMap), 0));
         if (auto *marker = dynamic_cast<TRVMarkerItemInfo *>(&item); marker && marker->ListNo >= 0)
             marker->ListNo = RVMapStyleIndex(marker->ListNo, maps.ListStyleMap);
     });
@@ -118,7 +119,8 @@ void TRichViewEdit::ApplyDocumentProperties()
     const QColor color = ToQColor(fProperties.Color);
     pal.setColor(QPalette::Base, color.isValid() ? color : QGuiApplication::palette().color(QPalette::Base));
     viewport()->setPalette(pal);
-    fBackgroundImage = fProperties.BackgroundStyle == bsNoBitmap ? QImage() : fProperties.BackgroundBitmap.ToImage();
+    fBackgroundImage =
+        fProperties.BackgroundStyle == bsNoBitmap ? QImage() : fProperties.BackgroundBitmap.ToImage();
     setTabChangesFocus(!fProperties.EditorOptions.testFlag(rvoWantTabs));
     UpdateTextWidth();
     viewport()->update();
@@ -476,7 +478,8 @@ void TRichViewEdit::MapSelectionFormats(const std::function<bool(QTextCharFormat
         return;
     QTextCursor sel = textCursor();
     if (!sel.hasSelection()) {
-        QTextCharFormat f = IsObject(sel.charFormat()) ? Bridge()->TextFormat(CurTextStyleNo(), 0) : sel.charFormat();
+        QTextCharFormat f =
+            IsObject(sel.charFormat()) ? Bridge()->TextFormat(CurTextStyleNo(), 0) : sel.charFormat();
         if (change(f)) {
             sel.setCharFormat(f);
             setTextCursor(sel);
@@ -536,7 +539,7 @@ void TRichViewEdit::MapSelectionFormats(const std::function<bool(QTextCharFormat
     for (const Range &r : ranges) {
         c.setPosition(r.From);
         if (r.Block) {
-            c.setBlockCharFormat(r.Format);
+            TRVDocumentBridge::SetBlockCharFormat(c, r.Format);
         } else {
             c.setPosition(r.To, QTextCursor::KeepAnchor);
             c.setCharFormat(r.Format);

@@ -1,8 +1,7 @@
 // Links, search and the clipboard of the editor.
-#include "platform/richedit/TRichViewEdit.h"
-
 #include "platform/richedit/RVDocumentBridge.h"
 #include "platform/richedit/RVEditFormats.h"
+#include "platform/richedit/TRichViewEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -41,7 +40,8 @@ QByteArray NativeToken(quint64 serial)
 
 std::optional<TRVLinkInfo> TRichViewEdit::LinkAt(const QPoint &viewportPos) const
 {
-    const QPointF docPos = viewportPos + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF docPos =
+        viewportPos + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
     const int near = layout->hitTest(docPos, Qt::FuzzyHit);
     if (near < 0)
@@ -85,8 +85,8 @@ std::optional<TRVLinkInfo> TRichViewEdit::LinkAt(const QPoint &viewportPos) cons
     if (item) {
         link.TagNumber = item->Tag.Number;
         link.Target = !item->Tag.Text.isEmpty() || TagsArePChars() ? item->Tag.Text
-                      : item->Tag.Number != 0                     ? QString::number(item->Tag.Number)
-                                                                  : QString();
+                      : item->Tag.Number != 0                      ? QString::number(item->Tag.Number)
+                                                                   : QString();
     }
     return link;
 }
@@ -113,7 +113,8 @@ void TRichViewEdit::ApplyHyperlink(const QString &target)
         auto k = keys.find(oldKey);
         if (k == keys.end()) {
             const TCustomRVItemInfo *proto = fContext.Store.Get(oldKey);
-            std::unique_ptr<TCustomRVItemInfo> item = proto ? proto->Clone() : std::make_unique<TRVTextItemInfo>();
+            std::unique_ptr<TCustomRVItemInfo> item =
+                proto ? proto->Clone() : std::make_unique<TRVTextItemInfo>();
             item->Tag.Text = target;
             k = keys.emplace(oldKey, fContext.Store.Add(std::move(item))).first;
         }
@@ -158,7 +159,8 @@ void TRichViewEdit::SetHoverLink(int start, int end, int styleNo)
 
 bool TRichViewEdit::LinkClickJumps(Qt::KeyboardModifiers modifiers) const
 {
-    return isReadOnly() || !fProperties.EditorOptions.testFlag(rvoCtrlJumps) || modifiers.testFlag(Qt::ControlModifier);
+    return isReadOnly() || !fProperties.EditorOptions.testFlag(rvoCtrlJumps) ||
+           modifiers.testFlag(Qt::ControlModifier);
 }
 
 void TRichViewEdit::mousePressEvent(QMouseEvent *event)
@@ -176,8 +178,9 @@ void TRichViewEdit::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !fPressLink)
         return;
     const std::optional<TRVLinkInfo> link = LinkAt(event->position().toPoint());
-    const bool same = link && link->Target == fPressLink->Target &&
-                      (event->position().toPoint() - fPressPos).manhattanLength() < QApplication::startDragDistance();
+    const bool same =
+        link && link->Target == fPressLink->Target &&
+        (event->position().toPoint() - fPressPos).manhattanLength() < QApplication::startDragDistance();
     fPressLink.reset();
     if (same)
         emit Jump(link->Target);
@@ -197,7 +200,8 @@ void TRichViewEdit::mouseMoveEvent(QMouseEvent *event)
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();
             if (position >= fr.position() && position <= fr.position() + fr.length()) {
-                SetHoverLink(fr.position(), fr.position() + fr.length(), fr.charFormat().property(PropStyleNo).toInt());
+                SetHoverLink(fr.position(), fr.position() + fr.length(),
+                             fr.charFormat().property(PropStyleNo).toInt());
                 break;
             }
         }
@@ -265,8 +269,8 @@ QMimeData *TRichViewEdit::createMimeDataFromSelection() const
 
 bool TRichViewEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasFormat(NativeMimeType()) || source->hasHtml() || source->hasText() || source->hasImage() ||
-           QTextEdit::canInsertFromMimeData(source);
+    return source->hasFormat(NativeMimeType()) || source->hasHtml() || source->hasText() ||
+           source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 
 void TRichViewEdit::insertFromMimeData(const QMimeData *source)
