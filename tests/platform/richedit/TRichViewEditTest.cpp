@@ -1,6 +1,7 @@
 #include "platform/richedit/TRichViewEdit.h"
 
 #include "EditTestDocuments.h"
+#include "platform/richedit/TRVRuler.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -579,4 +580,42 @@ TEST(RichViewEdit, BackgroundMarginsZoomAndSelectionDocument)
     const TRVDocument part = edit.SelectionDocument();
     EXPECT_EQ(Dump(part.RVData), "0 p0 'lo'\n1 p0 + ' wor'\n");
     EXPECT_EQ(edit.SelectedText(), "lo wor");
+}
+
+TEST(RVRuler, DraggingIndentMarkersAppliesAParagraphConversion)
+{
+    QWidget window;
+    auto *ruler = new TRVRuler(&window);
+    auto *edit = new TRichViewEdit(&window);
+    ruler->setGeometry(0, 0, 400, 24);
+    edit->setGeometry(0, 24, 400, 200);
+    ruler->SetEditor(edit);
+    window.show();
+    edit->LoadDocument(HelloWorld());
+    edit->SetCaretPosition(2);
+    const QPoint origin = edit->viewport()->mapTo(&window, QPoint(0, 0));
+    const int left = origin.x() + 5; // the document's left margin; indent 0
+
+    auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, ruler->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ruler, &press);
+        QMouseEvent move(QEvent::MouseMove, to, ruler->mapToGlobal(to), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(ruler, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, ruler->mapToGlobal(to), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ruler, &release);
+    };
+    const int paras = edit->Style().ParaStyles.Count();
+    drag(QPoint(left, 20), QPoint(left + 30, 20)); // left indent, lower half
+    ASSERT_EQ(edit->CurParaStyleNo(), paras);
+    EXPECT_EQ(edit->Style().ParaStyles[paras].LeftIndent, 30);
+    EXPECT_EQ(edit->Style().ParaStyles[paras].FirstIndent, -30);
+    drag(QPoint(left, 3), QPoint(left + 40, 3)); // first-line indent, upper half
+    EXPECT_EQ(edit->Style().ParaStyles[edit->CurParaStyleNo()].FirstIndent, 10);
+    // The other paragraph keeps its style.
+    edit->SetCaretPosition(14);
+    EXPECT_EQ(edit->CurParaStyleNo(), 0);
+    EXPECT_EQ(TRVRuler::PixelsPerUnit(ruInches), 96.0);
 }
