@@ -41,13 +41,12 @@ QTextCharFormat TRVDocumentBridge::TextFormat(int styleNo, int key) const
 {
     QTextCharFormat f;
     if (fStyle.TextStyles.IsValidIndex(styleNo)) {
-        auto &cache = const_cast<std::vector<QTextCharFormat> &>(fCharFormats);
-        if (cache.size() < size_t(fStyle.TextStyles.Count()))
-            cache.resize(size_t(fStyle.TextStyles.Count()));
-        QTextCharFormat &cached = cache[size_t(styleNo)];
-        if (!cached.isValid())
+        if (fCharFormats.size() < size_t(fStyle.TextStyles.Count()))
+            fCharFormats.resize(size_t(fStyle.TextStyles.Count()));
+        std::optional<QTextCharFormat> &cached = fCharFormats[size_t(styleNo)];
+        if (!cached)
             cached = VisibleCharFormat(fStyle.TextStyles[styleNo], fZoom);
-        f = cached;
+        f = *cached;
     }
     f.setProperty(PropStyleNo, styleNo);
     f.setProperty(PropItemKey, key);
@@ -86,13 +85,12 @@ QTextBlockFormat TRVDocumentBridge::BlockFormat(int paraNo) const
 {
     QTextBlockFormat f;
     if (fStyle.ParaStyles.IsValidIndex(paraNo)) {
-        auto &cache = const_cast<std::vector<QTextBlockFormat> &>(fBlockFormats);
-        if (cache.size() < size_t(fStyle.ParaStyles.Count()))
-            cache.resize(size_t(fStyle.ParaStyles.Count()));
-        QTextBlockFormat &cached = cache[size_t(paraNo)];
-        if (!cached.isValid())
+        if (fBlockFormats.size() < size_t(fStyle.ParaStyles.Count()))
+            fBlockFormats.resize(size_t(fStyle.ParaStyles.Count()));
+        std::optional<QTextBlockFormat> &cached = fBlockFormats[size_t(paraNo)];
+        if (!cached)
             cached = VisibleBlockFormat(fStyle.ParaStyles[paraNo], fZoom);
-        f = cached;
+        f = *cached;
     }
     f.setProperty(PropParaNo, paraNo);
     return f;

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextFrame>
 
+#include <optional>
 #include <vector>
 
 class QTextTable;
@@ -61,7 +62,8 @@ private:
     TRVStyle &fStyle;
     TRVItemStore &fStore;
     double fZoom;
-    std::vector<QTextCharFormat> fCharFormats;
-    std::vector<QTextBlockFormat> fBlockFormats;
+    // The looks of the styles, made on first use.
+    mutable std::vector<std::optional<QTextCharFormat>> fCharFormats;
+    mutable std::vector<std::optional<QTextBlockFormat>> fBlockFormats;
     std::vector<const TCustomRVItemInfo *> fUsedCheckpoints;
 };

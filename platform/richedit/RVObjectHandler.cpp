@@ -270,7 +270,8 @@ QSizeF TRVObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, co
         const QFontMetricsF mf(font);
         const qreal w =
             image.isNull() ? mf.horizontalAdvance(NumberText(doc, posInDocument)) : image.width() * zoom;
-        return {w + 8 * zoom, std::max<qreal>(mf.height(), image.height() * zoom)};
+        // Text sits on the line's baseline: the object's bottom is the baseline.
+        return {w + 8 * zoom, image.isNull() ? mf.ascent() : image.height() * zoom};
     }
     default: {
         const QFontMetricsF fm(FontOf(item->AssociatedTextStyleNo()));
@@ -284,7 +285,7 @@ QSizeF TRVObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, co
         qreal w = fm.horizontalAdvance(text) + 2;
         if (const auto *l = dynamic_cast<const TRVLabelItemInfo *>(item))
             w = std::max<qreal>(w, l->MinWidth * zoom);
-        return {w, fm.height()};
+        return {w, fm.ascent()};
     }
     }
 }
@@ -370,7 +371,7 @@ void TRVObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
         }
         painter->setFont(font);
         painter->setPen(color);
-        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, NumberText(doc, posInDocument));
+        painter->drawText(QPointF(rect.left(), rect.bottom()), NumberText(doc, posInDocument));
         break;
     }
     default: {
@@ -387,7 +388,7 @@ void TRVObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
         QColor color = style.TextStyles.IsValidIndex(textStyle) ? ToQColor(style.TextStyles[textStyle].Color)
                                                                 : QColor(Qt::black);
         painter->setPen(color.isValid() ? color : QColor(Qt::black));
-        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->drawText(QPointF(rect.left() + 1, rect.bottom()), text);
         break;
     }
     }

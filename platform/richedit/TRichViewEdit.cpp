@@ -162,6 +162,22 @@ void TRichViewEdit::LoadItems(const TCustomRVData &items)
     SetModified(false);
 }
 
+void TRichViewEdit::ReloadItems(const TCustomRVData &items)
+{
+    items.Validate(Style());
+    const QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    const int scroll = verticalScrollBar()->value();
+    fLoading = true;
+    Show(items);
+    fLoading = false;
+    SetSelection(anchor, position);
+    verticalScrollBar()->setValue(scroll);
+    SetModified(true);
+    emit Changed();
+}
+
 void TRichViewEdit::ReadItems(TCustomRVData &out) const
 {
     TCustomRVData items;

@@ -69,6 +69,10 @@ public:
     void LoadDocument(const TRVDocument &document);
     // Shows Items against the editor's current sheet (as a load in "replace items" mode).
     void LoadItems(const TCustomRVData &items);
+    // Shows Items changed outside the editor (links scanned, formatting cleared) in place of the
+    // document: the sheet stays, the caret's character position and the scroll position are kept,
+    // Modified is set and the undo history cleared (it would no longer fit the items).
+    void ReloadItems(const TCustomRVData &items);
     // The document shown: a copy of the sheet, the properties and the items.
     TRVDocument Document() const;
     // The items shown, read into Out (which is cleared first). Text pasted from elsewhere may add

@@ -619,3 +619,54 @@ TEST(RVRuler, DraggingIndentMarkersAppliesAParagraphConversion)
     EXPECT_EQ(edit->CurParaStyleNo(), 0);
     EXPECT_EQ(TRVRuler::PixelsPerUnit(ruInches), 96.0);
 }
+
+TEST(RichViewEdit, LookFollowsTheStyleSheet)
+{
+    TRichViewEdit edit;
+    edit.LoadDocument(EveryKind());
+    auto formatAt = [&](int position) {
+        QTextCursor c(edit.document());
+        c.setPosition(position + 1);
+        return c.charFormat();
+    };
+    EXPECT_EQ(formatAt(0).fontFamilies().toStringList(), QStringList{"Arial"});
+    EXPECT_EQ(formatAt(0).fontPointSize(), 10);
+    EXPECT_EQ(formatAt(7).fontWeight(), QFont::Bold); // "bold"
+    EXPECT_TRUE(formatAt(11).fontUnderline());        // the link
+    EXPECT_EQ(formatAt(11).foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(edit.document()->findBlock(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+    const QTextBlock paged = [&] {
+        for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next())
+            if (b.text() == "On a new page")
+                return b;
+        return QTextBlock();
+    }();
+    ASSERT_TRUE(paged.isValid());
+    EXPECT_TRUE(paged.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_EQ(paged.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(paged.blockFormat().topMargin(), 6);
+
+    // A style changed in place shows after Format; the items keep their numbers.
+    const TRVDocument before = edit.Document();
+    edit.Style().TextStyles[1].Color = clRed;
+    edit.Style().TextStyles[1].Size = 20;
+    edit.Format();
+    EXPECT_EQ(formatAt(7).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(formatAt(7).fontPointSize(), 20);
+    EXPECT_TRUE(edit.Document().RVData == before.RVData);
+}
+
+TEST(RichViewEdit, ReloadItemsKeepsTheCaretAndMarksTheChange)
+{
+    TRichViewEdit edit;
+    edit.LoadDocument(HelloWorld());
+    edit.SetCaretPosition(4);
+    TCustomRVData items;
+    edit.ReadItems(items);
+    items.Item(0).ItemText = "Hallo";
+    edit.ReloadItems(items);
+    EXPECT_EQ(edit.CaretPosition(), 4);
+    EXPECT_TRUE(edit.Modified());
+    EXPECT_EQ(edit.Document().RVData.Item(0).ItemText, "Hallo");
+}
