@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -90,10 +91,11 @@ void TRichViewEdit::Show(const TCustomRVData &items)
     doc->documentLayout()->registerHandler(RVObjectType, fHandler);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
-    QTextDocument *old = document();
+    // The text control deletes the document it made itself; ours we delete.
+    const QPointer<QTextDocument> old = document();
     setDocument(doc);
     if (old && old->parent() == this)
-        delete old;
+        delete old.data();
     connect(doc, &QTextDocument::contentsChange, this, &TRichViewEdit::OnContentsChange);
     ApplyDocumentProperties();
     fLoading = wasLoading;
@@ -833,6 +835,15 @@ void TRichViewEdit::keyPressEvent(QKeyEvent *event)
         const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (isReturn && fProperties.EditorOptions.testFlag(rvoDoNotWantReturns)) {
             event->ignore();
+            return;
+        }
+        // Tab is an item of its own, as the document model keeps tabs.
+        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier &&
+            fProperties.EditorOptions.testFlag(rvoWantTabs)) {
+            auto tab = std::make_unique<TRVTabItemInfo>();
+            tab->TextStyleNo = CurTextStyleNo();
+            InsertItem(std::move(tab));
+            event->accept();
             return;
         }
         if (!event->text().isEmpty() && event->text().at(0).isPrint())

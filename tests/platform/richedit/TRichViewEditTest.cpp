@@ -210,10 +210,28 @@ TEST(RichViewEdit, TypingBesideObjectsGivesTextOfTheCaretsStyle)
     Type(edit, "caption");
     EXPECT_EQ(Dump(edit.Document().RVData), "-3 p2 \n0 p2 + 'caption'\n");
 
-    // An empty document: typing gives text of style 0 in paragraph style 0.
+    // An empty document: typing gives text of style 0 in paragraph style 0; Tab gives a tab item
+    // in the style of the caret.
     TRichViewEdit empty;
     Type(empty, "abc");
-    EXPECT_EQ(Dump(empty.Document().RVData), "0 p0 'abc'\n");
+    Key(empty, Qt::Key_Tab);
+    Type(empty, "d");
+    EXPECT_EQ(Dump(empty.Document().RVData), "0 p0 'abc'\n-12 p0 +  ts=0\n0 p0 + 'd'\n");
+
+    // Text styles reach labels and tabs too.
+    TRichViewEdit every;
+    every.LoadDocument(EveryKind());
+    every.selectAll();
+    every.ApplyTextStyle(4);
+    TRVDocument styled = every.Document();
+    int labels = 0;
+    styled.RVData.ForEachItem([&](const TCustomRVItemInfo &item) {
+        if (item.StyleNo() == rvsLabel || item.StyleNo() == rvsTab) {
+            EXPECT_EQ(item.AssociatedTextStyleNo(), 4);
+            ++labels;
+        }
+    });
+    EXPECT_EQ(labels, 2);
 }
 
 TEST(RichViewEdit, FormattingFindsOrAddsStylesAndIsUndoneInOneStep)
