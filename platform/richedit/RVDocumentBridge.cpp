@@ -412,6 +412,18 @@ void TRVDocumentBridge::ReadFrame(QTextFrame *frame, TCustomRVData &out)
 
 std::unique_ptr<TRVTableItemInfo> TRVDocumentBridge::ReadTable(QTextTable *table)
 {
+    // Text from elsewhere may nest tables without end; the model takes so many levels.
+    if (fDepth >= RVMaxNestingDepth)
+        throw ERichViewError(
+            QStringLiteral("Tables are nested deeper than %1 levels.").arg(RVMaxNestingDepth));
+    struct Level
+    {
+        int &Depth;
+        explicit Level(int &depth)
+            : Depth(++depth)
+        {}
+        ~Level() { --Depth; }
+    } level(fDepth);
     const int rows = table->rows();
     const int cols = table->columns();
     const auto *proto =

@@ -34,7 +34,8 @@ public:
     // insertion); without it the cursor stands in an empty block that the first paragraph takes
     // (a load, a cell). The cursor ends after the last item.
     void Write(QTextCursor &cursor, const TCustomRVData &data, bool joinFirst);
-    // The items of a frame (the root frame, or a table cell through ReadCell).
+    // The items of a frame (the root frame, or a table cell through ReadCell). Throws
+    // ERichViewError for tables nested deeper than the model allows.
     void ReadFrame(QTextFrame *frame, TCustomRVData &out);
     std::unique_ptr<TRVTableItemInfo> ReadTable(QTextTable *table);
 
@@ -66,4 +67,5 @@ private:
     mutable std::vector<std::optional<QTextCharFormat>> fCharFormats;
     mutable std::vector<std::optional<QTextBlockFormat>> fBlockFormats;
     std::vector<const TCustomRVItemInfo *> fUsedCheckpoints;
+    int fDepth = 0;
 };

@@ -215,6 +215,18 @@ void TRichViewEdit::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
+void TRichViewEdit::leaveEvent(QEvent *event)
+{
+    QTextEdit::leaveEvent(event);
+    if (!extraSelections().isEmpty())
+        SetHoverLink(0, 0, -1);
+    if (fHovering) {
+        fHovering = false;
+        fHoverTarget.clear();
+        emit LinkHovered(QString());
+    }
+}
+
 // ---- search
 
 bool TRichViewEdit::SearchText(const QString &text, const TRVSearchOptions &options)
@@ -279,24 +291,28 @@ void TRichViewEdit::insertFromMimeData(const QMimeData *source)
         return;
     if (PasteHook && PasteHook(*source))
         return;
-    const TNativeClipboard &native = NativeClipboard();
-    if (source->hasFormat(NativeMimeType()) && native.Document &&
-        source->data(NativeMimeType()) == NativeToken(native.Serial)) {
-        const std::shared_ptr<const TRVDocument> doc = native.Document;
-        InsertDocument(*doc, rvs_merge_SmartMerge);
-        emit Pasted(false);
-        return;
-    }
-    if (source->hasHtml()) {
-        QTextDocument scratch;
-        scratch.setHtml(source->html());
-        TCustomRVData items;
-        Bridge()->ReadFrame(scratch.rootFrame(), items);
-        if (items.ItemCount() > 0) {
-            InsertItems(items);
+    // What cannot be taken as a document (beyond the model's limits) still comes in as text.
+    try {
+        const TNativeClipboard &native = NativeClipboard();
+        if (source->hasFormat(NativeMimeType()) && native.Document &&
+            source->data(NativeMimeType()) == NativeToken(native.Serial)) {
+            const std::shared_ptr<const TRVDocument> doc = native.Document;
+            InsertDocument(*doc, rvs_merge_SmartMerge);
             emit Pasted(false);
             return;
         }
+        if (source->hasHtml()) {
+            QTextDocument scratch;
+            scratch.setHtml(source->html());
+            TCustomRVData items;
+            Bridge()->ReadFrame(scratch.rootFrame(), items);
+            if (items.ItemCount() > 0) {
+                InsertItems(items);
+                emit Pasted(false);
+                return;
+            }
+        }
+    } catch (const ERichViewError &) {
     }
     if (source->hasText()) {
         InsertText(source->text());

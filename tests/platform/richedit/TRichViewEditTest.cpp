@@ -688,3 +688,23 @@ TEST(RichViewEdit, ReloadItemsKeepsTheCaretAndMarksTheChange)
     EXPECT_TRUE(edit.Modified());
     EXPECT_EQ(edit.Document().RVData.Item(0).ItemText, "Hallo");
 }
+
+TEST(RichViewEdit, HostilePasteComesInAsTextAndLosesNothing)
+{
+    TRichViewEdit edit;
+    edit.LoadDocument(HelloWorld());
+    edit.MoveCaretToEnd();
+    // Tables nested far deeper than the model allows.
+    QString html;
+    for (int i = 0; i < 60; ++i)
+        html += "<table><tr><td>";
+    html += "deep";
+    for (int i = 0; i < 60; ++i)
+        html += "</td></tr></table>";
+    auto *mime = new QMimeData;
+    mime->setHtml(html);
+    mime->setText("deep");
+    QApplication::clipboard()->setMimeData(mime);
+    edit.paste();
+    EXPECT_EQ(Dump(edit.Document().RVData), "0 p0 'Hello'\n1 p0 + ' world'\n0 p0 'Second paragraphdeep'\n");
+}
