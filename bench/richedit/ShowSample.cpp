@@ -40,7 +40,12 @@ TRVDocument Sample()
     italic.Color = clGreen;
     TParaInfo &centred = sheet->ParaStyles.Add();
     centred.Alignment = rvaCenter;
-    centred.SpaceAfter = 8;
+    centred.SpaceBefore = 6;
+    centred.SpaceAfter = 10;
+    centred.Border.Style = rvbDouble;
+    centred.Border.Color = rvcolor::FromHex(0x00003399);
+    centred.Border.VisibleBorders = {false, true, false, true};
+    centred.Border.BorderOffsets = {0, 4, 0, 4};
     TParaInfo &list = sheet->ParaStyles.Add();
     list.LeftIndent = 24;
     TRVListInfo &bullets = sheet->ListStyles.Add();

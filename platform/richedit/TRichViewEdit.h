@@ -208,6 +208,7 @@ private:
     void Show(const TCustomRVData &items);
     void ApplyDocumentProperties();
     void UpdateTextWidth();
+    void PaintParagraphBorders(const QRect &area);
     void PrepareTypingFormat();
     void OnContentsChange(int position, int removed, int added);
     void OnCursorMoved();
