@@ -402,6 +402,10 @@ void TRVDocumentBridge::ReadCell(QTextFrame::iterator it, QTextFrame::iterator e
             child.block.blockFormat().property(PropFiller).toBool() && (besideTable || children.size() == 1);
         ReadBlock(child.block, filler, out);
     }
+    // Runs that editing left side by side with equal properties become one item, as the model
+    // keeps them.
+    if (out.ItemCount() > 1)
+        out.ConcateItems(1, out.ItemCount() - 1, fStyle);
 }
 
 void TRVDocumentBridge::ReadFrame(QTextFrame *frame, TCustomRVData &out)

@@ -708,3 +708,18 @@ TEST(RichViewEdit, HostilePasteComesInAsTextAndLosesNothing)
     edit.paste();
     EXPECT_EQ(Dump(edit.Document().RVData), "0 p0 'Hello'\n1 p0 + ' world'\n0 p0 'Second paragraphdeep'\n");
 }
+
+TEST(RichViewEdit, EditingThatMakesNeighboursAlikeJoinsThem)
+{
+    // Two runs with the same link target in different styles; giving both the same style leaves
+    // one item, as the model keeps its documents.
+    auto a = Text("one", 2, 0);
+    a->Tag.Text = "card:X";
+    auto b = Text("two", 1);
+    b->Tag.Text = "card:X";
+    TRichViewEdit edit;
+    edit.LoadDocument(Doc(Items({&a, &b})));
+    edit.SetSelection(3, 6);
+    edit.ApplyTextStyle(2);
+    EXPECT_EQ(Dump(edit.Document().RVData), "2 p0 'onetwo' tag=0/card:X\n");
+}
