@@ -52,11 +52,15 @@ TRVDocument Sample()
     bullets.Levels.resize(1);
     bullets.Levels[0].FormatStringW = QString(QChar(0x2022));
     bullets.Levels[0].Font.Size = 10;
+    bullets.Levels[0].LeftIndent = 36;
+    bullets.Levels[0].MarkerIndent = 20;
     TRVListInfo &numbers = sheet->ListStyles.Add();
     numbers.Levels.resize(1);
     numbers.Levels[0].ListType = rvlstDecimal;
     numbers.Levels[0].FormatString = "%0:s.";
     numbers.Levels[0].Font.Size = 10;
+    numbers.Levels[0].LeftIndent = 36;
+    numbers.Levels[0].MarkerIndent = 16;
 
     TRVDocument doc(true, sheet);
     doc.Properties.Options |= rvoTagsArePChars;

@@ -5,6 +5,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace rvedit;
 
@@ -105,6 +106,20 @@ void TRVDocumentBridge::SetBlockCharFormat(QTextCursor &cursor, const QTextCharF
     } else {
         cursor.setBlockCharFormat(format);
     }
+}
+
+QTextBlockFormat TRVDocumentBridge::BlockFormat(int paraNo, const TCustomRVItemInfo *firstItem) const
+{
+    QTextBlockFormat f = BlockFormat(paraNo);
+    const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(firstItem);
+    if (!marker || !fStyle.ListStyles.IsValidIndex(marker->ListNo) ||
+        fStyle.ListStyles[marker->ListNo].Levels.empty())
+        return f;
+    const auto &levels = fStyle.ListStyles[marker->ListNo].Levels;
+    const TRVListLevel &level = levels[size_t(std::clamp(marker->Level, 0, int(levels.size()) - 1))];
+    f.setLeftMargin(std::round(level.LeftIndent * fZoom));
+    f.setTextIndent(std::round((level.MarkerIndent - level.LeftIndent) * fZoom));
+    return f;
 }
 
 int TRVDocumentBridge::TextKey(const TCustomRVItemInfo &item)
@@ -214,7 +229,7 @@ void TRVDocumentBridge::Write(QTextCursor &cursor, const TCustomRVData &data, bo
         const QTextCharFormat textFormat =
             item.IsText() ? TextFormat(item.StyleNo(), textKey) : TextFormat(0, 0);
         if (paraStart && !(first && joinFirst)) {
-            QTextBlockFormat bf = BlockFormat(item.ParaNo);
+            QTextBlockFormat bf = BlockFormat(item.ParaNo, &item);
             if (item.PageBreakBefore())
                 bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             if (fresh) {

@@ -42,6 +42,9 @@ public:
     QTextCharFormat TextFormat(int styleNo, int key) const;
     QTextCharFormat ObjectFormat(const TCustomRVItemInfo &item, int key) const;
     QTextBlockFormat BlockFormat(int paraNo) const;
+    // The look of a paragraph that begins with a list marker: the list level's indents take the
+    // place of the paragraph style's (the first line starts at the marker).
+    QTextBlockFormat BlockFormat(int paraNo, const TCustomRVItemInfo *firstItem) const;
     // The look of the table and its cells.
     void FormatTable(QTextTable *table, const TRVTableItemInfo &item, int key) const;
 

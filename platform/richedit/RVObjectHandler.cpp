@@ -258,7 +258,6 @@ QSizeF TRVObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, co
     case rvsListMarker: {
         const QImage &image = Picture(key, *item);
         const auto *m = static_cast<const TRVMarkerItemInfo *>(item);
-        const QFontMetricsF fm(FontOf(0));
         const TRVStyle &style = *fContext.Style;
         QFont font = FontOf(0);
         if (style.ListStyles.IsValidIndex(m->ListNo) && !style.ListStyles[m->ListNo].Levels.empty()) {
@@ -268,10 +267,17 @@ QSizeF TRVObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, co
             font.setPointSizeF(std::max(1.0, level.Font.Size * zoom));
         }
         const QFontMetricsF mf(font);
-        const qreal w =
-            image.isNull() ? mf.horizontalAdvance(NumberText(doc, posInDocument)) : image.width() * zoom;
+        qreal w =
+            (image.isNull() ? mf.horizontalAdvance(NumberText(doc, posInDocument)) : image.width() * zoom) +
+            4 * zoom;
+        if (style.ListStyles.IsValidIndex(m->ListNo) && !style.ListStyles[m->ListNo].Levels.empty()) {
+            // The text of the first line starts at the level's left plus first indent.
+            const auto &levels = style.ListStyles[m->ListNo].Levels;
+            const TRVListLevel &level = levels[size_t(std::clamp(m->Level, 0, int(levels.size()) - 1))];
+            w = std::max<qreal>(w, (level.LeftIndent + level.FirstIndent - level.MarkerIndent) * zoom);
+        }
         // Text sits on the line's baseline: the object's bottom is the baseline.
-        return {w + 8 * zoom, image.isNull() ? mf.ascent() : image.height() * zoom};
+        return {w, image.isNull() ? mf.ascent() : image.height() * zoom};
     }
     default: {
         const QFontMetricsF fm(FontOf(item->AssociatedTextStyleNo()));

@@ -594,7 +594,7 @@ void TRichViewEdit::MapSelectionParas(const std::function<int(int)> &map)
         const int paraNo = map(Style().ParaStyles.IsValidIndex(oldNo) ? oldNo : 0);
         if (paraNo == oldNo && old.hasProperty(PropParaNo))
             continue;
-        QTextBlockFormat f = bridge->BlockFormat(paraNo);
+        QTextBlockFormat f = bridge->BlockFormat(paraNo, FirstObject(b));
         f.setPageBreakPolicy(old.pageBreakPolicy());
         if (old.hasProperty(PropFiller))
             f.setProperty(PropFiller, old.property(PropFiller));
@@ -778,8 +778,29 @@ void TRichViewEdit::ApplyListStyle(int listNo, int level)
         if (old)
             c.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
         c.insertText(QString(QChar::ObjectReplacementCharacter), bridge->ObjectFormat(marker, key));
+        RestyleBlock(c, b, *bridge);
     }
     c.endEditBlock();
+}
+
+const TCustomRVItemInfo *TRichViewEdit::FirstObject(const QTextBlock &block) const
+{
+    if (block.length() <= 1)
+        return nullptr;
+    const QTextCharFormat f = FormatAt(block.position());
+    return IsObject(f) ? fContext.Store.Get(f.property(PropItemKey).toInt()) : nullptr;
+}
+
+void TRichViewEdit::RestyleBlock(QTextCursor &cursor, const QTextBlock &block,
+                                 const TRVDocumentBridge &bridge)
+{
+    const QTextBlockFormat old = block.blockFormat();
+    QTextBlockFormat f = bridge.BlockFormat(old.property(PropParaNo).toInt(), FirstObject(block));
+    f.setPageBreakPolicy(old.pageBreakPolicy());
+    if (old.hasProperty(PropFiller))
+        f.setProperty(PropFiller, old.property(PropFiller));
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(f);
 }
 
 void TRichViewEdit::RemoveListMarkers()
@@ -796,6 +817,7 @@ void TRichViewEdit::RemoveListMarkers()
             c.setPosition(b.position());
             c.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
             c.removeSelectedText();
+            RestyleBlock(c, b, *Bridge());
         }
     }
     c.endEditBlock();

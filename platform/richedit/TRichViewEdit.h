@@ -224,6 +224,10 @@ private:
     QTextCharFormat TypingFormat() const;
     QTextCharFormat FormatAt(int position) const;
     std::vector<QTextBlock> SelectedBlocks() const;
+    // The item of the object that begins Block, if one does.
+    const TCustomRVItemInfo *FirstObject(const QTextBlock &block) const;
+    // Gives Block the look of its paragraph style again (list indents included).
+    void RestyleBlock(QTextCursor &cursor, const QTextBlock &block, const TRVDocumentBridge &bridge);
 
     mutable TRVEditContext fContext;
     TRVDocumentProperties fProperties;

@@ -108,6 +108,8 @@ std::shared_ptr<TRVStyle> FeatureSheet()
     numbers.Levels.resize(2);
     numbers.Levels[0].ListType = rvlstDecimal;
     numbers.Levels[0].FormatString = "%0:s.";
+    numbers.Levels[0].LeftIndent = 20;
+    numbers.Levels[0].MarkerIndent = 5;
     numbers.Levels[1].ListType = rvlstLowerAlpha;
     numbers.Levels[1].FormatString = "%0:s.%1:s)";
     return sheet;

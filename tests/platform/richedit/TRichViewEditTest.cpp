@@ -312,6 +312,9 @@ TEST(RichViewEdit, ListsAddAndRemoveMarkers)
     edit.ApplyListStyle(1, 0);
     EXPECT_EQ(Dump(edit.Document().RVData), "-11 p0  list=1/0\n0 p0 + 'Hello'\n1 p0 + ' world'\n"
                                             "-11 p0  list=1/0\n0 p0 + 'Second paragraph'\n");
+    // The list level's indents place the paragraph: the first line starts at the marker.
+    EXPECT_EQ(edit.document()->begin().blockFormat().leftMargin(), 20);
+    EXPECT_EQ(edit.document()->begin().blockFormat().textIndent(), -15);
     TRVListInfo squares;
     squares.Levels.resize(1);
     squares.Levels[0].FormatStringW = QString(QChar(0x25A0));
@@ -324,6 +327,8 @@ TEST(RichViewEdit, ListsAddAndRemoveMarkers)
     edit.selectAll();
     edit.RemoveListMarkers();
     EXPECT_TRUE(edit.Document().RVData == HelloWorld().RVData);
+    EXPECT_EQ(edit.document()->begin().blockFormat().leftMargin(), 0);
+    EXPECT_EQ(edit.document()->begin().blockFormat().textIndent(), 0);
 }
 
 TEST(RichViewEdit, DeleteUnusedStylesRenumbersTheItems)
