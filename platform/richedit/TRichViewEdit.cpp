@@ -422,7 +422,11 @@ void TRichViewEdit::InsertItemsAtCursor(const TCustomRVData &items)
     c.beginEditBlock();
     if (c.hasSelection())
         c.removeSelectedText();
-    Bridge()->Write(c, items, true);
+    // Into a document without items the first paragraph comes with its own style; anywhere else
+    // it continues the caret's line.
+    const bool empty =
+        document()->characterCount() <= 1 && document()->begin().blockFormat().property(PropFiller).toBool();
+    Bridge()->Write(c, items, !empty);
     c.endEditBlock();
     setTextCursor(c);
     ensureCursorVisible();

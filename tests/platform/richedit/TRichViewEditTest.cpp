@@ -378,6 +378,12 @@ TEST(RichViewEdit, InsertedDocumentMergesStylesAndIsOneUndoStep)
     edit.undo();
     EXPECT_TRUE(edit.Document().RVData == HelloWorld().RVData);
 
+    // Into an empty editor the first paragraph keeps its style.
+    TRichViewEdit blank;
+    auto centred = Text("centred", 0, 1);
+    ASSERT_TRUE(blank.InsertDocument(Doc(Items({&centred}))));
+    EXPECT_EQ(Dump(blank.Document().RVData), "0 p1 'centred'\n");
+
     // A whole document with every kind of item goes in and comes out again.
     TRichViewEdit empty;
     ASSERT_TRUE(empty.InsertDocument(EveryKind()));
