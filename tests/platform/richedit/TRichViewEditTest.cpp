@@ -734,3 +734,20 @@ TEST(RichViewEdit, EditingThatMakesNeighboursAlikeJoinsThem)
     edit.ApplyTextStyle(2);
     EXPECT_EQ(Dump(edit.Document().RVData), "2 p0 'onetwo' tag=0/card:X\n");
 }
+
+TEST(RichViewEdit, SelectionsCuttingThroughTablesCopyAndPaste)
+{
+    TRichViewEdit edit;
+    edit.LoadDocument(EveryKind());
+    const int end = edit.document()->characterCount() - 1;
+    // Every start and end around the tables: the selection reads back to valid items and pastes.
+    for (int start = end - 40; start < end; start += 7) {
+        edit.SetSelection(start, end - (end - start) / 3);
+        const TRVDocument part = edit.SelectionDocument();
+        EXPECT_NO_THROW(part.RVData.Validate(part.Style())) << start;
+        edit.copy();
+        TRichViewEdit other;
+        other.paste();
+        EXPECT_NO_THROW(other.Document().RVData.Validate(other.Style())) << start;
+    }
+}
