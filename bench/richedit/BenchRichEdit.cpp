@@ -1,0 +1,152 @@
+// Times showing a card in the editor and reading it back: a typical card of a few KB and a card
+// of about 1 MB. Run: QT_QPA_PLATFORM=offscreen build/bench/richedit/bench_richedit
+#include "platform/richedit/TRichViewEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<TRVStyle> Sheet()
+{
+    auto sheet = std::make_shared<TRVStyle>();
+    sheet->TextStyles[0].FontName = "Verdana";
+    TFontInfo &bold = sheet->TextStyles.Add();
+    bold.Style = fsBold;
+    TFontInfo &link = sheet->TextStyles.Add();
+    link.Jump = true;
+    link.Style = fsUnderline;
+    link.Color = clBlue;
+    TFontInfo &heading = sheet->TextStyles.Add();
+    heading.Size = 14;
+    heading.Color = clNavy;
+    sheet->ParaStyles.Add().Alignment = rvaCenter;
+    sheet->ListStyles.Add().Levels.resize(1);
+    return sheet;
+}
+
+std::unique_ptr<TCustomRVItemInfo> Text(const QString &text, int styleNo, int para)
+{
+    auto item = std::make_unique<TRVTextItemInfo>(styleNo, text);
+    item->SetSameAsPrev(para < 0);
+    item->ParaNo = std::max(para, 0);
+    return item;
+}
+
+// A paragraph of about 200 characters with bold words and a link.
+void AddParagraph(TRVItemList &items, int n)
+{
+    items.push_back(Text(QString("Paragraph %1 of the card: some words about the contact, ").arg(n), 0, 0));
+    items.push_back(Text("an important remark", 1, -1));
+    items.push_back(Text(", then the address ", 0, -1));
+    auto link = Text("www.example.org/page", 2, -1);
+    link->Tag.Text = "http://www.example.org/page";
+    items.push_back(std::move(link));
+    items.push_back(Text(" and a phone number +1 555 0100 to call in the morning.", 0, -1));
+}
+
+TRVDocument TypicalCard()
+{
+    TRVDocument doc(true, Sheet());
+    TRVItemList items;
+    items.push_back(Text("Meeting notes", 3, 1));
+    for (int i = 0; i < 20; ++i)
+        AddParagraph(items, i);
+    for (int i = 0; i < 3; ++i) {
+        auto marker = std::make_unique<TRVMarkerItemInfo>(0, 0);
+        items.push_back(std::move(marker));
+        items.push_back(Text(QString("list point %1").arg(i), 0, -1));
+    }
+    auto table = std::make_unique<TRVTableItemInfo>(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            table->Cells(r, c)->AddItem(Text(QString("cell %1.%2").arg(r).arg(c), 0, 0));
+    items.push_back(std::move(table));
+    auto picture = std::make_unique<TRVGraphicItemInfo>();
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    picture->Image = TRVGraphic::FromImage(image);
+    items.push_back(std::move(picture));
+    doc.AppendItems(std::move(items));
+    return doc;
+}
+
+TRVDocument LargeCard(qsizetype bytes)
+{
+    TRVDocument doc(true, Sheet());
+    TRVItemList items;
+    qsizetype size = 0;
+    for (int n = 0; size < bytes; ++n) {
+        const size_t before = items.size();
+        AddParagraph(items, n);
+        for (size_t i = before; i < items.size(); ++i)
+            size += items[i]->ItemText.size();
+    }
+    doc.AppendItems(std::move(items));
+    return doc;
+}
+
+qsizetype TextSize(const TCustomRVData &data)
+{
+    qsizetype size = 0;
+    data.ForEachItem([&](const TCustomRVItemInfo &item) { size += item.ItemText.size(); });
+    return size;
+}
+
+// Median milliseconds of Runs calls.
+double Median(int runs, const std::function<void()> &run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Measure(const char *name, const TRVDocument &doc, int runs)
+{
+    TRichViewEdit edit;
+    edit.resize(600, 500);
+    edit.show();
+    QApplication::processEvents();
+    const double load = Median(runs, [&] { edit.LoadDocument(doc); });
+    // Load and draw the visible page, as arrowing through the card list does.
+    const double shown = Median(runs, [&] {
+        edit.LoadDocument(doc);
+        edit.viewport()->grab();
+    });
+    const double layout = Median(std::max(runs / 4, 1), [&] {
+        edit.LoadDocument(doc);
+        edit.document()->documentLayout()->documentSize();
+    });
+    edit.LoadDocument(doc);
+    TRVDocument back;
+    const double read = Median(runs, [&] { back = edit.Document(); });
+    std::printf("%-14s %8lld chars %6d items | load %8.2f ms | load+paint %8.2f ms | full layout %8.2f ms | "
+                "read back %8.2f ms | identical %s\n",
+                name, static_cast<long long>(TextSize(doc.RVData)), doc.RVData.ItemCount(), load, shown,
+                layout, read, back == doc ? "yes" : "NO");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Measure("typical card", TypicalCard(), 41);
+    Measure("1 MB card", LargeCard(1 << 20), 5);
+    return 0;
+}

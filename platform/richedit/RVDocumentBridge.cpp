@@ -1,0 +1,478 @@
+#include "platform/richedit/RVDocumentBridge.h"
+
+#include "platform/richedit/RVEditFormats.h"
+
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace rvedit;
+
+namespace {
+
+constexpr QChar LineBreak = QChar::LineSeparator;
+constexpr QChar ObjectChar = QChar::ObjectReplacementCharacter;
+
+bool IsTable(QTextFrame *frame)
+{
+    return qobject_cast<QTextTable *>(frame) != nullptr;
+}
+
+// The blocks QTextDocument insists on around tables, and the only block of an empty frame, hold
+// no item while they stay empty.
+void MarkFiller(QTextCursor &cursor)
+{
+    if (cursor.block().length() > 1)
+        return;
+    QTextBlockFormat f = cursor.blockFormat();
+    f.setProperty(PropFiller, true);
+    cursor.setBlockFormat(f);
+}
+
+} // namespace
+
+TRVDocumentBridge::TRVDocumentBridge(TRVStyle &style, TRVItemStore &store, double zoom)
+    : fStyle(style)
+    , fStore(store)
+    , fZoom(zoom)
+{}
+
+QTextCharFormat TRVDocumentBridge::TextFormat(int styleNo, int key) const
+{
+    QTextCharFormat f;
+    if (fStyle.TextStyles.IsValidIndex(styleNo)) {
+        if (fCharFormats.size() < size_t(fStyle.TextStyles.Count()))
+            fCharFormats.resize(size_t(fStyle.TextStyles.Count()));
+        std::optional<QTextCharFormat> &cached = fCharFormats[size_t(styleNo)];
+        if (!cached)
+            cached = VisibleCharFormat(fStyle.TextStyles[styleNo], fZoom);
+        f = *cached;
+    }
+    f.setProperty(PropStyleNo, styleNo);
+    f.setProperty(PropItemKey, key);
+    return f;
+}
+
+QTextCharFormat TRVDocumentBridge::ObjectFormat(const TCustomRVItemInfo &item, int key) const
+{
+    const int textStyle = std::max(item.AssociatedTextStyleNo(), 0);
+    QTextCharFormat f = TextFormat(textStyle, 0);
+    f.setObjectType(RVObjectType);
+    f.setProperty(PropStyleNo, item.StyleNo());
+    f.setProperty(PropItemKey, key);
+    f.setBackground(Qt::NoBrush);
+    if (const auto *rect = dynamic_cast<const TRVRectItemInfo *>(&item)) {
+        switch (rect->VAlign) {
+        case rvvaMiddle:
+        case rvvaAbsMiddle:
+            f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            break;
+        case rvvaAbsTop:
+            f.setVerticalAlignment(QTextCharFormat::AlignTop);
+            break;
+        case rvvaAbsBottom:
+            f.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            break;
+        default:
+            f.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+            break;
+        }
+    }
+    return f;
+}
+
+QTextBlockFormat TRVDocumentBridge::BlockFormat(int paraNo) const
+{
+    QTextBlockFormat f;
+    if (fStyle.ParaStyles.IsValidIndex(paraNo)) {
+        if (fBlockFormats.size() < size_t(fStyle.ParaStyles.Count()))
+            fBlockFormats.resize(size_t(fStyle.ParaStyles.Count()));
+        std::optional<QTextBlockFormat> &cached = fBlockFormats[size_t(paraNo)];
+        if (!cached)
+            cached = VisibleBlockFormat(fStyle.ParaStyles[paraNo], fZoom);
+        f = *cached;
+    }
+    f.setProperty(PropParaNo, paraNo);
+    return f;
+}
+
+void TRVDocumentBridge::SetBlockCharFormat(QTextCursor &cursor, const QTextCharFormat &format)
+{
+    if (cursor.blockCharFormat().objectType() == QTextFormat::TableCellObject) {
+        QTextCharFormat text = format;
+        text.clearProperty(QTextFormat::BackgroundBrush);
+        cursor.mergeBlockCharFormat(text);
+    } else {
+        cursor.setBlockCharFormat(format);
+    }
+}
+
+QTextBlockFormat TRVDocumentBridge::BlockFormat(int paraNo, const TCustomRVItemInfo *firstItem) const
+{
+    QTextBlockFormat f = BlockFormat(paraNo);
+    const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(firstItem);
+    if (!marker || !fStyle.ListStyles.IsValidIndex(marker->ListNo) ||
+        fStyle.ListStyles[marker->ListNo].Levels.empty())
+        return f;
+    const auto &levels = fStyle.ListStyles[marker->ListNo].Levels;
+    const TRVListLevel &level = levels[size_t(std::clamp(marker->Level, 0, int(levels.size()) - 1))];
+    f.setLeftMargin(std::round(level.LeftIndent * fZoom));
+    f.setTextIndent(std::round((level.MarkerIndent - level.LeftIndent) * fZoom));
+    return f;
+}
+
+int TRVDocumentBridge::TextKey(const TCustomRVItemInfo &item)
+{
+    std::unique_ptr<TCustomRVItemInfo> proto = item.Clone();
+    proto->ItemText.clear();
+    proto->SetSameAsPrev(false);
+    proto->SetBR(false);
+    proto->ParaNo = 0;
+    proto->SetAssociatedTextStyleNo(0);
+    if (proto->IsEqualTo(TRVTextItemInfo(0)))
+        return 0;
+    return fStore.Add(std::move(proto));
+}
+
+void TRVDocumentBridge::FormatTable(QTextTable *table, const TRVTableItemInfo &item, int key) const
+{
+    QTextTableFormat f = table->format();
+    const int border = std::max(item.BorderWidth, item.CellBorderWidth);
+    const bool grid = border == 0 && !item.Options.testFlag(rvtoHideGridLines);
+    f.setBorder(grid ? 1 : border);
+    const QColor borderColor = grid ? QColor(Qt::lightGray) : ToQColor(item.CellBorderColor);
+    f.setBorderBrush(borderColor.isValid() ? QBrush(borderColor) : QBrush(Qt::black));
+    f.setBorderStyle(grid ? QTextFrameFormat::BorderStyle_Dotted : QTextFrameFormat::BorderStyle_Solid);
+    f.setCellSpacing(std::max(item.CellHSpacing, 0) * fZoom);
+    f.setCellPadding(std::max(item.CellPadding, 0) * fZoom + 1);
+    const QColor back = ToQColor(item.Color);
+    f.setBackground(back.isValid() ? QBrush(back) : QBrush(Qt::NoBrush));
+    if (item.BestWidth > 0)
+        f.setWidth(QTextLength(QTextLength::FixedLength, item.BestWidth * fZoom));
+    else if (item.BestWidth < 0)
+        f.setWidth(QTextLength(QTextLength::PercentageLength, std::min(-item.BestWidth, 100)));
+    else
+        f.setWidth(QTextLength());
+    f.setProperty(PropTableKey, key);
+    table->setFormat(f);
+    for (int r = 0; r < item.RowCount(); ++r) {
+        for (int c = 0; c < item.ColCount(); ++c) {
+            const TRVTableCellData *cell = item.Cells(r, c);
+            if (!cell)
+                continue;
+            QTextTableCell qcell = table->cellAt(r, c);
+            QTextTableCellFormat cf = qcell.format().toTableCellFormat();
+            const QColor cellBack = ToQColor(cell->Color);
+            cf.setBackground(cellBack.isValid() ? QBrush(cellBack) : QBrush(Qt::NoBrush));
+            TRVCellVAlign va = cell->VAlign == rvcVDefault ? item.Rows[size_t(r)].VAlign : cell->VAlign;
+            cf.setVerticalAlignment(va == rvcMiddle   ? QTextCharFormat::AlignMiddle
+                                    : va == rvcBottom ? QTextCharFormat::AlignBottom
+                                                      : QTextCharFormat::AlignTop);
+            qcell.setFormat(cf);
+        }
+    }
+}
+
+void TRVDocumentBridge::WriteTable(QTextCursor &cursor, const TRVTableItemInfo &table)
+{
+    const bool atBlockStart = cursor.positionInBlock() == 0;
+    QTextTable *qt = cursor.insertTable(table.RowCount(), table.ColCount());
+    if (atBlockStart) {
+        QTextCursor before(qt->document());
+        before.setPosition(qt->firstPosition() - 1);
+        MarkFiller(before);
+    }
+    // The table's own properties and those of its cells, without the cells' items.
+    auto proto = std::unique_ptr<TRVTableItemInfo>(static_cast<TRVTableItemInfo *>(table.Clone().release()));
+    for (auto &row : proto->Rows)
+        for (auto &cell : row.Cells)
+            if (cell)
+                cell->Clear();
+    proto->SetSameAsPrev(false);
+    proto->SetBR(false);
+    const int key = fStore.Add(std::move(proto));
+    for (int r = 0; r < table.RowCount(); ++r)
+        for (int c = 0; c < table.ColCount(); ++c)
+            if (const TRVTableCellData *cell = table.Cells(r, c);
+                cell && (cell->RowSpan > 1 || cell->ColSpan > 1))
+                qt->mergeCells(r, c, std::max(cell->RowSpan, 1), std::max(cell->ColSpan, 1));
+    FormatTable(qt, table, key);
+    for (int r = 0; r < table.RowCount(); ++r) {
+        for (int c = 0; c < table.ColCount(); ++c) {
+            const TRVTableCellData *cell = table.Cells(r, c);
+            if (!cell)
+                continue;
+            QTextCursor cc = qt->cellAt(r, c).firstCursorPosition();
+            Write(cc, *cell, false);
+        }
+    }
+    cursor.setPosition(qt->lastPosition() + 1);
+}
+
+void TRVDocumentBridge::Write(QTextCursor &cursor, const TCustomRVData &data, bool joinFirst)
+{
+    // Fresh: the cursor stands at the start of a block no item of Data has gone into yet, which
+    // the next paragraph takes over instead of opening a block of its own.
+    bool fresh = !joinFirst;
+    bool first = true;
+    for (int i = 0; i < data.ItemCount(); ++i) {
+        const TCustomRVItemInfo &item = data.Item(i);
+        if (item.StyleNo() == rvsTable) {
+            WriteTable(cursor, static_cast<const TRVTableItemInfo &>(item));
+            fresh = true;
+            first = false;
+            continue;
+        }
+        const bool paraStart = !item.SameAsPrev() && !item.BR();
+        const int textKey = item.IsText() ? TextKey(item) : 0;
+        const QTextCharFormat textFormat =
+            item.IsText() ? TextFormat(item.StyleNo(), textKey) : TextFormat(0, 0);
+        if (paraStart && !(first && joinFirst)) {
+            QTextBlockFormat bf = BlockFormat(item.ParaNo, &item);
+            if (item.PageBreakBefore())
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            if (fresh) {
+                cursor.setBlockFormat(bf);
+                SetBlockCharFormat(cursor, textFormat);
+            } else {
+                cursor.insertBlock(bf, textFormat);
+            }
+        } else if (item.BR() && !(first && joinFirst)) {
+            cursor.insertText(QString(LineBreak), textFormat);
+        }
+        fresh = false;
+        first = false;
+        if (item.IsText()) {
+            if (!item.ItemText.isEmpty())
+                cursor.insertText(item.ItemText, textFormat);
+        } else {
+            std::unique_ptr<TCustomRVItemInfo> copy = item.Clone();
+            copy->SetSameAsPrev(false);
+            copy->SetBR(false);
+            copy->ParaNo = 0;
+            const int key = fStore.Add(std::move(copy));
+            cursor.insertText(QString(ObjectChar), ObjectFormat(item, key));
+        }
+    }
+    if (fresh)
+        MarkFiller(cursor);
+}
+
+int TRVDocumentBridge::StyleOf(const QTextCharFormat &format)
+{
+    bool ok = false;
+    const int styleNo = format.property(PropStyleNo).toInt(&ok);
+    if (ok && fStyle.TextStyles.IsValidIndex(styleNo))
+        return styleNo;
+    // Text from elsewhere: the style that looks like it.
+    const TFontInfo base = fStyle.TextStyles.Count() > 0 ? fStyle.TextStyles[0] : TFontInfo();
+    TFontInfo wanted = FontInfoFromFormat(format, base);
+    int found = fStyle.TextStyles.FindSuchStyle(0, wanted, RVAllFontInfoProperties);
+    if (found < 0) {
+        wanted.Standard = false;
+        fStyle.TextStyles.Add(wanted);
+        found = fStyle.TextStyles.Count() - 1;
+    }
+    return found;
+}
+
+int TRVDocumentBridge::ParaOf(const QTextBlockFormat &format)
+{
+    bool ok = false;
+    const int paraNo = format.property(PropParaNo).toInt(&ok);
+    if (ok && fStyle.ParaStyles.IsValidIndex(paraNo))
+        return paraNo;
+    const TParaInfo base = fStyle.ParaStyles.Count() > 0 ? fStyle.ParaStyles[0] : TParaInfo();
+    TParaInfo wanted = ParaInfoFromFormat(format, base);
+    int found = fStyle.ParaStyles.FindSuchStyle(0, wanted, RVAllParaInfoProperties);
+    if (found < 0) {
+        wanted.Standard = false;
+        fStyle.ParaStyles.Add(wanted);
+        found = fStyle.ParaStyles.Count() - 1;
+    }
+    return found;
+}
+
+void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, TCustomRVData &out)
+{
+    const int paraNo = ParaOf(block.blockFormat());
+    const bool pageBreak = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    bool lineStart = true;
+    bool paraStart = true;
+    const TCustomRVItemInfo *lastProto = nullptr;
+    int lastStyle = -1;
+    TCustomRVItemInfo *last = nullptr;
+
+    auto place = [&](std::unique_ptr<TCustomRVItemInfo> item) {
+        item->ParaNo = paraNo;
+        item->SetSameAsPrev(!lineStart);
+        item->SetBR(lineStart && !paraStart);
+        if (paraStart && pageBreak)
+            item->SetPageBreakBefore(true);
+        last = &out.AddItem(std::move(item));
+        lineStart = false;
+        paraStart = false;
+    };
+    auto textItem = [&](const QTextCharFormat &format, const QString &text) {
+        const int styleNo = StyleOf(format);
+        const TCustomRVItemInfo *proto = fStore.Get(format.property(PropItemKey).toInt());
+        if (proto && !proto->IsText())
+            proto = nullptr;
+        if (last && !lineStart && last->IsText() && proto == lastProto && styleNo == lastStyle) {
+            last->ItemText += text;
+            return;
+        }
+        std::unique_ptr<TCustomRVItemInfo> item =
+            proto ? proto->Clone() : std::make_unique<TRVTextItemInfo>();
+        item->SetAssociatedTextStyleNo(styleNo);
+        item->ItemText = text;
+        if (item->Checkpoint) {
+            // One item split in two by a change of style keeps its checkpoint on the first part.
+            if (std::find(fUsedCheckpoints.begin(), fUsedCheckpoints.end(), proto) != fUsedCheckpoints.end())
+                item->Checkpoint.reset();
+            else
+                fUsedCheckpoints.push_back(proto);
+        }
+        lastProto = proto;
+        lastStyle = styleNo;
+        place(std::move(item));
+    };
+
+    bool any = false;
+    QTextCharFormat breakFormat;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const QString text = fragment.text();
+        qsizetype start = 0;
+        for (qsizetype k = 0; k <= text.size(); ++k) {
+            const bool end = k == text.size();
+            const QChar ch = end ? QChar() : text[k];
+            if (!end && ch != LineBreak && ch != ObjectChar)
+                continue;
+            if (k > start) {
+                textItem(format, text.mid(start, k - start));
+                any = true;
+            }
+            start = k + 1;
+            if (end)
+                break;
+            if (ch == LineBreak) {
+                if (lineStart && !paraStart) // an empty line: an empty text item
+                    textItem(breakFormat, QString());
+                else if (paraStart)
+                    textItem(block.charFormat(), QString());
+                lineStart = true;
+                breakFormat = format;
+                last = nullptr;
+                any = true;
+            } else {
+                const TCustomRVItemInfo *object = fStore.Get(format.property(PropItemKey).toInt());
+                if (object && !object->IsText() && format.objectType() == RVObjectType) {
+                    place(object->Clone());
+                    lastProto = nullptr;
+                    any = true;
+                }
+            }
+        }
+    }
+    if (lineStart && !paraStart) {
+        textItem(breakFormat, QString());
+    } else if (!any) {
+        if (filler)
+            return;
+        textItem(block.charFormat(), QString());
+    }
+}
+
+void TRVDocumentBridge::ReadCell(QTextFrame::iterator it, QTextFrame::iterator end, TCustomRVData &out)
+{
+    // Collect the children first so that each block knows its neighbours.
+    struct Child
+    {
+        QTextBlock block;
+        QTextFrame *frame = nullptr;
+    };
+    std::vector<Child> children;
+    for (; it != end && !it.atEnd(); ++it)
+        children.push_back({it.currentBlock(), it.currentFrame()});
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Child &child = children[i];
+        if (child.frame) {
+            if (auto *table = qobject_cast<QTextTable *>(child.frame))
+                out.AddItem(ReadTable(table));
+            else
+                ReadCell(child.frame->begin(), child.frame->end(), out);
+            continue;
+        }
+        if (!child.block.isValid())
+            continue;
+        const bool besideTable =
+            (i > 0 && children[i - 1].frame && IsTable(children[i - 1].frame)) ||
+            (i + 1 < children.size() && children[i + 1].frame && IsTable(children[i + 1].frame));
+        const bool filler =
+            child.block.blockFormat().property(PropFiller).toBool() && (besideTable || children.size() == 1);
+        ReadBlock(child.block, filler, out);
+    }
+    // Runs that editing left side by side with equal properties become one item, as the model
+    // keeps them.
+    if (out.ItemCount() > 1)
+        out.ConcateItems(1, out.ItemCount() - 1, fStyle);
+}
+
+void TRVDocumentBridge::ReadFrame(QTextFrame *frame, TCustomRVData &out)
+{
+    fUsedCheckpoints.clear();
+    ReadCell(frame->begin(), frame->end(), out);
+}
+
+std::unique_ptr<TRVTableItemInfo> TRVDocumentBridge::ReadTable(QTextTable *table)
+{
+    // Text from elsewhere may nest tables without end; the model takes so many levels.
+    if (fDepth >= RVMaxNestingDepth)
+        throw ERichViewError(
+            QStringLiteral("Tables are nested deeper than %1 levels.").arg(RVMaxNestingDepth));
+    struct Level
+    {
+        int &Depth;
+        explicit Level(int &depth)
+            : Depth(++depth)
+        {}
+        ~Level() { --Depth; }
+    } level(fDepth);
+    const int rows = table->rows();
+    const int cols = table->columns();
+    const auto *proto =
+        dynamic_cast<const TRVTableItemInfo *>(fStore.Get(table->format().property(PropTableKey).toInt()));
+    std::unique_ptr<TRVTableItemInfo> item;
+    if (proto && proto->RowCount() == rows && proto->ColCount() == cols) {
+        item.reset(static_cast<TRVTableItemInfo *>(proto->Clone().release()));
+    } else {
+        item = std::make_unique<TRVTableItemInfo>(rows, cols);
+        if (proto) {
+            TRVTableItemInfo shell = *proto;
+            shell.Rows = item->Rows;
+            *item = shell;
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            std::optional<TRVTableCellData> &slot = item->Rows[size_t(r)].Cells[size_t(c)];
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c) {
+                slot.reset();
+                continue;
+            }
+            if (!slot)
+                slot.emplace();
+            slot->Clear();
+            slot->RowSpan = cell.rowSpan();
+            slot->ColSpan = cell.columnSpan();
+            ReadCell(cell.begin(), cell.end(), *slot);
+        }
+    }
+    return item;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/richedit/RVItemStore.h"
+#include "platform/richview/RVData.h"
+#include "platform/richview/RVStyle.h"
+#include "platform/richview/RVTable.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+
+#include <optional>
+#include <vector>
+
+class QTextTable;
+
+// Moves items between the document model and a QTextDocument.
+//
+// Writing: a paragraph becomes a block carrying its paragraph style, a text item a run of
+// characters carrying its text style and the key of its properties, a line break inside a
+// paragraph (BR) a line separator, a table a QTextTable, every other item one object character
+// keeping the item. Reading walks the blocks and frames and rebuilds the items, so that a
+// document in normal form comes back equal.
+//
+// Text from other programs (characters without a text style) is given the style of the sheet
+// that matches its look, added as a non-standard style when none does; the sheet is changed only
+// then.
+class TRVDocumentBridge
+{
+public:
+    TRVDocumentBridge(TRVStyle &style, TRVItemStore &store, double zoom);
+
+    // Writes Data at the cursor. With JoinFirst the first item continues the cursor's line (an
+    // insertion); without it the cursor stands in an empty block that the first paragraph takes
+    // (a load, a cell). The cursor ends after the last item.
+    void Write(QTextCursor &cursor, const TCustomRVData &data, bool joinFirst);
+    // The items of a frame (the root frame, or a table cell through ReadCell). Throws
+    // ERichViewError for tables nested deeper than the model allows.
+    void ReadFrame(QTextFrame *frame, TCustomRVData &out);
+    std::unique_ptr<TRVTableItemInfo> ReadTable(QTextTable *table);
+
+    QTextCharFormat TextFormat(int styleNo, int key) const;
+    QTextCharFormat ObjectFormat(const TCustomRVItemInfo &item, int key) const;
+    QTextBlockFormat BlockFormat(int paraNo) const;
+    // The look of a paragraph that begins with a list marker: the list level's indents take the
+    // place of the paragraph style's (the first line starts at the marker).
+    QTextBlockFormat BlockFormat(int paraNo, const TCustomRVItemInfo *firstItem) const;
+    // The look of the table and its cells.
+    void FormatTable(QTextTable *table, const TRVTableItemInfo &item, int key) const;
+
+    // Sets the character format of the cursor's block, which typing into the empty block takes.
+    // The first block of a table cell carries the cell's own format there, so only the text
+    // properties are merged into it.
+    static void SetBlockCharFormat(QTextCursor &cursor, const QTextCharFormat &format);
+
+    // The key that stands for the properties of a text item (0 for a plain one).
+    int TextKey(const TCustomRVItemInfo &item);
+
+private:
+    void ReadBlock(const QTextBlock &block, bool filler, TCustomRVData &out);
+    void ReadCell(QTextFrame::iterator begin, QTextFrame::iterator end, TCustomRVData &out);
+    void WriteTable(QTextCursor &cursor, const TRVTableItemInfo &table);
+    int StyleOf(const QTextCharFormat &format);
+    int ParaOf(const QTextBlockFormat &format);
+
+    TRVStyle &fStyle;
+    TRVItemStore &fStore;
+    double fZoom;
+    // The looks of the styles, made on first use.
+    mutable std::vector<std::optional<QTextCharFormat>> fCharFormats;
+    mutable std::vector<std::optional<QTextBlockFormat>> fBlockFormats;
+    std::vector<const TCustomRVItemInfo *> fUsedCheckpoints;
+    int fDepth = 0;
+};

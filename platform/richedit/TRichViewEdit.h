@@ -1,0 +1,244 @@
+#pragma once
+
+#include "platform/richedit/RVObjectHandler.h"
+#include "platform/richview/RVDocument.h"
+#include "platform/richview/RVItem.h"
+#include "platform/richview/RVTable.h"
+
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TRVDocumentBridge;
+
+struct TRVSearchOptions
+{
+    bool MatchCase = false;
+    bool WholeWord = false;
+    bool Down = true;
+};
+
+// A link under a point of the editor: the item's tag as target (its text when the document keeps
+// text tags, else its number) and the item's text.
+struct TRVLinkInfo
+{
+    QString Target;
+    QString Text;
+    int TagNumber = 0;
+};
+
+// The rich-text editor: one document of the model (items, style sheet, document properties)
+// shown and edited in a QTextEdit.
+//
+// The model stays the truth: every character carries its text style number and every block its
+// paragraph style number; the look is derived from the style sheet; formatting commands find or
+// add the style with the wanted properties and apply its number; items QTextDocument cannot hold
+// are object characters keeping their item; tables are QTextTables. Document() walks the text
+// document back into items, so that LoadDocument followed by Document() gives back a document in
+// normal form unchanged.
+//
+// Every editing operation (typing, formatting, insertion, paste) is one undo step and sets
+// Modified(); only LoadDocument and Clear clear it.
+class TRichViewEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TRichViewEdit(QWidget *parent = nullptr);
+    ~TRichViewEdit() override;
+
+    // The style sheet the items address. It is shared, so that the application can hold its own
+    // reference; after changing styles in place call Format().
+    TRVStyle &Style() { return *fContext.Style; }
+    const TRVStyle &Style() const { return *fContext.Style; }
+    const std::shared_ptr<TRVStyle> &StylePtr() const { return fContext.Style; }
+    void SetStyle(std::shared_ptr<TRVStyle> style);
+
+    // Background, margins and options of the document shown; call Format() after changing them.
+    TRVDocumentProperties &Properties() { return fProperties; }
+    const TRVDocumentProperties &Properties() const { return fProperties; }
+    bool TagsArePChars() const { return fProperties.Options.testFlag(rvoTagsArePChars); }
+
+    // Shows Document: its style sheet is copied into this editor's sheet (the sheet object stays
+    // the same), its properties and items replace the editor's. Clears undo and Modified.
+    // Throws ERichViewError when the items do not fit the sheet; the editor is then unchanged.
+    void LoadDocument(const TRVDocument &document);
+    // Shows Items against the editor's current sheet (as a load in "replace items" mode).
+    void LoadItems(const TCustomRVData &items);
+    // Shows Items changed outside the editor (links scanned, formatting cleared) in place of the
+    // document: the sheet stays, the caret's character position and the scroll position are kept,
+    // Modified is set and the undo history cleared (it would no longer fit the items).
+    void ReloadItems(const TCustomRVData &items);
+    // The document shown: a copy of the sheet, the properties and the items.
+    TRVDocument Document() const;
+    // The items shown, read into Out (which is cleared first). Text pasted from elsewhere may add
+    // styles to the sheet.
+    void ReadItems(TCustomRVData &out) const;
+    // The selected part as a document with a copy of the sheet (empty without a selection).
+    TRVDocument SelectionDocument() const;
+    // Removes all items; the sheet and properties stay. Clears undo and Modified.
+    void Clear();
+    // Derives the look of everything shown again from the style sheet and the properties, after
+    // styles were changed in place. Clears the undo history.
+    void Format();
+    // True when the document holds no item, or one empty text item of style 0.
+    bool IsEmpty() const;
+
+    // Insertion at the caret, each one undo step; the selection is replaced and the caret ends
+    // after what was inserted. False when the editor is read-only or there was nothing to insert.
+    bool InsertText(const QString &text);
+    bool InsertItem(std::unique_ptr<TCustomRVItemInfo> item);
+    // Items whose style numbers are this editor's (validated against the sheet first).
+    bool InsertItems(const TCustomRVData &items);
+    // A document with a sheet of its own: its styles are merged into the editor's sheet (Mode)
+    // and its items renumbered and inserted.
+    bool InsertDocument(const TRVDocument &document, TRVStyleMergeMode mode = rvs_merge_SmartMerge);
+
+    // Caret and selection in character positions of the text document (tables and objects count
+    // their characters), the positions the linear-position routines of the application keep.
+    int CaretPosition() const;
+    void SetCaretPosition(int position);
+    void SetSelection(int anchor, int position);
+    bool SelectionExists() const;
+    QString SelectedText() const;
+    void SelectWordAtCaret();
+    void Deselect();
+    void MoveCaretToStart();
+    void MoveCaretToEnd();
+    bool CaretInTable() const;
+
+    // The text style at the caret (of the character before it, or the one typing will use) and
+    // the paragraph style of the caret's paragraph.
+    int CurTextStyleNo() const;
+    int CurParaStyleNo() const;
+
+    // Style operations on the selection (or, without one, on what is typed next; paragraph
+    // operations on the caret's paragraph). Each is one undo step.
+    void ApplyTextStyle(int styleNo);
+    void ApplyParaStyle(int paraNo);
+    // Derives a new text style from each text style in the selection by Change, finds an equal
+    // style (FindSuchStyle) or adds it (as non-standard) and applies it.
+    void ApplyStyleConversion(const std::function<void(TFontInfo &)> &change);
+    void ApplyParaConversion(const std::function<void(TParaInfo &)> &change);
+    void ApplyFontStyle(TFontStyle style, bool on);
+    void ApplyFontName(const QString &name);
+    void ApplyFontSize(int size);
+    // Grows or shrinks the font of the selection by Delta points (no smaller than 1).
+    void ApplyFontSizeDelta(int delta);
+    void ApplyTextColor(TColor color);
+    void ApplyTextBackColor(TColor color);
+    void ApplySubSuperScript(TRVSubSuperScriptType type);
+    void ApplyAlignment(TRVAlignment alignment);
+    void ApplyLeftIndentDelta(int delta);
+    void ApplyIndents(int leftIndent, int firstIndent, int rightIndent);
+    void ApplyLineSpacing(int percent);
+    void ApplySpacing(int spaceBefore, int spaceAfter);
+    // Makes the selected paragraphs items of list style ListNo at Level (replacing their
+    // markers); the list style is found or added by ApplyListStyleInfo.
+    void ApplyListStyle(int listNo, int level = 0);
+    void ApplyListStyleInfo(const TRVListInfo &list, int level = 0);
+    // Removes the list markers of the selected paragraphs.
+    void RemoveListMarkers();
+    // Removes the styles no item uses (text, paragraph and list styles that are not standard)
+    // and renumbers the items. Clears the undo history.
+    void DeleteUnusedStyles(bool textStyles = true, bool paraStyles = true, bool listStyles = true);
+
+    // Links: text of a Jump text style, hot pictures and hotspots, with their tags as targets.
+    // Clicking one (with Ctrl when editable and rvoCtrlJumps is set) raises Jump.
+    std::optional<TRVLinkInfo> LinkAt(const QPoint &viewportPos) const;
+    // Makes the selection a link to Target in the derived link style (blue, underlined, Jump).
+    void ApplyHyperlink(const QString &target);
+    // Raises Jump for the link at the caret (as a click would).
+    bool JumpAtCaret();
+
+    bool Modified() const { return fModified; }
+    void SetModified(bool modified);
+    void ClearUndo();
+
+    // Finds Text from the caret (forward from the selection's end, backward from its start) and
+    // selects it; matches may run across items of one paragraph.
+    bool SearchText(const QString &text, const TRVSearchOptions &options);
+    // Replaces the selection by Text in the selection's text style (one undo step).
+    bool ReplaceSelection(const QString &text);
+
+    // 100 = natural size.
+    int ZoomPercent() const { return int(fContext.Zoom * 100 + 0.5); }
+    void SetZoomPercent(int percent);
+
+    // Called first by every paste with what the clipboard holds; answering true means the paste
+    // was handled (RTF goes in here once the RTF reader exists).
+    std::function<bool(const QMimeData &)> PasteHook;
+    // The MIME type of documents copied within the program.
+    static QString NativeMimeType();
+
+signals:
+    // The document was changed by the user or by a command (not by a load).
+    void Changed();
+    // The text style at the caret changed.
+    void CurTextStyleChanged();
+    void CurParaStyleChanged();
+    // A link was clicked (or JumpAtCaret): its target.
+    void Jump(const QString &target);
+    // The mouse moved onto a link (its target) or off links (empty).
+    void LinkHovered(const QString &target);
+    void ModifiedChanged(bool modified);
+    // After a paste that ran the built-in handling; Plain when only text came in.
+    void Pasted(bool plain);
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    std::unique_ptr<TRVDocumentBridge> Bridge() const;
+    QTextDocument *NewDocument();
+    void Show(const TCustomRVData &items);
+    void ApplyDocumentProperties();
+    void UpdateTextWidth();
+    void PaintParagraphBorders(const QRect &area);
+    void PrepareTypingFormat();
+    void OnContentsChange(int position, int removed, int added);
+    void OnCursorMoved();
+    void MapSelectionStyles(const std::function<int(int)> &map);
+    void MapSelectionParas(const std::function<int(int)> &map);
+    int FindOrAddTextStyle(const TFontInfo &font, int baseStyle);
+    int FindOrAddParaStyle(const TParaInfo &para, int baseStyle);
+    void InsertItemsAtCursor(const TCustomRVData &items);
+    void SetHoverLink(int start, int end, int styleNo);
+    bool LinkClickJumps(Qt::KeyboardModifiers modifiers) const;
+
+    void MapSelectionFormats(const std::function<bool(QTextCharFormat &)> &change);
+    QTextCharFormat TypingFormat() const;
+    QTextCharFormat FormatAt(int position) const;
+    std::vector<QTextBlock> SelectedBlocks() const;
+    // The item of the object that begins Block, if one does.
+    const TCustomRVItemInfo *FirstObject(const QTextBlock &block) const;
+    // Gives Block the look of its paragraph style again (list indents included).
+    void RestyleBlock(QTextCursor &cursor, const QTextBlock &block, const TRVDocumentBridge &bridge);
+
+    mutable TRVEditContext fContext;
+    TRVDocumentProperties fProperties;
+    QImage fBackgroundImage;
+    TRVObjectHandler *fHandler;
+    bool fModified = false;
+    bool fLoading = false;
+    int fLastTextStyle = -1;
+    int fLastParaStyle = -1;
+    QString fHoverTarget;
+    bool fHovering = false;
+    QPoint fPressPos;
+    std::optional<TRVLinkInfo> fPressLink;
+};
