@@ -1,0 +1,73 @@
+#include "platform/richview/RVTextWriter.h"
+
+#include "platform/richview/RVItem.h"
+#include "platform/richview/RVMarkerText.h"
+#include "platform/richview/RVTable.h"
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+void AppendData(QString &out, const TCustomRVData &data, int lineWidth, TRVMarkerCounter &counter);
+
+void AppendTable(QString &out, const TRVTableItemInfo &table, int lineWidth, TRVMarkerCounter &counter)
+{
+    for (int r = 0; r < table.RowCount(); ++r) {
+        if (r > 0)
+            out += table.TextRowSeparator;
+        bool firstCell = true;
+        for (int c = 0; c < table.ColCount(); ++c) {
+            const TRVTableCellData *cell = table.Cells(r, c);
+            if (!cell)
+                continue;
+            if (!firstCell)
+                out += table.TextColSeparator;
+            firstCell = false;
+            AppendData(out, *cell, lineWidth, counter);
+        }
+    }
+}
+
+void AppendData(QString &out, const TCustomRVData &data, int lineWidth, TRVMarkerCounter &counter)
+{
+    for (int i = 0; i < data.ItemCount(); ++i) {
+        const TCustomRVItemInfo &item = data.Item(i);
+        if (i > 0 && !item.SameAsPrev())
+            out += CRLF;
+        if (item.IsText()) {
+            out += item.ItemText;
+        } else if (item.StyleNo() == rvsBreak) {
+            out += QString(std::max(0, lineWidth), QLatin1Char('-'));
+        } else if (item.StyleNo() == rvsTab) {
+            out += QLatin1Char('\t');
+        } else if (const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(&item)) {
+            const QString text = counter.Next(*marker);
+            if (!text.isEmpty())
+                out += text + QLatin1Char(' ');
+        } else if (const auto *label = dynamic_cast<const TRVLabelItemInfo *>(&item)) {
+            out += label->Text;
+        } else if (const auto *table = dynamic_cast<const TRVTableItemInfo *>(&item)) {
+            AppendTable(out, *table, lineWidth, counter);
+        }
+    }
+}
+
+} // namespace
+
+QString RVGetText(const TCustomRVData &data, const TRVStyle &style, int lineWidth)
+{
+    TRVMarkerCounter counter(style.ListStyles);
+    QString out;
+    AppendData(out, data, lineWidth, counter);
+    if (data.ItemCount() > 0)
+        out += CRLF;
+    return out;
+}
+
+QByteArray RVSaveText(const TRVDocument &document, int lineWidth, unsigned codePage)
+{
+    const QString text = RVGetText(document.RVData, document.Style(), lineWidth);
+    if (ResolveCodePage(codePage) == CP_UTF8)
+        return text.toUtf8();
+    return UnicodeToCodePage(codePage, text);
+}
