@@ -142,10 +142,8 @@ void Writer::Text(QStringView text, unsigned codePage)
                 hex(bytes);
             } else {
                 Word("\\u", c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
-                if (bytes.size() == 1)
-                    hex(bytes);
-                else
-                    fOut += '?';
+                // The fallback as \'3f rather than "?": some readers drop a blank after a bare "?".
+                hex(bytes.size() == 1 ? bytes : QByteArray("?"));
             }
         }
     }

@@ -363,10 +363,10 @@ TEST(RtfWriter, EncodesThroughTheCodePage)
     doc.AppendItems(std::move(items));
     doc.Properties.RTFOptions = {};
     const QByteArray plain = RVSaveRTF(doc);
-    EXPECT_TRUE(plain.contains("\\'e9\\'80\\u20013?")) << plain.toStdString();
+    EXPECT_TRUE(plain.contains("\\'e9\\'80\\u20013\\'3f")) << plain.toStdString();
     doc.Properties.RTFOptions = rvrtfDuplicateUnicode;
     const QByteArray both = RVSaveRTF(doc);
-    EXPECT_TRUE(both.contains("\\u233\\'e9\\u8364\\'80\\u20013?")) << both.toStdString();
+    EXPECT_TRUE(both.contains("\\u233\\'e9\\u8364\\'80\\u20013\\'3f")) << both.toStdString();
     for (const QByteArray &rtf : {plain, both}) {
         TRVDocument copy;
         RVLoadRTF(copy, rtf);
