@@ -180,6 +180,7 @@ struct Group
     QString Link;
     int Field = -1;
     bool Star = false;
+    int NoteLevel = 0;
     BorderTarget Border = BorderTarget::None;
 };
 
@@ -352,6 +353,21 @@ private:
     std::vector<TableBuilder> fTables;
     TCustomRVData fMain;
 
+    // The document around a footnote or endnote being read, put aside until the note ends.
+    struct NoteFrame
+    {
+        bool Endnote = false;
+        int TextStyle = 0;
+        TCustomRVData Main;
+        std::vector<TableBuilder> Tables;
+        std::vector<std::unique_ptr<TCustomRVItemInfo>> ParaItems;
+        bool NextBR = false;
+        std::map<int, RowDef> RowDefs;
+    };
+    std::vector<NoteFrame> fNotes;
+    void StartNote();
+    void EndNote();
+
     QHash<QByteArray, int> fTextStyleCache;
     QHash<QByteArray, int> fParaStyleCache;
 };
@@ -398,6 +414,8 @@ void Parser::PopGroup()
     FlushBytes();
     if (fGroups.size() <= 1)
         Fail(tr("a group is closed that was never opened"));
+    if (fGroups.back().NoteLevel > fGroups[fGroups.size() - 2].NoteLevel)
+        EndNote();
     Group closing = std::move(fGroups.back());
     fGroups.pop_back();
     const Dest parent = fGroups.back().Destination;
@@ -515,6 +533,49 @@ void Parser::TextByte(char c)
     }
 }
 
+void Parser::StartNote()
+{
+    FlushRun();
+    NoteFrame frame;
+    frame.TextStyle = TextStyleFor(G().Char, QString());
+    frame.Main = std::move(fMain);
+    frame.Tables = std::move(fTables);
+    frame.ParaItems = std::move(fParaItems);
+    frame.NextBR = fNextBR;
+    frame.RowDefs = fRowDefs;
+    fNotes.push_back(std::move(frame));
+    fMain = TCustomRVData();
+    fTables.clear();
+    fParaItems.clear();
+    fNextBR = false;
+    G().Destination = Dest::Normal;
+    G().NoteLevel = static_cast<int>(fNotes.size());
+    G().Link.clear();
+}
+
+void Parser::EndNote()
+{
+    FlushRun();
+    if (!fParaItems.empty())
+        FlushParagraph(-1, false);
+    AdjustTables(0);
+    NoteFrame frame = std::move(fNotes.back());
+    fNotes.pop_back();
+    std::unique_ptr<TRVNoteItemInfo> note;
+    if (frame.Endnote)
+        note = std::make_unique<TRVEndnoteItemInfo>();
+    else
+        note = std::make_unique<TRVFootnoteItemInfo>();
+    note->TextStyleNo = frame.TextStyle;
+    note->Document = std::move(fMain);
+    fMain = std::move(frame.Main);
+    fTables = std::move(frame.Tables);
+    fParaItems = std::move(frame.ParaItems);
+    fNextBR = frame.NextBR;
+    fRowDefs = std::move(frame.RowDefs);
+    AddItem(std::move(note));
+}
+
 void Parser::FlushBytes()
 {
     if (fBytes.isEmpty())
@@ -583,8 +644,13 @@ void Parser::AppendText(const QString &text)
 
 int Parser::TextStyleFor(const CharProps &p, const QString &link)
 {
-    QByteArray key(reinterpret_cast<const char *>(&p), sizeof(p));
-    key += link.isEmpty() ? '0' : '1';
+    QByteArray key;
+    for (int v : {p.Font, p.FontSize, int(p.Bold), int(p.Italic), int(p.Strike), int(p.Caps), int(p.Hidden),
+                  p.Underline, p.UnderlineColor, p.Color, p.Back, int(p.SubSuper), p.Up, p.Scale, p.Spacing,
+                  int(!link.isEmpty())}) {
+        key += QByteArray::number(v);
+        key += ',';
+    }
     if (const auto it = fTextStyleCache.constFind(key); it != fTextStyleCache.constEnd())
         return *it;
     TFontInfo fi;
@@ -693,7 +759,9 @@ int Parser::ParaStyleFor(const ParaProps &props, bool stripBottomBorder)
     pi.Standard = false;
 
     QByteArray key;
-    key.append(reinterpret_cast<const char *>(&pi.FirstIndent), sizeof(int) * 5);
+    key.append(QByteArray::number(pi.FirstIndent) + ',' + QByteArray::number(pi.LeftIndent) + ',' +
+               QByteArray::number(pi.RightIndent) + ',' + QByteArray::number(pi.SpaceBefore) + ',' +
+               QByteArray::number(pi.SpaceAfter) + ',');
     key.append(QByteArray::number(pi.Alignment) + ',' + QByteArray::number(pi.LineSpacing) + ',' +
                QByteArray::number(pi.LineSpacingType) + ',' + QByteArray::number(pi.Background.Color) + ',' +
                QByteArray::number(pi.Border.Style) + ',' + QByteArray::number(pi.Border.Width) + ',' +
@@ -1274,11 +1342,11 @@ TCustomRVData Parser::Run()
     if (!finished)
         Fail(tr("the text ends before all groups are closed"));
     FlushRun();
-    if (!fParaItems.empty() || !fTables.empty() || fMain.ItemCount() == 0) {
-        if (!fParaItems.empty() || fMain.ItemCount() == 0)
-            FlushParagraph(0, false);
-        AdjustTables(0);
-    }
+    if (!fParaItems.empty())
+        FlushParagraph(-1, false);
+    AdjustTables(0);
+    if (fMain.ItemCount() == 0)
+        FlushParagraph(0, false);
     return std::move(fMain);
 }
 
@@ -1430,25 +1498,20 @@ void Parser::ControlWord(const QByteArray &w, bool hasParam, int param)
     fSkipChars = 0;
 
     // Destinations.
-    static const char *const skipped[] = {"info",      "stylesheet",   "header",
-                                          "footer",    "headerl",      "headerr",
-                                          "headerf",   "footerl",      "footerr",
-                                          "footerf",   "pntext",       "listtext",
-                                          "author",    "operator",     "title",
-                                          "subject",   "comment",      "xe",
-                                          "tc",        "rxe",          "txe",
-                                          "private",   "nonshppict",   "nonesttables",
-                                          "footnote",  "annotation",   "atnid",
-                                          "atnauthor", "atrfstart",    "atrfend",
-                                          "fldtype",   "datafield",    "colorschememapping",
-                                          "themedata", "latentstyles", "datastore",
-                                          "revtbl",    "rsidtbl",      "generator",
-                                          "objdata",   "xmlnstbl",     "mmathPr",
-                                          "pgdsctbl",  "userprops",    "docvar",
-                                          "ftnsep",    "ftnsepc",      "aftnsep",
-                                          "aftnsepc",  "listpicture",  "levelnumbers",
-                                          "pnseclvl",  "bkmkstart",    "bkmkend",
-                                          "shpinst",   "picprop",      "blipuid",
+    static const char *const skipped[] = {"info",        "stylesheet",   "header",     "footer",
+                                          "headerl",     "headerr",      "headerf",    "footerl",
+                                          "footerr",     "footerf",      "pntext",     "listtext",
+                                          "author",      "operator",     "title",      "subject",
+                                          "comment",     "xe",           "tc",         "rxe",
+                                          "txe",         "private",      "nonshppict", "nonesttables",
+                                          "annotation",  "atnid",        "atnauthor",  "atrfstart",
+                                          "atrfend",     "fldtype",      "datafield",  "colorschememapping",
+                                          "themedata",   "latentstyles", "datastore",  "revtbl",
+                                          "rsidtbl",     "generator",    "objdata",    "xmlnstbl",
+                                          "mmathPr",     "pgdsctbl",     "userprops",  "docvar",
+                                          "ftnsep",      "ftnsepc",      "aftnsep",    "aftnsepc",
+                                          "listpicture", "levelnumbers", "pnseclvl",   "bkmkstart",
+                                          "bkmkend",     "shpinst",      "picprop",    "blipuid",
                                           "filetbl"};
     for (const char *d : skipped) {
         if (w == d) {
@@ -1458,6 +1521,18 @@ void Parser::ControlWord(const QByteArray &w, bool hasParam, int param)
             g.Destination = Dest::Skip;
             return;
         }
+    }
+    if (w == "footnote") {
+        if (g.Destination == Dest::Normal)
+            StartNote();
+        else
+            g.Destination = Dest::Skip;
+        return;
+    }
+    if (w == "ftnalt") {
+        if (g.NoteLevel > 0 && !fNotes.empty())
+            fNotes.back().Endnote = true;
+        return;
     }
     if (w == "fonttbl") {
         g.Destination = Dest::FontTable;

@@ -646,6 +646,16 @@ void Writer::WriteParagraph(const TCustomRVData &data, int first, int last, int 
             CharProps(tab->TextStyleNo);
             fOut += "\\tab ";
             wroteContent = true;
+        } else if (const auto *note = dynamic_cast<const TRVNoteItemInfo *>(&item)) {
+            fOut += '{';
+            CharProps(note->TextStyleNo);
+            fOut += "\\chftn{\\footnote";
+            if (note->StyleNo() == rvsEndnote)
+                fOut += "\\ftnalt";
+            fOut += "\r\n";
+            WriteData(note->Document, 0);
+            fOut += "}}";
+            wroteContent = true;
         } else if (const auto *label = dynamic_cast<const TRVLabelItemInfo *>(&item)) {
             CharProps(label->TextStyleNo);
             fOut += ' ';

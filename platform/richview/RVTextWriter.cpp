@@ -71,3 +71,45 @@ QByteArray RVSaveText(const TRVDocument &document, int lineWidth, unsigned codeP
         return text.toUtf8();
     return UnicodeToCodePage(codePage, text);
 }
+
+void RVLoadText(TRVDocument &document, QByteArrayView bytes, unsigned codePage)
+{
+    const QString text =
+        ResolveCodePage(codePage) == CP_UTF8 ? QString::fromUtf8(bytes) : CodePageToUnicode(codePage, bytes);
+    const bool unicode =
+        document.Style().TextStyles.IsValidIndex(0) && document.Style().TextStyles[0].Unicode;
+    TRVItemList items;
+    auto addText = [&](const QString &run, bool newPara) {
+        auto item = std::make_unique<TRVTextItemInfo>(0, run);
+        if (unicode)
+            item->ItemOptions |= rvioUnicode;
+        item->SetSameAsPrev(!newPara);
+        items.push_back(std::move(item));
+    };
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    do {
+        qsizetype end = pos;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QString line = text.mid(pos, end - pos);
+        bool newPara = true;
+        const QStringList parts = line.split(u'\t');
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            if (k > 0) {
+                auto tab = std::make_unique<TRVTabItemInfo>();
+                tab->SetSameAsPrev(!newPara);
+                items.push_back(std::move(tab));
+                newPara = false;
+            }
+            if (!parts[k].isEmpty() || parts.size() == 1) {
+                addText(parts[k], newPara);
+                newPara = false;
+            }
+        }
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
+            ++end;
+        pos = end + 1;
+    } while (pos < n);
+    document.ReplaceItems(std::move(items));
+}

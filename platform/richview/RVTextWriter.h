@@ -17,3 +17,9 @@ QString RVGetText(const TCustomRVData &data, const TRVStyle &style, int lineWidt
 // The same, encoded in CodePage (the system ANSI code page unless told otherwise; CP_UTF8 for
 // UTF-8). Characters the code page cannot hold become "?".
 QByteArray RVSaveText(const TRVDocument &document, int lineWidth, unsigned codePage = CP_ACP);
+
+// Plain text as a document, the way an old card body that is not RTF is loaded: decoded from
+// CodePage, every line (ended by CR LF, LF or CR) a paragraph in text style 0 and paragraph style 0,
+// tabs as tab items. A line end after the last line ends it; it does not start another paragraph.
+// The document's items are replaced; its style sheet must have a text and a paragraph style.
+void RVLoadText(TRVDocument &document, QByteArrayView bytes, unsigned codePage = CP_ACP);

@@ -274,14 +274,54 @@ TRVDocument Breaks()
     return doc;
 }
 
+TRVDocument Notes()
+{
+    TRVDocument doc;
+    doc.Style().TextStyles.Add().SubSuperScriptType = rvsssSuperScript;
+    TRVItemList items;
+    items.push_back(U(0, "Text with a note", 0, true));
+    auto footnote = std::make_unique<TRVFootnoteItemInfo>();
+    footnote->TextStyleNo = 1;
+    footnote->SetSameAsPrev(true);
+    footnote->Document.AddItem(U(0, "The note's own text", 0, true));
+    auto table = std::make_unique<TRVTableItemInfo>(1, 2);
+    table->Cells(0, 0)->AddItem(U(0, "in", 0, true));
+    table->Cells(0, 1)->AddItem(U(0, "note", 0, true));
+    footnote->Document.AddItem(std::move(table));
+    items.push_back(std::move(footnote));
+    items.push_back(U(0, " and an endnote", 0));
+    auto endnote = std::make_unique<TRVEndnoteItemInfo>();
+    endnote->TextStyleNo = 1;
+    endnote->SetSameAsPrev(true);
+    endnote->Document.AddItem(U(0, "At the end", 0, true));
+    items.push_back(std::move(endnote));
+    items.push_back(U(0, "Next paragraph", 0, true));
+    doc.AppendItems(std::move(items));
+    return doc;
+}
+
+TRVDocument OnlyATable()
+{
+    TRVDocument doc;
+    TRVItemList items;
+    auto table = std::make_unique<TRVTableItemInfo>(1, 2);
+    table->Cells(0, 0)->AddItem(U(0, "alone", 0, true));
+    table->Cells(0, 1)->AddItem(U(0, "", 0, true));
+    items.push_back(std::move(table));
+    doc.AppendItems(std::move(items));
+    return doc;
+}
+
 const RoundTripCase kCases[] = {
     {"PlainParagraphs", PlainParagraphs},
     {"Formats", Formats},
     {"Links", Links},
     {"Lists", Lists},
+    {"Notes", Notes},
     {"Pictures", Pictures},
     {"Tables", Tables},
     {"Breaks", Breaks},
+    {"OnlyATable", OnlyATable},
 };
 
 class RtfRoundTrip : public testing::TestWithParam<RoundTripCase>

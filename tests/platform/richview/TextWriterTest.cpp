@@ -58,3 +58,30 @@ TEST(TextWriter, EmptyDocumentGivesNothing)
     TRVDocument doc;
     EXPECT_TRUE(RVGetText(doc.RVData, doc.Style(), 80).isEmpty());
 }
+
+// Old bodies that are not RTF: every line a paragraph in style 0, decoded from the ANSI code page.
+TEST(TextReader, LoadsEveryLineAsAParagraph)
+{
+    struct Case
+    {
+        QByteArray Bytes;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"one\r\ntwo\r\n", "/P0 one@0 /P0 two@0"},
+        {"one\ntwo", "/P0 one@0 /P0 two@0"},
+        {"one\r\rthree\r\n\r\n", "/P0 one@0 /P0 @0 /P0 three@0 /P0 @0"},
+        {"", "/P0 @0"},
+        {"a\tb\t", "/P0 a@0 <-12> b@0 <-12>"},
+        {" {\\rtf1 visible code}", "/P0  {\\rtf1 visible code}@0"},
+    };
+    for (const Case &c : cases) {
+        TRVDocument doc;
+        RVLoadText(doc, c.Bytes);
+        EXPECT_EQ(Render(doc.RVData), c.Expected) << c.Bytes.toStdString();
+    }
+    TRVDocument doc;
+    RVLoadText(doc, "caf\xe9 \x80");
+    EXPECT_EQ(doc.RVData.Item(0).ItemText, QString::fromUtf8("café €"));
+    EXPECT_TRUE(doc.RVData.Item(0).ItemOptions.testFlag(rvioUnicode));
+}
