@@ -105,6 +105,10 @@ struct RichEditCase
 };
 
 const RichEditCase kRichEdit[] = {
+    {"DoubleByteCodePage",
+     "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 MS Gothic;}{\\f1\\fnil\\fcharset0 "
+     "Arial;}}\\f0 \\'93\\'fa\\'96\\'7b\\f1  ok\\par}",
+     "日本 ok\r\n"},
     {"CharsetHexAndBold",
      "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204{\\*\\fname "
      "Arial;}Arial "
@@ -155,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, RtfRichEdit, testing::ValuesIn(kRichEdit),
 TEST(RtfForeign, RichEditFormattingBecomesStyles)
 {
     TRVDocument doc;
-    RVLoadRTF(doc, QByteArray(kRichEdit[0].Rtf));
+    RVLoadRTF(doc, QByteArray(kRichEdit[1].Rtf));
     const TCustomRVItemInfo *bold = FindText(doc.RVData, QString::fromUtf8("мир"));
     ASSERT_TRUE(bold);
     const TFontInfo &fi = doc.Style().TextStyles[bold->StyleNo()];
@@ -169,7 +173,7 @@ TEST(RtfForeign, RichEditFormattingBecomesStyles)
     EXPECT_EQ(doc.Style().TextStyles.Count(), 4);
 
     TRVDocument bullets;
-    RVLoadRTF(bullets, QByteArray(kRichEdit[2].Rtf));
+    RVLoadRTF(bullets, QByteArray(kRichEdit[3].Rtf));
     const auto markers = Markers(bullets.RVData);
     ASSERT_EQ(markers.size(), 4u);
     EXPECT_EQ(markers[0]->ListNo, markers[1]->ListNo);
