@@ -22,6 +22,9 @@ QString tr(const char *text)
 
 // Groups deeper than this are not a document but an attack on the reader.
 constexpr int MaxGroupDepth = 1000;
+// More distinct formats than this in one text would make every style search slow; no real card
+// body comes near it.
+constexpr int MaxNewStyles = 2000;
 
 enum class Dest {
     Normal,
@@ -323,6 +326,8 @@ private:
     int fRed = 0, fGreen = 0, fBlue = 0;
     bool fColorHasValue = false;
     int fSkipChars = 0;
+    int fNewStyles = 0;
+    bool fPendingPageBreak = false;
 
     QByteArray fBytes;
     QString fRun;
@@ -692,6 +697,8 @@ int Parser::TextStyleFor(const CharProps &p, const QString &link)
         rvfiCharSpacing, rvfiHidden,    rvfiUnderlineType, rvfiUnderlineColor};
     int index = fStyle.TextStyles.FindSuchStyle(0, fi, mask);
     if (index < 0) {
+        if (++fNewStyles > MaxNewStyles)
+            Fail(tr("the text uses more than %1 distinct formats").arg(MaxNewStyles));
         fStyle.TextStyles.Add(fi);
         index = fStyle.TextStyles.Count() - 1;
     }
@@ -796,6 +803,8 @@ int Parser::ParaStyleFor(const ParaProps &props, bool stripBottomBorder)
                                                         rvpiCustom};
     int index = fStyle.ParaStyles.FindSuchStyle(0, pi, mask);
     if (index < 0) {
+        if (++fNewStyles > MaxNewStyles)
+            Fail(tr("the text uses more than %1 distinct formats").arg(MaxNewStyles));
         fStyle.ParaStyles.Add(pi);
         index = fStyle.ParaStyles.Count() - 1;
     }
@@ -807,6 +816,8 @@ int Parser::ListStyleFor(const TRVListInfo &list)
 {
     int index = fStyle.ListStyles.FindSuchStyle(0, list);
     if (index < 0) {
+        if (++fNewStyles > MaxNewStyles)
+            Fail(tr("the text uses more than %1 distinct formats").arg(MaxNewStyles));
         fStyle.ListStyles.Add(list);
         index = fStyle.ListStyles.Count() - 1;
     }
@@ -930,7 +941,8 @@ void Parser::FlushParagraph(int forcedLevel, bool cellEnd)
             line->LineWidth = static_cast<std::uint8_t>(std::clamp(RVTwipsToPixels(p.Bottom.Width), 1, 255));
             line->Color = p.Bottom.HasColor ? ColorAt(p.Bottom.Color, clNone) : clNone;
             line->ParaNo = ParaStyleFor(p, true);
-            line->SetPageBreakBefore(p.PageBreakBefore);
+            line->SetPageBreakBefore(p.PageBreakBefore || fPendingPageBreak);
+            fPendingPageBreak = false;
             sink.AddItem(std::move(line));
             G().Para.PageBreakBefore = false;
             return;
@@ -948,7 +960,8 @@ void Parser::FlushParagraph(int forcedLevel, bool cellEnd)
     }
     fParaItems.front()->SetSameAsPrev(false);
     fParaItems.front()->SetBR(false);
-    fParaItems.front()->SetPageBreakBefore(p.PageBreakBefore);
+    fParaItems.front()->SetPageBreakBefore(p.PageBreakBefore || fPendingPageBreak);
+    fPendingPageBreak = false;
     for (auto &item : fParaItems) {
         item->ParaNo = paraNo;
         sink.AddItem(std::move(item));
@@ -1778,9 +1791,12 @@ void Parser::ControlWord(const QByteArray &w, bool hasParam, int param)
             return;
         }
         if (w == "page") {
+            // A page break inside a paragraph cannot be kept there: the text after it starts a
+            // paragraph of its own on the new page.
             FlushRun();
-            if (fParaItems.empty())
-                g.Para.PageBreakBefore = true;
+            if (!fParaItems.empty())
+                FlushParagraph(-1, false);
+            fPendingPageBreak = true;
             return;
         }
         if (w == "cell") {

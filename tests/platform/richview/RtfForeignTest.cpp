@@ -185,6 +185,14 @@ TEST(RtfForeign, RichEditFormattingBecomesStyles)
 }
 
 // The five-byte test that tells an RTF body from plain text.
+// Text after a page break inside a paragraph starts a new paragraph on the new page.
+TEST(RtfForeign, PageBreakInsideAParagraphStartsOne)
+{
+    TRVDocument doc;
+    RVLoadRTF(doc, QByteArray("{\\rtf1 one\\page two\\par\\page\\pard three\\par}"));
+    EXPECT_EQ(Render(doc.RVData), "/P0 one@1 ^/P0 two@1 ^/P0 three@1");
+}
+
 TEST(RtfForeign, RtfTestLooksAtTheFirstFiveBytes)
 {
     EXPECT_TRUE(RVIsRTF("{\\rtf1\\ansi}"));
@@ -220,6 +228,14 @@ const HostileCase kHostile[] = {
     {"TooManyRows",
      [] { return "{\\rtf1 \\trowd\\cellx100 " + QByteArray("\\intbl a\\cell\\row ").repeated(10001) + "}"; },
      "rows"},
+    {"TooManyFormats",
+     [] {
+         QByteArray rtf = "{\\rtf1 ";
+         for (int i = 0; i < 2500; ++i)
+             rtf += "\\expndtw" + QByteArray::number(i * 15) + " x";
+         return rtf + "}";
+     },
+     "formats"},
     {"TooDeepTables", [] { return QByteArray("{\\rtf1 \\itap40\\intbl x\\nestcell}"); }, "nested"},
 };
 
