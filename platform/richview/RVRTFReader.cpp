@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -706,7 +707,7 @@ int Parser::TextStyleFor(const CharProps &p, const QString &link)
     return index;
 }
 
-TRVBorder MakeBorder(const ParaProps &p, const Parser *, const std::function<TColor(int)> &color)
+TRVBorder MakeBorder(const ParaProps &p, const std::function<TColor(int)> &color)
 {
     TRVBorder border;
     const BorderSide *sides[] = {&p.LeftSide, &p.Top, &p.RightSide, &p.Bottom};
@@ -756,7 +757,7 @@ int Parser::ParaStyleFor(const ParaProps &props, bool stripBottomBorder)
         }
     }
     pi.Background.Color = ColorAt(p.Shading, clNone);
-    pi.Border = MakeBorder(p, this, [this](int i) { return ColorAt(i, clWindowText); });
+    pi.Border = MakeBorder(p, [this](int i) { return ColorAt(i, clWindowText); });
     TRVParaOptions options;
     options.setFlag(rvpaoKeepLinesTogether, p.Keep);
     options.setFlag(rvpaoKeepWithNext, p.KeepNext);
@@ -1134,13 +1135,13 @@ void Parser::FinishPicture(PictState &pict)
 {
     if (pict.Data.isEmpty() || pict.ClassName.isEmpty())
         return;
-    auto item = std::make_unique<TRVGraphicItemInfo>();
+    // A picture inside a link is a hot picture whose target is its tag.
     std::unique_ptr<TRVGraphicItemInfo> picture;
-    if (!G().Link.isEmpty()) {
+    if (G().Link.isEmpty()) {
+        picture = std::make_unique<TRVGraphicItemInfo>();
+    } else {
         picture = std::make_unique<TRVHotGraphicItemInfo>();
         picture->Tag.Text = G().Link;
-    } else {
-        picture = std::move(item);
     }
     picture->Image.ClassName = pict.ClassName;
     picture->Image.Data = pict.Dib ? BitmapFileFromDib(pict.Data) : pict.Data;
@@ -1529,8 +1530,6 @@ void Parser::ControlWord(const QByteArray &w, bool hasParam, int param)
     for (const char *d : skipped) {
         if (w == d) {
             FlushBytes();
-            if (w == "listtext" || w == "pntext")
-                FlushBytes();
             g.Destination = Dest::Skip;
             return;
         }
