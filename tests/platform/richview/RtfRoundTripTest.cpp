@@ -1,7 +1,9 @@
 #include "RVTestDocuments.h"
 #include "RtfTestSupport.h"
+#include "platform/richview/RVHTMLWriter.h"
 #include "platform/richview/RVRTFReader.h"
 #include "platform/richview/RVRTFWriter.h"
+#include "platform/richview/RVTextWriter.h"
 
 #include <QBuffer>
 
@@ -10,6 +12,14 @@
 using namespace rvtest;
 
 namespace {
+
+bool FindTextIn(const TCustomRVData &data, const QString &text)
+{
+    bool found = false;
+    data.ForEachItem(
+        [&](const TCustomRVItemInfo &item) { found = found || (item.IsText() && item.ItemText == text); });
+    return found;
+}
 
 struct RoundTripCase
 {
@@ -424,4 +434,33 @@ TEST(RtfReader, InsertsAtAPoint)
     RVInsertRTF(doc, 0, 7, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset1 Arial;}}\\f0\\fs20 big }");
     ASSERT_EQ(doc.RVData.ItemCount(), 1);
     EXPECT_EQ(doc.RVData.Item(0).ItemText, "Hello big world");
+}
+
+// Items RTF has no form for (controls, image-list pictures, labels, sequence numbers) are written
+// as well as they can be and never stop the writers; the result reads back.
+TEST(RtfWriter, WritesEveryItemKind)
+{
+    const TRVDocument doc = EveryKind();
+    const QByteArray rtf = RVSaveRTF(doc);
+    TRVDocument copy;
+    ASSERT_NO_THROW(RVLoadRTF(copy, rtf));
+    copy.RVData.Validate(copy.Style());
+    int pictures = 0, tables = 0, notes = 0;
+    copy.RVData.ForEachItem([&](const TCustomRVItemInfo &item) {
+        pictures += item.StyleNo() == rvsPicture || item.StyleNo() == rvsHotPicture;
+        tables += item.StyleNo() == rvsTable;
+        notes += item.StyleNo() == rvsFootnote || item.StyleNo() == rvsEndnote;
+    });
+    EXPECT_EQ(pictures, 5); // two pictures, the bullet, the hotspot and the note's picture
+    EXPECT_EQ(tables, 3);
+    EXPECT_EQ(notes, 2);
+    EXPECT_TRUE(FindTextIn(copy.RVData, "label"));
+    EXPECT_TRUE(FindTextIn(copy.RVData, "inner"));
+    EXPECT_TRUE(FindTextIn(copy.RVData, "end"));
+
+    std::vector<TRVHTMLImage> images;
+    const QString html = QString::fromUtf8(RVGetHTML(doc.RVData, doc.Style(), TRVHTMLOptions{}, &images));
+    EXPECT_TRUE(html.contains("inner"));
+    EXPECT_EQ(images.size(), 4u); // the note's picture is not shown on the page
+    EXPECT_TRUE(RVGetText(doc.RVData, doc.Style(), 80).contains("label"));
 }
