@@ -223,6 +223,9 @@ QByteArray BitmapFileFromDib(const QByteArray &dib);
 QString HyperlinkTarget(const QString &instruction);
 TRVBorder MakeBorder(const ParaProps &p, const std::function<TColor(int)> &color);
 
+// One pass over an RTF text: a stack of groups with their destination and formatting, the
+// paragraph being gathered, and the tables (one builder per nesting level) and notes it lies in.
+// Styles go into the sheet given, which the caller throws away when Run throws.
 class Parser
 {
 public:
