@@ -31,18 +31,17 @@ void RVLoadRTF(TRVDocument &document, QByteArrayView rtf)
 {
     TRVStyle work = document.Style();
     TRVItemList items = TRVRTFReader(work).Read(rtf);
-    TCustomRVData::ValidateItems(items, work);
+    // Replacing checks the items first and changes nothing when they do not fit; only then may
+    // the sheet take the styles they use.
+    document.RVData.ReplaceItems(std::move(items), work);
     document.Style() = std::move(work);
-    document.ReplaceItems(std::move(items));
 }
 
 TRVInsertResult RVInsertRTF(TRVDocument &document, int itemNo, int offset, QByteArrayView rtf)
 {
     TRVStyle work = document.Style();
     TRVItemList items = TRVRTFReader(work).Read(rtf);
-    TCustomRVData copy = document.RVData;
-    const TRVInsertResult result = copy.InsertItems(itemNo, offset, std::move(items), work);
+    const TRVInsertResult result = document.RVData.InsertItems(itemNo, offset, std::move(items), work);
     document.Style() = std::move(work);
-    document.RVData = std::move(copy);
     return result;
 }
