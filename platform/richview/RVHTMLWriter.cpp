@@ -1,0 +1,456 @@
+#include "platform/richview/RVHTMLWriter.h"
+
+#include "platform/richview/RVItem.h"
+#include "platform/richview/RVMarkerText.h"
+#include "platform/richview/RVRTFUnits.h"
+#include "platform/richview/RVTable.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RVHTMLWriter", text);
+}
+
+QString Escape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            if (c.unicode() >= 0x20 || c == u'\t')
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString Css(TColor color)
+{
+    const QColor c = RVColorToQColor(color);
+    return c.isValid() ? c.name() : QStringLiteral("transparent");
+}
+
+QString FontCss(const TFontInfo &fi)
+{
+    QString css = QStringLiteral("font-family: '%1'; font-size: %2pt;").arg(Escape(fi.FontName)).arg(fi.Size);
+    if (fi.Style.testFlag(fsBold))
+        css += QLatin1String(" font-weight: bold;");
+    if (fi.Style.testFlag(fsItalic))
+        css += QLatin1String(" font-style: italic;");
+    QStringList decoration;
+    if (fi.Style.testFlag(fsUnderline))
+        decoration << QStringLiteral("underline");
+    if (fi.Style.testFlag(fsStrikeOut))
+        decoration << QStringLiteral("line-through");
+    if (fi.StyleEx.testFlag(rvfsOverline))
+        decoration << QStringLiteral("overline");
+    if (!decoration.isEmpty()) {
+        css += QLatin1String(" text-decoration: ") + decoration.join(u' ') + u';';
+        if (fi.Style.testFlag(fsUnderline)) {
+            switch (fi.UnderlineType) {
+            case rvutDouble:
+                css += QLatin1String(" text-decoration-style: double;");
+                break;
+            case rvutDotted:
+            case rvutThickDotted:
+                css += QLatin1String(" text-decoration-style: dotted;");
+                break;
+            case rvutNormal:
+            case rvutThick:
+                break;
+            default:
+                css += QLatin1String(" text-decoration-style: dashed;");
+                break;
+            }
+            if (fi.UnderlineColor != clNone)
+                css += QLatin1String(" text-decoration-color: ") + Css(fi.UnderlineColor) + u';';
+        }
+    }
+    css += QLatin1String(" color: ") + Css(fi.Color) + u';';
+    if (fi.BackColor != clNone)
+        css += QLatin1String(" background-color: ") + Css(fi.BackColor) + u';';
+    if (fi.StyleEx.testFlag(rvfsAllCaps))
+        css += QLatin1String(" text-transform: uppercase;");
+    if (fi.SubSuperScriptType == rvsssSubscript)
+        css += QLatin1String(" vertical-align: sub;");
+    else if (fi.SubSuperScriptType == rvsssSuperScript)
+        css += QLatin1String(" vertical-align: super;");
+    else if (fi.VShift != 0)
+        css += QStringLiteral(" vertical-align: %1%;").arg(fi.VShift);
+    if (fi.CharSpacing != 0)
+        css += QStringLiteral(" letter-spacing: %1px;").arg(fi.CharSpacing);
+    if (fi.Options.testFlag(rvteoHidden))
+        css += QLatin1String(" display: none;");
+    return css;
+}
+
+QString BorderCss(const TRVBorder &b)
+{
+    if (b.Style == rvbNone)
+        return QString();
+    const QString kind = b.Style == rvbSingle ? QStringLiteral("solid") : QStringLiteral("double");
+    const int width = b.Style == rvbSingle ? b.Width : b.Width * 3 + b.InternalWidth;
+    QString css;
+    const std::pair<const char *, bool> sides[] = {{"top", b.VisibleBorders.Top},
+                                                   {"right", b.VisibleBorders.Right},
+                                                   {"bottom", b.VisibleBorders.Bottom},
+                                                   {"left", b.VisibleBorders.Left}};
+    for (const auto &[side, visible] : sides) {
+        if (visible)
+            css += QStringLiteral(" border-%1: %2px %3 %4;")
+                       .arg(QLatin1String(side))
+                       .arg(width)
+                       .arg(kind, Css(b.Color));
+    }
+    css += QStringLiteral(" padding: %1px %2px %3px %4px;")
+               .arg(b.BorderOffsets.Top)
+               .arg(b.BorderOffsets.Right)
+               .arg(b.BorderOffsets.Bottom)
+               .arg(b.BorderOffsets.Left);
+    return css;
+}
+
+QString ParaCss(const TParaInfo &pi)
+{
+    static const char *const aligns[] = {"left", "right", "center", "justify"};
+    QString css = QStringLiteral("text-align: %1; text-indent: %2px; margin: %3px %4px %5px %6px;")
+                      .arg(QLatin1String(aligns[std::clamp(static_cast<int>(pi.Alignment), 0, 3)]))
+                      .arg(pi.FirstIndent)
+                      .arg(pi.SpaceBefore)
+                      .arg(pi.RightIndent)
+                      .arg(pi.SpaceAfter)
+                      .arg(pi.LeftIndent);
+    switch (pi.LineSpacingType) {
+    case rvlsPercent:
+        if (pi.LineSpacing != 100)
+            css += QStringLiteral(" line-height: %1%;").arg(pi.LineSpacing);
+        break;
+    case rvlsLineHeightExact:
+    case rvlsLineHeightAtLeast:
+        css += QStringLiteral(" line-height: %1px;").arg(pi.LineSpacing);
+        break;
+    default:
+        break;
+    }
+    css += BorderCss(pi.Border);
+    if (pi.Background.Color != clNone)
+        css += QLatin1String(" background-color: ") + Css(pi.Background.Color) + u';';
+    if (pi.Options.testFlag(rvpaoKeepLinesTogether))
+        css += QLatin1String(" page-break-inside: avoid;");
+    if (pi.Options.testFlag(rvpaoKeepWithNext))
+        css += QLatin1String(" page-break-after: avoid;");
+    return css;
+}
+
+class HtmlWriter
+{
+public:
+    HtmlWriter(const TRVStyle &style, const TRVHTMLOptions &options, std::vector<TRVHTMLImage> *images)
+        : fStyle(style)
+        , fOptions(options)
+        , fImages(images)
+        , fCounter(style.ListStyles)
+    {}
+
+    QString Body(const TCustomRVData &data);
+
+private:
+    void Data(const TCustomRVData &data);
+    void Paragraph(const TCustomRVData &data, int first, int last);
+    void Table(const TRVTableItemInfo &table);
+    void Picture(const TRVGraphic &graphic, int width, int height, const QString &alt);
+    QString ImageName(const QString &extension);
+
+    const TRVStyle &fStyle;
+    const TRVHTMLOptions &fOptions;
+    std::vector<TRVHTMLImage> *fImages;
+    TRVMarkerCounter fCounter;
+    QString fOut;
+    int fNextImage = 1;
+};
+
+QString HtmlWriter::ImageName(const QString &extension)
+{
+    for (;; ++fNextImage) {
+        const QString name = fOptions.ImagesPrefix + QString::number(fNextImage) + u'.' + extension;
+        if (!fOptions.NameTaken || !fOptions.NameTaken(name)) {
+            ++fNextImage;
+            return name;
+        }
+    }
+}
+
+void HtmlWriter::Picture(const TRVGraphic &graphic, int width, int height, const QString &alt)
+{
+    QByteArray data = graphic.Data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    QString extension;
+    QSize size = reader.size();
+    if (format == "png" || format == "jpeg" || format == "gif") {
+        extension = format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format);
+    } else {
+        const QImage image = graphic.ToImage();
+        if (image.isNull()) {
+            if (!alt.isEmpty())
+                fOut += QLatin1String("<span>") + Escape(alt) + QLatin1String("</span>");
+            return;
+        }
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        image.save(&png, "PNG");
+        data = png.data();
+        size = image.size();
+        extension = QStringLiteral("png");
+    }
+    const QString name = ImageName(extension);
+    if (fImages)
+        fImages->push_back(TRVHTMLImage{name, data});
+    fOut += QStringLiteral("<img src=\"%1\" alt=\"%2\"").arg(Escape(name), Escape(alt));
+    const int w = width > 0 ? width : size.width();
+    const int h = height > 0 ? height : size.height();
+    if (w > 0 && h > 0)
+        fOut += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(w).arg(h);
+    fOut += QLatin1String(">");
+}
+
+void HtmlWriter::Table(const TRVTableItemInfo &table)
+{
+    fOut += QStringLiteral("<table style=\"border-collapse: separate; border-spacing: %1px %2px;%3\"")
+                .arg(table.CellHSpacing)
+                .arg(table.CellVSpacing)
+                .arg(table.Color != clNone && table.Color != clWindow
+                         ? QLatin1String(" background-color: ") + Css(table.Color) + u';'
+                         : QString());
+    if (table.BorderWidth > 0)
+        fOut += QStringLiteral(" border=\"%1\"").arg(table.BorderWidth);
+    fOut += QLatin1String(">\n");
+    for (int r = 0; r < table.RowCount(); ++r) {
+        fOut += QLatin1String("<tr>");
+        for (int c = 0; c < table.ColCount(); ++c) {
+            const TRVTableCellData *cell = table.Cells(r, c);
+            if (!cell)
+                continue;
+            fOut += QLatin1String(r < table.HeadingRowCount ? "<th" : "<td");
+            if (cell->ColSpan > 1)
+                fOut += QStringLiteral(" colspan=\"%1\"").arg(cell->ColSpan);
+            if (cell->RowSpan > 1)
+                fOut += QStringLiteral(" rowspan=\"%1\"").arg(cell->RowSpan);
+            QString css = QStringLiteral("padding: %1px;").arg(table.CellPadding);
+            if (table.CellBorderWidth > 0) {
+                const std::pair<const char *, bool> sides[] = {{"top", cell->VisibleBorders.Top},
+                                                               {"right", cell->VisibleBorders.Right},
+                                                               {"bottom", cell->VisibleBorders.Bottom},
+                                                               {"left", cell->VisibleBorders.Left}};
+                for (const auto &[side, visible] : sides) {
+                    if (visible)
+                        css += QStringLiteral(" border-%1: %2px solid %3;")
+                                   .arg(QLatin1String(side))
+                                   .arg(table.CellBorderWidth)
+                                   .arg(Css(table.CellBorderColor));
+                }
+            }
+            if (cell->Color != clNone)
+                css += QLatin1String(" background-color: ") + Css(cell->Color) + u';';
+            if (cell->VAlign == rvcMiddle)
+                css += QLatin1String(" vertical-align: middle;");
+            else if (cell->VAlign == rvcBottom)
+                css += QLatin1String(" vertical-align: bottom;");
+            else
+                css += QLatin1String(" vertical-align: top;");
+            if (cell->BestWidth > 0)
+                css += QStringLiteral(" width: %1px;").arg(cell->BestWidth);
+            fOut += QLatin1String(" style=\"") + css + QLatin1String("\">");
+            Data(*cell);
+            fOut += QLatin1String(r < table.HeadingRowCount ? "</th>" : "</td>");
+        }
+        fOut += QLatin1String("</tr>\n");
+    }
+    fOut += QLatin1String("</table>\n");
+}
+
+bool IsLink(const TCustomRVItemInfo &item, const TRVStyle &style)
+{
+    if (item.Tag.Text.isEmpty())
+        return false;
+    if (item.StyleNo() == rvsHotPicture)
+        return true;
+    return item.IsText() && style.TextStyles.IsValidIndex(item.StyleNo()) &&
+           style.TextStyles[item.StyleNo()].Jump;
+}
+
+void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
+{
+    const TCustomRVItemInfo &head = data.Item(first);
+    const QString pageBreak =
+        head.PageBreakBefore() ? QStringLiteral(" style=\"page-break-before: always;\"") : QString();
+    if (head.StyleNo() == rvsBreak) {
+        const auto &line = static_cast<const TRVBreakItemInfo &>(head);
+        const QString colour = line.Color == clNone ? QStringLiteral("gray") : Css(line.Color);
+        fOut += QStringLiteral("<hr style=\"height: %1px; border: none; background-color: %2;%3\">\n")
+                    .arg(std::max<int>(1, line.LineWidth))
+                    .arg(colour,
+                         head.PageBreakBefore() ? QStringLiteral(" page-break-before: always;") : QString());
+        return;
+    }
+    fOut += QStringLiteral("<p class=\"rvps%1\"%2>").arg(head.ParaNo).arg(pageBreak);
+    QString link;
+    bool empty = true;
+    for (int i = first; i <= last; ++i) {
+        const TCustomRVItemInfo &item = data.Item(i);
+        if (item.BR() && i != first)
+            fOut += QLatin1String("<br>");
+        const QString target = IsLink(item, fStyle) ? item.Tag.Text : QString();
+        if (target != link) {
+            if (!link.isEmpty())
+                fOut += QLatin1String("</a>");
+            if (!target.isEmpty())
+                fOut += QStringLiteral("<a href=\"%1\">").arg(Escape(target));
+            link = target;
+        }
+        if (item.IsText()) {
+            if (!item.ItemText.isEmpty()) {
+                fOut += QStringLiteral("<span class=\"rvts%1\">").arg(item.StyleNo()) +
+                        Escape(item.ItemText) + QLatin1String("</span>");
+                empty = false;
+            }
+        } else if (const auto *tab = dynamic_cast<const TRVTabItemInfo *>(&item)) {
+            fOut += QStringLiteral("<span class=\"rvts%1\">\t</span>").arg(tab->TextStyleNo);
+            empty = false;
+        } else if (const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(&item)) {
+            const QString text = fCounter.Next(*marker);
+            if (!text.isEmpty()) {
+                QString css;
+                const TRVListInfo &list = fStyle.ListStyles[marker->ListNo];
+                if (!list.Levels.empty()) {
+                    const TRVListLevel &lv = list.Levels[static_cast<size_t>(
+                        std::clamp(marker->Level, 0, int(list.Levels.size()) - 1))];
+                    TFontInfo fi;
+                    fi.FontName = lv.Font.Name;
+                    fi.Size = lv.Font.Size;
+                    fi.Color = lv.Font.Color;
+                    fi.Style = lv.Font.Style;
+                    css = FontCss(fi);
+                }
+                fOut +=
+                    QStringLiteral("<span style=\"%1\">").arg(css) + Escape(text) + QLatin1String("</span> ");
+                empty = false;
+            }
+        } else if (const auto *label = dynamic_cast<const TRVLabelItemInfo *>(&item)) {
+            fOut += QStringLiteral("<span class=\"rvts%1\">").arg(label->TextStyleNo) + Escape(label->Text) +
+                    QLatin1String("</span>");
+            empty = false;
+        } else if (const auto *picture = dynamic_cast<const TRVGraphicItemInfo *>(&item)) {
+            Picture(picture->Image, picture->ImageWidth, picture->ImageHeight, picture->Alt);
+            empty = false;
+        } else if (const auto *bullet = dynamic_cast<const TRVBulletItemInfo *>(&item)) {
+            if (bullet->ImageList && bullet->ImageIndex >= 0 &&
+                bullet->ImageIndex < bullet->ImageList->Count()) {
+                Picture(TRVGraphic::FromImage(bullet->ImageList->Image(bullet->ImageIndex)), 0, 0,
+                        bullet->Alt);
+                empty = false;
+            }
+        }
+    }
+    if (!link.isEmpty())
+        fOut += QLatin1String("</a>");
+    if (empty)
+        fOut += QLatin1String("&nbsp;");
+    fOut += QLatin1String("</p>\n");
+}
+
+void HtmlWriter::Data(const TCustomRVData &data)
+{
+    const int count = data.ItemCount();
+    int first = 0;
+    while (first < count) {
+        int last = first;
+        const TCustomRVItemInfo &head = data.Item(first);
+        if (!head.IsFullWidth()) {
+            while (last + 1 < count && !data.IsParaStart(last + 1) && !data.Item(last + 1).IsFullWidth())
+                ++last;
+        }
+        if (const auto *table = dynamic_cast<const TRVTableItemInfo *>(&head))
+            Table(*table);
+        else
+            Paragraph(data, first, last);
+        first = last + 1;
+    }
+}
+
+QString HtmlWriter::Body(const TCustomRVData &data)
+{
+    Data(data);
+    return fOut;
+}
+
+} // namespace
+
+QByteArray RVGetHTML(const TCustomRVData &data, const TRVStyle &style, const TRVHTMLOptions &options,
+                     std::vector<TRVHTMLImage> *images, const TRVDocumentProperties *properties)
+{
+    QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+                   Escape(options.Title) + QLatin1String("</title>\n<style type=\"text/css\">\n");
+    const TRVDocumentProperties defaults;
+    const TRVDocumentProperties &p = properties ? *properties : defaults;
+    page +=
+        QStringLiteral("body { margin: %1px %2px %3px %4px;%5 }\n")
+            .arg(p.TopMargin)
+            .arg(p.RightMargin)
+            .arg(p.BottomMargin)
+            .arg(p.LeftMargin)
+            .arg(p.Color != clNone ? QLatin1String(" background-color: ") + Css(p.Color) + u';' : QString());
+    page += QLatin1String("p { white-space: pre-wrap; }\na { text-decoration: none; }\n");
+    for (int i = 0; i < style.TextStyles.Count(); ++i)
+        page += QStringLiteral(".rvts%1 { %2 }\n").arg(i).arg(FontCss(style.TextStyles[i]));
+    for (int i = 0; i < style.ParaStyles.Count(); ++i)
+        page += QStringLiteral(".rvps%1 { %2 }\n").arg(i).arg(ParaCss(style.ParaStyles[i]));
+    page += QLatin1String("</style>\n</head>\n<body>\n");
+    HtmlWriter writer(style, options, images);
+    page += writer.Body(data);
+    page += QLatin1String("</body>\n</html>\n");
+    return page.toUtf8();
+}
+
+void RVSaveHTML(const TRVDocument &document, const QString &fileName, const TRVHTMLOptions &options)
+{
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    TRVHTMLOptions opts = options;
+    // The prefix names files, never folders: the pictures stay beside the page.
+    opts.ImagesPrefix.remove(u'/').remove(u'\\');
+    const auto taken = options.NameTaken;
+    opts.NameTaken = [&](const QString &name) { return (taken && taken(name)) || folder.exists(name); };
+    std::vector<TRVHTMLImage> images;
+    const QByteArray page = RVGetHTML(document.RVData, document.Style(), opts, &images, &document.Properties);
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    };
+    for (const TRVHTMLImage &image : images)
+        write(folder.filePath(image.FileName), image.Data);
+    write(fileName, page);
+}

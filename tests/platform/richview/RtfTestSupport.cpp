@@ -1,0 +1,46 @@
+#include "RtfTestSupport.h"
+
+#include "platform/richview/RVTextWriter.h"
+
+namespace rvtest {
+
+std::unique_ptr<TCustomRVItemInfo> U(int styleNo, const QString &text, int paraNo, bool newPara)
+{
+    auto item = std::make_unique<TRVTextItemInfo>(styleNo, text);
+    item->ItemOptions |= rvioUnicode;
+    item->ParaNo = paraNo;
+    item->SetSameAsPrev(!newPara);
+    return item;
+}
+
+TRVFontInfoProperties RtfNotCarriedTextProperties()
+{
+    return {rvfiOverline,    rvfiHoverBackColor,      rvfiHoverColor,  rvfiHoverUnderline, rvfiJumpCursor,
+            rvfiNextStyleNo, rvfiProtection,          rvfiBaseStyleNo, rvfiBiDiMode,       rvfiHTMLCode,
+            rvfiRTFCode,     rvfiHoverUnderlineColor, rvfiCustom};
+}
+
+TRVParaInfoProperties RtfNotCarriedParaProperties()
+{
+    return {rvpiNextParaNo,
+            rvpiDefStyleNo,
+            rvpiBackground_BO_Left,
+            rvpiBackground_BO_Top,
+            rvpiBackground_BO_Right,
+            rvpiBackground_BO_Bottom,
+            rvpiBorder_InternalWidth,
+            rvpiNoWrap,
+            rvpiReadOnly,
+            rvpiStyleProtect,
+            rvpiDoNotWantReturns,
+            rvpiBiDiMode,
+            rvpiOutlineLevel,
+            rvpiCustom};
+}
+
+QString PlainText(const TRVDocument &document)
+{
+    return RVGetText(document.RVData, document.Style(), 80);
+}
+
+} // namespace rvtest
