@@ -185,12 +185,6 @@ public:
     bool DontShowAgain_Lock{};
     bool chb_LiveSpellChecking__checked{};
 
-    // "Help": the product web site (home page, "download.htm" and "qorCardfileVersion.txt" lie
-    // at its root) and the support mail address. Empty until the user sets them: the program
-    // contacts no address of its own choosing.
-    QString WebSite__URL;
-    QString SupportMail__Address;
-
     // State of other parts of the main window kept in the same file (see above).
     std::optional<tIniKeyValues> HeaderStyle;        // "Header_Style"
     std::optional<tIniKeyValues> CustomStyles;       // "Custom_Styles"

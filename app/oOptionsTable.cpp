@@ -173,8 +173,6 @@ std::vector<tSettingDef> BuildTable()
     t.push_back(Bool("DontShowAgain", "File_Lock", FIELD(DontShowAgain_Lock), false));
     t.push_back(
         Bool("Proofing", "chb_LiveSpellChecking__checked", FIELD(chb_LiveSpellChecking__checked), false));
-    t.push_back(Text("Help", "WebSite__URL", FIELD(WebSite__URL), ""));
-    t.push_back(Text("Help", "SupportMail__Address", FIELD(SupportMail__Address), ""));
     return t;
 }
 

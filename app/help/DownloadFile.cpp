@@ -44,9 +44,9 @@ bool DownloadFile(const QString &address, const QString &localPath, const tDownl
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
-    if (!tooLarge)
+    if (!tooLarge && reply->isOpen())
         data += reply->read(limits.MaxBytes + 1 - data.size());
-    tooLarge = tooLarge || data.size() > limits.MaxBytes || reply->bytesAvailable() > 0;
+    tooLarge = tooLarge || data.size() > limits.MaxBytes;
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool errorStatus = status.isValid() && (status.toInt() < 200 || status.toInt() >= 300);

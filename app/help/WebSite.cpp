@@ -1,6 +1,7 @@
 #include "app/help/WebSite.h"
 
 #include "app/oOptions.h"
+#include "platform/ini/IniFile.h"
 
 #include <QDesktopServices>
 
@@ -12,10 +13,18 @@ tShellOpenHook &OpenHook()
     return hook;
 }
 
+QString HelpSetting(const QString &key)
+{
+    tIniFile ini;
+    if (Options().sIniFile.isEmpty() || !ini.Load(Options().sIniFile))
+        return {};
+    return ini.ReadString(QStringLiteral("Help"), key, QString()).trimmed();
+}
+
 // The site's root with a trailing "/", so that page names resolve inside it.
 QUrl SiteRoot()
 {
-    const QString text = Options().WebSite__URL.trimmed();
+    const QString text = HelpSetting(QStringLiteral("WebSite__URL"));
     if (text.isEmpty())
         return {};
     QUrl url(text, QUrl::StrictMode);
@@ -55,7 +64,7 @@ QUrl VersionFileURL()
 
 QString SupportMailAddress()
 {
-    const QString address = Options().SupportMail__Address.trimmed();
+    const QString address = HelpSetting(QStringLiteral("SupportMail__Address"));
     // One plain address: anything that could add recipients or headers to the mail link is refused.
     static const QString forbidden = QStringLiteral("?&,;:<>\"' \t\r\n/\\");
     if (address.count(QLatin1Char('@')) != 1 || address.startsWith(QLatin1Char('@')) ||

@@ -5,9 +5,10 @@
 
 #include <functional>
 
-// The product web site and the support address come from the settings ("Help" section); the
-// program has no built-in address. Each function gives an empty result while its setting is empty
-// or not a usable http(s) address.
+// The product web site and the support address come from the settings file: section "Help", keys
+// "WebSite__URL" and "SupportMail__Address", read afresh on each use and never written. The program
+// has no built-in address. Each function gives an empty result while its key is missing or empty, or
+// its value is not one usable http(s) address or one plain mail address.
 QUrl HomePageURL();
 QUrl DownloadPageURL(); // "download.htm" at the site's root
 QUrl VersionFileURL();  // "qorCardfileVersion.txt" at the site's root

@@ -7,9 +7,12 @@
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "platform/system/PromptHook.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,6 +64,15 @@ protected:
         Options() = fSaved;
         SetSettingsPlaces(fSavedPlaces);
         QCoreApplication::processEvents();
+    }
+
+    // The "Help" keys of the settings file, where the addresses come from.
+    static void SetHelpSettings(const QString &site, const QString &mail = QString())
+    {
+        QDir().mkpath(QFileInfo(Options().sIniFile).path());
+        ASSERT_TRUE(qortest::WriteFileBytes(Options().sIniFile,
+                                            "[Help]\r\nWebSite__URL=" + site.toUtf8() +
+                                                "\r\nSupportMail__Address=" + mail.toUtf8() + "\r\n"));
     }
 
     QTemporaryDir fDir;
@@ -160,8 +172,7 @@ TEST_F(HelpAboutTest, TheLinksOpenOnlyConfiguredAddresses)
     EXPECT_TRUE(PromptHook::Shown()[2].text.contains(QStringLiteral("SupportMail__Address")));
     EXPECT_TRUE(fOpened.isEmpty());
 
-    Options().WebSite__URL = QStringLiteral("https://cards.example.org/qor");
-    Options().SupportMail__Address = QStringLiteral("help@example.org");
+    SetHelpSettings(QStringLiteral("https://cards.example.org/qor"), QStringLiteral("help@example.org"));
     about.lbl_URLClick();
     PromptHook::PushButton(QMessageBox::Cancel);
     about.lbl_MailToClick();
@@ -186,13 +197,12 @@ TEST_F(HelpAboutTest, TheLinksOpenOnlyConfiguredAddresses)
         {"http://", "a@b.org,c@d.org"},
     };
     for (const auto &row : unusable) {
-        Options().WebSite__URL = QString::fromLatin1(row.site);
-        Options().SupportMail__Address = QString::fromLatin1(row.mail);
+        SetHelpSettings(QString::fromLatin1(row.site), QString::fromLatin1(row.mail));
         EXPECT_TRUE(HomePageURL().isEmpty()) << row.site;
         EXPECT_TRUE(VersionFileURL().isEmpty()) << row.site;
         EXPECT_TRUE(SupportMailAddress().isEmpty()) << row.mail;
     }
-    Options().WebSite__URL = QStringLiteral("http://example.org/a/b?x=1#f");
+    SetHelpSettings(QStringLiteral("http://example.org/a/b?x=1#f"));
     EXPECT_EQ(DownloadPageURL().toString(), QStringLiteral("http://example.org/a/b/download.htm"));
     EXPECT_EQ(VersionFileURL().toString(), QStringLiteral("http://example.org/a/b/qorCardfileVersion.txt"));
 }
@@ -204,7 +214,7 @@ TEST_F(HelpAboutTest, TheHomePageCommandNeedsTheWebSiteSetting)
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].text, NoWebSiteMessage());
     EXPECT_TRUE(fOpened.isEmpty());
-    Options().WebSite__URL = QStringLiteral("http://example.org");
+    SetHelpSettings(QStringLiteral("http://example.org"));
     window.Action(QStringLiteral("ac_Help_HomePage"))->trigger();
     ASSERT_EQ(fOpened.size(), 1);
     EXPECT_EQ(fOpened[0].toString(), QStringLiteral("http://example.org/"));

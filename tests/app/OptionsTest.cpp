@@ -146,8 +146,6 @@ const ExpectedDefault kDefaults[] = {
     {"Advanced", "cb_DTformat__text", "cb_DTformat__text", "Long Date"},
     {"DontShowAgain", "File_Lock", "DontShowAgain_Lock", "0"},
     {"Proofing", "chb_LiveSpellChecking__checked", "chb_LiveSpellChecking__checked", "0"},
-    {"Help", "WebSite__URL", "WebSite__URL", ""},
-    {"Help", "SupportMail__Address", "SupportMail__Address", ""},
 };
 
 const tSettingDef &Row(const char *section, const char *key)

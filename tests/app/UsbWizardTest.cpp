@@ -170,6 +170,8 @@ protected:
 TEST_F(UsbWizardTest, PutsProgramSettingsDictionariesAndCardsOnTheDrive)
 {
     Tf_Main window;
+    // The window read the settings file, whose card folder is another computer's.
+    Options().e_DefaultLocation__Text = Path("cards");
     bool seen = false;
     SetNextDialogAnswer([&](QDialog &d) {
         auto *wizard = qobject_cast<Tf_flash *>(&d);

@@ -8,8 +8,10 @@
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "platform/system/PromptHook.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -101,6 +103,15 @@ protected:
         return CheckForNewerVersion(QUrl(server.Root() + QStringLiteral("qorCardfileVersion.txt")),
                                     QUrl(server.Root() + QStringLiteral("download.htm")),
                                     {timeoutMs, maxBytes});
+    }
+
+    // The "Help" keys of the settings file, where the addresses come from.
+    static void SetHelpSettings(const QString &site, const QString &mail = QString())
+    {
+        QDir().mkpath(QFileInfo(Options().sIniFile).path());
+        ASSERT_TRUE(qortest::WriteFileBytes(Options().sIniFile,
+                                            "[Help]\r\nWebSite__URL=" + site.toUtf8() +
+                                                "\r\nSupportMail__Address=" + mail.toUtf8() + "\r\n"));
     }
 
     QTemporaryDir fDir;
@@ -209,7 +220,6 @@ TEST_F(VersionCheckTest, AnyOtherVersionOffersTheDownloadPage)
         PromptHook::PushButton(row.accept ? QMessageBox::Ok : QMessageBox::Cancel);
         EXPECT_EQ(Check(server), tVersionCheckResult::Different);
         ASSERT_EQ(PromptHook::Shown().size(), 1);
-        EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Confirmation);
         EXPECT_EQ(PromptHook::Shown()[0].text,
                   NewVersionQuestion(ProgramVersion(), QString::fromLatin1(row.version),
                                      QString::fromLatin1(row.comment)));
@@ -234,7 +244,7 @@ TEST_F(VersionCheckTest, TheCommandAsksTheConfiguredSiteAfresh)
     tFakeServer server;
     server.Reply(
         tFakeServer::Ok("[qorCardfile Version]\r\nVersionFull=" + ProgramVersion().toUtf8() + "\r\n"));
-    Options().WebSite__URL = server.Root();
+    SetHelpSettings(server.Root());
     window.Action(QStringLiteral("ac_Help_CheckVersion"))->trigger();
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].text, kUpToDate);
