@@ -218,12 +218,15 @@ TEST_F(UsbWizardTest, PutsProgramSettingsDictionariesAndCardsOnTheDrive)
     ASSERT_TRUE(seen);
     EXPECT_TRUE(PromptHook::Shown().isEmpty()) << PromptHook::Shown().value(0).text.toStdString();
 
-    EXPECT_EQ(FilesBelow(fStick),
-              QStringList({QStringLiteral("AUTORUN.INF"), QStringLiteral("qor/") + fProgramName,
-                           QStringLiteral("qor/a.qor"), QStringLiteral("qor/b.qor"),
-                           QStringLiteral("qor/dictionaries/en_US.aff"),
-                           QStringLiteral("qor/qorCardfile Settings.ini"),
-                           QStringLiteral("qor/qorCardfile icon.ico")}));
+    QStringList expected = {QStringLiteral("AUTORUN.INF"),
+                            QStringLiteral("qor/") + fProgramName,
+                            QStringLiteral("qor/a.qor"),
+                            QStringLiteral("qor/b.qor"),
+                            QStringLiteral("qor/dictionaries/en_US.aff"),
+                            QStringLiteral("qor/qorCardfile Settings.ini"),
+                            QStringLiteral("qor/qorCardfile icon.ico")};
+    expected.sort();
+    EXPECT_EQ(FilesBelow(fStick), expected) << "nothing else is written to the drive";
     EXPECT_EQ(qortest::ReadFileBytes(fStick + QStringLiteral("/qor/a.qor")), QByteArray("card file a"));
     EXPECT_EQ(qortest::ReadFileBytes(fStick + QStringLiteral("/qor/") + fProgramName),
               QByteArray("the program"));
