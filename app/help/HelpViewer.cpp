@@ -1,5 +1,6 @@
 #include "app/help/HelpViewer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -70,8 +71,11 @@ void Tf_Help::ShowTopic(const QString &topic)
 Tf_Help *ShowHelpTopic(const QString &topic)
 {
     QPointer<Tf_Help> &window = TheHelpWindow();
-    if (!window)
+    if (!window) {
         window = new Tf_Help;
+        // It has no owner, so it goes with the program rather than with any one window.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete TheHelpWindow().data(); });
+    }
     window->ShowTopic(topic);
     window->show();
     window->raise();
