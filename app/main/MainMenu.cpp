@@ -11,6 +11,11 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 {
     static const std::vector<tActionGroupDef> menus = {
         {"mi_File", "&File", {"ac_File_Exit"}},
+        {"mi_Tools", "&Tools", {"ac_Tools_Flash"}},
+        {"mi_Help",
+         "&Help",
+         {"ac_Help_Contents", "ac_Help_OpenSampleFile", "ac_Help_HomePage", "ac_Help_CheckVersion",
+          kSeparator, "ac_Help_About"}},
     };
     return menus;
 }
@@ -18,7 +23,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
 {
     static const std::vector<tActionGroupDef> toolbars = {
-        {"tb_Standard", "Standard", {}},
+        {"tb_Standard", "Standard", {"ac_Tools_Flash"}},
     };
     return toolbars;
 }

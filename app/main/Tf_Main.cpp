@@ -33,7 +33,7 @@ Tf_Main::~Tf_Main() = default;
 
 void Tf_Main::CreateActions()
 {
-    for (const std::span<const tActionDef> table : {FileActions()}) {
+    for (const std::span<const tActionDef> table : {FileActions(), HelpActions(), UsbActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

@@ -112,6 +112,20 @@ private:
     // Tray (Tray.cpp).
     void mi_closeClick();
 
+    // Help (HelpCommands.cpp) and the USB copy wizard (UsbCommands.cpp). The lbl_ handlers serve the
+    // links of the task panel's "Getting Started" page.
+    void lbl_UserGuideClick();
+    void lbl_WhatIsNewClick();
+    void lbl_HomePageClick();
+    static std::span<const tActionDef> HelpActions();
+    static std::span<const tActionDef> UsbActions();
+    void ac_Help_ContentsExecute();
+    void ac_Help_HomePageExecute();
+    void ac_Help_OpenSampleFileExecute();
+    void ac_Help_CheckVersionExecute();
+    void ac_Help_AboutExecute();
+    void ac_Tools_FlashExecute();
+
     tStartupArguments fStartupArguments;
     bool fFirstShow = true;
     tActionList fActions;

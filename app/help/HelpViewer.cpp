@@ -1,0 +1,89 @@
+#include "app/help/HelpViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kHelpRoot = QStringLiteral(":/help/");
+
+QUrl TopicUrl(const QString &topic)
+{
+    return QUrl(QStringLiteral("qrc:/help/") + topic + QStringLiteral(".html"));
+}
+
+QPointer<Tf_Help> &TheHelpWindow()
+{
+    static QPointer<Tf_Help> window;
+    return window;
+}
+
+} // namespace
+
+static void InitHelpResources()
+{
+    // The pages live in a static library, whose resources are not registered on their own.
+    Q_INIT_RESOURCE(qorhelp);
+}
+
+QStringList HelpTopics()
+{
+    InitHelpResources();
+    QStringList topics;
+    for (const QString &name : QDir(kHelpRoot).entryList({QStringLiteral("*.html")}, QDir::Files))
+        topics.append(name.chopped(5));
+    return topics;
+}
+
+Tf_Help::Tf_Help(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    InitHelpResources();
+    setObjectName(QStringLiteral("f_Help"));
+    setWindowTitle(QStringLiteral("qorCardfile Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(640, 520);
+    fBrowser = new QTextBrowser(this);
+    fBrowser->setObjectName(QStringLiteral("rv_Help"));
+    // Pages link to one another; nothing in them leaves the help.
+    fBrowser->setOpenExternalLinks(false);
+    fBrowser->setSearchPaths({kHelpRoot});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fBrowser);
+}
+
+QString Tf_Help::CurrentTopic() const
+{
+    const QString name = fBrowser->source().fileName();
+    return name.endsWith(QLatin1String(".html")) ? name.chopped(5) : name;
+}
+
+void Tf_Help::ShowTopic(const QString &topic)
+{
+    fBrowser->setSource(TopicUrl(HelpTopics().contains(topic) ? topic : QStringLiteral("index")));
+}
+
+Tf_Help *ShowHelpTopic(const QString &topic)
+{
+    QPointer<Tf_Help> &window = TheHelpWindow();
+    if (!window) {
+        window = new Tf_Help;
+        // It has no owner, so it goes with the program rather than with any one window.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete TheHelpWindow().data(); });
+    }
+    window->ShowTopic(topic);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+Tf_Help *HelpWindow()
+{
+    return TheHelpWindow();
+}
