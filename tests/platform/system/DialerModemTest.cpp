@@ -252,7 +252,7 @@ TEST(DialerModem, PortFailuresAreReported)
     ASSERT_TRUE(fake.WaitForCommand("ATDT12;"));
     fake.Unplug();
     ASSERT_TRUE(lost.WaitFinished());
-    EXPECT_TRUE(*lost.Result == TDialResult::PortError || *lost.Result == TDialResult::Timeout);
+    EXPECT_EQ(*lost.Result, TDialResult::PortError);
     EXPECT_FALSE(unplugged.Busy());
 }
 

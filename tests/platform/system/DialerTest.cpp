@@ -3,6 +3,7 @@
 #include "DialerFakeModem.h"
 #include "platform/system/AtModem.h"
 #include "platform/system/CallProgressWindow.h"
+#include "platform/system/PhoneDialer.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -105,6 +106,78 @@ TEST(Dialer, CallProgressWindowFollowsTheCall)
         window.Button()->click();
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+TEST(Dialer, PhoneDialerAsksForTheDeviceOncePerRun)
+{
+    FakeModem fake;
+    ASSERT_TRUE(fake.Valid());
+    fake.Reply = [](const QByteArray &) -> QByteArray { return "OK"; };
+    TPhoneDialer dialer;
+    QList<TModemDevice> devices{{fake.SlavePath(), QStringLiteral("fake")}};
+    dialer.SetDeviceLister([&] { return devices; });
+    int asked = 0;
+    bool confirm = false;
+    dialer.SetDeviceChooser([&](const QList<TModemDevice> &offered, const QString &, QString *chosen) {
+        ++asked;
+        *chosen = offered.value(0).Name;
+        return confirm;
+    });
+    int portClosed = 0;
+    QObject::connect(&dialer, &TPhoneDialer::PortClosed, [&] { ++portClosed; });
+    const auto finishCall = [&] {
+        for (int i = 0; i < 200 && dialer.Modem()->State() != TDialState::Connected; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        dialer.Modem()->HangUp();
+        for (int i = 0; i < 200 && dialer.Modem()->Busy(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    // A specific modem set by an earlier run: asked; cancelled turns the setting back to "Default"
+    // and the call still goes ahead.
+    QString setting = QStringLiteral("/dev/ttyS7");
+    EXPECT_EQ(dialer.Dial(QStringLiteral("0-555"), false, setting, nullptr),
+              TPhoneDialer::TOutcome::ModemDialing);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(setting, QStringLiteral("Default"));
+    ASSERT_NE(dialer.ProgressWindow(), nullptr);
+    EXPECT_TRUE(dialer.ProgressWindow()->isVisible());
+    EXPECT_EQ(dialer.Dial(QStringLiteral("1"), false, setting, nullptr), TPhoneDialer::TOutcome::Busy);
+    finishCall();
+    EXPECT_EQ(portClosed, 1);
+    EXPECT_TRUE(fake.Commands().contains("ATDT0555;"));
+
+    // Confirmed: the choice is kept for the run and not asked again.
+    setting = QStringLiteral("/dev/ttyS7");
+    confirm = true;
+    EXPECT_EQ(dialer.Dial(QStringLiteral("12"), false, setting, nullptr),
+              TPhoneDialer::TOutcome::ModemDialing);
+    EXPECT_EQ(setting, fake.SlavePath());
+    EXPECT_EQ(dialer.SelectedDevice(), fake.SlavePath());
+    finishCall();
+    EXPECT_EQ(dialer.Dial(QStringLiteral("13"), false, setting, nullptr),
+              TPhoneDialer::TOutcome::ModemDialing);
+    EXPECT_EQ(asked, 2);
+    finishCall();
+    EXPECT_EQ(portClosed, 3);
+
+    EXPECT_EQ(dialer.Dial(QStringLiteral("---"), false, setting, nullptr),
+              TPhoneDialer::TOutcome::NothingToDial);
+    devices.clear();
+    setting = QStringLiteral("Default");
+    EXPECT_EQ(dialer.Dial(QStringLiteral("12"), false, setting, nullptr), TPhoneDialer::TOutcome::NoDevice);
+
+    // The phone handler: no device choice, no modem.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("tel"), &catcher, "Open");
+    setting = QStringLiteral("/dev/ttyS7");
+    EXPECT_EQ(dialer.Dial(QStringLiteral("0221 55"), true, setting, nullptr),
+              TPhoneDialer::TOutcome::HandedToHandler);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
+    EXPECT_EQ(setting, QStringLiteral("/dev/ttyS7"));
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(catcher.Urls.size(), 1);
+    EXPECT_EQ(catcher.Urls.first().toString(), QStringLiteral("tel:022155"));
 }
 
 } // namespace
