@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 bool CopyFileAtomically(const QString &source, const QString &target, QString *error)
@@ -82,7 +84,13 @@ QString GetDictionariesDir(bool create)
 
 void ListDictionaryFiles(QStringList &list)
 {
-    EnumFiles(list, GetDictionariesDir(true), QStringLiteral("/*.dic"));
+    // Folder listings came in name order where the program grew up; the choice list and the load
+    // order stay that way instead of following the file system's hash order.
+    QStringList files;
+    EnumFiles(files, GetDictionariesDir(true), QStringLiteral("/*.dic"));
+    std::sort(files.begin(), files.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    list += files;
 }
 
 QString DictionaryNameOfFile(const QString &path)

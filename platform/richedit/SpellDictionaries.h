@@ -26,7 +26,7 @@ QString DictionariesDirFor(bool portable, const QString &programDir, const QStri
 QString GetDictionariesDir(bool create);
 
 // Appends the full paths of the ".dic" files of the dictionaries folder (made when missing), in
-// the order the folder lists them.
+// name order, letter case ignored.
 void ListDictionaryFiles(QStringList &list);
 
 // The dictionary name of a ".dic" file's path.
@@ -47,8 +47,8 @@ struct TDictionaryChoice
 QList<TDictionaryChoice> ListDictionaryChoices(const TRVHunSpell &speller, const QStringList &files);
 QList<TDictionaryChoice> ListDictionaryChoices(const TRVHunSpell &speller);
 
-// Loads, in the folder's listing order, each dictionary of files whose name is in namesInUse (the
-// settings' "Dictionaries" section), after the ones already in use.
+// Loads, in the order of files (as ListDictionaryFiles gives them), each dictionary of files whose name is in
+// namesInUse (the settings' "Dictionaries" section), after the ones already in use.
 void LoadDictionariesInUse(TRVHunSpell &speller, const QStringList &namesInUse, const QStringList &files);
 void LoadDictionariesInUse(TRVHunSpell &speller, const QStringList &namesInUse);
 

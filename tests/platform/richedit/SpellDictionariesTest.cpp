@@ -92,8 +92,8 @@ TEST(SpellDictionaries, SettingsChooseAmongTheListedFiles)
     QStringList names;
     for (const QString &file : files)
         names << DictionaryNameOfFile(file);
-    EXPECT_EQ(Sorted(names), (QStringList{QStringLiteral("EN.DIC"), QStringLiteral("en_US"),
-                                          QStringLiteral("noaff"), QStringLiteral("tiny")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("EN.DIC"), QStringLiteral("en_US"), QStringLiteral("noaff"),
+                                  QStringLiteral("tiny")}));
     EXPECT_EQ(DictionaryNameOfFile(QStringLiteral("/x/a.dic.dic")), QStringLiteral("a"));
 
     TRVHunSpell speller;
@@ -101,8 +101,7 @@ TEST(SpellDictionaries, SettingsChooseAmongTheListedFiles)
     // Keys of the settings file match whatever their letter case.
     LoadDictionariesInUse(speller, {QStringLiteral("EN_us"), QStringLiteral("tiny"), QStringLiteral("gone")},
                           files);
-    EXPECT_EQ(Sorted(speller.DictionaryLanguages()),
-              (QStringList{QStringLiteral("en_US"), QStringLiteral("tiny")}));
+    EXPECT_EQ(speller.DictionaryLanguages(), (QStringList{QStringLiteral("en_US"), QStringLiteral("tiny")}));
     EXPECT_TRUE(speller.Spell(QStringLiteral("hello")));
     EXPECT_TRUE(speller.Spell(QStringLiteral("qorkarte")));
 
@@ -119,8 +118,7 @@ TEST(SpellDictionaries, SettingsChooseAmongTheListedFiles)
             choice.Checked = true;
     }
     ApplyDictionaryChoices(speller, choices);
-    EXPECT_EQ(Sorted(DictionaryNamesInUse(speller)),
-              (QStringList{QStringLiteral("noaff"), QStringLiteral("tiny")}));
+    EXPECT_EQ(DictionaryNamesInUse(speller), (QStringList{QStringLiteral("noaff"), QStringLiteral("tiny")}));
     EXPECT_FALSE(speller.Spell(QStringLiteral("hello")));
     EXPECT_TRUE(speller.Spell(QStringLiteral("qorkarte")));
 }
