@@ -1,0 +1,163 @@
+#include "platform/richedit/SpellDictionaries.h"
+
+#include "SpellTestSupport.h"
+#include "platform/richedit/RVHunSpell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace spelltest;
+
+namespace {
+
+// Points the common application-data folder at a folder of the test's own while it lives.
+class DataHome
+{
+public:
+    explicit DataHome(const QString &path)
+        : fOld(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path));
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", fOld); }
+
+private:
+    QByteArray fOld;
+};
+
+QStringList Sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+TEST(SpellDictionaries, FolderFollowsPortableMode)
+{
+    EXPECT_EQ(
+        DictionariesDirFor(true, QStringLiteral("/media/stick/qor"), QStringLiteral("/home/u/.local/share")),
+        QStringLiteral("/media/stick/qor/dictionaries"));
+    EXPECT_EQ(
+        DictionariesDirFor(false, QStringLiteral("/media/stick/qor"), QStringLiteral("/home/u/.local/share")),
+        QStringLiteral("/home/u/.local/share/qorCardfile/dictionaries"));
+    EXPECT_EQ(DictionariesDirFor(false, QStringLiteral("/opt/qor"), QString()), QString());
+    EXPECT_EQ(DictionariesDirFor(true, QString(), QStringLiteral("/x")), QString());
+}
+
+TEST(SpellDictionaries, FolderIsCreatedWhenAskedAndEmptyWhenImpossible)
+{
+    QTemporaryDir home;
+    {
+        DataHome data(home.path() + QStringLiteral("/deep/share"));
+        const QString expected = home.path() + QStringLiteral("/deep/share/qorCardfile/dictionaries");
+        EXPECT_EQ(GetDictionariesDir(false), QString());
+        EXPECT_EQ(GetDictionariesDir(true), expected);
+        EXPECT_TRUE(QFileInfo(expected).isDir());
+        EXPECT_EQ(GetDictionariesDir(false), expected);
+    }
+    QFile blocker(home.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DataHome data(home.path() + QStringLiteral("/file/share"));
+    EXPECT_EQ(GetDictionariesDir(true), QString());
+    QStringList files;
+    ListDictionaryFiles(files);
+    EXPECT_TRUE(files.isEmpty());
+    TRVHunSpell speller;
+    InitSpellChecker(speller);
+    LoadDictionariesInUse(speller, {QStringLiteral("en_US")});
+    EXPECT_EQ(speller.DictionaryCount(), 0);
+    EXPECT_TRUE(speller.CustomDictionaryFileName().isEmpty());
+}
+
+TEST(SpellDictionaries, SettingsChooseAmongTheListedFiles)
+{
+    QTemporaryDir home;
+    DataHome data(home.path());
+    const QString folder = GetDictionariesDir(true);
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(CopyEnglishDictionary(folder));
+    WriteDictionary(folder, QStringLiteral("tiny"), "SET UTF-8\n", "1\nqorkarte\n");
+    WriteDictionary(folder, QStringLiteral("EN.DIC"), "SET UTF-8\n", "1\nx\n"); // files EN.DIC.aff/.dic
+    QFile::rename(folder + QStringLiteral("/EN.DIC.dic"), folder + QStringLiteral("/EN.DIC"));
+    WriteDictionary(folder, QStringLiteral("noaff"), "", "1\nx\n");
+    QFile::remove(folder + QStringLiteral("/noaff.aff"));
+
+    QStringList files;
+    ListDictionaryFiles(files);
+    QStringList names;
+    for (const QString &file : files)
+        names << DictionaryNameOfFile(file);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("EN.DIC"), QStringLiteral("en_US"), QStringLiteral("noaff"),
+                                  QStringLiteral("tiny")}));
+    EXPECT_EQ(DictionaryNameOfFile(QStringLiteral("/x/a.dic.dic")), QStringLiteral("a"));
+
+    TRVHunSpell speller;
+    InitSpellChecker(speller);
+    // Keys of the settings file match whatever their letter case.
+    LoadDictionariesInUse(speller, {QStringLiteral("EN_us"), QStringLiteral("tiny"), QStringLiteral("gone")},
+                          files);
+    EXPECT_EQ(speller.DictionaryLanguages(), (QStringList{QStringLiteral("en_US"), QStringLiteral("tiny")}));
+    EXPECT_TRUE(speller.Spell(QStringLiteral("hello")));
+    EXPECT_TRUE(speller.Spell(QStringLiteral("qorkarte")));
+
+    QList<TDictionaryChoice> choices = ListDictionaryChoices(speller, files);
+    ASSERT_EQ(choices.size(), 4);
+    for (TDictionaryChoice &choice : choices) {
+        EXPECT_EQ(choice.Checked,
+                  choice.Name == QStringLiteral("en_US") || choice.Name == QStringLiteral("tiny"))
+            << choice.Name.toStdString();
+        // The user unchecks the English one and checks the one without its affix file.
+        if (choice.Name == QStringLiteral("en_US"))
+            choice.Checked = false;
+        if (choice.Name == QStringLiteral("noaff"))
+            choice.Checked = true;
+    }
+    ApplyDictionaryChoices(speller, choices);
+    EXPECT_EQ(DictionaryNamesInUse(speller), (QStringList{QStringLiteral("noaff"), QStringLiteral("tiny")}));
+    EXPECT_FALSE(speller.Spell(QStringLiteral("hello")));
+    EXPECT_TRUE(speller.Spell(QStringLiteral("qorkarte")));
+}
+
+TEST(SpellDictionaries, InstallCopiesThePairAndNeverOntoItself)
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    const QString folder = target.path() + QStringLiteral("/dictionaries");
+    WriteDictionary(source.path(), QStringLiteral("tiny"), "SET UTF-8\n", "1\nqorkarte\n");
+    WriteDictionary(source.path(), QStringLiteral("solo"), "", "1\nx\n");
+    QFile::remove(source.path() + QStringLiteral("/solo.aff"));
+
+    QString error;
+    ASSERT_TRUE(InstallDictionaryInto(source.path() + QStringLiteral("/tiny.dic"), folder, &error))
+        << error.toStdString();
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/tiny.dic")), QByteArray("1\nqorkarte\n"));
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/tiny.aff")), QByteArray("SET UTF-8\n"));
+
+    // A newer file of the same name replaces the installed one.
+    WriteDictionary(source.path(), QStringLiteral("tiny"), "SET UTF-8\n", "2\nqorkarte\nmore\n");
+    ASSERT_TRUE(InstallDictionaryInto(source.path() + QStringLiteral("/tiny.dic"), folder, &error));
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/tiny.dic")), QByteArray("2\nqorkarte\nmore\n"));
+
+    EXPECT_TRUE(InstallDictionaryInto(source.path() + QStringLiteral("/solo.dic"), folder, &error));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/solo.aff")));
+
+    error.clear();
+    EXPECT_FALSE(InstallDictionaryInto(folder + QStringLiteral("/tiny.dic"), folder, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/tiny.dic")), QByteArray("2\nqorkarte\nmore\n"));
+
+    error.clear();
+    EXPECT_FALSE(InstallDictionaryInto(source.path() + QStringLiteral("/absent.dic"), folder, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/absent.dic")));
+    EXPECT_EQ(
+        Sorted(QDir(folder).entryList(QDir::Files)),
+        (QStringList{QStringLiteral("solo.dic"), QStringLiteral("tiny.aff"), QStringLiteral("tiny.dic")}));
+}
+
+} // namespace
