@@ -19,6 +19,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kTabAll = QStringLiteral("all");
@@ -141,6 +143,7 @@ void Tf_Main::CreateCardList()
     };
     fLV->Clicked = [this] { LVClick(); };
     fLV->Editing = [this] { return LVEditing(); };
+    fLV->EditorClosed = [this] { LVEditorClosed(); };
     connect(fLV->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { LVChange(); });
     connect(fLV->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { LVChange(); });
     connect(fLV, &QWidget::customContextMenuRequested, this, &Tf_Main::pm_LVPopup);
@@ -574,6 +577,15 @@ bool Tf_Main::LVEditing() const
 void Tf_Main::LVEdited(TCard *card, const QString &S)
 {
     card->SetTitle(S);
+    fEditedCard = card;
+}
+
+void Tf_Main::LVEditorClosed()
+{
+    // Rebuilding moves the selection, and the view must not lose its editor while it still commits it.
+    TCard *card = std::exchange(fEditedCard, nullptr);
+    if (!card)
+        return;
     UpdateList();
     GotoCard(card);
     SetModified(true);

@@ -115,11 +115,18 @@ void tCardListView::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
-void tCardListView::mousePressEvent(QMouseEvent *event)
+void tCardListView::mouseReleaseEvent(QMouseEvent *event)
 {
-    QListView::mousePressEvent(event);
+    QListView::mouseReleaseEvent(event);
     if (Clicked)
         Clicked();
+}
+
+void tCardListView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QListView::closeEditor(editor, hint);
+    if (EditorClosed)
+        EditorClosed();
 }
 
 bool tCardListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

@@ -26,16 +26,20 @@ public:
     std::function<bool(QKeyEvent *event)> KeyDown;
     // Type-ahead: the row whose title starts with the text, searching from StartIndex; -1 for none.
     std::function<int(const QString &text, int StartIndex, bool Wrap)> DataFind;
-    // A mouse press has been handled (the selection may be empty when it hit no row).
+    // A click has been handled (the selection may be empty when it hit no row).
     std::function<void()> Clicked;
+    // A title editor has closed, after its text went to the model or not.
+    std::function<void()> EditorClosed;
     // Asked before a title editor opens; false keeps the row as it is.
     std::function<bool()> Editing;
 
     void keyboardSearch(const QString &search) override;
+    using QListView::edit;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:

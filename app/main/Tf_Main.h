@@ -174,6 +174,7 @@ private:
     bool LVKeyDown(QKeyEvent *event);
     bool LVEditing() const;
     void LVEdited(TCard *card, const QString &S);
+    void LVEditorClosed();
     void pm_LVPopup(const QPoint &pos);
     bool RunListAction(const char *name);
     void ApplyListSettings();
@@ -209,4 +210,5 @@ private:
     bool fLV_Updating = false;
     bool fRebuildingList = false; // rows come and go: selection signals are not the user's
     bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
+    TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
 };
