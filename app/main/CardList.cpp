@@ -125,8 +125,10 @@ void Tf_Main::CreateCardList()
     fLVModel->TitleEdited = [this](TCard *card, const QString &title) { LVEdited(card, title); };
 
     auto *panel = new QDockWidget(QStringLiteral("Cards List"), this);
+    fListPanel = panel;
     panel->setObjectName(QStringLiteral("pn_List"));
     panel->setFeatures(QDockWidget::DockWidgetMovable);
+    panel->setTitleBarWidget(new QWidget(panel));
     auto *body = new QWidget(panel);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -610,6 +612,14 @@ void Tf_Main::ApplyListSettings()
     fLV->SetColumnLayout(o.chb_LV_Columns__checked);
     fLVModel->SetShowIcons(o.ac_Card_ShowIcons__checked);
     fLVModel->SetDefaultIcon(o.DefaultCardIcon);
+    SetListPanelCaption(o.pn_List__ShowCaption);
+}
+
+void Tf_Main::SetListPanelCaption(bool visible)
+{
+    // An empty title bar widget hides the caption; the panel still docks where it did.
+    if (visible != (fListPanel->titleBarWidget() == nullptr))
+        fListPanel->setTitleBarWidget(visible ? nullptr : new QWidget(fListPanel));
 }
 
 void Tf_Main::TakeListSettings()
@@ -624,6 +634,7 @@ void Tf_Main::TakeListSettings()
     o.chb_LV_Gridlines__checked = fLV->GridLines();
     o.chb_LV_Columns__checked = fLV->ColumnLayout();
     o.ac_Card_ShowIcons__checked = fLVModel->ShowIcons();
+    o.pn_List__ShowCaption = fListPanel->titleBarWidget() == nullptr;
 }
 
 // Call point: the editor glue stores the card being edited into its element (UpdateCurrentCard).

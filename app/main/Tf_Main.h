@@ -7,6 +7,7 @@
 
 #include <span>
 
+class QDockWidget;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -179,6 +180,7 @@ private:
     bool RunListAction(const char *name);
     void ApplyListSettings();
     void TakeListSettings();
+    void SetListPanelCaption(bool visible);
     void UpdateCurrentCard();          // call point: the editor glue stores the edited card
     void LoadCardIntoEditor(TCard *);  // call point: the editor glue loads or hides the card body
     void LV_FocusEditor();             // call point: focus the editor when it is enabled
@@ -196,6 +198,7 @@ private:
     QSystemTrayIcon *fTrayIcon = nullptr;
 
     // Card list (CardList.cpp).
+    QDockWidget *fListPanel = nullptr; // pn_List
     tCardListView *fLV = nullptr;
     tCardListModel *fLVModel = nullptr;
     QMenu *fpm_LV = nullptr;

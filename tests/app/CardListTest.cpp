@@ -580,3 +580,45 @@ TEST_F(CardListTest, ModelPassesTheItemModelTester)
     qInstallMessageHandler(previous);
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
+
+TEST_F(CardListTest, MarkedCardsAreSelectedAndUnmarkedQuietly)
+{
+    window->GotoCardInd(0); // an apple, stays selected
+    TCard *shown = window->CurrentCard();
+    Card("Banana")->CardOptions |= tCardOption::NeedSelect;
+    Card("Cherry pie")->CardOptions |= tCardOption::NeedSelect;
+    Card("Café")->CardOptions |= tCardOption::NeedSelect;
+    window->SelectMarkedCards();
+    EXPECT_EQ(window->SelectedRows(), (QList<int>{0, 2, 3, 4}));
+    EXPECT_EQ(window->CurrentCard(), shown) << "selecting in bulk shows no card";
+    EXPECT_FALSE(window->LV_Updating());
+    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+        EXPECT_FALSE(e.Card->CardOptions.testFlag(tCardOption::NeedSelect)) << e.Card->Title().toStdString();
+
+    // While a bulk change runs, a change of the current row shows nothing either.
+    window->LV_BeginUpdate();
+    window->LV()->selectionModel()->setCurrentIndex(window->LVModel()->index(1),
+                                                    QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(window->CurrentCard(), shown);
+    window->LV_EndUpdate();
+    window->LV()->selectionModel()->setCurrentIndex(window->LVModel()->index(2),
+                                                    QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(window->CurrentCard(), Card("Banana"));
+}
+
+TEST_F(CardListTest, ColumnLayoutFlowsTitlesIntoColumns)
+{
+    for (int i = 0; i < 200; ++i)
+        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0')));
+    window->UpdateList();
+    tCardListView *lv = window->LV();
+    const QModelIndex last = window->LVModel()->index(window->LVModel()->rowCount() - 1);
+    lv->SetColumnLayout(false);
+    EXPECT_EQ(lv->visualRect(window->LVModel()->index(0)).left(),
+              lv->visualRect(window->LVModel()->index(1)).left());
+    EXPECT_GT(lv->visualRect(last).top(), lv->viewport()->height()) << "one row per card runs downward";
+    lv->SetColumnLayout(true);
+    EXPECT_GT(lv->visualRect(last).left(), lv->visualRect(window->LVModel()->index(0)).left())
+        << "later titles stand in later columns";
+    EXPECT_LE(lv->visualRect(last).bottom(), lv->viewport()->height());
+}
