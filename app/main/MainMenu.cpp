@@ -11,6 +11,10 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 {
     static const std::vector<tActionGroupDef> menus = {
         {"mi_File", "&File", {"ac_File_Exit"}},
+        {"mi_Card",
+         "&Card",
+         {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-",
+          "ac_Card_SelectAll"}},
         {"mi_Tools", "&Tools", {"ac_Tools_Flash"}},
         {"mi_Help",
          "&Help",
@@ -24,6 +28,9 @@ const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
 {
     static const std::vector<tActionGroupDef> toolbars = {
         {"tb_Standard", "Standard", {"ac_Tools_Flash"}},
+        {"tb_Navigation",
+         "Navigation",
+         {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last"}},
     };
     return toolbars;
 }

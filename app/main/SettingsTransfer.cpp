@@ -17,6 +17,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
         if (!o.ToolbarLayout.isEmpty())
             restoreState(o.ToolbarLayout);
     }
+    ApplyListSettings();
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
 }
@@ -32,6 +33,7 @@ void Tf_Main::GetFromForm()
     // While minimised or hidden in the tray the frame geometry is not the one to come back to.
     o.TakeWindowGeometry(state == 0 ? geometry() : normalGeometry(), state);
     o.ToolbarLayout = saveState();
+    TakeListSettings();
     o.chb_SystemTray__checked = fMinimizeToTray;
 }
 

@@ -24,6 +24,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     resize(774, 620);
     SetProgressOwner(this);
     CreateActions();
+    CreateCardList();
     CreateMenus();
     CreateTrayIcon();
     FormCreate();
@@ -33,7 +34,8 @@ Tf_Main::~Tf_Main() = default;
 
 void Tf_Main::CreateActions()
 {
-    for (const std::span<const tActionDef> table : {FileActions(), HelpActions(), UsbActions()}) {
+    for (const std::span<const tActionDef> table :
+         {FileActions(), CardListActions(), HelpActions(), UsbActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

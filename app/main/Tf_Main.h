@@ -7,7 +7,15 @@
 
 #include <span>
 
+class QDockWidget;
+class QKeyEvent;
+class QLabel;
+class QMenu;
 class QSystemTrayIcon;
+class TCard;
+class tCardGroup;
+class tCardListModel;
+class tCardListView;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -63,6 +71,44 @@ public:
     // own state back into Options (SettingsTransfer.cpp).
     void SetToForm(bool DlgOnly);
     void GetFromForm();
+
+    // Card list (CardList.cpp). Row i of the list LV is entry i of VisibleCards; the selection is held by
+    // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
+    void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
+    const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
+    tCardGroup *CurrentGroup() const { return fCurrentGroup; }
+    void SetFilterText(const QString &text) { fFilterText = text; }
+    const QString &FilterText() const { return fFilterText; }
+    TCard *CurrentCard() const { return fCurrentCard; }       // the card in the editor
+    void SetCurrentCard(TCard *card) { fCurrentCard = card; } // forget it without storing edits
+    void UpdateList();                                        // the only rebuild of VisibleCards
+    bool MatchesGroup(const TCard *aCard) const;
+    bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
+    TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
+    TCard *GetCurrentCard() const;         // card of the first selected row
+    int ItemIndex() const;                 // first selected row, -1 when none
+    QList<int> SelectedRows() const;       // ascending
+    int LastListIndex() const { return fLastListIndex; }
+    bool GotoCardInd(int Ind); // selects row Ind (clamped) alone, shows its card; false when out of range
+    bool GotoCard(const TCard *aCard);
+    bool GoToCardByTitle(const QString &aTitle);
+    bool GoToFirstCard();
+    bool GoToNextCard();
+    void ShowCard(TCard *aCard); // the one way a card is shown in the editor
+    void SetNavigationActions();
+    void UpdateCardActions();
+    void UpdateStatusBar();
+    void ShowStatusBarPanels(); // leaves the "No File Opened" text for good
+    QString StatusBarText(int panel) const;
+    void SortList(int Order);
+    void SelectMarkedCards();
+    void LV_BeginUpdate() { fLV_Updating = true; }
+    void LV_EndUpdate() { fLV_Updating = false; }
+    bool LV_Updating() const { return fLV_Updating; }
+    int LVDataFind(const QString &FindString, int StartIndex, bool Wrap) const; // type-ahead; -1 for none
+    tCardListView *LV() const { return fLV; }
+    tCardListModel *LVModel() const { return fLVModel; }
+    QMenu *pm_LV() const { return fpm_LV; }
 
 signals:
     void ModifiedChanged(bool modified);
@@ -126,6 +172,35 @@ private:
     void ac_Help_AboutExecute();
     void ac_Tools_FlashExecute();
 
+    // Card list (CardList.cpp).
+    static std::span<const tActionDef> CardListActions();
+    void CreateCardList();
+    void ac_Navigation_FirstExecute();
+    void ac_Navigation_PreviousExecute();
+    void ac_Navigation_NextExecute();
+    void ac_Navigation_LastExecute();
+    void ac_SortbyTitleExecute() { SortList(0); }
+    void ac_SortByCreatedExecute() { SortList(1); }
+    void ac_SortByModifiedExecute() { SortList(2); }
+    void ac_SortByIconsExecute() { SortList(3); }
+    void ac_Card_SelectAllExecute();
+    void LVChange();
+    void LVClick();
+    bool LVKeyDown(QKeyEvent *event);
+    bool LVEditing() const;
+    void LVEdited(TCard *card, const QString &S);
+    void LVEditorClosed();
+    void pm_LVPopup(const QPoint &pos);
+    bool RunListAction(const char *name);
+    void ApplyListSettings();
+    void TakeListSettings();
+    void SetListPanelCaption(bool visible);
+    void UpdateCurrentCard();          // call point: the editor glue stores the edited card
+    void LoadCardIntoEditor(TCard *);  // call point: the editor glue loads or hides the card body
+    void LV_FocusEditor();             // call point: focus the editor when it is enabled
+    void LV_GoToNextTab(bool forward); // call point: the group tabs select the next or previous tab
+    void LV_ToggleTaskPanel();         // call point: show or hide the task panel
+
     tStartupArguments fStartupArguments;
     bool fFirstShow = true;
     tActionList fActions;
@@ -135,4 +210,22 @@ private:
     bool fMinimizeOnClosing = false;
     bool fMinimizeToTray = false;
     QSystemTrayIcon *fTrayIcon = nullptr;
+
+    // Card list (CardList.cpp).
+    QDockWidget *fListPanel = nullptr; // pn_List
+    tCardListView *fLV = nullptr;
+    tCardListModel *fLVModel = nullptr;
+    QMenu *fpm_LV = nullptr;
+    QList<QLabel *> fStatusPanels;
+    QLabel *fStatusSingleText = nullptr;
+    TCard *fCurrentCard = nullptr;
+    tCardGroup *fCurrentGroup = nullptr;
+    QString fSelectedTabCaption = QStringLiteral("all");
+    QString fFilterText;
+    qint32 fListColor = 0;
+    int fLastListIndex = -1;
+    bool fLV_Updating = false;
+    bool fRebuildingList = false; // rows come and go: selection signals are not the user's
+    bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
+    TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
 };
