@@ -11,6 +11,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 {
     static const std::vector<tActionGroupDef> menus = {
         {"mi_File", "&File", {"ac_File_Exit"}},
+        {"mi_Tools", "&Tools", {"ac_Options"}},
     };
     return menus;
 }
@@ -18,7 +19,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
 {
     static const std::vector<tActionGroupDef> toolbars = {
-        {"tb_Standard", "Standard", {}},
+        {"tb_Standard", "Standard", {"ac_Options"}},
     };
     return toolbars;
 }

@@ -26,6 +26,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreateTrayIcon();
+    CreateOptionsDialog();
     FormCreate();
 }
 
@@ -33,7 +34,7 @@ Tf_Main::~Tf_Main() = default;
 
 void Tf_Main::CreateActions()
 {
-    for (const std::span<const tActionDef> table : {FileActions()}) {
+    for (const std::span<const tActionDef> table : {FileActions(), ToolsActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

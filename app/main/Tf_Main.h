@@ -121,4 +121,17 @@ private:
     bool fMinimizeOnClosing = false;
     bool fMinimizeToTray = false;
     QSystemTrayIcon *fTrayIcon = nullptr;
+
+    // Tools commands and the options dialog (ToolsCommands.cpp).
+public:
+    // The options dialog on a page (Tf_Options::tPage), or on the one it was left on (-1); applied on OK.
+    void ShowOptions(int thePage = -1);
+    // The options dialog on its View page with one view entry (Tf_Options::tViewPage) chosen.
+    void ShowViewOptions(int ViewItem);
+
+private:
+    static std::span<const tActionDef> ToolsActions();
+    void CreateOptionsDialog();
+    void ac_OptionsExecute();
+    void FillStartupGroups();
 };
