@@ -507,3 +507,21 @@ TEST(OptionsColors, SettingsColoursOnThisPlatform)
     EXPECT_TRUE(TColorToQColor(clInfoBk).isValid());
     EXPECT_TRUE(TColorToQColor(clHighlight).isValid());
 }
+
+TEST_F(OptionsDialogTest, RestoreDefaultsLooksLikeALink)
+{
+    Tf_Options dialog;
+    auto *label = Control<QLabel>(dialog, "lbl_RestoreDefaults");
+    EXPECT_EQ(label->text(), QStringLiteral("Restore Defaults"));
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    const QColor normal = label->palette().color(QPalette::WindowText);
+    EXPECT_EQ(normal, TColorToQColor(clHighlight));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(label, &enter);
+    EXPECT_TRUE(label->font().underline());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(label, &leave);
+    EXPECT_FALSE(label->font().underline());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), normal);
+}
