@@ -15,7 +15,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
          "&Card",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-",
           "ac_Card_SelectAll"}},
-        {"mi_Tools", "&Tools", {"ac_Tools_Flash"}},
+        {"mi_Tools", "&Tools", {"ac_Options", "ac_Tools_Flash"}},
         {"mi_Help",
          "&Help",
          {"ac_Help_Contents", "ac_Help_OpenSampleFile", "ac_Help_HomePage", "ac_Help_CheckVersion",
@@ -27,7 +27,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
 {
     static const std::vector<tActionGroupDef> toolbars = {
-        {"tb_Standard", "Standard", {"ac_Tools_Flash"}},
+        {"tb_Standard", "Standard", {"ac_Options", "ac_Tools_Flash"}},
         {"tb_Navigation",
          "Navigation",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last"}},

@@ -27,6 +27,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateCardList();
     CreateMenus();
     CreateTrayIcon();
+    CreateOptionsDialog();
     FormCreate();
 }
 
@@ -35,7 +36,7 @@ Tf_Main::~Tf_Main() = default;
 void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
-         {FileActions(), CardListActions(), HelpActions(), UsbActions()}) {
+         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

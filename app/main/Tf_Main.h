@@ -228,4 +228,17 @@ private:
     bool fRebuildingList = false; // rows come and go: selection signals are not the user's
     bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
     TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
+
+    // Tools commands and the options dialog (ToolsCommands.cpp).
+public:
+    // The options dialog on a page (Tf_Options::tPage), or on the one it was left on (-1); applied on OK.
+    void ShowOptions(int thePage = -1);
+    // The options dialog on its View page with one view entry (Tf_Options::tViewPage) chosen.
+    void ShowViewOptions(int ViewItem);
+
+private:
+    static std::span<const tActionDef> ToolsActions();
+    void CreateOptionsDialog();
+    void ac_OptionsExecute();
+    void FillStartupGroups();
 };

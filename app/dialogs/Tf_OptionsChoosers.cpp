@@ -1,0 +1,75 @@
+#include "app/dialogs/Tf_OptionsChoosers.h"
+
+#include "app/dialogs/Tf_OptionsColorBox.h"
+#include "app/oOptionsFont.h"
+#include "platform/system/PromptHook.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+
+QString ChooseFolder(QWidget *parent, const QString &title)
+{
+    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::Folder, title, QString()}))
+        return answer->accepted ? answer->text : QString();
+    return QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly);
+}
+
+QString ChooseSettingsFile(QWidget *parent, tSettingsFileChoice choice)
+{
+    const bool save = choice == tSettingsFileChoice::Save;
+    const QString caption = save ? QStringLiteral("Save As") : QStringLiteral("Open");
+    const QString filter = QStringLiteral("ini file (*.ini)");
+    QString fileName;
+    if (const auto answer = PromptHook::Intercept(
+            {save ? PromptHook::Kind::SaveFile : PromptHook::Kind::OpenFile, caption, filter})) {
+        if (answer->accepted)
+            fileName = answer->text;
+    } else {
+        QFileDialog dialog(parent, caption, QString(), filter);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("ini"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            fileName = dialog.selectedFiles().constFirst();
+    }
+    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".ini");
+    return fileName;
+}
+
+bool ChooseFont(QWidget *parent, tOptionsFont &font)
+{
+    const QFont start = ToQFont(font);
+    QFont chosen;
+    if (const auto answer =
+            PromptHook::Intercept({PromptHook::Kind::Other, QStringLiteral("Font"), start.toString()})) {
+        if (!answer->accepted || !chosen.fromString(answer->text))
+            return false;
+    } else {
+        bool ok = false;
+        chosen = QFontDialog::getFont(&ok, start, parent);
+        if (!ok)
+            return false;
+    }
+    font = FromQFont(chosen, font);
+    return true;
+}
+
+bool ChooseColor(QWidget *parent, TColor &color)
+{
+    const QColor start = TColorToQColor(color);
+    QColor chosen;
+    if (const auto answer = PromptHook::Intercept(
+            {PromptHook::Kind::Other, QStringLiteral("Color"), start.isValid() ? start.name() : QString()})) {
+        if (answer->accepted)
+            chosen = QColor(answer->text);
+    } else {
+        chosen = QColorDialog::getColor(start.isValid() ? start : QColor(Qt::white), parent);
+    }
+    if (!chosen.isValid())
+        return false;
+    color = QColorToTColor(chosen);
+    return true;
+}

@@ -1,0 +1,71 @@
+#include "app/dialogs/DialogHook.h"
+#include "app/dialogs/Tf_Options.h"
+#include "app/main/Tf_Main.h"
+#include "app/oOptions.h"
+#include "platform/system/QORdialogs.h"
+
+// The Tools menu and the options dialog.
+
+std::span<const tActionDef> Tf_Main::ToolsActions()
+{
+    static const tActionDef actions[] = {
+        {"ac_Options", "&Options ...", "", "Options", &Tf_Main::ac_OptionsExecute},
+    };
+    return actions;
+}
+
+void Tf_Main::CreateOptionsDialog()
+{
+    f_Options = new Tf_Options(this);
+    // Save settings writes the toolbar and panel layout as it is at that moment; Load settings and
+    // Restore Defaults put the layout they read into effect at once.
+    connect(f_Options, &Tf_Options::SettingsFileToBeWritten, this,
+            [this] { Options().ToolbarLayout = saveState(); });
+    connect(f_Options, &Tf_Options::SettingsFileRead, this, [this] {
+        if (!Options().ToolbarLayout.isEmpty())
+            restoreState(Options().ToolbarLayout);
+    });
+}
+
+void Tf_Main::ac_OptionsExecute()
+{
+    ShowOptions();
+}
+
+// Call point: the titles of the open file's groups, in order, for the start-up group box.
+void Tf_Main::FillStartupGroups()
+{
+    f_Options->FillStartupGroups(QStringList());
+}
+
+void Tf_Main::ShowOptions(int thePage)
+{
+    if (!f_Options)
+        return;
+    FillStartupGroups();
+    GetFromForm();
+    f_Options->SetToDialog(Options());
+    f_Options->SetDTsample();
+    if (thePage >= 0)
+        f_Options->SetActivePage(thePage);
+    // Call point: the spelling commands fill the dialog's dictionary list here.
+    if (ExecDialog(*f_Options) == QDialog::Accepted) {
+        Options() = f_Options->GetFromDialog(Options());
+        SetToForm(true);
+        // Call point: the spelling commands take the dictionary list back here.
+        QString error;
+        if (!Options().SaveToINI(QString(), &error))
+            ShowError(error);
+        // Call point: live spelling starts again here.
+    }
+    if (thePage >= 0)
+        f_Options->SetActivePage(thePage);
+}
+
+void Tf_Main::ShowViewOptions(int ViewItem)
+{
+    if (!f_Options)
+        return;
+    f_Options->SelectViewPage(ViewItem);
+    ShowOptions(Tf_Options::pgView);
+}
