@@ -1,6 +1,8 @@
 #include "app/main/Tf_Main.h"
 
 #include "app/dialogs/Tf_progress.h"
+#include "platform/system/InstanceChannel.h"
+#include "platform/zip/TZipMaster.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +28,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreateTrayIcon();
+    SetupFileCommands();
     FormCreate();
 }
 
@@ -54,14 +57,6 @@ QStringList Tf_Main::ActionNames() const
 void Tf_Main::SetStatus(tStatus status)
 {
     fStatus = status;
-}
-
-void Tf_Main::SetModified(bool value)
-{
-    if (fModified == value)
-        return;
-    fModified = value;
-    emit ModifiedChanged(value);
 }
 
 void Tf_Main::SetMinimizeOnClosing(bool value)
