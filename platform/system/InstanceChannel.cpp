@@ -40,11 +40,11 @@ bool MakePrivateFolder(const QString &folder, QString *error)
     return true;
 }
 
-// Socket names are process ids; a socket whose process is gone is left over from a crash.
+// Socket names begin with the process id; a socket whose process is gone is left over from a crash.
 bool ProcessIsGone(const QString &socketName)
 {
     bool ok = false;
-    const qint64 pid = socketName.toLongLong(&ok);
+    const qint64 pid = socketName.section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
     if (!ok || pid <= 0)
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -102,7 +102,10 @@ bool InstanceChannel::Listen()
     }
     if (!MakePrivateFolder(fFolder, &fError))
         return false;
-    const QString path = QDir(fFolder).filePath(QString::number(QCoreApplication::applicationPid()));
+    // The process id, and a number for a second window of one process.
+    static int counter = 0;
+    const QString path = QDir(fFolder).filePath(
+        QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter));
     // A socket of our own id can only be left over from a process that is gone.
     QLocalServer::removeServer(path);
     delete fServer;

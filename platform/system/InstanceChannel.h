@@ -15,7 +15,8 @@ class QLocalSocket;
 //
 // The exchange is one line each way, UTF-8: the asking instance sends "raise-if-showing <path>",
 // the listening instance answers "yes" (and emits RaiseRequested) when it shows that file, else
-// "no". A socket nobody listens on any more (an instance that crashed) is removed.
+// "no". Sockets are named after the process id; the socket of a process that is gone (a crash) is
+// removed by the next search.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
