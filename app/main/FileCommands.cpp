@@ -394,7 +394,9 @@ void Tf_Main::timer_AutoSaveTimer()
 // (DeleteGroupsTabs). The cards themselves stay until the load replaces them, so a failed load can show them
 // again.
 void Tf_Main::ReleaseCardViews()
-{}
+{
+    VisibleCards->Clear();
+}
 
 // Call point of the card list and the group tabs, after the content of the card file was replaced (or was
 // left as it was by a failed load): the status bar shows its panels, the tabs of the loaded groups
