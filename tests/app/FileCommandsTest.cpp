@@ -2,6 +2,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
+#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
 #include "platform/system/CardFileLock.h"
 #include "platform/system/InstanceChannel.h"
@@ -20,13 +21,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using qortest::ReadFileBytes;
@@ -489,4 +493,46 @@ TEST_F(FileCommandsTest, TheWindowComesToTheFrontWhenAnotherInstanceAsksForItsFi
     EXPECT_TRUE(answered);
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheFileStaysAsItWas)
+{
+    MakeChanges();
+    const QString path = Path(QStringLiteral("cards.qor"));
+    PromptHook::PushText(path);
+    Trigger("ac_File_Save");
+    ASSERT_EQ(window->CurrentFileName(), path);
+    const QByteArray previous = ReadFileBytes(path);
+
+    // Changes too big for the file size the process may write, and a backup that cannot be made.
+    QRandomGenerator random(3);
+    for (int i = 0; i < 50; ++i) {
+        QByteArray noise(1000, Qt::Uninitialized);
+        for (char &ch : noise)
+            ch = static_cast<char>(random.bounded(256));
+        CurrentCardFile->XMLCards->Items
+            .AddTag("card", CurrentCardFile->XMLCards, CurrentCardFile->XMLTree.get())
+            ->Attr.AddAttr("title", QString::fromLatin1(noise.toHex()));
+    }
+    window->SetModified(true);
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".bak")));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = static_cast<rlim_t>(previous.size() + 4096);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Trigger("ac_File_Save");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(window->CurrentFileName(), path);
+    EXPECT_EQ(window->Status(), st_Idle);
+    EXPECT_EQ(CheckFileAccess(path), ERROR_SHARING_VIOLATION) << "the file shown is held again";
+    const QStringList warnings = PromptTexts(PromptHook::Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.at(0).contains(QStringLiteral("cards.qor.bak"))) << warnings.at(0).toStdString();
+    EXPECT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 1);
 }
