@@ -10,7 +10,10 @@
 const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 {
     static const std::vector<tActionGroupDef> menus = {
-        {"mi_File", "&File", {"ac_File_Exit"}},
+        {"mi_File",
+         "&File",
+         {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Protect",
+          "ac_File_Properties", "-", "ac_File_Exit"}},
         {"mi_Card",
          "&Card",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-",

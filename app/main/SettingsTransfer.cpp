@@ -2,7 +2,9 @@
 #include "app/oOptions.h"
 #include "platform/system/QORdialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 
 // Moving the settings between Options and the window. Each command area adds its own steps here as it
 // comes; the order of the steps follows the order in which the window is built up.
@@ -18,8 +20,19 @@ void Tf_Main::SetToForm(bool DlgOnly)
             restoreState(o.ToolbarLayout);
     }
     ApplyListSettings();
+    if (QAction *lock = Action(QStringLiteral("ac_File_Lock")))
+        lock->setChecked(o.ac_File_Lock__checked);
+    if (!DlgOnly)
+        fMRU = o.RecentFiles;
+    SetMRUCapacity(o.e_MRU__value);
+    timer_AutoSave->setInterval(o.AutosaveIntervalMs());
+    if (o.chb_AutoSave__checked)
+        timer_AutoSave->start();
+    else
+        timer_AutoSave->stop();
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
+    fDialogFolder = o.e_DefaultLocation__Text;
 }
 
 void Tf_Main::GetFromForm()
@@ -34,7 +47,9 @@ void Tf_Main::GetFromForm()
     o.TakeWindowGeometry(state == 0 ? geometry() : normalGeometry(), state);
     o.ToolbarLayout = saveState();
     TakeListSettings();
+    o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
+    o.RecentFiles = fMRU;
 }
 
 bool Tf_Main::ReadStartMinimizedSetting()
@@ -67,5 +82,5 @@ bool Tf_Main::OpenLastSetting() const
 
 QStringList Tf_Main::RecentFiles() const
 {
-    return Options().RecentFiles;
+    return fMRU;
 }

@@ -1,6 +1,8 @@
 #include "app/main/Tf_Main.h"
 
 #include "app/dialogs/Tf_progress.h"
+#include "platform/system/InstanceChannel.h"
+#include "platform/zip/TZipMaster.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateMenus();
     CreateTrayIcon();
     CreateOptionsDialog();
+    SetupFileCommands();
     FormCreate();
 }
 
@@ -57,14 +60,6 @@ QStringList Tf_Main::ActionNames() const
 void Tf_Main::SetStatus(tStatus status)
 {
     fStatus = status;
-}
-
-void Tf_Main::SetModified(bool value)
-{
-    if (fModified == value)
-        return;
-    fModified = value;
-    emit ModifiedChanged(value);
 }
 
 void Tf_Main::SetMinimizeOnClosing(bool value)

@@ -5,14 +5,19 @@
 
 #include <QMainWindow>
 
+#include <memory>
+#include <optional>
 #include <span>
 
+class InstanceChannel;
 class QDockWidget;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 class TCard;
+class TZipMaster;
 class tCardGroup;
 class tCardListModel;
 class tCardListView;
@@ -110,6 +115,29 @@ public:
     tCardListModel *LVModel() const { return fLVModel; }
     QMenu *pm_LV() const { return fpm_LV; }
 
+    // File commands (FileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
+    // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
+    QString CurrentFileName() const { return fCurrentFileName; }
+    bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
+    // The zip component; its Password and AddEncrypt are the open file's protection.
+    TZipMaster &ZipMaster() const { return *fZipMaster; }
+    // The whole open sequence with every check and message (also for the recent files and the start-up).
+    void OpenFile(const QString &fName);
+    // The whole save sequence; true when fName was written. CurrentFileName is not changed.
+    bool SaveFile(const QString &fName);
+    QString MakeFormCaption(const QString &fName) const;
+    void UpdateFormCaption();
+    // The recent files, the most recent first; GetMRUFileName is empty for an index outside the list.
+    QStringList MRUList() const { return fMRU; }
+    QString GetMRUFileName(int i) const;
+    void DeleteMRUEntry(int i);
+    QTimer *AutoSaveTimer() const { return timer_AutoSave; }
+    // The channel other instances reach this one through (nullptr when it could not listen).
+    InstanceChannel *Instances() const { return fInstances; }
+    // This instance handed its file over to another one and is ending.
+    bool Ending() const { return fEnding; }
+    static bool IsSampleFile(const QString &fName);
+
 signals:
     void ModifiedChanged(bool modified);
 
@@ -146,14 +174,42 @@ private:
     void GoToStartupTab(const QString &name);
     void AskKeepClipboard();
 
-    // File commands (FileCommands.cpp).
+    // File commands (FileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     void ac_File_ExitExecute();
+    void ac_File_NewExecute();
+    void ac_File_OpenExecute();
+    void ac_File_SaveExecute();
+    void ac_File_SaveAsExecute();
+    void ac_File_ProtectExecute();
+    void ac_File_PropertiesExecute();
+    bool SaveCommand();
+    bool SaveAsCommand();
+    void SetupFileCommands();
     void InitDefaultFilesLocation();
     void PrepareMRUlabels();
     QStringList RecentFiles() const;
-    void OpenFile(const QString &fileName);
+    void AddToMRU(const QString &fName);
+    void SetMRUCapacity(int capacity);
+    void RebuildMRUMenu();
+    void timer_AutoSaveTimer();
     void NewFile();
     bool SaveBeforeClosing();
+    bool OpenFile_v4(const QString &fName);
+    bool OpenFile_v40(const QString &fName);
+    bool Open_v1_3(const QString &fName, int vers);
+    bool IsFileProtected(const QString &fName) const;
+    bool CheckAlreadyOpened(const QString &fName);
+    bool CheckFileLocked(const QString &fName);
+    void ImportIntoUntitled(const QString &fName);
+    bool CreateBackupFile(const QString &fName, QString *error);
+    std::optional<QString> AskZipPassword();
+    QString ChooseOpenFileName();
+    QString ChooseSaveFileName(const QString &proposed);
+    void EndInstance();
+    // Call points of the card list, editor and group tabs around a change of the whole card file.
+    void ReleaseCardViews();
+    void ShowLoadedCardFile();
+    void StoreEditedCard();
 
     // Tray (Tray.cpp).
     void mi_closeClick();
@@ -241,4 +297,15 @@ private:
     void CreateOptionsDialog();
     void ac_OptionsExecute();
     void FillStartupGroups();
+
+    QString fCurrentFileName; // empty while untitled
+    bool fSaving = false;
+    bool fEnding = false;
+    std::unique_ptr<TZipMaster> fZipMaster;
+    QStringList fMRU;
+    int fMRUCapacity = 32;
+    QMenu *mMRUList = nullptr;
+    QTimer *timer_AutoSave = nullptr;
+    QString fDialogFolder;
+    InstanceChannel *fInstances = nullptr;
 };

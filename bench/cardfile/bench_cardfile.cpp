@@ -1,6 +1,8 @@
 #include "bench/cardfile/SyntheticCardFile.h"
+#include "model/CardFileContainer.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "platform/zip/TZipMaster.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +16,9 @@
 
 // bench_cardfile [CARDS] [FILE]: writes a synthetic card file of CARDS cards (default 20,000) to
 // FILE (default in the temporary folder), then in one run times `xmllint --noout` on it, loads it
-// (parse and bind cards and groups), saves it again and reports the peak resident memory.
+// (parse and bind cards and groups), saves it again and reports the peak resident memory. Then the
+// zip container: the same cards saved and opened as a compressed card file and as an encrypted one,
+// each beside `unzip -p` (Info-ZIP) extracting the same archive to nowhere.
 namespace {
 
 double Seconds(const QElapsedTimer &t)
@@ -92,5 +96,52 @@ int main(int argc, char **argv)
                 afterLoadKiB / 1024.0, peakKiB / 1024.0, peakRatio, peakRatio < 4.0 ? "met" : "MISSED");
     std::printf("saved file      %s the loaded file\n", identical ? "identical to" : "DIFFERS from");
     QFile::remove(savedPath);
+
+    // The zip container, plain and encrypted, beside Info-ZIP reading the same archive.
+    struct Variant
+    {
+        const char *Name;
+        QString Password;
+    };
+    const Variant variants[] = {{"compressed", QString()}, {"encrypted", QStringLiteral("bench-pass")}};
+    std::printf("\n%-11s %10s %9s %9s %11s\n", "container", "size MB", "save s", "open s", "unzip -p s");
+    for (const Variant &v : variants) {
+        const QString zipPath = path + QStringLiteral(".%1.qor").arg(QString::fromLatin1(v.Name));
+        TZipMaster zip;
+        zip.SetPassword(v.Password);
+        zip.SetAddEncrypt(!v.Password.isEmpty());
+        timer.restart();
+        if (!WriteCardFileContainer(file, zipPath, zip, &error)) {
+            std::fprintf(stderr, "zip save failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const double zipSave = Seconds(timer);
+
+        tCardFile opened;
+        timer.restart();
+        if (ReadCompressedCardFile(zipPath, v.Password, opened, &error) != tCardFileReadResult::Ok) {
+            std::fprintf(stderr, "zip open failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const double zipOpen = Seconds(timer);
+        if (opened.Cards->CardsCount() != file.Cards->CardsCount())
+            std::printf("zip open read %d cards instead of %d\n", opened.Cards->CardsCount(),
+                        file.Cards->CardsCount());
+
+        QStringList unzipArgs{QStringLiteral("-p")};
+        if (!v.Password.isEmpty())
+            unzipArgs << QStringLiteral("-P") << v.Password;
+        unzipArgs << zipPath << QString::fromLatin1(kCardFileEntryName);
+        QProcess unzip;
+        unzip.setStandardOutputFile(QProcess::nullDevice());
+        timer.restart();
+        unzip.start(QStringLiteral("unzip"), unzipArgs);
+        const bool unzipRan =
+            unzip.waitForFinished(-1) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+        const double unzipSeconds = Seconds(timer);
+        std::printf("%-11s %10.1f %9.3f %9.3f %11.3f%s\n", v.Name, QFileInfo(zipPath).size() / 1e6, zipSave,
+                    zipOpen, unzipSeconds, unzipRan ? "" : " (unzip failed)");
+        QFile::remove(zipPath);
+    }
     return 0;
 }

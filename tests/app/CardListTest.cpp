@@ -50,6 +50,9 @@ protected:
         SetDialogsUnattended(true);
         // Title order and upper case follow the locale; the rows below are those of English.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // Showing the window starts a new untitled file, so the cards come after it.
+        window = std::make_unique<Tf_Main>();
+        window->show();
         ResetCardFile();
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
@@ -69,8 +72,7 @@ protected:
         fruit->AddCard(Card("Banana"));
         fruit->AddCard(Card("apple"));
         fruit->AddCard(Card("Cherry pie"));
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        window->SetToForm(true);
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
     }

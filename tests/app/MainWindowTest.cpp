@@ -63,7 +63,8 @@ TEST(MainWindow, ShowsWithTheApplicationTitle)
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     Tf_Main window;
     window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("qorCardfile"));
+    // The caption of the untitled file: the program's name and version follow the file's.
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled - qorCardfile 4.1.08"));
     EXPECT_TRUE(window.isVisible());
 }
 

@@ -1,0 +1,243 @@
+#include "app/dialogs/Tf_progress.h"
+#include "app/main/Tf_Main.h"
+#include "model/CardFileContainer.h"
+#include "model/oCrd.h"
+#include "platform/system/CardFileLock.h"
+#include "platform/system/InstanceChannel.h"
+#include "platform/system/PromptHook.h"
+#include "platform/system/QORdialogs.h"
+#include "platform/zip/TZipMaster.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScopeGuard>
+
+// Opening card files. A failed or cancelled open leaves the open file, its cards, its name and its
+// protection (password and encryption) exactly as they were: the new content replaces the old only once it
+// has been read whole, and the protection is taken over only then.
+
+namespace {
+
+// The error box of a failed open: Cancel and Retry; true for Retry.
+bool AskRetry(const QString &msg)
+{
+    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::Error, MessageCaptionError(), msg}))
+        return answer->accepted && answer->button == QMessageBox::Retry;
+    QMessageBox box(QMessageBox::Critical, MessageCaptionError(), msg,
+                    QMessageBox::Cancel | QMessageBox::Retry);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Retry;
+}
+
+class tProgressScope
+{
+public:
+    explicit tProgressScope(const QString &caption)
+    {
+        ShowProgress(caption, 100);
+        StartProgressTimer();
+    }
+    ~tProgressScope() { HideProgress(); }
+    tProgressScope(const tProgressScope &) = delete;
+    tProgressScope &operator=(const tProgressScope &) = delete;
+};
+
+bool SameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = InstanceChannel::CanonicalName(a);
+    return ca.isEmpty() ? QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
+                        : ca == InstanceChannel::CanonicalName(b);
+}
+
+} // namespace
+
+void Tf_Main::OpenFile(const QString &fName)
+{
+    if (fEnding || !CheckDirty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    if (CheckAlreadyOpened(fName))
+        return;
+    if (!CheckFileLocked(fName))
+        return;
+
+    bool opened = false;
+    const int version = GetQORfileVersion(fName);
+    switch (version) {
+    case qorNotFound:
+        ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" not found"));
+        break;
+    case qorUnknown:
+        ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" is not ") +
+                    QStringLiteral("qorCardfile") + QStringLiteral(" file"));
+        break;
+    case qorVersion1:
+    case qorVersion2:
+    case qorVersion3:
+        opened = Open_v1_3(fName, version);
+        break;
+    case qorVersion4:
+        opened = OpenFile_v4(fName);
+        break;
+    case qorVersion40:
+        opened = OpenFile_v40(fName);
+        break;
+    default:
+        break;
+    }
+    if (!opened)
+        return;
+    fCurrentFileName = QFileInfo(fName).absoluteFilePath();
+    UpdateFormCaption();
+    ShowLoadedCardFile();
+    AddToMRU(fCurrentFileName);
+    HoldCardFileLock(fCurrentFileName);
+    SetModified(false);
+}
+
+bool Tf_Main::IsFileProtected(const QString &fName) const
+{
+    return IsCardFileProtected(fName);
+}
+
+bool Tf_Main::OpenFile_v4(const QString &fName)
+{
+    const bool isProtected = IsFileProtected(fName);
+    QString password;
+    QString message;
+    if (isProtected) {
+        if (const std::optional<QString> entered = AskZipPassword())
+            password = *entered;
+        else
+            message = QStringLiteral("password not entered");
+    }
+    if (message.isEmpty()) {
+        tCardFileReadResult result;
+        {
+            const tProgressScope progress(QStringLiteral("Opening file"));
+            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, nullptr,
+                                            [this] { ReleaseCardViews(); });
+        }
+        switch (result) {
+        case tCardFileReadResult::Ok:
+            // The protection of the file just opened; later saves encrypt again with the same password.
+            fZipMaster->SetZipFileName(fName);
+            fZipMaster->SetPassword(isProtected ? password : QString());
+            fZipMaster->SetAddEncrypt(isProtected);
+            return true;
+        case tCardFileReadResult::WrongPassword:
+            message = QStringLiteral("wrong password");
+            break;
+        case tCardFileReadResult::StreamError:
+            message = QStringLiteral("zip stream error");
+            break;
+        }
+    }
+    if (AskRetry(message))
+        OpenFile(fName);
+    return false;
+}
+
+bool Tf_Main::OpenFile_v40(const QString &fName)
+{
+    QString error;
+    bool ok;
+    {
+        const tProgressScope progress(QStringLiteral("Opening file"));
+        ok = ReadPlainCardFile(fName, *CurrentCardFile, &error, [this] { ReleaseCardViews(); });
+    }
+    if (!ok) {
+        // The cards are the ones shown before; the views were let go and come back.
+        ShowLoadedCardFile();
+        ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
+    }
+    return ok;
+}
+
+// Call point of the old-format conversion (InitOldFormat, OpenOldFile, the conversion into version-4 cards).
+bool Tf_Main::Open_v1_3([[maybe_unused]] const QString &fName, [[maybe_unused]] int vers)
+{
+    ShowWarning(
+        QStringLiteral("This card file has an old format; converting it is not available in this build."));
+    return false;
+}
+
+bool Tf_Main::CheckFileLocked(const QString &fName)
+{
+    if (SameFile(fName, fCurrentFileName))
+        return true;
+    const int code = CheckFileAccess(fName);
+    // A missing file is reported as not found by the open itself, and the open file stays.
+    if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND)
+        return true;
+    QString reason;
+    if (code == ERROR_ACCESS_DENIED)
+        reason = QStringLiteral("Read-only File.\rThe cards will be copied to the new file.");
+    else if (code == ERROR_SHARING_VIOLATION)
+        reason = QStringLiteral(
+            "File is being used by another User in Network.\rThe cards will be copied to the new "
+            "file.");
+    else
+        reason = SysErrorMessage(code);
+    ShowWarning(QStringLiteral("\"") + QFileInfo(fName).fileName() + QStringLiteral("\": \n") + reason);
+    ac_File_NewExecute();
+    ImportIntoUntitled(fName);
+    return false;
+}
+
+// The cards and groups of a file that cannot be opened for writing, into the new untitled file. Like every
+// import it reads the file in any of the program's own formats and leaves the protection as it is.
+void Tf_Main::ImportIntoUntitled(const QString &fName)
+{
+    if (!QFileInfo::exists(fName))
+        return;
+    switch (GetQORfileVersion(fName)) {
+    case qorVersion4: {
+        QString password;
+        if (IsFileProtected(fName)) {
+            const std::optional<QString> entered = AskZipPassword();
+            if (!entered)
+                break;
+            password = *entered;
+        }
+        tCardFileReadResult result;
+        {
+            const tProgressScope progress(QStringLiteral("Opening file"));
+            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, nullptr,
+                                            [this] { ReleaseCardViews(); });
+        }
+        if (result == tCardFileReadResult::WrongPassword)
+            ShowError(QStringLiteral("wrong password"));
+        else if (result == tCardFileReadResult::StreamError)
+            ShowError(QStringLiteral("zip stream error"));
+        break;
+    }
+    case qorVersion40: {
+        QString error;
+        bool ok;
+        {
+            const tProgressScope progress(QStringLiteral("Opening file"));
+            ok = ReadPlainCardFile(fName, *CurrentCardFile, &error, [this] { ReleaseCardViews(); });
+        }
+        if (!ok)
+            ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
+        break;
+    }
+    case qorVersion1:
+    case qorVersion2:
+    case qorVersion3:
+        Open_v1_3(fName, 0);
+        break;
+    default:
+        break;
+    }
+    ShowLoadedCardFile();
+    SetModified(true);
+}

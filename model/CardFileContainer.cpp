@@ -1,0 +1,191 @@
+#include "model/CardFileContainer.h"
+
+#include "model/oCrdCardFile.h"
+#include "platform/zip/TZipMaster.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The first lines are only looked at for short markers; a binary file without line breaks is
+// not read whole for them.
+constexpr qint64 kLineLimit = 64 * 1024;
+
+QByteArray ReadLine(QFile &f)
+{
+    QByteArray line;
+    char c = 0;
+    while (line.size() < kLineLimit && f.getChar(&c)) {
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            char next = 0;
+            if (f.peek(&next, 1) == 1 && next == '\n')
+                f.getChar(&next);
+            break;
+        }
+        line.append(c);
+    }
+    return line;
+}
+
+QString Extension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return dot > slash ? name.mid(dot) : QString();
+}
+
+int ZipArchiveVersion(const QString &fName)
+{
+    TZipMaster zip;
+    zip.SetZipFileName(fName);
+    int result = qorUnknown;
+    for (const TZipEntry &entry : zip.Entries()) {
+        const QString ext = Extension(entry.Name);
+        if (entry.Name == QLatin1String(kCardFileEntryName))
+            result = qorVersion4;
+        else if (ext.toUpper() == QLatin1String(".TMP") || ext == QLatin1String(".~QO"))
+            result = qorVersion2;
+        else if (ext == QLatin1String(".~i"))
+            result = qorVersion3;
+    }
+    return result;
+}
+
+} // namespace
+
+int GetQORfileVersion(const QString &fName)
+{
+    const QFileInfo info(fName);
+    if (!info.exists() || info.isDir())
+        return qorNotFound;
+    QFile f(fName);
+    if (!f.open(QIODevice::ReadOnly))
+        return qorUnknown;
+    const QByteArray first = ReadLine(f);
+    if (first.startsWith("PK")) {
+        f.close();
+        return ZipArchiveVersion(fName);
+    }
+    int result = first.contains("QB7TN Another cardfile") ? qorVersion1 : qorUnknown;
+    if (first.contains("<?xml") && ReadLine(f).contains("qorcardfile version=\"4\""))
+        result = qorVersion40;
+    return result;
+}
+
+bool IsPlainCardFileName(const QString &fName)
+{
+    return QFileInfo(fName).fileName().toLower().endsWith(QLatin1String(".qorx"));
+}
+
+bool IsCardFileProtected(const QString &fName)
+{
+    TZipMaster zip;
+    zip.SetZipFileName(fName);
+    return zip.HasEncryptedEntries();
+}
+
+tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &password, tCardFile &target,
+                                           QString *error, const std::function<void()> &beforeReplace)
+{
+    TZipMaster zip;
+    zip.SetZipFileName(fName);
+    zip.SetPassword(password);
+    // A wrong password fails at once instead of asking again.
+    zip.SetPasswordReqCount(0);
+    QByteArray bytes;
+    if (!zip.ExtractFileToStream(QLatin1String(kCardFileEntryName), bytes)) {
+        const TZipError code = zip.ErrorCode();
+        if (error)
+            *error = zip.ErrorMessage();
+        return code == TZipError::WrongPassword || code == TZipError::PasswordRequired
+                   ? tCardFileReadResult::WrongPassword
+                   : tCardFileReadResult::StreamError;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (beforeReplace)
+        beforeReplace();
+    if (!target.LoadFromStream(buffer, error))
+        return tCardFileReadResult::StreamError;
+    return tCardFileReadResult::Ok;
+}
+
+bool ReadPlainCardFile(const QString &fName, tCardFile &target, QString *error,
+                       const std::function<void()> &beforeReplace)
+{
+    if (beforeReplace)
+        beforeReplace();
+    return target.LoadFromFile(fName, error);
+}
+
+bool WriteCardFileContainer(tCardFile &source, const QString &fName, TZipMaster &zip, QString *error)
+{
+    if (IsPlainCardFileName(fName)) {
+        QString why;
+        if (source.SaveToFile(fName, &why))
+            return true;
+        if (error)
+            *error = QStringLiteral("cannot write \"%1\": %2").arg(QDir::toNativeSeparators(fName), why);
+        return false;
+    }
+    const QByteArray bytes = source.SaveToBytes();
+    zip.SetZipFileName(fName);
+    if (zip.AddStreamToFile(QLatin1String(kCardFileEntryName), bytes, TZipWriteMode::Replace))
+        return true;
+    if (error)
+        *error = zip.ErrorMessage();
+    return false;
+}
+
+QString BackupFileName(const QString &fName, const QString &backupFolder)
+{
+    const QFileInfo info(fName);
+    QString folder = info.absolutePath();
+    if (!backupFolder.trimmed().isEmpty()) {
+        const QDir dir(backupFolder);
+        if (dir.exists() || QDir().mkpath(dir.absolutePath()))
+            folder = dir.absolutePath();
+    }
+    return QDir(folder).filePath(info.fileName() + QStringLiteral(".bak"));
+}
+
+bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString *error)
+{
+    const QFileInfo info(fName);
+    if (!info.exists() || !info.isFile())
+        return true;
+    const QString target = BackupFileName(fName, backupFolder);
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("The backup copy \"%1\" could not be made: %2")
+                         .arg(QDir::toNativeSeparators(target), why);
+        return false;
+    };
+    if (QFileInfo(target).canonicalFilePath() == info.canonicalFilePath())
+        return fail(QStringLiteral("it is the file itself"));
+    QFile in(fName);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    QByteArray chunk;
+    while (!in.atEnd()) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return fail(in.errorString());
+        if (out.write(chunk) != chunk.size())
+            return fail(out.errorString());
+    }
+    if (in.error() != QFileDevice::NoError)
+        return fail(in.errorString());
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
+}

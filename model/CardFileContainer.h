@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TZipMaster;
+class tCardFile;
+
+// How a version-4 card file lies on disk, without any window: the type of a file by its content,
+// reading the compressed and the plain container, writing either, and the backup copy.
+//
+// Promises at the edges:
+// - reading never changes the card file it reads into unless the whole document could be read;
+//   the password to try is handed in, and no zip component's protection state is touched;
+// - writing goes to a temporary file beside the target that is renamed over it at the end, so a
+//   write that fails leaves the previous file exactly as it was;
+// - the container is chosen by the name's extension alone (".qorx" in any letter case is plain
+//   XML, anything else a zip archive with the single entry "qorfile4.xml").
+
+// The single entry of a compressed card file; its name is compared case-sensitively.
+inline constexpr char kCardFileEntryName[] = "qorfile4.xml";
+
+// File type codes of GetQORfileVersion.
+enum : int {
+    qorNotFound = -1,
+    qorUnknown = 0,
+    qorVersion1 = 1,  // text file whose first line holds "QB7TN Another cardfile"
+    qorVersion2 = 2,  // zip archive with a ".TMP" (any case) or ".~QO" entry
+    qorVersion3 = 3,  // zip archive with a ".~i" entry
+    qorVersion4 = 4,  // zip archive with the entry "qorfile4.xml"
+    qorVersion40 = 40 // "<?xml" in the first line, qorcardfile version="4" in the second
+};
+
+// The type of a file by its content; in a zip archive the last entry that matches a rule decides.
+int GetQORfileVersion(const QString &fName);
+
+// True when the extension in lower case is ".qorx": such a file is written as plain XML.
+bool IsPlainCardFileName(const QString &fName);
+
+// Whether the compressed card file holds encrypted entries (read from its directory only).
+bool IsCardFileProtected(const QString &fName);
+
+// Why reading a compressed card file failed.
+enum class tCardFileReadResult {
+    Ok,
+    WrongPassword, // the entry is encrypted and the password does not open it
+    StreamError,   // no "qorfile4.xml" entry, or it cannot be read (damaged, unsupported, I/O)
+};
+
+// Reads the entry "qorfile4.xml" of the archive fName with password into target. On failure
+// target is unchanged and *error (when given) says why in words for the user. beforeReplace runs
+// once the entry was read, just before target's cards and groups are destroyed, so whoever shows
+// them can let go first.
+tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &password, tCardFile &target,
+                                           QString *error = nullptr,
+                                           const std::function<void()> &beforeReplace = {});
+
+// Reads a plain card file into target; on failure target keeps its content. beforeReplace runs
+// before the file is read (the reader works piece by piece and replaces at the end).
+bool ReadPlainCardFile(const QString &fName, tCardFile &target, QString *error = nullptr,
+                       const std::function<void()> &beforeReplace = {});
+
+// Writes source to fName in the container its extension calls for. A compressed file is written
+// through zip (its archive name becomes fName) with zip's Password and AddEncrypt; its other
+// entries, if the file had any, are not kept. False with *error when nothing was written.
+bool WriteCardFileContainer(tCardFile &source, const QString &fName, TZipMaster &zip,
+                            QString *error = nullptr);
+
+// Where the backup of fName goes: backupFolder (when not empty and it exists or can be created,
+// with its parents) or else the folder of fName, followed by the file name and ".bak".
+QString BackupFileName(const QString &fName, const QString &backupFolder);
+
+// Copies fName as it is now to BackupFileName, replacing an older backup atomically. Nothing to do
+// (true) when fName does not exist. False with *error when the copy failed.
+bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString *error = nullptr);
