@@ -295,3 +295,15 @@ TEST(ExportCsvEncloseTest, QuotesAValueOnlyWhereADelimitedReaderNeedsIt)
                   QString::fromUtf8(c.written))
             << c.value << " between " << c.before << " and " << c.after;
 }
+
+TEST_F(ExportCsvTest, NoCardsWriteOnlyTheLineOfFieldNames)
+{
+    ASSERT_TRUE(Export([](QDialog &d) {
+        Click(d, "chb_FirstLine");
+        Click(d, "OKBtn");
+    }));
+    EXPECT_EQ(qortest::ReadFileBytes(target), QByteArray("TitleCard Text\r\n"));
+    ASSERT_TRUE(Export([](QDialog &d) { Click(d, "OKBtn"); }));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(qortest::ReadFileBytes(target), QByteArray());
+}

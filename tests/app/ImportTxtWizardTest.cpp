@@ -1,6 +1,7 @@
 #include "ImportTestSupport.h"
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Import_txt.h"
+#include "app/dialogs/Tf_progress.h"
 #include "model/oCrdCardFile.h"
 #include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
@@ -268,4 +269,26 @@ TEST_F(ImportTxtWizardTest, AFileThatCannotBeReadSaysSoAndShowsNoWizard)
     EXPECT_FALSE(LoadCardfile_TXT(file, dir.filePath(QStringLiteral("missing.txt")), nullptr, &message));
     EXPECT_TRUE(message.contains(QStringLiteral("missing.txt")));
     EXPECT_EQ(file.Cards->CardsCount(), 0);
+}
+
+TEST_F(ImportTxtWizardTest, AnAddressBookExportInUtf8BecomesOneCardPerContact)
+{
+    ASSERT_TRUE(Import(qortest::ReadTestData(QStringLiteral("import/addressbook.csv")), [](QDialog &d) {
+        Click(d, "b_next");
+        EXPECT_EQ(Items(Child<QListWidget>(d, "chlb_fields")),
+                  (QStringList{"First Name", "Last Name", "E-mail Address", "Notes"}));
+        Child<QComboBox>(d, "cb_TitleField")->setCurrentIndex(1);
+        Click(d, "b_next");
+        Click(d, "chb_IncludeFieldNames");
+        Click(d, "b_next");
+    }));
+    ASSERT_EQ(Titles(file), (QStringList{"Müller", "Stone"}));
+    const TRVDocument anna = CardBody(*file.Cards->GetCard(0));
+    EXPECT_EQ(Paragraphs(anna), (QStringList{"First Name:   Anna", "Last Name:   Müller",
+                                             "E-mail Address:   anna@example.org",
+                                             "Notes:   Met at the fair, 2011.", "Call back in \"spring\"", ""}));
+    EXPECT_EQ(LinkTargets(anna), QStringList{"mailto:anna@example.org"});
+    EXPECT_EQ(Paragraphs(CardBody(*file.Cards->GetCard(1))),
+              (QStringList{"First Name:   Bob", "Last Name:   Stone", "Notes:   www.example.com", ""}));
+    EXPECT_FALSE(IsProgressShowing());
 }
