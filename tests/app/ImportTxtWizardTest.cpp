@@ -284,9 +284,9 @@ TEST_F(ImportTxtWizardTest, AnAddressBookExportInUtf8BecomesOneCardPerContact)
     }));
     ASSERT_EQ(Titles(file), (QStringList{"Müller", "Stone"}));
     const TRVDocument anna = CardBody(*file.Cards->GetCard(0));
-    EXPECT_EQ(Paragraphs(anna), (QStringList{"First Name:   Anna", "Last Name:   Müller",
-                                             "E-mail Address:   anna@example.org",
-                                             "Notes:   Met at the fair, 2011.", "Call back in \"spring\"", ""}));
+    EXPECT_EQ(Paragraphs(anna),
+              (QStringList{"First Name:   Anna", "Last Name:   Müller", "E-mail Address:   anna@example.org",
+                           "Notes:   Met at the fair, 2011.", "Call back in \"spring\"", ""}));
     EXPECT_EQ(LinkTargets(anna), QStringList{"mailto:anna@example.org"});
     EXPECT_EQ(Paragraphs(CardBody(*file.Cards->GetCard(1))),
               (QStringList{"First Name:   Bob", "Last Name:   Stone", "Notes:   www.example.com", ""}));
