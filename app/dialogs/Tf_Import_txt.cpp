@@ -1,0 +1,344 @@
+#include "app/dialogs/Tf_Import_txt.h"
+
+#include "app/dialogs/DialogHook.h"
+#include "app/dialogs/Tf_progress.h"
+#include "app/import/DelimitedText.h"
+#include "app/import/ImportedCard.h"
+#include "platform/system/QORdialogs.h"
+#include "ui_Tf_Import_txt.h"
+
+#include <QFile>
+#include <QListWidgetItem>
+
+namespace {
+
+enum { pgFirst = 0, pgFields = 1, pgLast = 2 };
+
+const QString NoQualifier = QStringLiteral("{none}");
+const QString Undefined = QStringLiteral("undefined");
+
+// A field that holds nothing but blanks and control characters.
+bool IsBlankField(const QString &field)
+{
+    for (const QChar c : field)
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Tf_Import_txt::Tf_Import_txt(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Tf_Import_txt>())
+{
+    ui->setupUi(this);
+    fDelimiterButtons = {ui->rb_Delimiter0, ui->rb_Delimiter1, ui->rb_Delimiter2, ui->rb_Delimiter3};
+    ui->rb_Delimiter0->setChecked(true);
+    ui->nb_importTxt->setCurrentIndex(pgFirst);
+    QPalette tip = ui->lb_titles->palette();
+    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
+    ui->lb_titles->setPalette(tip);
+
+    for (QAbstractButton *b : fDelimiterButtons)
+        connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                rg_DelimiterClick();
+        });
+    connect(ui->e_Delimiter, &QLineEdit::textChanged, this, &Tf_Import_txt::e_DelimiterChange);
+    connect(ui->b_next, &QPushButton::clicked, this, &Tf_Import_txt::b_nextClick);
+    connect(ui->b_back, &QPushButton::clicked, this, &Tf_Import_txt::b_backClick);
+    connect(ui->b_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->nb_importTxt, &QStackedWidget::currentChanged, this, &Tf_Import_txt::nb_importTxtChange);
+    connect(ui->b_CheckAll, &QPushButton::clicked, this, &Tf_Import_txt::b_CheckAllClick);
+    connect(ui->b_UncheckAll, &QPushButton::clicked, this, &Tf_Import_txt::b_UncheckAllClick);
+    connect(ui->cb_TitleField, &QComboBox::currentIndexChanged, this, &Tf_Import_txt::ValidateTitleField);
+    connect(ui->chlb_fields, &QListWidget::itemChanged, this, &Tf_Import_txt::ValidateTitleField);
+    connect(ui->lb_titles, &QListWidget::currentRowChanged, this, &Tf_Import_txt::ShowSelectedCard);
+    for (QCheckBox *b : {ui->chb_IncludeFieldNames, ui->chb_IncludeTitleField, ui->chb_IgnoreEmptyLines})
+        connect(b, &QCheckBox::clicked, this, &Tf_Import_txt::ShowSelectedCard);
+}
+
+Tf_Import_txt::~Tf_Import_txt() = default;
+
+void Tf_Import_txt::SetSourceText(const QString &Text)
+{
+    fLines = SplitTextLines(Text);
+    fRecords.clear();
+    ui->m_Text->setPlainText(NonEmptyLines().join(QLatin1Char('\n')));
+}
+
+QStringList Tf_Import_txt::NonEmptyLines() const
+{
+    QStringList lines = fLines;
+    lines.removeAll(QString());
+    return lines;
+}
+
+void Tf_Import_txt::SetDefaults()
+{
+    const QStringList lines = NonEmptyLines();
+    if (lines.size() < 2)
+        return;
+    const QString &first = lines.first();
+    if (first.startsWith(QLatin1Char('"')))
+        ui->cb_TextQualifier->setCurrentIndex(1);
+    else if (first.startsWith(QLatin1Char('\'')))
+        ui->cb_TextQualifier->setCurrentIndex(2);
+    else
+        ui->cb_TextQualifier->setCurrentIndex(0);
+    if (first.contains(QLatin1Char(';')))
+        SetDelimiterIndex(0);
+    else if (first.contains(QLatin1Char(',')))
+        SetDelimiterIndex(1);
+    else if (first.contains(QLatin1Char('\t')))
+        SetDelimiterIndex(2);
+    else
+        SetDelimiterIndex(0);
+}
+
+QChar Tf_Import_txt::GetDelimiter() const
+{
+    const QString text = ui->e_Delimiter->text();
+    return text.isEmpty() ? QChar() : text.front();
+}
+
+std::optional<QChar> Tf_Import_txt::GetQuoteChar() const
+{
+    const QString text = ui->cb_TextQualifier->currentText();
+    if (text == NoQualifier || text.isEmpty())
+        return std::nullopt;
+    return text.front();
+}
+
+int Tf_Import_txt::GetTitleFieldIndex() const
+{
+    return ui->chb_FirstRow->isChecked() ? ui->cb_TitleField->currentIndex() : 0;
+}
+
+QStringList Tf_Import_txt::SourceSL() const
+{
+    const std::optional<QChar> quote = GetQuoteChar();
+    const QString key = QString(GetDelimiter()) + (quote ? QString(*quote) : QString());
+    if (key != fRecordsKey || fRecords.isEmpty()) {
+        fRecords = DelimitedRecords(fLines, GetDelimiter(), quote);
+        fRecordsKey = key;
+    }
+    return fRecords;
+}
+
+QStringList Tf_Import_txt::Fields(const QString &record) const
+{
+    return SplitDelimitedLine(record, GetDelimiter(), GetQuoteChar());
+}
+
+int Tf_Import_txt::DelimiterIndex() const
+{
+    for (int i = 0; i < fDelimiterButtons.size(); ++i)
+        if (fDelimiterButtons[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void Tf_Import_txt::SetDelimiterIndex(int index)
+{
+    if (index < 0 || index >= fDelimiterButtons.size())
+        return;
+    if (fDelimiterButtons[index]->isChecked())
+        rg_DelimiterClick();
+    else
+        fDelimiterButtons[index]->setChecked(true);
+}
+
+void Tf_Import_txt::rg_DelimiterClick()
+{
+    const int index = DelimiterIndex();
+    ui->e_Delimiter->setEnabled(index == 3);
+    static const QString fixed[] = {QStringLiteral(";"), QStringLiteral(","), QStringLiteral("\t")};
+    if (index >= 0 && index < 3)
+        ui->e_Delimiter->setText(fixed[index]);
+}
+
+void Tf_Import_txt::e_DelimiterChange()
+{
+    if (!ui->e_Delimiter->text().isEmpty())
+        return;
+    ShowPlainMessage(QStringLiteral("Delimiter should not be empty"));
+    ui->e_Delimiter->setText(QStringLiteral(";"));
+}
+
+void Tf_Import_txt::GoToPage(int page)
+{
+    ui->nb_importTxt->setCurrentIndex(page);
+    nb_importTxtChange();
+}
+
+void Tf_Import_txt::b_nextClick()
+{
+    const int page = ui->nb_importTxt->currentIndex();
+    if (page == pgLast) {
+        FillTitleList();
+        accept();
+        return;
+    }
+    GoToPage(page + (page == pgFirst && !ui->chb_FirstRow->isChecked() ? 2 : 1));
+    if (ui->nb_importTxt->currentIndex() == pgFields)
+        LoadFieldNames();
+    else if (ui->nb_importTxt->currentIndex() == pgLast)
+        FillTitleList();
+}
+
+void Tf_Import_txt::b_backClick()
+{
+    const int page = ui->nb_importTxt->currentIndex();
+    if (page == pgFirst)
+        return;
+    GoToPage(page - (page == pgLast && !ui->chb_FirstRow->isChecked() ? 2 : 1));
+}
+
+void Tf_Import_txt::nb_importTxtChange()
+{
+    const int page = ui->nb_importTxt->currentIndex();
+    ui->b_back->setEnabled(page != pgFirst);
+    ui->b_next->setText(page == pgLast ? QStringLiteral("Finish") : QStringLiteral("Next"));
+}
+
+void Tf_Import_txt::LoadFieldNames()
+{
+    fFilling = true;
+    ui->chlb_fields->clear();
+    ui->cb_TitleField->clear();
+    const QStringList records = SourceSL();
+    if (!records.isEmpty()) {
+        const QStringList names = Fields(records.first());
+        for (const QString &name : names) {
+            auto *item = new QListWidgetItem(name, ui->chlb_fields);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+        ui->cb_TitleField->addItems(names);
+        ui->cb_TitleField->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    }
+    fFilling = false;
+}
+
+void Tf_Import_txt::ValidateTitleField()
+{
+    if (fFilling)
+        return;
+    const int title = ui->cb_TitleField->currentIndex();
+    const QListWidgetItem *item = ui->chlb_fields->item(title);
+    if (item && item->checkState() != Qt::Checked && title != 0)
+        ui->cb_TitleField->setCurrentIndex(0);
+}
+
+void Tf_Import_txt::b_CheckAllClick()
+{
+    fFilling = true;
+    for (int i = 0; i < ui->chlb_fields->count(); ++i)
+        ui->chlb_fields->item(i)->setCheckState(Qt::Checked);
+    fFilling = false;
+}
+
+void Tf_Import_txt::b_UncheckAllClick()
+{
+    fFilling = true;
+    for (int i = 0; i < ui->chlb_fields->count(); ++i)
+        ui->chlb_fields->item(i)->setCheckState(Qt::Unchecked);
+    fFilling = false;
+}
+
+void Tf_Import_txt::FillTitleList()
+{
+    const bool firstRow = ui->chb_FirstRow->isChecked();
+    fFilling = true;
+    ui->lb_titles->clear();
+    ui->chb_IncludeFieldNames->setEnabled(firstRow);
+    const QStringList records = SourceSL();
+    const int title = GetTitleFieldIndex();
+    for (int i = firstRow ? 1 : 0; i < records.size(); ++i) {
+        const QStringList fields = Fields(records[i]);
+        ui->lb_titles->addItem(title >= 0 && title < fields.size() ? fields[title] : Undefined);
+    }
+    fFilling = false;
+    if (ui->lb_titles->count() > 0)
+        ui->lb_titles->setCurrentRow(0);
+    ShowSelectedCard();
+}
+
+void Tf_Import_txt::ShowSelectedCard()
+{
+    if (fFilling)
+        return;
+    const int row = ui->lb_titles->currentRow();
+    QString title;
+    QString body;
+    if (GetCard(row < 0 ? -1 : row + (ui->chb_FirstRow->isChecked() ? 1 : 0), title, body))
+        ui->m_Card->setPlainText(QString(body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+bool Tf_Import_txt::GetCard(int aID, QString &sTitle, QString &sBody) const
+{
+    const bool firstRow = ui->chb_FirstRow->isChecked();
+    if ((firstRow && aID == 0) || aID < 0)
+        return false;
+    const QStringList records = SourceSL();
+    if (aID >= records.size())
+        return false;
+    const QStringList fields = Fields(records[aID]);
+    const int title = GetTitleFieldIndex();
+    sTitle = title >= 0 && title < fields.size() ? fields[title] : Undefined;
+    const bool withNames = firstRow && ui->chb_IncludeFieldNames->isChecked();
+    QString body;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QListWidgetItem *entry = ui->chlb_fields->item(i);
+        // A data line may have more fields than the line of names; those have no check mark to
+        // ask and stay out, as unchecked fields do.
+        if (firstRow && (!entry || entry->checkState() != Qt::Checked))
+            continue;
+        if (ui->chb_IgnoreEmptyLines->isChecked() && IsBlankField(fields[i]))
+            continue;
+        if (i == title && !ui->chb_IncludeTitleField->isChecked())
+            continue;
+        if (withNames)
+            body += entry->text() + QStringLiteral(":   ");
+        body += fields[i] + QStringLiteral("\r\n");
+    }
+    sBody = body;
+    return true;
+}
+
+bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Parent, QString *ErrorMessage,
+                      const std::shared_ptr<const TRVStyle> &Style)
+{
+    QFile f(fName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ErrorMessage)
+            *ErrorMessage = QStringLiteral("Cannot read ") + fName + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+
+    Tf_Import_txt wizard(Parent);
+    wizard.SetSourceText(DecodeTextFile(bytes));
+    wizard.SetDefaults();
+    if (ExecDialog(wizard) != QDialog::Accepted)
+        return false;
+
+    const QStringList records = wizard.SourceSL();
+    ShowProgress(QStringLiteral("Importing file"), static_cast<int>(records.size()) - 1);
+    struct HideOnExit
+    {
+        ~HideOnExit() { HideProgress(); }
+    } hide;
+    for (int i = 0; i < records.size(); ++i) {
+        SetProgress(i);
+        QString title;
+        QString body;
+        if (wizard.GetCard(i, title, body))
+            AddPlainTextCard(aCardfile, title, body, Style);
+    }
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// The text import wizard: the user chooses the field delimiter and the text qualifier of a
+// delimited text file, whether its first line holds field names, the fields that go into the
+// cards and the field that titles them, and previews the cards. The wizard only answers what
+// each line of the file makes (GetCard); LoadCardfile_TXT makes the cards.
+
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class TRVStyle;
+class tCardFile;
+
+namespace Ui {
+class Tf_Import_txt;
+}
+
+class Tf_Import_txt : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tf_Import_txt(QWidget *parent = nullptr);
+    ~Tf_Import_txt() override;
+
+    // The text of the file; m_Text shows its lines without the exactly empty ones.
+    void SetSourceText(const QString &Text);
+
+    // Guesses the delimiter and the qualifier from the first line of a file of two lines or more.
+    void SetDefaults();
+
+    QChar GetDelimiter() const;
+    std::optional<QChar> GetQuoteChar() const;
+    int GetTitleFieldIndex() const;
+
+    // The records under the current delimiter and qualifier: a quoted value may span lines. The
+    // indexes of GetCard are indexes into this list.
+    QStringList SourceSL() const;
+
+    // What record aID makes: false for the line of field names and for -1 (nothing selected);
+    // else the title and the body, each body line followed by CR LF.
+    bool GetCard(int aID, QString &sTitle, QString &sBody) const;
+
+    int DelimiterIndex() const;
+    void SetDelimiterIndex(int index);
+
+private:
+    QStringList NonEmptyLines() const;
+    QStringList Fields(const QString &record) const;
+    void LoadFieldNames();
+    void FillTitleList();
+    void ShowSelectedCard();
+    void ValidateTitleField();
+    void GoToPage(int page);
+
+    void b_nextClick();
+    void b_backClick();
+    void nb_importTxtChange();
+    void rg_DelimiterClick();
+    void e_DelimiterChange();
+    void b_CheckAllClick();
+    void b_UncheckAllClick();
+
+    std::unique_ptr<Ui::Tf_Import_txt> ui;
+    QList<QAbstractButton *> fDelimiterButtons;
+    QStringList fLines;
+    // The records of fLines under the delimiter and qualifier they were last made with.
+    mutable QStringList fRecords;
+    mutable QString fRecordsKey;
+    bool fFilling = false;
+};
+
+// Reads the text file fName, runs the wizard over it (with Parent as owner) and, when the user
+// finishes it, adds one card per record that makes one to aCardfile, bodies made as
+// PlainTextBody makes them over a copy of Style, with the progress window "Importing file"
+// showing. False when the wizard was cancelled (no message) or the file could not be read (a
+// message in ErrorMessage); no card is made then.
+bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Parent = nullptr,
+                      QString *ErrorMessage = nullptr,
+                      const std::shared_ptr<const TRVStyle> &Style = nullptr);

@@ -1,0 +1,25 @@
+#pragma once
+
+// The common last step of the importers that read plain text (Microsoft Cardfile, delimited
+// text): a card body is made from the text the way the card editor makes it from text typed by
+// hand, and stored in a new card of the import's card file.
+
+#include <QString>
+
+#include <memory>
+
+class TCard;
+class TRVDocument;
+class TRVStyle;
+class tCardFile;
+
+// The body of plain Text: every line (CR LF, CR or LF end one) a paragraph of text style 0 and
+// paragraph style 0, web and mail addresses and link words turned into links. The document works
+// on a copy of Style (a fresh style sheet when null), so the sheet of the editor on screen never
+// gains the link styles of an imported card.
+TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVStyle> &Style = nullptr);
+
+// A new card on aCardfile's "cards" element (new UID, created and modified now) with Title and
+// the body of Text, appended to aCardfile's card list.
+TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QString &Text,
+                        const std::shared_ptr<const TRVStyle> &Style = nullptr);

@@ -1,0 +1,125 @@
+#include "app/import/MSCardfile.h"
+
+#include "app/dialogs/Tf_progress.h"
+#include "app/import/ImportedCard.h"
+#include "platform/codepage/CodePage.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+constexpr qsizetype HeaderSize = 5;
+constexpr qsizetype IndexEntrySize = 52;
+constexpr qsizetype OffsetInEntry = 6;
+constexpr qsizetype TitleInEntry = 11;
+constexpr qsizetype TitleSize = 41;
+constexpr qsizetype TextLengthInBlock = 2;
+constexpr qsizetype TextInBlock = 4;
+
+void SetMessage(QString *ErrorMessage, const QString &text)
+{
+    if (ErrorMessage)
+        *ErrorMessage = text;
+}
+
+// The bytes up to the first NUL, as the system's ANSI code page reads them.
+QString AnsiUpToNul(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return CodePageToUnicode(SystemAnsiCodePage(), nul < 0 ? bytes : bytes.first(nul));
+}
+
+QString Damaged(int Index)
+{
+    return QStringLiteral("The file is damaged: card %1 lies past the end of the file.").arg(Index + 1);
+}
+
+} // namespace
+
+bool IsMSCardfile(const QString &fName)
+{
+    QFile f(fName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(3) == QByteArrayLiteral("MGC");
+}
+
+bool ReadCRDCard(const QByteArray &Bytes, int Index, TCRDCard &Card, QString *ErrorMessage)
+{
+    const qsizetype size = Bytes.size();
+    const qsizetype entry = HeaderSize + IndexEntrySize * Index;
+    if (Index < 0 || entry + IndexEntrySize > size) {
+        SetMessage(ErrorMessage, Damaged(Index));
+        return false;
+    }
+    const auto *data = reinterpret_cast<const uchar *>(Bytes.constData());
+    const qsizetype block = qFromLittleEndian<quint32>(data + entry + OffsetInEntry);
+    if (block > size - TextInBlock) {
+        SetMessage(ErrorMessage, Damaged(Index));
+        return false;
+    }
+    const qsizetype length = qFromLittleEndian<quint16>(data + block + TextLengthInBlock);
+    if (length > size - block - TextInBlock) {
+        SetMessage(ErrorMessage, Damaged(Index));
+        return false;
+    }
+    Card.Title = AnsiUpToNul(QByteArrayView(Bytes).sliced(entry + TitleInEntry, TitleSize));
+    // Cardfile stores an empty card with no text at all; it has always come in as one blank.
+    Card.Text = length == 0 ? QStringLiteral(" ")
+                            : AnsiUpToNul(QByteArrayView(Bytes).sliced(block + TextInBlock, length));
+    return true;
+}
+
+bool ReadCRDCards(const QByteArray &Bytes, std::vector<TCRDCard> &Cards, QString *ErrorMessage)
+{
+    if (!Bytes.startsWith("MGC") || Bytes.size() < HeaderSize) {
+        SetMessage(ErrorMessage, QStringLiteral("The file is damaged: its header is incomplete."));
+        return false;
+    }
+    const int count = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(Bytes.constData()) + 3);
+    std::vector<TCRDCard> read;
+    read.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        TCRDCard card;
+        if (!ReadCRDCard(Bytes, i, card, ErrorMessage))
+            return false;
+        read.push_back(std::move(card));
+    }
+    Cards = std::move(read);
+    return true;
+}
+
+bool LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName, QString *ErrorMessage,
+                      const std::shared_ptr<const TRVStyle> &Style)
+{
+    if (!IsMSCardfile(fName)) {
+        SetMessage(ErrorMessage,
+                   QStringLiteral("Probably ") + fName + QStringLiteral(" is not Microsoft CRD file."));
+        return false;
+    }
+    QFile f(fName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        SetMessage(ErrorMessage,
+                   QStringLiteral("Cannot read ") + fName + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    std::vector<TCRDCard> cards;
+    QString message;
+    if (!ReadCRDCards(bytes, cards, &message)) {
+        SetMessage(ErrorMessage, fName + QStringLiteral(": ") + message);
+        return false;
+    }
+    ShowProgress(QStringLiteral("Importing file"), static_cast<int>(cards.size()) - 1);
+    struct HideOnExit
+    {
+        ~HideOnExit() { HideProgress(); }
+    } hide;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        SetProgress(static_cast<int>(i));
+        AddPlainTextCard(aCardfile, cards[i].Title, cards[i].Text, Style);
+    }
+    return true;
+}
