@@ -1,43 +1,15 @@
 #include "platform/richview/RVTypes.h"
 
+#include "platform/codepage/CodePage.h"
+
 int RVCharsetToCodePage(TFontCharset charset, int defaultCodePage)
 {
-    switch (charset) {
-    case ANSI_CHARSET:
-        return 1252;
-    case 77:
-        return 10000;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 255:
-        return 437;
-    default:
+    // The default and symbol charsets name no code page of their own; the document's default stands.
+    if (charset == DEFAULT_CHARSET || charset == SYMBOL_CHARSET)
         return defaultCodePage;
-    }
+    const unsigned codePage = CharsetToCodePage(charset);
+    // Every charset but ANSI that maps to 1252 is one the table does not know.
+    if (codePage == 1252 && charset != ANSI_CHARSET)
+        return defaultCodePage;
+    return static_cast<int>(codePage);
 }
