@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_OptionsColorBox.h"
 
 #include "app/dialogs/Tf_OptionsChoosers.h"
+#include "platform/richview/RVColor.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,47 +9,6 @@
 #include <QPixmap>
 
 namespace {
-
-struct tSystemRole
-{
-    TColor Color;
-    QPalette::ColorGroup Group;
-    QPalette::ColorRole Role;
-};
-
-// The closest palette role for each desktop colour the settings may name.
-const tSystemRole kSystemRoles[] = {
-    {clScrollBar, QPalette::Active, QPalette::Mid},
-    {clBackground, QPalette::Active, QPalette::Window},
-    {clActiveCaption, QPalette::Active, QPalette::Highlight},
-    {clInactiveCaption, QPalette::Inactive, QPalette::Highlight},
-    {clMenu, QPalette::Active, QPalette::Window},
-    {clWindow, QPalette::Active, QPalette::Base},
-    {clWindowFrame, QPalette::Active, QPalette::Shadow},
-    {clMenuText, QPalette::Active, QPalette::WindowText},
-    {clWindowText, QPalette::Active, QPalette::Text},
-    {clCaptionText, QPalette::Active, QPalette::HighlightedText},
-    {clActiveBorder, QPalette::Active, QPalette::Window},
-    {clInactiveBorder, QPalette::Inactive, QPalette::Window},
-    {clAppWorkSpace, QPalette::Active, QPalette::Dark},
-    {clHighlight, QPalette::Active, QPalette::Highlight},
-    {clHighlightText, QPalette::Active, QPalette::HighlightedText},
-    {clBtnFace, QPalette::Active, QPalette::Button},
-    {clBtnShadow, QPalette::Active, QPalette::Dark},
-    {clGrayText, QPalette::Disabled, QPalette::Text},
-    {clBtnText, QPalette::Active, QPalette::ButtonText},
-    {clInactiveCaptionText, QPalette::Inactive, QPalette::HighlightedText},
-    {clBtnHighlight, QPalette::Active, QPalette::Light},
-    {cl3DDkShadow, QPalette::Active, QPalette::Shadow},
-    {cl3DLight, QPalette::Active, QPalette::Midlight},
-    {clInfoText, QPalette::Active, QPalette::ToolTipText},
-    {clInfoBk, QPalette::Active, QPalette::ToolTipBase},
-    {clHotLight, QPalette::Active, QPalette::Link},
-    {clGradientActiveCaption, QPalette::Active, QPalette::Highlight},
-    {clGradientInactiveCaption, QPalette::Inactive, QPalette::Highlight},
-    {clMenuHighlight, QPalette::Active, QPalette::Highlight},
-    {clMenuBar, QPalette::Active, QPalette::Window},
-};
 
 struct tNamedColor
 {
@@ -109,25 +69,12 @@ constexpr int kColorRole = Qt::UserRole;
 
 QColor TColorToQColor(TColor color)
 {
-    if (color == clNone || color == clDefault)
-        return QColor();
-    if (color < 0) {
-        for (const tSystemRole &r : kSystemRoles) {
-            if (r.Color == color)
-                return QApplication::palette().color(r.Group, r.Role);
-        }
-        return QColor();
-    }
-    const auto bgr = static_cast<quint32>(color);
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return rvcolor::ToQColor(color);
 }
 
 TColor QColorToTColor(const QColor &color)
 {
-    if (!color.isValid())
-        return clNone;
-    const QColor rgb = color.toRgb();
-    return TColor(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
+    return rvcolor::FromQColor(color);
 }
 
 Tf_OptionsColorBox::Tf_OptionsColorBox(QWidget *parent)
