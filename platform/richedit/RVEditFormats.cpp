@@ -1,5 +1,7 @@
 #include "platform/richedit/RVEditFormats.h"
 
+#include "platform/richview/RVColor.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
@@ -10,49 +12,6 @@
 namespace rvedit {
 
 namespace {
-
-QPalette::ColorRole SystemRole(int index)
-{
-    switch (index) {
-    case 0x00: // scroll bar
-    case 0x0F: // button face
-    case 0x04: // menu
-    case 0x1E: // menu bar
-        return QPalette::Button;
-    case 0x05: // window
-        return QPalette::Base;
-    case 0x01: // desktop
-    case 0x0C: // application work space
-        return QPalette::Window;
-    case 0x02: // active caption
-    case 0x0D: // highlight
-    case 0x1A: // hot light
-    case 0x1B:
-    case 0x1D:
-        return QPalette::Highlight;
-    case 0x0E: // highlight text
-    case 0x09: // caption text
-        return QPalette::HighlightedText;
-    case 0x10: // button shadow
-    case 0x15:
-        return QPalette::Dark;
-    case 0x11: // grey text
-        return QPalette::PlaceholderText;
-    case 0x12: // button text
-        return QPalette::ButtonText;
-    case 0x14: // button highlight
-    case 0x16:
-        return QPalette::Light;
-    case 0x17: // info text
-        return QPalette::ToolTipText;
-    case 0x18: // info background
-        return QPalette::ToolTipBase;
-    case 0x07: // menu text
-        return QPalette::WindowText;
-    default:
-        return QPalette::Text;
-    }
-}
 
 Qt::Alignment ToQtAlignment(TRVAlignment a)
 {
@@ -100,21 +59,12 @@ qreal Scaled(int value, double zoom)
 
 QColor ToQColor(TColor color)
 {
-    if (color == clNone || color == clDefault)
-        return {};
-    const auto v = static_cast<std::uint32_t>(color);
-    if ((v & 0xFF000000u) == 0xFF000000u)
-        return QGuiApplication::palette().color(QPalette::Active, SystemRole(int(v & 0xFF)));
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+    return rvcolor::ToQColor(color);
 }
 
 TColor FromQColor(const QColor &color)
 {
-    if (!color.isValid())
-        return clNone;
-    const QColor rgb = color.toRgb();
-    return static_cast<TColor>(std::uint32_t(rgb.red()) | (std::uint32_t(rgb.green()) << 8) |
-                               (std::uint32_t(rgb.blue()) << 16));
+    return rvcolor::FromQColor(color);
 }
 
 QTextCharFormat VisibleCharFormat(const TFontInfo &font, double zoom)
