@@ -11,6 +11,9 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 {
     static const std::vector<tActionGroupDef> menus = {
         {"mi_File", "&File", {"ac_File_Exit"}},
+        {"mi_Edit", "&Edit", {"ac_Edit_InsertDateTime", "ac_Edit_ScanURL"}},
+        {"mi_Insert", "&Insert", {"ac_Edit_InsertObject", "ac_Edit_InsertHLine"}},
+        {"mi_Format", "F&ormat", {"ac_FormatBackground"}},
         {"mi_Card",
          "&Card",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-",
