@@ -3,6 +3,7 @@
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRVRuler.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVColor.h"
 #include "platform/system/QORdialogs.h"
@@ -152,6 +153,11 @@ void Tf_Main::CreateCardEditor()
     layout->addWidget(fRV_Header);
 
     fRV = new TRichViewEdit(fpn_Card);
+    fRVRuler = new TRVRuler(fpn_Card);
+    fRVRuler->setObjectName(QStringLiteral("RVRuler"));
+    fRVRuler->SetEditor(fRV);
+    fRVRuler->setVisible(false);
+    layout->addWidget(fRVRuler);
     fRV->setObjectName(QStringLiteral("RV"));
     fRV->setFrameShape(QFrame::NoFrame);
     fRV->LoadDocument(NewEditorDocument());
@@ -164,8 +170,9 @@ void Tf_Main::CreateCardEditor()
         fRV->setToolTip(target.isEmpty() ? QString() : LinkHint(target));
     });
     connect(fRV, &TRichViewEdit::Pasted, this, [this](bool plain) {
+        // Plain text may hold addresses; the change the paste made has already gone by.
         if (plain)
-            fNeedRescanURL = true;
+            RescanURLSoon();
     });
     connect(fRV, &TRichViewEdit::CurTextStyleChanged, this, &Tf_Main::UpdateFontControls);
     layout->addWidget(fRV, 1);
@@ -209,6 +216,8 @@ void Tf_Main::CreateCardEditor()
 
 void Tf_Main::ApplyEditorSettings()
 {
+    const int units = Options().RulerUnits;
+    fRVRuler->SetUnits(units >= ruInches && units <= ruPoints ? TRulerUnits(units) : ruCentimeters);
     // Only the editor's look comes from the settings; a card's own background is applied on load.
     if (fBackgroundIsDefault) {
         fRV->Properties().Color = Options().cb_CardBackground__Selected;
@@ -225,7 +234,9 @@ void Tf_Main::LoadCardIntoEditor(TCard *aCard)
         TRVDocument doc = NewEditorDocument();
         doc.Properties.Color = Options().cb_CardBackground__Selected;
         fBackgroundIsDefault = true;
-        if (TXMLTag *element = aCard->XMLtag()) {
+        TXMLTag *element = aCard->XMLtag();
+        QString failure;
+        if (element) {
             TRichViewXML xml;
             PrepareCardXML(xml, &doc);
             try {
@@ -234,31 +245,37 @@ void Tf_Main::LoadCardIntoEditor(TCard *aCard)
                     doc.Properties.Color = Options().cb_CardBackground__Selected;
                 else
                     fBackgroundIsDefault = false;
+                fRV->LoadDocument(doc);
             } catch (const ERichViewXMLError &error) {
-                // Shown read-only with what can still be read, and never stored back over the element.
-                fCurrentCardDamaged = true;
-                QStringList lines;
-                CollectText(element, lines);
-                doc = NewEditorDocument();
-                doc.Properties.Color = Options().cb_CardBackground__Selected;
-                doc.RVData.Clear();
-                TRVItemList items;
-                for (const QString &line : std::as_const(lines)) {
-                    auto item = std::make_unique<TRVTextItemInfo>(0, line);
-                    items.push_back(std::move(item));
-                }
-                if (!items.empty())
-                    doc.ReplaceItems(std::move(items));
-                if (!fDamagedReported.contains(aCard->UID())) {
-                    fDamagedReported += aCard->UID();
-                    ShowError(
-                        QStringLiteral("The text of card \"%1\" cannot be read: %2\r\nIt is shown read-only "
-                                       "and is left unchanged in the file.")
-                            .arg(aCard->Title(), error.Message()));
-                }
+                failure = error.Message();
+            } catch (const ERichViewError &error) {
+                failure = QString::fromUtf8(error.what());
+            }
+        } else {
+            fRV->LoadDocument(doc);
+        }
+        if (!failure.isNull()) {
+            // Shown read-only with what can still be read, and never stored back over the element.
+            fCurrentCardDamaged = true;
+            fBackgroundIsDefault = true;
+            QStringList lines;
+            CollectText(element, lines);
+            TRVDocument salvage = NewEditorDocument();
+            salvage.Properties.Color = Options().cb_CardBackground__Selected;
+            TRVItemList items;
+            for (const QString &line : std::as_const(lines))
+                items.push_back(std::make_unique<TRVTextItemInfo>(0, line));
+            if (!items.empty())
+                salvage.ReplaceItems(std::move(items));
+            fRV->LoadDocument(salvage);
+            if (!fDamagedReported.contains(aCard->UID())) {
+                fDamagedReported += aCard->UID();
+                ShowError(
+                    QStringLiteral("The text of card \"%1\" cannot be read: %2\r\nIt is shown read-only "
+                                   "and is left unchanged in the file.")
+                        .arg(aCard->Title(), failure));
             }
         }
-        fRV->LoadDocument(doc);
         fRV->setVisible(true);
         flbl_pn_Card->setVisible(false);
         flbl_pn_Card->clear();
@@ -373,22 +390,27 @@ void Tf_Main::RVChange()
         SetModified(true);
     if (fNeedRescanURL) {
         fNeedRescanURL = false;
-        // After the editor has finished the change: the scan replaces the document it is changing.
-        QMetaObject::invokeMethod(
-            this,
-            [this, card = fCurrentCard] {
-                if (fCurrentCard != card)
-                    return;
-                const int caret = fRV->CaretPosition();
-                const int scroll = fRV->verticalScrollBar()->value();
-                fRV->setUpdatesEnabled(false);
-                ScanURL(false, false);
-                fRV->verticalScrollBar()->setValue(scroll);
-                fRV->SetCaretPosition(caret);
-                fRV->setUpdatesEnabled(true);
-            },
-            Qt::QueuedConnection);
+        RescanURLSoon();
     }
+}
+
+void Tf_Main::RescanURLSoon()
+{
+    // After the editor has finished its change: the scan replaces the document it is changing.
+    QMetaObject::invokeMethod(
+        this,
+        [this, card = fCurrentCard] {
+            if (fCurrentCard != card)
+                return;
+            const int caret = fRV->CaretPosition();
+            const int scroll = fRV->verticalScrollBar()->value();
+            fRV->setUpdatesEnabled(false);
+            ScanURL(false, false);
+            fRV->verticalScrollBar()->setValue(scroll);
+            fRV->SetCaretPosition(caret);
+            fRV->setUpdatesEnabled(true);
+        },
+        Qt::QueuedConnection);
 }
 
 bool Tf_Main::RVKeyDown(QKeyEvent *event)

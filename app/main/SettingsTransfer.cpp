@@ -18,6 +18,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
             restoreState(o.ToolbarLayout);
     }
     ApplyListSettings();
+    ApplyEditorSettings();
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
 }

@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 class QMimeData;
 class TCard;
 class TGradientPanel;
+class TRVRuler;
 class TRichViewEdit;
 class tCardGroup;
 class tCardListModel;
@@ -269,10 +270,11 @@ public:
 private:
     static std::span<const tActionDef> EditActions();
     void CreateCardEditor();
-    void ApplyEditorSettings();
+    void ApplyEditorSettings();          // from SetToForm
     void ApplyCardLock(bool cardLocked); // read-only mode, the card's own lock and a damaged body
     bool RVKeyDown(QKeyEvent *event);
     void RVChange();
+    void RescanURLSoon();
     bool RVPaste(const QMimeData &source);
     void SetBackgroundToCurrentCard(TColor color);
     void ac_Edit_ScanURLExecute() { ScanURL(true, true); }
@@ -283,6 +285,7 @@ private:
     TGradientPanel *fpn_Card = nullptr;
     TRichViewEdit *fRV = nullptr;
     TRichViewEdit *fRV_Header = nullptr;
+    TRVRuler *fRVRuler = nullptr;
     QLabel *flbl_pn_Card = nullptr;
     QComboBox *fcb_Font = nullptr;
     QComboBox *fcb_FontSize = nullptr;

@@ -1,5 +1,6 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/help/WebSite.h"
+#include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
@@ -10,7 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -317,6 +321,113 @@ TEST_F(CardEditorTest, TypedAddressBecomesALinkAfterSpace)
         }
     }
     EXPECT_TRUE(found);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardEditorTest, LinkHintsNameTheKindAndHowToClick)
+{
+    StoreLinkBody(Card("First"), QStringLiteral("write"), QStringLiteral("mailto:someone@example.org"));
+    Show("First");
+    EXPECT_EQ(window->LinkHint(QStringLiteral("mailto:someone@example.org")),
+              QStringLiteral("Ctrl+click to send e-mail to:\nmailto:someone@example.org"));
+    Card("First")->SetLocked(true);
+    Show("Second");
+    Show("First");
+    EXPECT_EQ(window->LinkHint(QStringLiteral("Card:Phone list")),
+              QStringLiteral("Click to go to card:\nCard:Phone list"));
+}
+
+TEST_F(CardEditorTest, ScanURLShowsHiddenTargetsAndClearsUndo)
+{
+    StoreLinkBody(Card("First"), QStringLiteral("phones"), QStringLiteral("card:Phone list"));
+    Show("First");
+    window->RV()->setFocus();
+    QTest::keyClick(window->RV(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(window->RV(), QStringLiteral("I "));
+    window->SetModified(false);
+    QAction *scan = window->Action(QStringLiteral("ac_Edit_ScanURL"));
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+U")));
+    scan->trigger();
+    EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("I see phones <card:Phone list>"));
+    EXPECT_FALSE(window->RV()->document()->isUndoAvailable());
+    EXPECT_EQ(window->RV()->CaretPosition(), 0);
+    EXPECT_TRUE(window->RV()->Modified());
+    EXPECT_FALSE(window->Modified()) << "the card is stored, and the file marked, when it is left";
+    Show("Second");
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(StoredText(Card("First")), QStringLiteral("I see phones <card:Phone list>"));
+}
+
+TEST_F(CardEditorTest, PastedRtfKeepsItsFormattingAndPlainTextIsScanned)
+{
+    Show("First");
+    window->RV()->setFocus();
+    auto *rtf = new QMimeData;
+    rtf->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1\\ansi {\\b bold} words}"));
+    rtf->setText(QStringLiteral("bold words"));
+    QApplication::clipboard()->setMimeData(rtf);
+    window->RV()->paste();
+    EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("bold words"));
+    QTextCursor cursor(window->RV()->document());
+    cursor.setPosition(2);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+
+    Show("Second");
+    window->RV()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("mail me@example.org"));
+    window->RV()->paste();
+    QCoreApplication::processEvents();
+    Show("First");
+    TRVDocument doc;
+    doc.Properties.Options |= rvoTagsArePChars;
+    TRichViewXML xml;
+    xml.SetRichView(&doc);
+    xml.LoadFromXML(Card("Second")->XMLtag());
+    bool linked = false;
+    for (int i = 0; i < doc.RVData.ItemCount(); ++i)
+        linked = linked || doc.RVData.Item(i).Tag.Text == QLatin1String("mailto:me@example.org");
+    EXPECT_TRUE(linked);
+}
+
+TEST_F(CardEditorTest, BackgroundGoesToEverySelectedCardAndTheSelectionStays)
+{
+    Show("First");
+    QItemSelectionModel *selection = window->LV()->selectionModel();
+    for (int row = 0; row < 3; ++row)
+        selection->select(window->LV()->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(window->SelectedRows().size(), 3);
+    PromptHook::PushText(QStringLiteral("#00ff00"));
+    window->Action(QStringLiteral("ac_FormatBackground"))->trigger();
+    EXPECT_EQ(window->SelectedRows().size(), 3);
+    for (const char *title : {"First", "Second", "Phone list"}) {
+        SCOPED_TRACE(title);
+        const TXMLTag *doc = Card(title)->GetDocumentTag();
+        ASSERT_TRUE(doc);
+        const TXMLAttr *color = doc->Attr.FindAttrOfName("backcolor");
+        ASSERT_TRUE(color);
+    }
+}
+
+TEST_F(CardEditorTest, CtrlMinusInsertsALine)
+{
+    Show("First");
+    window->RV()->setFocus();
+    QTest::keyClicks(window->RV(), QStringLiteral("above"));
+    QTest::keyClick(window->RV(), Qt::Key_Minus, Qt::ControlModifier);
+    Show("Second");
+    TRVDocument doc;
+    TRichViewXML xml;
+    xml.SetRichView(&doc);
+    xml.LoadFromXML(Card("First")->XMLtag());
+    bool line = false;
+    for (int i = 0; i < doc.RVData.ItemCount(); ++i)
+        line = line || doc.RVData.GetItemStyle(i) == rvsBreak;
+    EXPECT_TRUE(line);
 }
 
 } // namespace
