@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFontComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -183,6 +184,15 @@ void Tf_Main::CreateCardEditor()
     flbl_pn_Card->setWordWrap(true);
     layout->addWidget(flbl_pn_Card, 1);
     setCentralWidget(fpn_Card);
+    // Without a stored layout the list starts as a column beside the card; once the window is laid out,
+    // as the dock area only takes a width then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (Options().ToolbarLayout.isEmpty())
+                resizeDocks({fListPanel}, {240}, Qt::Horizontal);
+        },
+        Qt::QueuedConnection);
 
     // The "Text" toolbar's font boxes.
     auto *tb_Text = addToolBar(QStringLiteral("Text"));
@@ -240,11 +250,12 @@ void Tf_Main::LoadCardIntoEditor(TCard *aCard)
             TRichViewXML xml;
             PrepareCardXML(xml, &doc);
             try {
+                doc.Properties.Color = clNone;
                 xml.LoadFromXML(element);
-                if (doc.Properties.Color == clNone && doc.Properties.BackgroundStyle == bsNoBitmap)
+                fBackgroundIsDefault =
+                    doc.Properties.Color == clNone && doc.Properties.BackgroundStyle == bsNoBitmap;
+                if (fBackgroundIsDefault)
                     doc.Properties.Color = Options().cb_CardBackground__Selected;
-                else
-                    fBackgroundIsDefault = false;
                 fRV->LoadDocument(doc);
             } catch (const ERichViewXMLError &error) {
                 failure = error.Message();

@@ -32,13 +32,15 @@ protected:
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         ResetCardFile();
+        for (const char *title : {"First", "Second", "Phone list"})
+            CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(title));
+        window = std::make_unique<Tf_Main>();
+        // After the window has read the settings file.
         tOptions &o = Options();
         o.ac_File_Lock__checked = false;
         o.cb_CardBackground__Selected = rvcolor::FromHex(0x00E0FFFF);
         o.RV_Header__Visible = true;
-        for (const char *title : {"First", "Second", "Phone list"})
-            CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(title));
-        window = std::make_unique<Tf_Main>();
+        window->SetToForm(true);
         window->show();
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
@@ -274,7 +276,8 @@ TEST_F(CardEditorTest, ACardsBackgroundDoesNotCarryOver)
     EXPECT_EQ(window->RV()->Properties().Color, rvcolor::FromHex(0x000000FF));
     EXPECT_TRUE(window->Modified());
     Show("Second");
-    EXPECT_EQ(window->RV()->Properties().Color, Options().cb_CardBackground__Selected);
+    EXPECT_EQ(window->RV()->Properties().Color, rvcolor::FromHex(0x00E0FFFF));
+    EXPECT_EQ(window->RV()->viewport()->palette().color(QPalette::Base), QColor(0xff, 0xff, 0xe0));
     window->RV()->setFocus();
     QTest::keyClicks(window->RV(), QStringLiteral("plain"));
     Show("First");
