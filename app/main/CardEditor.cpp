@@ -239,6 +239,7 @@ void Tf_Main::ApplyEditorSettings()
 void Tf_Main::LoadCardIntoEditor(TCard *aCard)
 {
     fCurrentCardDamaged = false;
+    fChangedSinceStore = false;
     fNeedRescanURL = false;
     if (aCard) {
         TRVDocument doc = NewEditorDocument();
@@ -324,9 +325,13 @@ void Tf_Main::UpdateCurrentCard()
         return;
     if (!fCurrentCard)
         return;
+    // The editor's changed flag stays up until another card is loaded, so every store of this card renews
+    // its modification time; the file only counts as changed when the store carries a change.
     fCurrentCard->SetModifiedNow();
     UpdateXML(fCurrentCard);
-    SetModified(true);
+    if (fChangedSinceStore)
+        SetModified(true);
+    fChangedSinceStore = false;
 }
 
 void Tf_Main::UpdateXML(TCard *aCard)
@@ -397,8 +402,10 @@ void Tf_Main::LV_FocusEditor()
 
 void Tf_Main::RVChange()
 {
-    if (fRV->Modified())
+    if (fRV->Modified()) {
+        fChangedSinceStore = true;
         SetModified(true);
+    }
     if (fNeedRescanURL) {
         fNeedRescanURL = false;
         RescanURLSoon();

@@ -109,6 +109,7 @@ void Tf_Main::SetBackgroundToCurrentCard(TColor color)
     fRV->Properties().BackgroundStyle = bsNoBitmap;
     fRV->Format();
     fRV->SetModified(true);
+    fChangedSinceStore = true;
     fBackgroundIsDefault = false;
 }
 

@@ -111,6 +111,7 @@ void Tf_Main::ScanURL(bool UnhideHypertext, bool ClearUndo)
         const QSignalBlocker block(fRV);
         fRV->Style() = doc.Style();
         fRV->ReloadItems(doc.RVData);
+        fChangedSinceStore = true;
     }
     if (ClearUndo)
         fRV->ClearUndo();

@@ -292,6 +292,7 @@ private:
     bool fNeedRescanURL = false;
     bool fUpdatingRVtoolbars = false;
     bool fCurrentCardDamaged = false;
+    bool fChangedSinceStore = false;  // the file is marked when a store carries something new
     bool fBackgroundIsDefault = true; // the shown card has no background of its own
     QStringList fDamagedReported;     // UIDs of cards whose damaged body was already reported
 };

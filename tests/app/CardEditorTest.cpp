@@ -143,6 +143,24 @@ TEST_F(CardEditorTest, AnEditSurvivesLeavingAndComingBackAndMarksTheFile)
     EXPECT_EQ(window->RV_Header()->toPlainText(), QStringLiteral("First"));
 }
 
+TEST_F(CardEditorTest, StoringAgainWithoutAnEditLeavesTheFileUnmarked)
+{
+    Show("First");
+    window->RV()->setFocus();
+    QTest::keyClicks(window->RV(), QStringLiteral("note"));
+    window->UpdateList(); // stores the card, as a save does
+    EXPECT_EQ(StoredText(Card("First")), QStringLiteral("note"));
+    window->SetModified(false); // the save went through
+    window->UpdateList();
+    EXPECT_FALSE(window->Modified());
+    QTest::keyClick(window->RV(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(window->RV(), QStringLiteral("s"));
+    window->SetModified(false);
+    window->UpdateList();
+    EXPECT_TRUE(window->Modified()) << "a store carrying a new edit marks the file";
+    EXPECT_EQ(StoredText(Card("First")), QStringLiteral("notes"));
+}
+
 TEST_F(CardEditorTest, AnUnchangedCardIsNotStoredAgain)
 {
     Show("First");
