@@ -323,8 +323,8 @@ void Tf_Main::ac_Navigation_LastExecute()
 
 void Tf_Main::ShowCard(TCard *aCard)
 {
-    if (aCard)
-        UpdateCurrentCard();
+    // Also when no card follows: an edit must never be lost because the selection went empty.
+    UpdateCurrentCard();
     fCurrentCard = aCard;
     LoadCardIntoEditor(aCard);
     SetNavigationActions();
@@ -636,18 +636,6 @@ void Tf_Main::TakeListSettings()
     o.ac_Card_ShowIcons__checked = fLVModel->ShowIcons();
     o.pn_List__ShowCaption = fListPanel->titleBarWidget() == nullptr;
 }
-
-// Call point: the editor glue stores the card being edited into its element (UpdateCurrentCard).
-void Tf_Main::UpdateCurrentCard()
-{}
-
-// Call point: the editor glue loads the card's body into the editor, or hides the editor without a card.
-void Tf_Main::LoadCardIntoEditor([[maybe_unused]] TCard *card)
-{}
-
-// Call point: the editor takes the focus when it is enabled.
-void Tf_Main::LV_FocusEditor()
-{}
 
 // Call point: the group tab strip selects the next (forward) or the previous tab.
 void Tf_Main::LV_GoToNextTab([[maybe_unused]] bool forward)

@@ -30,6 +30,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
         timer_AutoSave->start();
     else
         timer_AutoSave->stop();
+    ApplyEditorSettings();
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
     fDialogFolder = o.e_DefaultLocation__Text;

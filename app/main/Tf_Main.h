@@ -2,6 +2,7 @@
 
 #include "app/main/ActionTable.h"
 #include "app/main/StartupArguments.h"
+#include "platform/richview/RVTypes.h"
 
 #include <QMainWindow>
 
@@ -10,13 +11,18 @@
 #include <span>
 
 class InstanceChannel;
+class QComboBox;
 class QDockWidget;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class QMimeData;
 class QTimer;
 class TCard;
+class TGradientPanel;
+class TRVRuler;
+class TRichViewEdit;
 class TZipMaster;
 class tCardGroup;
 class tCardListModel;
@@ -308,4 +314,52 @@ private:
     QTimer *timer_AutoSave = nullptr;
     QString fDialogFolder;
     InstanceChannel *fInstances = nullptr;
+
+    // Card editor: the card panel pn_Card with the editor RV and the header RV_Header, storing the shown
+    // card back into its element, links, insertions and the editor's commands (CardEditor.cpp,
+    // EditorLinks.cpp, EditCommands.cpp).
+public:
+    TRichViewEdit *RV() const { return fRV; }
+    TRichViewEdit *RV_Header() const { return fRV_Header; }
+    void UpdateXML(TCard *aCard);    // the editor's document replaces the card element's body
+    void UpdateHeader(TCard *aCard); // the header shows the card's title
+    void UpdateFontControls();       // the font boxes show the caret's font
+    bool CurrentCardDamaged() const { return fCurrentCardDamaged; } // shown read-only, never stored
+    void ScanURL(bool UnhideHypertext, bool ClearUndo);
+    bool IsCardEmpty() const;
+    void RVJump(const QString &target);                 // a link was clicked
+    bool Hyperlink_GoToCard(const QString &sHyperlink); // false when it is no "card:" link
+    void DialNumber(const QString &text);               // dial:/phone: links; the dial toolbar's back-end
+    QString LinkHint(const QString &target) const;      // hint text for a link under the mouse
+    QString DateTimeText() const;
+    void ApplyFontSize(int Value);
+
+private:
+    static std::span<const tActionDef> EditActions();
+    void CreateCardEditor();
+    void ApplyEditorSettings();          // from SetToForm
+    void ApplyCardLock(bool cardLocked); // read-only mode, the card's own lock and a damaged body
+    bool RVKeyDown(QKeyEvent *event);
+    void RVChange();
+    void RescanURLSoon();
+    bool RVPaste(const QMimeData &source);
+    void SetBackgroundToCurrentCard(TColor color);
+    void ac_Edit_ScanURLExecute() { ScanURL(true, true); }
+    void ac_Edit_InsertDateTimeExecute();
+    void ac_Edit_InsertObjectExecute();
+    void ac_Edit_InsertHLineExecute();
+    void ac_FormatBackgroundExecute();
+    TGradientPanel *fpn_Card = nullptr;
+    TRichViewEdit *fRV = nullptr;
+    TRichViewEdit *fRV_Header = nullptr;
+    TRVRuler *fRVRuler = nullptr;
+    QLabel *flbl_pn_Card = nullptr;
+    QComboBox *fcb_Font = nullptr;
+    QComboBox *fcb_FontSize = nullptr;
+    bool fNeedRescanURL = false;
+    bool fUpdatingRVtoolbars = false;
+    bool fCurrentCardDamaged = false;
+    bool fChangedSinceStore = false;  // the file is marked when a store carries something new
+    bool fBackgroundIsDefault = true; // the shown card has no background of its own
+    QStringList fDamagedReported;     // UIDs of cards whose damaged body was already reported
 };

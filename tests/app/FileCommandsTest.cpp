@@ -52,7 +52,8 @@ protected:
         PromptHook::SetScripted(true);
         Options().chb_Backup__checked = true;
         Options().e_BackupLocation__Text.clear();
-        sample = ReadTestData(QStringLiteral("model/sample-saved.qorx"));
+        // A card file whose bodies are all readable, so that showing its cards reports nothing.
+        sample = ReadTestData(QStringLiteral("cards/sample.qorx"));
         window = std::make_unique<Tf_Main>();
         window->ZipMaster().SetPassword(QString());
         window->ZipMaster().SetAddEncrypt(false);

@@ -1,0 +1,119 @@
+#include "app/URLScan.h"
+#include "app/help/WebSite.h"
+#include "app/main/Tf_Main.h"
+#include "app/oOptions.h"
+#include "model/PhoneNumbers.h"
+#include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/CallProgressWindow.h"
+#include "platform/system/PhoneDialer.h"
+#include "platform/system/QORdialogs.h"
+
+#include <QSignalBlocker>
+#include <QUrl>
+
+// Links of the card editor: what a click does, the hint over a link and turning addresses into links.
+// Every kind is decided by HyperlinkKind, letter case ignored; targets go to the desktop as URLs,
+// never through a shell, and file and unknown targets only after the user agreed.
+
+namespace {
+
+// A web target as the desktop takes it: "www.example.org" becomes an http address.
+QUrl WebUrl(const QString &target)
+{
+    QUrl url(target, QUrl::StrictMode);
+    if (url.scheme().isEmpty())
+        url = QUrl(QStringLiteral("http://") + target, QUrl::StrictMode);
+    return url;
+}
+
+} // namespace
+
+QString Tf_Main::LinkHint(const QString &target) const
+{
+    const QString lead = fRV->isReadOnly() ? QStringLiteral("Click to ") : QStringLiteral("Ctrl+click to ");
+    return lead + HyperlinkHintWord(HyperlinkKind(target)) + QLatin1Char('\n') + target;
+}
+
+void Tf_Main::RVJump(const QString &target)
+{
+    switch (HyperlinkKind(target)) {
+    case hkPhone:
+        DialNumber(HyperlinkArgument(target));
+        return;
+    case hkCard:
+        Hyperlink_GoToCard(target);
+        return;
+    case hkWeb:
+        ShellOpenURL(WebUrl(target));
+        return;
+    case hkMail:
+        ShellOpenURL(QUrl(target, QUrl::StrictMode));
+        return;
+    case hkFile:
+    case hkOther:
+        // A file or an address of a kind we do not know may start a program: the user decides.
+        if (AskConfirmation(QStringLiteral("Open \"%1\" ?").arg(target)))
+            ShellOpenURL(QUrl(target, QUrl::StrictMode));
+        return;
+    }
+}
+
+bool Tf_Main::Hyperlink_GoToCard(const QString &sHyperlink)
+{
+    if (HyperlinkKind(sHyperlink) != hkCard)
+        return false;
+    const QString title = HyperlinkArgument(sHyperlink);
+    TCard *from = fCurrentCard;
+    const QString fromTab = fSelectedTabCaption;
+    tCardGroup *fromGroup = fCurrentGroup;
+    SetSelectedTab(QStringLiteral("all"), nullptr);
+    UpdateList();
+    if (!GoToCardByTitle(title)) {
+        ShowInformation(QStringLiteral("card \"%1\" not found.").arg(title));
+        SetSelectedTab(fromTab, fromGroup);
+        UpdateList();
+        if (from)
+            GotoCard(from);
+    }
+    return true;
+}
+
+void Tf_Main::DialNumber(const QString &text)
+{
+    const tOptions &o = Options();
+    TDialSettings settings;
+    settings.DialPrefix = o.e_DialPrefix__text;
+    settings.DialLettersAsDigits = o.chb_DialLetters__checked;
+    const QString dialString = MakeDialString(text, settings);
+    auto *dialer = findChild<TPhoneDialer *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialer)
+        dialer = new TPhoneDialer(this);
+    QString modem = o.e_Modem__Text;
+    dialer->Dial(dialString, o.chb_AltDial__checked, modem, this);
+    Options().e_Modem__Text = modem;
+}
+
+bool Tf_Main::IsCardEmpty() const
+{
+    TCustomRVData items;
+    fRV->ReadItems(items);
+    return ::IsCardEmpty(items);
+}
+
+void Tf_Main::ScanURL(bool UnhideHypertext, bool ClearUndo)
+{
+    if (!fCurrentCard || fRV->isReadOnly() || IsCardEmpty())
+        return;
+    TRVDocument doc = fRV->Document();
+    if (ScanCardURLs(doc, UnhideHypertext)) {
+        // The editor's changed flag goes up, the file's stays: the card is stored when it is left.
+        const QSignalBlocker block(fRV);
+        fRV->Style() = doc.Style();
+        fRV->ReloadItems(doc.RVData);
+        fChangedSinceStore = true;
+    }
+    if (ClearUndo)
+        fRV->ClearUndo();
+    fRV->MoveCaretToStart();
+}
