@@ -27,6 +27,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     SetProgressOwner(this);
     CreateActions();
     CreateCardList();
+    CreateCardCommands();
     CreateMenus();
     CreateTrayIcon();
     CreateOptionsDialog();
@@ -39,7 +40,7 @@ Tf_Main::~Tf_Main() = default;
 void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
-         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions()}) {
+         {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });
