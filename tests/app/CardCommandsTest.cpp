@@ -513,3 +513,25 @@ TEST_F(CardCommandsTest, DeleteAllCardsEmptiesListAndModel)
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(window->CurrentCard(), nullptr);
 }
+
+TEST_F(CardCommandsTest, StoredReadOnlyModeLocksAtStartWithoutWarning)
+{
+    Options().ac_File_Lock__checked = true;
+    window->SetToForm(true);
+    EXPECT_TRUE(Action("ac_File_Lock")->isChecked());
+    EXPECT_FALSE(Action("ac_Card_New")->isEnabled());
+    EXPECT_FALSE(Action("ac_Card_Delete")->isEnabled());
+    // Every card shown is locked while the mode is on, whatever its own flag.
+    window->GotoCard(Card("Gamma"));
+    EXPECT_TRUE(Action("ac_File_Lock")->isChecked());
+    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+}
+
+TEST_F(CardCommandsTest, TheEmptyPanelHintAsksForANewCard)
+{
+    PromptHook::PushText(QStringLiteral("From hint"));
+    window->lbl_pn_CardClick();
+    ASSERT_NE(Card("From hint"), nullptr);
+    EXPECT_EQ(window->CurrentCard(), Card("From hint"));
+}
