@@ -327,6 +327,7 @@ void Tf_Main::ShowCard(TCard *aCard)
     UpdateCurrentCard();
     fCurrentCard = aCard;
     LoadCardIntoEditor(aCard);
+    ApplyCardLock(aCard);
     SetNavigationActions();
 }
 

@@ -13,14 +13,15 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
         {"mi_File",
          "&File",
          {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Protect",
-          "ac_File_Properties", "-", "ac_File_Exit"}},
+          "ac_File_Lock", "ac_File_Properties", "-", "ac_File_Exit"}},
         {"mi_Edit", "&Edit", {"ac_Edit_InsertDateTime", "ac_Edit_ScanURL"}},
         {"mi_Insert", "&Insert", {"ac_Edit_InsertObject", "ac_Edit_InsertHLine"}},
         {"mi_Format", "F&ormat", {"ac_FormatBackground"}},
         {"mi_Card",
          "&Card",
-         {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-",
-          "ac_Card_SelectAll"}},
+         {"ac_Card_New", "ac_Card_Duplicate", "ac_Card_Rename", "ac_Card_Delete", "-", "ac_Card_Properties",
+          "ac_Card_Icon", "ac_Card_RemoveIcon", "ac_Card_ShowIcons", "-", "ac_Navigation_First",
+          "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-", "ac_Card_SelectAll"}},
         {"mi_Tools", "&Tools", {"ac_Options", "ac_Tools_Flash"}},
         {"mi_Help",
          "&Help",
@@ -33,7 +34,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
 {
     static const std::vector<tActionGroupDef> toolbars = {
-        {"tb_Standard", "Standard", {"ac_Options", "ac_Tools_Flash"}},
+        {"tb_Standard", "Standard", {"ac_Card_New", "ac_File_Lock", "-", "ac_Options", "ac_Tools_Flash"}},
         {"tb_Navigation",
          "Navigation",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last"}},

@@ -20,8 +20,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
             restoreState(o.ToolbarLayout);
     }
     ApplyListSettings();
-    if (QAction *lock = Action(QStringLiteral("ac_File_Lock")))
-        lock->setChecked(o.ac_File_Lock__checked);
+    ApplyCardSettings();
     if (!DlgOnly)
         fMRU = o.RecentFiles;
     SetMRUCapacity(o.e_MRU__value);

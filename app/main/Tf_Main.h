@@ -15,6 +15,7 @@ class QComboBox;
 class QDockWidget;
 class QKeyEvent;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QSystemTrayIcon;
 class QMimeData;
@@ -290,6 +291,38 @@ private:
     bool fRebuildingList = false; // rows come and go: selection signals are not the user's
     bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
     TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
+
+    // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.
+public:
+    void AddNewCard(const QString &aTitle); // a card in the current group, shown
+    void DeleteAllCards();                  // empties the list, the cards and the editor
+    void LockCards();                       // applies ac_File_Lock to the list and the commands
+    void SetIcon(int anIconId);             // the selected cards get that icon (-1: none)
+    void PrepareCardIcons();
+    QListWidget *lv_CardIcons() const { return flv_CardIcons; } // the icon picker the task panel holds
+    void lbl_pn_CardClick();
+
+private:
+    static std::span<const tActionDef> CardActions();
+    void CreateCardCommands();
+    void ac_Card_NewExecute();
+    void ac_Card_DeleteExecute();
+    void ac_Card_DuplicateExecute();
+    void ac_RenameCardExecute();
+    void ac_Card_PropertiesExecute();
+    void ac_Card_IconExecute();
+    void ac_Card_ShowIconsExecute();
+    void ShowIcons(bool fromAction);
+    void ac_Card_RemoveIconExecute();
+    void ac_CardIcons_ApplyExecute();
+    void ac_CardIcons_SetDefaultExecute();
+    void ac_File_LockExecute();
+    void lv_CardIconsDblClick();
+    void ApplyCardLock(const TCard *aCard);
+    void ApplyCardSettings();
+    void GoToCardIconTask(); // call point: the task panel shows its "Card Icon" page
+    QList<TCard *> SelectedCards() const;
+    QListWidget *flv_CardIcons = nullptr;
 
     // Tools commands and the options dialog (ToolsCommands.cpp).
 public:

@@ -1,0 +1,537 @@
+#include "app/dialogs/DialogHook.h"
+#include "app/main/CardListModel.h"
+#include "app/main/CardListView.h"
+#include "app/main/Tf_Main.h"
+#include "app/oOptions.h"
+#include "model/RVXMLBase.h"
+#include "model/oCrd.h"
+#include "platform/system/PromptHook.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct tCardSpec
+{
+    const char *Title;
+    int Icon;
+    const char *Phone;
+    const char *Body; // the "text" element's value; empty for a card without a body
+};
+
+const tCardSpec kCards[] = {
+    {"Alpha", 2, "555-1234", "alpha body"},
+    {"Beta", -1, "", "beta body"},
+    {"Gamma", 4, "777", ""},
+};
+
+class CardCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearDialogAnswers();
+        SetDialogsUnattended(true);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        window = std::make_unique<Tf_Main>();
+        window->show();
+        ResetCardFile();
+        tOptions &o = Options();
+        o.cb_SortCards__ItemIndex = 0;
+        o.DefaultCardIcon = -1;
+        o.ac_Card_ShowIcons__checked = true;
+        o.ac_File_Lock__checked = false;
+        o.DontShowAgain_Lock = false;
+        for (const tCardSpec &spec : kCards) {
+            TCard *card = CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(spec.Title));
+            card->SetIconID(spec.Icon);
+            card->SetPhoneNr(QString::fromUtf8(spec.Phone));
+            card->SetCreatedAt(QStringLiteral("2020.01.01 10:00:00:000"));
+            card->SetModifiedAt(QStringLiteral("2021.01.01 10:00:00:000"));
+            if (*spec.Body)
+                SetBody(card, QString::fromUtf8(spec.Body));
+        }
+        group = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
+        group->AddCard(Card("Alpha"));
+        group->AddCard(Card("Gamma"));
+        window->SetToForm(true);
+        window->SetSelectedTab(QStringLiteral("all"), nullptr);
+        window->UpdateList();
+        window->GoToFirstCard();
+        window->SetModified(false);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ResetCardFile();
+        Options().ac_File_Lock__checked = false;
+        Options().DontShowAgain_Lock = false;
+        Options().DefaultCardIcon = -1;
+        QLocale::setDefault(QLocale::system());
+        ClearDialogAnswers();
+        SetDialogsUnattended(false);
+        PromptHook::Reset();
+        QCoreApplication::processEvents();
+    }
+
+    static void ResetCardFile()
+    {
+        VisibleCards->Clear();
+        VisibleCards->SetSortBy(0);
+        CurrentCardFile->Groups->ClearGroups();
+        CurrentCardFile->Cards->ClearCards();
+    }
+
+    static void SetBody(TCard *card, const QString &text)
+    {
+        TXMLTag *tag = card->XMLtag();
+        TXMLTag *doc = tag->Items.AddTag("document", tag, tag->TreeOfChildren());
+        TXMLTag *body = doc->Items.AddTag("text", doc, doc->TreeOfChildren());
+        body->SetValueString(text);
+    }
+
+    static QString Body(const TCard *card)
+    {
+        const TXMLTag *doc = card->GetDocumentTag();
+        const TXMLTag *text = doc ? doc->Items.FindTagOfName("text") : nullptr;
+        return text ? text->GetValueString() : QString();
+    }
+
+    static TCard *Card(const char *title)
+    {
+        return CurrentCardFile->Cards->GetCardbyTitle(QString::fromUtf8(title));
+    }
+
+    static int CardCount() { return CurrentCardFile->Cards->Count(); }
+
+    QStringList Rows() const
+    {
+        QStringList rows;
+        const tCardListModel *model = window->LVModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            rows.append(model->data(model->index(i), Qt::DisplayRole).toString());
+        return rows;
+    }
+
+    QAction *Action(const char *name) const { return window->Action(QString::fromLatin1(name)); }
+
+    void Trigger(const char *name)
+    {
+        QAction *action = Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+
+    void SelectRows(const QList<int> &rows)
+    {
+        QItemSelectionModel *selection = window->LV()->selectionModel();
+        selection->clearSelection();
+        for (const int row : rows)
+            selection->select(window->LVModel()->index(row), QItemSelectionModel::Select);
+        selection->setCurrentIndex(window->LVModel()->index(rows.first()), QItemSelectionModel::NoUpdate);
+    }
+
+    static void AnswerDelete(QMessageBox::StandardButton button)
+    {
+        SetNextDialogAnswer([button](QDialog &dialog) {
+            auto &box = static_cast<QMessageBox &>(dialog);
+            EXPECT_EQ(box.text(), QStringLiteral("Delete selected cards?"));
+            box.button(button)->click();
+        });
+    }
+
+    template <class T> static T *Child(QDialog &dialog, const char *name)
+    {
+        T *child = dialog.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    static void ClickOk(QDialog &dialog) { Child<QPushButton>(dialog, "OKBtn")->click(); }
+
+    tCardGroup *group = nullptr;
+    std::unique_ptr<Tf_Main> window;
+};
+
+} // namespace
+
+TEST_F(CardCommandsTest, MenusNameOnlyExistingActions)
+{
+    EXPECT_TRUE(window->UnknownActionNames().isEmpty())
+        << window->UnknownActionNames().join(u' ').toStdString();
+    EXPECT_EQ(Action("ac_Card_New")->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(Action("ac_File_Lock")->shortcut(), QKeySequence(Qt::Key_F11));
+}
+
+TEST_F(CardCommandsTest, NewCardIsSelectedShownAndMarksTheFileModified)
+{
+    PromptHook::PushText(QStringLiteral("Delta"));
+    Trigger("ac_Card_New");
+    TCard *card = Card("Delta");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(Rows(), QStringList({"Alpha", "Beta", "Delta", "Gamma"}));
+    EXPECT_EQ(window->SelectedRows(), QList<int>{2});
+    EXPECT_EQ(window->CurrentCard(), card);
+    EXPECT_TRUE(window->Modified());
+    // On the "all" tab the new card belongs to no group.
+    EXPECT_FALSE(CurrentCardFile->Groups->ContainsCard(card));
+    ASSERT_FALSE(PromptHook::Shown().isEmpty());
+    EXPECT_EQ(PromptHook::Shown().last().caption, QStringLiteral("New Card"));
+    EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Enter card title"));
+}
+
+TEST_F(CardCommandsTest, NewCardOnAGroupTabJoinsTheGroupAndAnEmptyTitleIsAccepted)
+{
+    window->SetSelectedTab(group->Title(), group);
+    window->UpdateList();
+    PromptHook::PushText(QString());
+    Trigger("ac_Card_New");
+    EXPECT_EQ(CardCount(), 4);
+    TCard *card = window->CurrentCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->Title().isEmpty());
+    EXPECT_TRUE(group->ContainsCard(card));
+}
+
+TEST_F(CardCommandsTest, CancelledInputsChangeNothing)
+{
+    PromptHook::PushCancel();
+    Trigger("ac_Card_New");
+    PromptHook::PushCancel();
+    Trigger("ac_Card_Rename");
+    SetNextDialogAnswer([](QDialog &dialog) { dialog.reject(); });
+    Trigger("ac_Card_Duplicate");
+    SetNextDialogAnswer([](QDialog &dialog) { dialog.reject(); });
+    Trigger("ac_Card_Properties");
+    AnswerDelete(QMessageBox::No);
+    Trigger("ac_Card_Delete");
+    EXPECT_EQ(Rows(), QStringList({"Alpha", "Beta", "Gamma"}));
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST_F(CardCommandsTest, DeleteAsksAndSavedGroupsLoseTheDeletedCards)
+{
+    const QString alphaUID = Card("Alpha")->UID();
+    const QString gammaUID = Card("Gamma")->UID();
+    SelectRows({0, 2});
+    EXPECT_EQ(Action("ac_Card_Delete")->text(), QStringLiteral("Delete Cards"));
+    AnswerDelete(QMessageBox::Yes);
+    Trigger("ac_Card_Delete");
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Rows(), QStringList({"Beta"}));
+    EXPECT_EQ(window->CurrentCard(), Card("Beta"));
+    EXPECT_EQ(window->SelectedRows(), QList<int>{0});
+    EXPECT_EQ(Action("ac_Card_Delete")->text(), QStringLiteral("Delete Card"));
+    EXPECT_TRUE(window->Modified());
+
+    // The group still lists them until the file is written.
+    EXPECT_EQ(group->Count(), 2);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("deleted.qor"));
+    ASSERT_TRUE(window->SaveFile(path));
+    window->OpenFile(path);
+    ASSERT_EQ(CurrentCardFile->Cards->Count(), 1);
+    ASSERT_EQ(CurrentCardFile->Groups->Count(), 1);
+    const tCardGroup *reread = CurrentCardFile->Groups->GetGroup(0);
+    EXPECT_FALSE(reread->ContainsUID(alphaUID));
+    EXPECT_FALSE(reread->ContainsUID(gammaUID));
+    EXPECT_EQ(reread->Count(), 0);
+}
+
+TEST_F(CardCommandsTest, DeletingTheLastRowShowsTheNewLastCardAndTheDeleteKeyAsks)
+{
+    window->GotoCardInd(2);
+    AnswerDelete(QMessageBox::Yes);
+    QTest::keyClick(window->LV(), Qt::Key_Delete);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Rows(), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(window->CurrentCard(), Card("Beta"));
+}
+
+TEST_F(CardCommandsTest, DuplicateOneCardWithContentKeepsBodyAndIconUnderANewUID)
+{
+    TCard *alpha = Card("Alpha");
+    window->GotoCard(alpha);
+    SetNextDialogAnswer([](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Duplicate Card"));
+        EXPECT_EQ(Child<QLineEdit>(dialog, "e_Title")->text(), QStringLiteral("Alpha*"));
+        EXPECT_TRUE(Child<QLineEdit>(dialog, "e_Title")->isEnabled());
+        EXPECT_TRUE(Child<QCheckBox>(dialog, "chb_CopyCardContents")->isChecked());
+        ClickOk(dialog);
+    });
+    Trigger("ac_Card_Duplicate");
+    TCard *copy = Card("Alpha*");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->UID(), alpha->UID());
+    EXPECT_EQ(Body(copy), QStringLiteral("alpha body"));
+    EXPECT_EQ(copy->IconID(), 2);
+    EXPECT_TRUE(copy->PhoneNr().isEmpty());
+    EXPECT_NE(copy->CreatedAt(), alpha->CreatedAt());
+    EXPECT_EQ(window->CurrentCard(), copy);
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(Body(alpha), QStringLiteral("alpha body"));
+}
+
+TEST_F(CardCommandsTest, DuplicateOneCardWithoutContentGivesAnEmptyBody)
+{
+    window->GotoCard(Card("Alpha"));
+    SetNextDialogAnswer([](QDialog &dialog) {
+        Child<QLineEdit>(dialog, "e_Title")->setText(QStringLiteral("Copy"));
+        Child<QCheckBox>(dialog, "chb_CopyCardContents")->setChecked(false);
+        ClickOk(dialog);
+    });
+    Trigger("ac_Card_Duplicate");
+    TCard *copy = Card("Copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(Body(copy).isEmpty());
+    EXPECT_EQ(copy->IconID(), 2);
+}
+
+TEST_F(CardCommandsTest, DuplicateSeveralCardsCopiesEachIntoTheCurrentGroup)
+{
+    window->SetSelectedTab(group->Title(), group);
+    window->UpdateList();
+    SelectRows({0, 1});
+    window->GotoCardInd(0);
+    SelectRows({0, 1});
+    SetNextDialogAnswer([](QDialog &dialog) {
+        EXPECT_FALSE(Child<QLineEdit>(dialog, "e_Title")->isEnabled());
+        EXPECT_FALSE(Child<QCheckBox>(dialog, "chb_CopyCardContents")->isEnabled());
+        ClickOk(dialog);
+    });
+    Trigger("ac_Card_Duplicate");
+    EXPECT_EQ(Rows(), QStringList({"Alpha", "Alpha*", "Gamma", "Gamma*"}));
+    for (const char *name : {"Alpha", "Gamma"}) {
+        const TCard *source = Card(name);
+        const TCard *copy = Card((QByteArray(name) + '*').constData());
+        ASSERT_NE(copy, nullptr) << name;
+        EXPECT_NE(copy->UID(), source->UID());
+        EXPECT_EQ(copy->IconID(), source->IconID());
+        EXPECT_EQ(copy->PhoneNr(), source->PhoneNr());
+        EXPECT_EQ(Body(copy), Body(source));
+        EXPECT_TRUE(group->ContainsCard(copy));
+    }
+    EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(CardCommandsTest, RenameTakesTheTypedTitle)
+{
+    window->GotoCard(Card("Beta"));
+    PromptHook::PushText(QStringLiteral("Zeta"));
+    Trigger("ac_Card_Rename");
+    EXPECT_EQ(Rows(), QStringList({"Alpha", "Gamma", "Zeta"}));
+    EXPECT_EQ(window->CurrentCard()->Title(), QStringLiteral("Zeta"));
+    EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(CardCommandsTest, PropertiesOfOneCardChangeTitleTimesAndLock)
+{
+    TCard *beta = Card("Beta");
+    window->GotoCard(beta);
+    SetNextDialogAnswer([](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Card Properties"));
+        auto *title = Child<QLineEdit>(dialog, "e_CardTitle");
+        EXPECT_EQ(title->text(), QStringLiteral("Beta"));
+        EXPECT_EQ(Child<QDateEdit>(dialog, "dt_CreatedAt_Date")->date(), QDate(2020, 1, 1));
+        EXPECT_EQ(Child<QTimeEdit>(dialog, "dt_ModifiedAt_Time")->time(), QTime(10, 0));
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Bravo"));
+        Child<QDateEdit>(dialog, "dt_CreatedAt_Date")->setDate(QDate(2019, 5, 6));
+        Child<QTimeEdit>(dialog, "dt_CreatedAt_Time")->setTime(QTime(7, 8, 9));
+        Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
+        ClickOk(dialog);
+    });
+    Trigger("ac_Card_Properties");
+    EXPECT_EQ(beta->Title(), QStringLiteral("Bravo"));
+    EXPECT_EQ(beta->CreatedAt(), QStringLiteral("2019.05.06 07:08:09:000"));
+    EXPECT_EQ(beta->ModifiedAt(), QStringLiteral("2021.01.01 10:00:00:000"));
+    EXPECT_TRUE(beta->Locked());
+    EXPECT_EQ(window->CurrentCard(), beta);
+    EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(CardCommandsTest, PropertiesOfSeveralCardsKeepTheirTitles)
+{
+    SelectRows({0, 1, 2});
+    SetNextDialogAnswer([](QDialog &dialog) {
+        EXPECT_FALSE(Child<QLineEdit>(dialog, "e_CardTitle")->isEnabled());
+        Child<QDateEdit>(dialog, "dt_ModifiedAt_Date")->setDate(QDate(2024, 2, 29));
+        Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
+        ClickOk(dialog);
+    });
+    Trigger("ac_Card_Properties");
+    EXPECT_EQ(Rows(), QStringList({"Alpha", "Beta", "Gamma"}));
+    for (const tCardSpec &spec : kCards) {
+        const TCard *card = Card(spec.Title);
+        EXPECT_TRUE(card->Locked()) << spec.Title;
+        EXPECT_EQ(card->ModifiedAt(), QStringLiteral("2024.02.29 10:00:00:000")) << spec.Title;
+    }
+}
+
+TEST_F(CardCommandsTest, ALongTitleNotTouchedInThePropertiesBoxStaysWhole)
+{
+    TCard *beta = Card("Beta");
+    const QString longTitle = QStringLiteral("A title longer than sixteen characters");
+    beta->SetTitle(longTitle);
+    window->UpdateList();
+    window->GotoCard(beta);
+    SetNextDialogAnswer([](QDialog &dialog) {
+        Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
+        ClickOk(dialog);
+    });
+    Trigger("ac_Card_Properties");
+    EXPECT_EQ(beta->Title(), longTitle);
+    EXPECT_TRUE(beta->Locked());
+}
+
+TEST_F(CardCommandsTest, ALockedCardRefusesChangesWhileShown)
+{
+    TCard *beta = Card("Beta");
+    beta->SetLocked(true);
+    window->GotoCard(beta);
+    EXPECT_TRUE(Action("ac_File_Lock")->isChecked());
+    for (const char *name : {"ac_Card_New", "ac_Card_Delete", "ac_Card_Rename", "ac_Card_Duplicate"})
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    QTest::keyClick(window->LV(), Qt::Key_Delete);
+    EXPECT_EQ(CardCount(), 3);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+    // The card's own flag is not the global mode: the stored setting stays off.
+    EXPECT_FALSE(Options().ac_File_Lock__checked);
+
+    window->GotoCard(Card("Alpha"));
+    EXPECT_FALSE(Action("ac_File_Lock")->isChecked());
+    for (const char *name : {"ac_Card_New", "ac_Card_Delete", "ac_Card_Rename"})
+        EXPECT_TRUE(Action(name)->isEnabled()) << name;
+}
+
+TEST_F(CardCommandsTest, ReadOnlyModeWarnsUntilTheBoxIsTicked)
+{
+    int warnings = 0;
+    const auto answer = [&warnings](bool tick) {
+        SetNextDialogAnswer([&warnings, tick](QDialog &dialog) {
+            ++warnings;
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Warning"));
+            EXPECT_EQ(Child<QLabel>(dialog, "lbl_Warning")->text(),
+                      QStringLiteral("Cards will be locked - read only.\nYou will not be able to modify them "
+                                     "until unlock:\nUncheck Lock button (or press F11)."));
+            Child<QCheckBox>(dialog, "chb_DontShowAgain")->setChecked(tick);
+            ClickOk(dialog);
+        });
+    };
+    answer(false);
+    Trigger("ac_File_Lock");
+    EXPECT_TRUE(Options().ac_File_Lock__checked);
+    EXPECT_FALSE(Action("ac_Card_New")->isEnabled());
+    EXPECT_FALSE(Action("ac_Card_Delete")->isEnabled());
+    Trigger("ac_File_Lock"); // off: no warning
+    EXPECT_FALSE(Options().ac_File_Lock__checked);
+    EXPECT_TRUE(Action("ac_Card_New")->isEnabled());
+    answer(true);
+    Trigger("ac_File_Lock");
+    EXPECT_TRUE(Options().DontShowAgain_Lock);
+    Trigger("ac_File_Lock");
+    Trigger("ac_File_Lock");
+    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST_F(CardCommandsTest, IconPickerSetsRemovesAndDefaultsIcons)
+{
+    QListWidget *picker = window->lv_CardIcons();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->count(), window->LVModel()->IconCount() + 1);
+    EXPECT_EQ(picker->item(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(picker->item(1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(picker->currentRow(), 0);
+
+    SelectRows({1, 2});
+    EXPECT_EQ(Action("ac_Card_RemoveIcon")->text(), QStringLiteral("Remove Icons"));
+    picker->setCurrentRow(4);
+    Trigger("ac_CardIcons_Apply");
+    EXPECT_EQ(Card("Beta")->IconID(), 3);
+    EXPECT_EQ(Card("Gamma")->IconID(), 3);
+    EXPECT_EQ(Card("Alpha")->IconID(), 2);
+    EXPECT_TRUE(window->Modified());
+
+    picker->setCurrentRow(0);
+    Trigger("ac_CardIcons_Apply");
+    EXPECT_EQ(Card("Beta")->IconID(), -1);
+
+    window->SetModified(false);
+    picker->setCurrentRow(5);
+    Trigger("ac_CardIcons_SetDefault");
+    EXPECT_EQ(Options().DefaultCardIcon, 4);
+    EXPECT_EQ(window->LVModel()->DefaultIcon(), 4);
+    EXPECT_FALSE(window->Modified());
+    picker->setCurrentRow(0);
+    Trigger("ac_CardIcons_SetDefault");
+    EXPECT_EQ(Options().DefaultCardIcon, -1);
+
+    window->GotoCard(Card("Alpha"));
+    Trigger("ac_Card_RemoveIcon");
+    EXPECT_EQ(Card("Alpha")->IconID(), -1);
+}
+
+TEST_F(CardCommandsTest, ShowIconsSwitchesTheListImages)
+{
+    EXPECT_TRUE(Action("ac_Card_ShowIcons")->isChecked());
+    EXPECT_TRUE(window->LVModel()->ShowIcons());
+    Trigger("ac_Card_ShowIcons");
+    EXPECT_FALSE(window->LVModel()->ShowIcons());
+    EXPECT_FALSE(Action("ac_Card_RemoveIcon")->isEnabled());
+    window->GetFromForm();
+    EXPECT_FALSE(Options().ac_Card_ShowIcons__checked);
+    Trigger("ac_Card_ShowIcons");
+    EXPECT_TRUE(window->LVModel()->ShowIcons());
+}
+
+TEST_F(CardCommandsTest, DeleteAllCardsEmptiesListAndModel)
+{
+    window->DeleteAllCards();
+    EXPECT_EQ(CardCount(), 0);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(window->CurrentCard(), nullptr);
+}
+
+TEST_F(CardCommandsTest, StoredReadOnlyModeLocksAtStartWithoutWarning)
+{
+    Options().ac_File_Lock__checked = true;
+    window->SetToForm(true);
+    EXPECT_TRUE(Action("ac_File_Lock")->isChecked());
+    EXPECT_FALSE(Action("ac_Card_New")->isEnabled());
+    EXPECT_FALSE(Action("ac_Card_Delete")->isEnabled());
+    // Every card shown is locked while the mode is on, whatever its own flag.
+    window->GotoCard(Card("Gamma"));
+    EXPECT_TRUE(Action("ac_File_Lock")->isChecked());
+    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+}
+
+TEST_F(CardCommandsTest, TheEmptyPanelHintAsksForANewCard)
+{
+    PromptHook::PushText(QStringLiteral("From hint"));
+    window->lbl_pn_CardClick();
+    ASSERT_NE(Card("From hint"), nullptr);
+    EXPECT_EQ(window->CurrentCard(), Card("From hint"));
+}
