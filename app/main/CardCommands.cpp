@@ -7,6 +7,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 #include "ui_Tdlg_Card_Properties.h"
 #include "ui_Tf_Duplicate.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTimeEdit>
 
 #include <optional>
@@ -337,8 +339,15 @@ void Tf_Main::LockCards()
 
 void Tf_Main::ApplyCardLock(const TCard *aCard)
 {
+    // A locked card shows the read-only mode checked; any other card shows the stored mode. A damaged body
+    // is read-only whatever the mode says, so that it is never stored back.
     const bool locked = (aCard && aCard->Locked()) || Options().ac_File_Lock__checked;
-    Action(QStringLiteral("ac_File_Lock"))->setChecked(locked);
+    if (QAction *lock = Action(QStringLiteral("ac_File_Lock"))) {
+        const QSignalBlocker block(lock);
+        lock->setChecked(locked);
+    }
+    if (fRV)
+        fRV->setReadOnly(locked || fCurrentCardDamaged);
     LockCards();
 }
 

@@ -291,7 +291,6 @@ void Tf_Main::LoadCardIntoEditor(TCard *aCard)
         fRV->setVisible(true);
         flbl_pn_Card->setVisible(false);
         flbl_pn_Card->clear();
-        ApplyCardLock(aCard->Locked());
     } else {
         fRV->LoadDocument(NewEditorDocument());
         fRV->setVisible(false);
@@ -306,17 +305,6 @@ void Tf_Main::LoadCardIntoEditor(TCard *aCard)
     fRV_Header->setVisible(Options().RV_Header__Visible && aCard);
     UpdateFontControls();
     fRV->MoveCaretToStart();
-}
-
-void Tf_Main::ApplyCardLock(bool cardLocked)
-{
-    // A locked card shows the read-only mode checked; any other card shows the stored mode.
-    const bool locked = cardLocked || Options().ac_File_Lock__checked;
-    if (QAction *lock = Action(QStringLiteral("ac_File_Lock"))) {
-        const QSignalBlocker block(lock);
-        lock->setChecked(locked);
-    }
-    fRV->setReadOnly(locked || fCurrentCardDamaged);
 }
 
 void Tf_Main::UpdateCurrentCard()

@@ -370,8 +370,7 @@ public:
 private:
     static std::span<const tActionDef> EditActions();
     void CreateCardEditor();
-    void ApplyEditorSettings();          // from SetToForm
-    void ApplyCardLock(bool cardLocked); // read-only mode, the card's own lock and a damaged body
+    void ApplyEditorSettings(); // from SetToForm
     bool RVKeyDown(QKeyEvent *event);
     void RVChange();
     void RescanURLSoon();
