@@ -650,8 +650,13 @@ void Tf_Main::LV_FocusEditor()
 {}
 
 // Call point: the group tab strip selects the next (forward) or the previous tab.
-void Tf_Main::LV_GoToNextTab([[maybe_unused]] bool forward)
-{}
+void Tf_Main::LV_GoToNextTab(bool forward)
+{
+    if (forward)
+        GoToNextTab();
+    else
+        GoToPreviousTab();
+}
 
 // Call point: the task panel is shown or hidden.
 void Tf_Main::LV_ToggleTaskPanel()

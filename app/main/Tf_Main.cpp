@@ -28,6 +28,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateActions();
     CreateCardList();
     CreateMenus();
+    CreateGroupTabs();
     CreateTrayIcon();
     CreateOptionsDialog();
     SetupFileCommands();
@@ -39,7 +40,7 @@ Tf_Main::~Tf_Main() = default;
 void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
-         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions()}) {
+         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions(), GroupActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });
