@@ -1,3 +1,4 @@
+#include "app/controls/mcTabEdit.h"
 #include "app/controls/mcTabs.h"
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tdlg_Group_Properties.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -384,6 +386,43 @@ TEST_F(GroupCommandsTest, CardsDroppedOnAGroupTabJoinIt)
     EXPECT_TRUE(nuts->ContainsCard(Card("Stone")));
     EXPECT_TRUE(window->GetCardGruopFromTabName(QStringLiteral("Fruit"))->ContainsCard(Card("Apple")));
     EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(GroupCommandsTest, OnlyGroupTabsAreDraggedAndOnlyAmongThemselves)
+{
+    TMCTabSet &tabs = Tabs();
+    const QStringList start = tabs.Tabs();
+    struct Case
+    {
+        int From;
+        int Onto;
+        QStringList Order; // empty: refused
+    };
+    const Case cases[] = {
+        {0, 2, {}}, // "all" stays
+        {1, 3, {}}, // so does "ungrouped"
+        {2, 0, {}}, // no group before "all"
+        {3, 4, {}}, // nor behind "new..."
+        {3, 2, {"all", "ungrouped", "Nuts & Seeds", "Fruit", "new..."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.From << " onto " << c.Onto);
+        window->SetModified(false);
+        const QPoint from = tabs.ItemRect(c.From).center();
+        const QPoint onto = tabs.ItemRect(c.Onto).center();
+        QTest::mousePress(&tabs, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&tabs, onto);
+        QTest::mouseRelease(&tabs, Qt::LeftButton, {}, onto);
+        EXPECT_EQ(tabs.Tabs(), c.Order.isEmpty() ? start : c.Order);
+        EXPECT_EQ(window->Modified(), !c.Order.isEmpty());
+    }
+    // Special tabs open no rename box; a group tab does, and what it changes is the caption alone.
+    QTest::mouseClick(&tabs, Qt::LeftButton, Qt::ControlModifier, tabs.ItemRect(0).center());
+    EXPECT_EQ(TTabEdit::Active(), nullptr);
+    QTest::mouseClick(&tabs, Qt::LeftButton, Qt::ControlModifier, tabs.ItemRect(3).center());
+    EXPECT_NE(TTabEdit::Active(), nullptr);
+    TMCTabSet::CloseEditor();
+    EXPECT_EQ(UnansweredDialogs(), 0);
 }
 
 TEST_F(GroupCommandsTest, TabOrderIsWrittenOnSaveAndTheDefaultTabOpens)
