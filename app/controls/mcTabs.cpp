@@ -302,7 +302,7 @@ int TMCTabSet::ItemAtPos(const QPoint &pos) const
 void TMCTabSet::ShowEditor(int index)
 {
     SetTabIndex(index);
-    if (fTabIndex == -1)
+    if (fTabIndex == -1 || (fOnCanMove && !fOnCanMove(fTabIndex, fTabIndex)))
         return;
     new TTabEdit(this);
 }
@@ -590,14 +590,32 @@ bool TMCTabSet::TabDragOver(const QPoint &pos)
         const int t = ItemAtPos(pos);
         accept = TabCount() >= 2 && t != -1 && t != ixDragTab;
     }
+    if (accept && fOnCanMove && ixDragTab >= 0 && !fOnCanMove(ixDragTab, TabDropIndex(pos)))
+        accept = false;
     bDrawMarker = accept;
     setCursor(accept ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
     update();
     return accept;
 }
 
+// Where the dragged tab ends up when dropped at pos: dropped on its right-hand neighbour it moves behind
+// it, on any other tab in front of it, on empty space to the end.
+int TMCTabSet::TabDropIndex(const QPoint &pos) const
+{
+    int t = ItemAtPos(pos);
+    if (t != -1 && t == ixDragTab + 1)
+        t = t == TabCount() - 1 ? -1 : t + 1;
+    if (t == -1)
+        t = TabCount();
+    if (t > ixDragTab)
+        --t;
+    return t;
+}
+
 void TMCTabSet::TabDragDrop(const QPoint &pos)
 {
+    if (ixDragTab >= 0 && ixDragTab < TabCount() && fOnCanMove && !fOnCanMove(ixDragTab, TabDropIndex(pos)))
+        return;
     emit DragDrop(this, nullptr, pos);
     if (ixDragTab < 0 || ixDragTab >= TabCount())
         return;

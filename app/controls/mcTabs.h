@@ -41,6 +41,9 @@ public:
     // dragged data of a drag from another widget, nullptr while a tab is dragged.
     using TDragOverEvent =
         std::function<void(QObject *Source, const QMimeData *Data, const QPoint &Pos, bool &Accept)>;
+    // Asked before the tab at From is dragged to end up at To (its index after the move), and before the
+    // rename box opens over a tab (From = To = that tab); false refuses.
+    using TCanMoveEvent = std::function<bool(int From, int To)>;
 
     explicit TMCTabSet(QWidget *parent = nullptr);
     ~TMCTabSet() override;
@@ -99,6 +102,7 @@ public:
 
     void SetOnChange(TChangeEvent handler) { fOnChange = std::move(handler); }
     void SetOnDragOver(TDragOverEvent handler) { fOnDragOver = std::move(handler); }
+    void SetOnCanMove(TCanMoveEvent handler) { fOnCanMove = std::move(handler); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -146,6 +150,7 @@ private:
     bool TabDragOver(const QPoint &pos);
     void TabDragDrop(const QPoint &pos);
     void EndTabDrag();
+    int TabDropIndex(const QPoint &pos) const;
     bool ExternalAccept(QDropEvent *event);
     int MarkerTab() const;
     void PaintMarker(QPainter &painter);
@@ -163,6 +168,7 @@ private:
     QToolButton *fScrollNext = nullptr;
     TChangeEvent fOnChange;
     TDragOverEvent fOnDragOver;
+    TCanMoveEvent fOnCanMove;
 
     int ixDragTab = -1;
     bool bLMouseDn = false;

@@ -639,8 +639,13 @@ void Tf_Main::TakeListSettings()
 }
 
 // Call point: the group tab strip selects the next (forward) or the previous tab.
-void Tf_Main::LV_GoToNextTab([[maybe_unused]] bool forward)
-{}
+void Tf_Main::LV_GoToNextTab(bool forward)
+{
+    if (forward)
+        GoToNextTab();
+    else
+        GoToPreviousTab();
+}
 
 // Call point: the task panel is shown or hidden.
 void Tf_Main::LV_ToggleTaskPanel()

@@ -397,6 +397,7 @@ void Tf_Main::ReleaseCardViews()
 {
     // The card shown belongs to the content that is about to go: forget it without storing it.
     SetCurrentCard(nullptr);
+    DeleteGroupsTabs();
     VisibleCards->Clear();
     UpdateList();
 }
@@ -410,14 +411,17 @@ void Tf_Main::ShowLoadedCardFile()
     // A new untitled file keeps "No File Opened"; the panels come with the first file really opened.
     if (!IsUntitled())
         ShowStatusBarPanels();
-    SetSelectedTab(QStringLiteral("all"), nullptr);
+    AddGroupsFromCardfile();
+    SelectDefaultGroupTab();
     UpdateList();
     GoToFirstCard();
+    pn_GroupsResize();
 }
 
 // Call point of the group tabs and the card editor, before the card file is written: the order of the tabs
 // into the groups element (RearrangeGroups) and the card being edited into its element (UpdateCurrentCard).
 void Tf_Main::StoreEditedCard()
 {
+    RearrangeGroups();
     UpdateCurrentCard();
 }

@@ -21,6 +21,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
     }
     ApplyListSettings();
     ApplyCardSettings();
+    ApplyGroupSettings(DlgOnly);
     if (!DlgOnly)
         fMRU = o.RecentFiles;
     SetMRUCapacity(o.e_MRU__value);
@@ -47,6 +48,7 @@ void Tf_Main::GetFromForm()
     o.TakeWindowGeometry(state == 0 ? geometry() : normalGeometry(), state);
     o.ToolbarLayout = saveState();
     TakeListSettings();
+    TakeGroupSettings();
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     o.RecentFiles = fMRU;

@@ -1,5 +1,6 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/Tf_Main.h"
+#include "app/oOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -107,15 +108,23 @@ void Tf_Main::PrepareDocumentXML()
 
 // Call point: select the start-up group tab (GoToStartupGroup).
 void Tf_Main::GoToStartupGroup()
-{}
+{
+    const tOptions &o = Options();
+    if (o.d_gb_StartGroup_ItemIndex == 1)
+        GoToTab(o.LastUsedGroup);
+    else if (o.d_gb_StartGroup_ItemIndex == 2)
+        GoToTab(o.cb_StartupGroup__text);
+}
 
 // Call point: put the text into the filter box, which reacts as to typing.
 void Tf_Main::SetStartupFilterText([[maybe_unused]] const QString &text)
 {}
 
 // Call point: select the group tab of that name (GoToTab).
-void Tf_Main::GoToStartupTab([[maybe_unused]] const QString &name)
-{}
+void Tf_Main::GoToStartupTab(const QString &name)
+{
+    GoToTab(name);
+}
 
 // Call point: ask whether to leave the card clipboard file for other instances (AskKeepClipboard).
 void Tf_Main::AskKeepClipboard()

@@ -30,6 +30,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateCardEditor();
     CreateCardCommands();
     CreateMenus();
+    CreateGroupTabs();
     CreateTrayIcon();
     CreateOptionsDialog();
     SetupFileCommands();
@@ -42,7 +43,7 @@ void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
          {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
-          EditActions()}) {
+          GroupActions(), EditActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

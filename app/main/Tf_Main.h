@@ -17,11 +17,13 @@ class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QMimeData;
 class QSystemTrayIcon;
 class QMimeData;
 class QTimer;
 class TCard;
 class TGradientPanel;
+class TMCTabSet;
 class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
@@ -394,4 +396,67 @@ private:
     bool fChangedSinceStore = false;  // the file is marked when a store carries something new
     bool fBackgroundIsDefault = true; // the shown card has no background of its own
     QStringList fDamagedReported;     // UIDs of cards whose damaged body was already reported
+
+    // Group tabs and group commands (GroupCommands.cpp). The tab strip ts_Groups holds "all", the shown
+    // special tabs and one tab per group, whose data is the group; titles are compared against that data.
+public:
+    TMCTabSet *ts_Groups() const { return fts_Groups; }
+    QWidget *pn_Groups() const { return fpn_Groups; }
+    QLabel *lbl_GroupHeader() const { return flbl_GroupHeader; }
+    static bool IsSpecialTab(const QString &caption);
+    QString GetCurrentTab() const;
+    bool IsGroupSelected() const;
+    tCardGroup *GetCurrentCardGroup() const;
+    tCardGroup *GetCardGruopFromTabName(const QString &sTab) const; // letter case ignored
+    QString TabByXY(int X, int Y) const;
+    tCardGroup *GroupByXY(int X, int Y) const;
+    void GoToTab(const QString &TabName);
+    void GoToAllGroups();
+    void GoToNextTab();
+    void GoToPreviousTab();
+    tCardGroup *CreateNewGroup(const QString &aTitle);
+    void AddNewGroup(const QString &aTitle);
+    void AddGroupsFromCardfile();
+    void DeleteGroupsTabs();
+    void MoveCardsToGroup(tCardGroup *theGroup);
+    void UpdateGroupHeader();
+    void RearrangeGroups();
+
+private:
+    static std::span<const tActionDef> GroupActions();
+    void CreateGroupTabs();
+    void ApplyGroupSettings(bool DlgOnly);
+    void TakeGroupSettings();
+    void ac_Groups_NewExecute();
+    void ac_Groups_RenameExecute();
+    void ac_Groups_DeleteExecute();
+    void ac_Groups_ShowNewTabExecute();
+    void ac_Groups_ShowUngroupedTabExecute();
+    void ac_Groups_GoToAllExecute() { GoToAllGroups(); }
+    void ac_Card_RemoveFromGroupExecute();
+    void ts_GroupsChange(int NewTab, bool &AllowChange);
+    void ts_GroupsClick();
+    bool ts_GroupsCanMove(int From, int To) const;
+    void ts_GroupsDragDrop(QObject *Source, const QMimeData *Data, const QPoint &Pos);
+    void pn_GroupsResize();
+    void AddGroupTab(tCardGroup *aGroup);
+    void AddGroupToMenu(const QString &aGroup);
+    void DeleteGroupFromMenu(const QString &aGroup);
+    void RenameGroupInMenu(const QString &OldName, const QString &NewName);
+    void UpdateAssignToGroupMenu();
+    void UpdateGroupActions();
+    bool IsGroupTab(int index) const;
+    int SpecialTabIndex(const QString &caption) const;
+    void SyncSelectedTab();
+    void ShowSpecialTab(const QString &caption, bool shown);
+    void PlaceGroupHeader();
+    void SelectDefaultGroupTab();
+
+    TMCTabSet *fts_Groups = nullptr;
+    QWidget *fpn_Groups = nullptr;
+    QLabel *flbl_GroupHeader = nullptr;
+    QMenu *fmi_Card_AssignToGroup = nullptr;
+    QMenu *fmi_GoToGroup = nullptr;
+    QMenu *fpm_Groups = nullptr;
+    bool fQuietTabs = false; // the tab changes, the caller rebuilds the list itself
 };

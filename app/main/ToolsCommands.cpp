@@ -2,6 +2,7 @@
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "model/oCrd.h"
 #include "platform/system/QORdialogs.h"
 
 // The Tools menu and the options dialog.
@@ -35,7 +36,10 @@ void Tf_Main::ac_OptionsExecute()
 // Call point: the titles of the open file's groups, in order, for the start-up group box.
 void Tf_Main::FillStartupGroups()
 {
-    f_Options->FillStartupGroups(QStringList());
+    QStringList titles;
+    for (int i = 0; i < CurrentCardFile->Groups->Count(); ++i)
+        titles.append(CurrentCardFile->Groups->GetGroup(i)->Title());
+    f_Options->FillStartupGroups(titles);
 }
 
 void Tf_Main::ShowOptions(int thePage)
