@@ -20,6 +20,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
             restoreState(o.ToolbarLayout);
     }
     ApplyListSettings();
+    ApplyFilterSettings();
     if (QAction *lock = Action(QStringLiteral("ac_File_Lock")))
         lock->setChecked(o.ac_File_Lock__checked);
     if (!DlgOnly)
@@ -47,6 +48,7 @@ void Tf_Main::GetFromForm()
     o.TakeWindowGeometry(state == 0 ? geometry() : normalGeometry(), state);
     o.ToolbarLayout = saveState();
     TakeListSettings();
+    TakeFilterSettings();
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     o.RecentFiles = fMRU;

@@ -1,6 +1,7 @@
 #include "app/main/Tf_Main.h"
 
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/CardFinder.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -27,6 +28,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     SetProgressOwner(this);
     CreateActions();
     CreateCardList();
+    CreateFilterBox();
+    CreateSearchDialogs();
     CreateMenus();
     CreateTrayIcon();
     CreateOptionsDialog();
@@ -39,7 +42,8 @@ Tf_Main::~Tf_Main() = default;
 void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
-         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions()}) {
+         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions(), FilterActions(),
+          SearchActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });
