@@ -14,7 +14,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
          "&File",
          {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Protect",
           "ac_File_Properties", "-", "ac_File_Exit"}},
-        {"mi_Edit", "&Edit", {"ac_Edit_Find", "ac_Edit_Replace"}},
+        {"mi_Edit", "&Edit", {"ac_Edit_Find", "ac_Edit_Replace", "ac_edit_AdvancedSearch"}},
         {"mi_Card",
          "&Card",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-",

@@ -12,6 +12,8 @@ std::span<const tActionDef> Tf_Main::SearchActions()
     static const tActionDef actions[] = {
         {"ac_Edit_Find", "&Find...", "Ctrl+F", "Find", &Tf_Main::ac_Edit_FindExecute},
         {"ac_Edit_Replace", "Replace", "Ctrl+H", "Replace", &Tf_Main::ac_Edit_ReplaceExecute},
+        {"ac_edit_AdvancedSearch", "Advanced Search", "Shift+Ctrl+F", "Advanced Search",
+         &Tf_Main::ac_edit_AdvancedSearchExecute},
     };
     return actions;
 }
@@ -31,6 +33,7 @@ TRVSearchOptions SearchOptionsOf(const TFindReplaceDialog &dialog)
 
 void Tf_Main::CreateSearchDialogs()
 {
+    CreateAdvancedSearchPage();
     fCardFinder = std::make_unique<tCardFinder>(tCardWalk{
         [this] { return CardEditor(); },
         [this] { GoToFirstCard(); },

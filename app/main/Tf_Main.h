@@ -307,6 +307,10 @@ public:
     void ShowInfoBox(const QString &text, const QString &caption);
     TFindReplaceDialog *dlg_Find() const { return fdlg_Find; }
     TFindReplaceDialog *dlg_Replace() const { return fdlg_Replace; }
+    // The advanced search page of the task panel (AdvancedSearch.cpp).
+    QWidget *pg_tasks_AdvancedSearch() const { return fpg_AdvancedSearch; }
+    void DoAdvancedSearch();
+    void PrepareDateControls();
 
 private:
     static std::span<const tActionDef> FilterActions();
@@ -323,6 +327,13 @@ private:
     void ac_Edit_FindExecute();
     void ac_Edit_ReplaceExecute();
     TRichViewEdit *BufferEditor() const; // call point: the hidden buffer editor RV_buffer
+    void CreateAdvancedSearchPage();
+    void ac_edit_AdvancedSearchExecute();
+    void b_AdvSearchGoClick();
+    void b_AdvSearchClearClick();
+    void AdvSearchGroupAdded(tCardGroup *group);   // call point: the group tabs add its tab and menu entries
+    void AdvSearchGroupDeleted(tCardGroup *group); // call point: the group tabs drop its tab and menu entries
+    QWidget *fpg_AdvancedSearch = nullptr;
     QWidget *fpn_Filter = nullptr;
     QLineEdit *fe_Filter = nullptr;
     QToolButton *fb_Filter = nullptr;

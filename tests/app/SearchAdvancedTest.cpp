@@ -1,9 +1,20 @@
+#include "app/dialogs/DialogHook.h"
 #include "app/main/AdvancedSearch.h"
+#include "app/main/CardListModel.h"
+#include "app/main/Tf_Main.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/PromptHook.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -26,7 +37,9 @@ const tCardSpec kCards[] = {
 class SearchAdvancedTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { AddCards(); }
+
+    void AddCards()
     {
         CurrentCardFile->Groups->ClearGroups();
         CurrentCardFile->Cards->ClearCards();
@@ -162,4 +175,72 @@ TEST_F(SearchAdvancedTest, UnreadableDateStopsTheSearch)
     EXPECT_THROW(Run(s), EAdvancedSearchDateError);
     // What was decided before the bad date stays decided.
     EXPECT_EQ(Members(), QStringLiteral("Shopping|Garden|Apple pie"));
+}
+
+TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
+{
+    ClearDialogAnswers();
+    SetDialogsUnattended(true);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    auto window = std::make_unique<Tf_Main>();
+    window->show();
+    // Showing the window starts an untitled file; the cards come after it.
+    AddCards();
+    CurrentCardFile->Groups->ClearGroups();
+    window->SetModified(false);
+    window->UpdateList();
+
+    QWidget *page = window->pg_tasks_AdvancedSearch();
+    auto edit = [page](const char *name) { return page->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+    auto check = [page](const char *name) { return page->findChild<QCheckBox *>(QString::fromLatin1(name)); };
+    auto button = [page](const char *name) {
+        return page->findChild<QToolButton *>(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(edit("e_AdvSearchResults")->text(), QStringLiteral("Search Results"));
+    EXPECT_EQ(edit("e_AdvSearch_CreatedFrom")->text(), QStringLiteral("1998.06.13"));
+    EXPECT_EQ(edit("e_AdvSearch_ModifiedTo")->text(),
+              QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    EXPECT_FALSE(edit("e_AdvSearch_CreatedFrom")->isEnabled());
+    check("chb_AdvSearch_Created")->click();
+    EXPECT_TRUE(edit("e_AdvSearch_CreatedFrom")->isEnabled());
+    check("chb_AdvSearch_Created")->click();
+    EXPECT_FALSE(edit("e_AdvSearch_CreatedTo")->isEnabled());
+
+    QTest::keyClicks(edit("e_AdvSearchFor"), QStringLiteral("apple -pear"));
+    QTest::keyClick(edit("e_AdvSearchFor"), Qt::Key_Return);
+    tCardGroup *results = CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Search Results"));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Description(), QStringLiteral("for \"apple -pear\""));
+    EXPECT_EQ(window->CurrentGroup(), results);
+    EXPECT_EQ(window->LVModel()->rowCount(), 2);
+    ASSERT_NE(window->CurrentCard(), nullptr);
+    EXPECT_EQ(window->CurrentCard(), window->GetCardFromList(0));
+    EXPECT_TRUE(window->Modified());
+
+    // With the results cleared first, a second search replaces them; the group stays the same one.
+    window->SetModified(false);
+    edit("e_AdvSearchFor")->setText(QStringLiteral("juice"));
+    button("b_AdvSearchGo")->click();
+    EXPECT_EQ(window->LVModel()->rowCount(), 1);
+    EXPECT_EQ(window->GetCardFromList(0)->Title(), QStringLiteral("Notes"));
+
+    // A date box that is no date is reported; the search stops.
+    check("chb_AdvSearch_Modified")->click();
+    edit("e_AdvSearch_ModifiedFrom")->setText(QStringLiteral("soon"));
+    button("b_AdvSearchGo")->click();
+    ASSERT_FALSE(PromptHook::Shown().isEmpty());
+    EXPECT_EQ(PromptHook::Shown().last().kind, PromptHook::Kind::Error);
+
+    // Esc empties the search box; the results button deletes the group and goes back to all cards.
+    QTest::keyClick(edit("e_AdvSearchFor"), Qt::Key_Escape);
+    EXPECT_TRUE(edit("e_AdvSearchFor")->text().isEmpty());
+    button("b_AdvSearchClear")->click();
+    EXPECT_EQ(CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Search Results")), nullptr);
+    EXPECT_EQ(window->CurrentGroup(), nullptr);
+    EXPECT_EQ(window->LVModel()->rowCount(), 4);
+
+    window.reset();
+    PromptHook::Reset();
+    SetDialogsUnattended(false);
 }
