@@ -326,11 +326,9 @@ void Tf_Main::b_AdvSearchClearClick()
     if (!group)
         return;
     AdvSearchGroupDeleted(group);
-    if (fCurrentGroup == group)
-        SetSelectedTab(QStringLiteral("all"), nullptr);
-    CurrentCardFile->Groups->DeleteGroup(group);
-    // GoToAllGroups
+    // The list must let go of the group before it is freed; then all cards are shown (GoToAllGroups).
     SetSelectedTab(QStringLiteral("all"), nullptr);
+    CurrentCardFile->Groups->DeleteGroup(group);
     UpdateList();
 }
 
