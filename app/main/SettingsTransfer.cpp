@@ -22,6 +22,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
     ApplyListSettings();
     ApplyCardSettings();
     ApplyGroupSettings(DlgOnly);
+    ApplyFilterSettings();
     if (!DlgOnly)
         fMRU = o.RecentFiles;
     SetMRUCapacity(o.e_MRU__value);
@@ -49,6 +50,7 @@ void Tf_Main::GetFromForm()
     o.ToolbarLayout = saveState();
     TakeListSettings();
     TakeGroupSettings();
+    TakeFilterSettings();
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     o.RecentFiles = fMRU;

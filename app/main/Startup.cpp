@@ -116,9 +116,10 @@ void Tf_Main::GoToStartupGroup()
         GoToTab(o.cb_StartupGroup__text);
 }
 
-// Call point: put the text into the filter box, which reacts as to typing.
-void Tf_Main::SetStartupFilterText([[maybe_unused]] const QString &text)
-{}
+void Tf_Main::SetStartupFilterText(const QString &text)
+{
+    SetFilterBoxText(text);
+}
 
 // Call point: select the group tab of that name (GoToTab).
 void Tf_Main::GoToStartupTab(const QString &name)

@@ -1,6 +1,7 @@
 #include "app/main/Tf_Main.h"
 
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/CardFinder.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -29,6 +30,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateCardList();
     CreateCardEditor();
     CreateCardCommands();
+    CreateFilterBox();
+    CreateSearchDialogs();
     CreateMenus();
     CreateGroupTabs();
     CreateTrayIcon();
@@ -43,7 +46,7 @@ void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
          {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
-          GroupActions(), EditActions()}) {
+          GroupActions(), EditActions(), FilterActions(), SearchActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

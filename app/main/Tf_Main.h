@@ -15,7 +15,12 @@ class QComboBox;
 class QDockWidget;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QToolButton;
+class TFindReplaceDialog;
+class TRichViewEdit;
+class tCardFinder;
 class QMenu;
 class QMimeData;
 class QSystemTrayIcon;
@@ -325,6 +330,58 @@ private:
     void GoToCardIconTask(); // call point: the task panel shows its "Card Icon" page
     QList<TCard *> SelectedCards() const;
     QListWidget *flv_CardIcons = nullptr;
+
+    // Filter box, find and replace (FilterBox.cpp, Search.cpp).
+public:
+    void ClearFilter();
+    void FocusFilter();
+    void FocusList();
+    void FocusListIfNotEmpty();
+    // Puts the text into the filter box, which reacts as to typing (the list follows it).
+    void SetFilterBoxText(const QString &text);
+    QLineEdit *e_Filter() const { return fe_Filter; }
+    // The card editor RV; nullptr while there is none.
+    TRichViewEdit *CardEditor() const;
+    // The caret at the start or after the end of the card editor, or of the buffer editor (inBuffer).
+    void RvToStart(bool inBuffer);
+    void RvToEnd(bool inBuffer);
+    void ShowInfoBox(const QString &text, const QString &caption);
+    TFindReplaceDialog *dlg_Find() const { return fdlg_Find; }
+    TFindReplaceDialog *dlg_Replace() const { return fdlg_Replace; }
+    // The advanced search page of the task panel (AdvancedSearch.cpp).
+    QWidget *pg_tasks_AdvancedSearch() const { return fpg_AdvancedSearch; }
+    void DoAdvancedSearch();
+    void PrepareDateControls();
+
+private:
+    static std::span<const tActionDef> FilterActions();
+    static std::span<const tActionDef> SearchActions();
+    void CreateFilterBox();
+    void CreateSearchDialogs();
+    void e_FilterChange();
+    bool e_FilterKeyDown(QKeyEvent *event);
+    void e_FilterEnter();
+    void ac_ClearFilterExecute();
+    void AddCardFromFilter(const QString &title); // call point: the card commands' AddNewCard
+    void ApplyFilterSettings();
+    void TakeFilterSettings();
+    void ac_Edit_FindExecute();
+    void ac_Edit_ReplaceExecute();
+    TRichViewEdit *BufferEditor() const; // call point: the hidden buffer editor RV_buffer
+    void CreateAdvancedSearchPage();
+    void ac_edit_AdvancedSearchExecute();
+    void b_AdvSearchGoClick();
+    void b_AdvSearchClearClick();
+    void AdvSearchGroupAdded(tCardGroup *group);   // call point: the group tabs add its tab and menu entries
+    void AdvSearchGroupDeleted(tCardGroup *group); // call point: the group tabs drop its tab and menu entries
+    QWidget *fpg_AdvancedSearch = nullptr;
+    QWidget *fpn_Filter = nullptr;
+    QLineEdit *fe_Filter = nullptr;
+    QToolButton *fb_Filter = nullptr;
+    qint32 fFilterColor = 0;
+    TFindReplaceDialog *fdlg_Find = nullptr;
+    TFindReplaceDialog *fdlg_Replace = nullptr;
+    std::unique_ptr<tCardFinder> fCardFinder;
 
     // Tools commands and the options dialog (ToolsCommands.cpp).
 public:

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/richedit/TRichViewEdit.h"
+
+#include <QString>
+
+#include <functional>
+
+// Find and replace across the cards of the list, card after card, in one editor. The walk over the
+// cards is given by the owner, so that the same searching serves the main window and a plain editor.
+struct tCardWalk
+{
+    std::function<TRichViewEdit *()> Editor; // the editor showing the current card; may give nullptr
+    std::function<void()> GoToFirstCard;
+    std::function<bool()> GoToNextCard; // false when there was no next card (the last is shown again)
+    std::function<void()> SearchComplete;
+};
+
+class tCardFinder
+{
+public:
+    explicit tCardFinder(tCardWalk walk);
+
+    // The dialogs opening: the first card with the caret at its start.
+    void Start();
+    // Searches from the caret, then card after card; true when a match is selected. Running past the
+    // last card reports "Search complete", shows the first card and, for a replace search, sets
+    // ReplaceAllDone.
+    bool Find(const QString &text, const TRVSearchOptions &options, bool forReplace = false);
+    // A replace search; then the selection is replaced when it is exactly the find text.
+    bool ReplaceOne(const QString &text, const QString &replacement, const TRVSearchOptions &options);
+    // ReplaceOne until the search ran past the last card; the number of replacements.
+    int ReplaceAll(const QString &text, const QString &replacement, const TRVSearchOptions &options);
+    bool ReplaceAllDone() const { return fReplaceAllDone; }
+
+private:
+    tCardWalk fWalk;
+    bool fReplaceAllDone = false;
+};

@@ -1,0 +1,108 @@
+#include "app/dialogs/TFindReplaceDialog.h"
+#include "app/main/CardFinder.h"
+#include "app/main/Tf_Main.h"
+#include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/PromptHook.h"
+
+#include <QAction>
+#include <QMessageBox>
+
+std::span<const tActionDef> Tf_Main::SearchActions()
+{
+    static const tActionDef actions[] = {
+        {"ac_Edit_Find", "&Find...", "Ctrl+F", "Find", &Tf_Main::ac_Edit_FindExecute},
+        {"ac_Edit_Replace", "Replace", "Ctrl+H", "Replace", &Tf_Main::ac_Edit_ReplaceExecute},
+        {"ac_edit_AdvancedSearch", "Advanced Search", "Shift+Ctrl+F", "Advanced Search",
+         &Tf_Main::ac_edit_AdvancedSearchExecute},
+    };
+    return actions;
+}
+
+namespace {
+
+TRVSearchOptions SearchOptionsOf(const TFindReplaceDialog &dialog)
+{
+    TRVSearchOptions options;
+    options.MatchCase = dialog.MatchCase();
+    options.WholeWord = dialog.WholeWord();
+    options.Down = dialog.Down();
+    return options;
+}
+
+} // namespace
+
+void Tf_Main::CreateSearchDialogs()
+{
+    CreateAdvancedSearchPage();
+    fCardFinder = std::make_unique<tCardFinder>(tCardWalk{
+        [this] { return CardEditor(); },
+        [this] { GoToFirstCard(); },
+        [this] { return GoToNextCard(); },
+        [this] { ShowInfoBox(QStringLiteral("Search complete"), QStringLiteral("Complete")); },
+    });
+
+    fdlg_Find = new TFindReplaceDialog(TFindReplaceDialog::fkFind, this);
+    fdlg_Find->HideDirection();
+    fdlg_Find->OnShow = [this] { fCardFinder->Start(); };
+    fdlg_Find->OnFind = [this] { fCardFinder->Find(fdlg_Find->FindText(), SearchOptionsOf(*fdlg_Find)); };
+
+    fdlg_Replace = new TFindReplaceDialog(TFindReplaceDialog::fkReplace, this);
+    fdlg_Replace->OnShow = [this] { fCardFinder->Start(); };
+    fdlg_Replace->OnFind = [this] {
+        fCardFinder->Find(fdlg_Replace->FindText(), SearchOptionsOf(*fdlg_Replace), true);
+    };
+    fdlg_Replace->OnReplace = [this] {
+        fCardFinder->ReplaceOne(fdlg_Replace->FindText(), fdlg_Replace->ReplaceText(),
+                                SearchOptionsOf(*fdlg_Replace));
+    };
+    fdlg_Replace->OnReplaceAll = [this] {
+        fCardFinder->ReplaceAll(fdlg_Replace->FindText(), fdlg_Replace->ReplaceText(),
+                                SearchOptionsOf(*fdlg_Replace));
+    };
+}
+
+void Tf_Main::ac_Edit_FindExecute()
+{
+    fdlg_Find->show();
+    fdlg_Find->raise();
+    fdlg_Find->activateWindow();
+}
+
+void Tf_Main::ac_Edit_ReplaceExecute()
+{
+    fdlg_Replace->show();
+    fdlg_Replace->raise();
+    fdlg_Replace->activateWindow();
+}
+
+void Tf_Main::RvToStart(bool inBuffer)
+{
+    if (TRichViewEdit *editor = inBuffer ? BufferEditor() : CardEditor())
+        editor->MoveCaretToStart();
+}
+
+void Tf_Main::RvToEnd(bool inBuffer)
+{
+    if (TRichViewEdit *editor = inBuffer ? BufferEditor() : CardEditor())
+        editor->MoveCaretToEnd();
+}
+
+void Tf_Main::ShowInfoBox(const QString &text, const QString &caption)
+{
+    if (PromptHook::Intercept({PromptHook::Kind::Information, caption, text}))
+        return;
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+TRichViewEdit *Tf_Main::CardEditor() const
+{
+    return fRV;
+}
+
+// Call point: the card editor glue gives the hidden buffer editor RV_buffer here.
+TRichViewEdit *Tf_Main::BufferEditor() const
+{
+    return nullptr;
+}
