@@ -14,10 +14,11 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
          "&File",
          {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Protect",
           "ac_File_Properties", "-", "ac_File_Exit"}},
+        {"mi_Edit", "&Edit", {"ac_Bookmark_Back"}},
         {"mi_Card",
          "&Card",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-",
-          "ac_Card_SelectAll"}},
+          "ac_Card_Copy", "ac_Card_Cut", "ac_Card_Paste", "ac_Card_SelectAll"}},
         {"mi_Tools", "&Tools", {"ac_Options", "ac_Tools_Flash"}},
         {"mi_Help",
          "&Help",
@@ -33,7 +34,8 @@ const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
         {"tb_Standard", "Standard", {"ac_Options", "ac_Tools_Flash"}},
         {"tb_Navigation",
          "Navigation",
-         {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last"}},
+         {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last",
+          "ac_Bookmark_Back"}},
     };
     return toolbars;
 }

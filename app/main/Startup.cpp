@@ -116,7 +116,3 @@ void Tf_Main::SetStartupFilterText([[maybe_unused]] const QString &text)
 // Call point: select the group tab of that name (GoToTab).
 void Tf_Main::GoToStartupTab([[maybe_unused]] const QString &name)
 {}
-
-// Call point: ask whether to leave the card clipboard file for other instances (AskKeepClipboard).
-void Tf_Main::AskKeepClipboard()
-{}

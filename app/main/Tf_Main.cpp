@@ -1,6 +1,7 @@
 #include "app/main/Tf_Main.h"
 
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/oBookmark.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -28,6 +29,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateActions();
     CreateCardList();
     CreateMenus();
+    CreateBookmarkMenus();
+    CreateCardClipboard();
     CreateTrayIcon();
     CreateOptionsDialog();
     SetupFileCommands();
@@ -39,7 +42,8 @@ Tf_Main::~Tf_Main() = default;
 void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
-         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions()}) {
+         {FileActions(), CardListActions(), HelpActions(), UsbActions(), ToolsActions(), BookmarkActions(),
+          ClipboardActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });
