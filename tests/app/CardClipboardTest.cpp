@@ -185,7 +185,9 @@ TEST_F(CardClipboardTest, CopyWritesAPrivatePlainCardFileOfCopies)
     // A later copy replaces the whole file, and keeps it private even when its mode was widened.
     ::chmod(QFile::encodeName(Clipboard()).constData(), 0644);
     SelectRows({1});
-    window->Action(QStringLiteral("ac_Card_Copy"))->trigger();
+    QAction *cut = window->Action(QStringLiteral("ac_Card_Cut"));
+    EXPECT_EQ(cut->text(), QStringLiteral("Cut Card"));
+    cut->trigger();
     ASSERT_TRUE(copy.LoadFromFile(Clipboard()));
     ASSERT_EQ(copy.Cards->Count(), 1);
     EXPECT_EQ(copy.Cards->List()[0].Card->Title(), QStringLiteral("Card 2"));
