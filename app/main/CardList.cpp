@@ -2,6 +2,7 @@
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
+#include "app/main/oBookmark.h"
 #include "app/oOptions.h"
 #include "app/oOptionsFont.h"
 #include "model/QORstrng.h"
@@ -325,6 +326,8 @@ void Tf_Main::ShowCard(TCard *aCard)
 {
     // Also when no card follows: an edit must never be lost because the selection went empty.
     UpdateCurrentCard();
+    if (aCard)
+        UpdateHistory();
     fCurrentCard = aCard;
     LoadCardIntoEditor(aCard);
     ApplyCardLock(aCard);
@@ -400,14 +403,10 @@ void Tf_Main::SortList(int Order)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    // The selected cards are marked and found again after the sort. The row that had the focus is
-    // followed to its card's new row: staying on the old row number would show another card.
-    const QModelIndex focused = fLV->currentIndex();
-    const TCard *focusedCard = GetCardFromList(focused.isValid() ? focused.row() : ItemIndex());
-    for (const int row : SelectedRows()) {
-        if (TCard *card = GetCardFromList(row))
-            card->CardOptions |= tCardOption::NeedSelect;
-    }
+    // The view is remembered with its selection and restored after the sort. The row that had the
+    // focus is followed to its card's new row: going back to the old row number would show another card.
+    const TCard *focusedCard = GetCardFromList(GetFocusedLVItemIndex());
+    const std::unique_ptr<tBookmark> bookmark = SetBookmark_sel();
     {
         fRebuildingList = true;
         const auto sorted = qScopeGuard([this] { fRebuildingList = false; });
@@ -415,10 +414,8 @@ void Tf_Main::SortList(int Order)
         fLVModel->RowsChanged();
     }
     if (focusedCard)
-        GotoCard(focusedCard);
-    else
-        GotoCardInd(-1);
-    SelectMarkedCards();
+        bookmark->iListInd = VisibleCards->GetCardIndex(focusedCard);
+    GoToBookmark_sel(bookmark.get());
 }
 
 void Tf_Main::SelectMarkedCards()

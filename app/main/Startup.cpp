@@ -121,12 +121,7 @@ void Tf_Main::SetStartupFilterText(const QString &text)
     SetFilterBoxText(text);
 }
 
-// Call point: select the group tab of that name (GoToTab).
 void Tf_Main::GoToStartupTab(const QString &name)
 {
     GoToTab(name);
 }
-
-// Call point: ask whether to leave the card clipboard file for other instances (AskKeepClipboard).
-void Tf_Main::AskKeepClipboard()
-{}

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
+#include "app/main/oBookmark.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -34,6 +35,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateSearchDialogs();
     CreateMenus();
     CreateGroupTabs();
+    CreateBookmarkMenus();
+    CreateCardClipboard();
     CreateTrayIcon();
     CreateOptionsDialog();
     SetupFileCommands();
@@ -46,7 +49,8 @@ void Tf_Main::CreateActions()
 {
     for (const std::span<const tActionDef> table :
          {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
-          GroupActions(), EditActions(), FilterActions(), SearchActions()}) {
+          GroupActions(), EditActions(), FilterActions(), SearchActions(), BookmarkActions(),
+          ClipboardActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -35,6 +36,7 @@ class TZipMaster;
 class tCardGroup;
 class tCardListModel;
 class tCardListView;
+class tBookmark;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -382,6 +384,41 @@ private:
     TFindReplaceDialog *fdlg_Find = nullptr;
     TFindReplaceDialog *fdlg_Replace = nullptr;
     std::unique_ptr<tCardFinder> fCardFinder;
+
+    // Bookmarks and history (Bookmarks.cpp) and the card clipboard (CardClipboard.cpp).
+public:
+    int GetFocusedLVItemIndex() const;
+    std::unique_ptr<tBookmark> SetBookmark() const;
+    void GoToBookmark(const tBookmark *aBookmark); // nothing for nullptr
+    std::unique_ptr<tBookmark> SetBookmark_sel();  // also marks the selected cards (NeedSelect)
+    void GoToBookmark_sel(const tBookmark *aBookmark);
+    void UpdateHistory();
+    const tBookmark *NumberedBookmark(int slot) const; // slot 0..9, nullptr while unset
+    static QString GetClipboardFileName();             // empty when the private folder is unavailable
+    bool ListToClipboard();
+    void ListFromClipboard();
+
+private:
+    static std::span<const tActionDef> BookmarkActions();
+    static std::span<const tActionDef> ClipboardActions();
+    void CreateBookmarkMenus();
+    void CreateCardClipboard();
+    template <int N> void ac_Bookmarks_SetExecute() { SetNumberedBookmark(N); }
+    template <int N> void ac_Bookmarks_GoToExecute() { GoToBookmark(fBookmarks[N].get()); }
+    void SetNumberedBookmark(int slot);
+    void ac_Bookmark_BackExecute();
+    void ac_Card_CopyExecute();
+    void ac_Card_CutExecute();
+    void ac_Card_PasteExecute();
+    int BookmarkGroupTabIndex() const;               // call point: the strip's TabIndex
+    void BookmarkSelectGroupTab(int index);          // call point: select a tab through the strip
+    void BookmarkSetFilterText(const QString &text); // call point: the filter box's text
+    int BookmarkCaretItemNo() const;                 // call point: the editor's current item number
+    void BookmarkSetCaretItem(int itemNo);           // call point: caret at offset 1 of an editor item
+    void ScrollRowToTop(int row);
+    std::array<std::unique_ptr<tBookmark>, 10> fBookmarks; // Bookmark_0 .. Bookmark_9
+    std::array<std::unique_ptr<tBookmark>, 2> Bookmarks_History;
+    int id_History = 0;
 
     // Tools commands and the options dialog (ToolsCommands.cpp).
 public:

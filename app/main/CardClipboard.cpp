@@ -1,0 +1,169 @@
+#include "app/dialogs/DialogHook.h"
+#include "app/main/CardListView.h"
+#include "app/main/Tf_Main.h"
+#include "model/CardFileContainer.h"
+#include "model/oCrd.h"
+#include "platform/system/QORdialogs.h"
+#include "platform/system/QORpaths.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <utility>
+
+// Whole cards travel between card files, and between instances of the program, through a plain card
+// file of our own in the user's private temporary folder. Instances share it without locking: the last
+// copy wins and a paste reads whatever is there at that moment.
+
+namespace {
+
+// Other instances may read the file at any moment, so it is replaced in one step and never readable
+// by other users, even when an earlier file of that name had a wider mode.
+bool WritePrivateFile(const QString &fName, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(fName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        *error = QStringLiteral("Cannot restrict access to %1").arg(fName);
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::span<const tActionDef> Tf_Main::ClipboardActions()
+{
+    static const tActionDef actions[] = {
+        {"ac_Card_Copy", "Copy Cards", "", "Copy to Clipboard", &Tf_Main::ac_Card_CopyExecute},
+        {"ac_Card_Paste", "Paste Cards", "", "Paste", &Tf_Main::ac_Card_PasteExecute},
+        {"ac_Card_Cut", "Cut Cards", "", "Cut", &Tf_Main::ac_Card_CutExecute},
+    };
+    return actions;
+}
+
+void Tf_Main::CreateCardClipboard()
+{
+    fpm_LV->addSeparator();
+    fUnknownActionNames += fActions.AddTo(fpm_LV, {"ac_Card_Copy", "ac_Card_Cut", "ac_Card_Paste"});
+    const QString fName = GetClipboardFileName();
+    Action(QStringLiteral("ac_Card_Paste"))->setEnabled(!fName.isEmpty() && QFile::exists(fName));
+    UpdateCardActions();
+}
+
+QString Tf_Main::GetClipboardFileName()
+{
+    const QString folder = GetPrivateTempDir();
+    return folder.isEmpty() ? QString()
+                            : folder + QStringLiteral("qorCardfile") + QStringLiteral(".clipboard");
+}
+
+bool Tf_Main::ListToClipboard()
+{
+    // The card being edited is not stored first: a copy holds what was last stored into its element.
+    tCardFile clipboard;
+    for (const int row : SelectedRows())
+        clipboard.Cards->ImportCard(GetCardFromList(row));
+    const QString fName = GetClipboardFileName();
+    QString error;
+    if (fName.isEmpty())
+        error = QStringLiteral("No private temporary folder is available for the card clipboard.");
+    else if (!WritePrivateFile(fName, clipboard.SaveToBytes(), &error))
+        error = QStringLiteral("Cannot write the card clipboard %1: %2").arg(fName, error);
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return false;
+    }
+    Action(QStringLiteral("ac_Card_Paste"))->setEnabled(true);
+    return true;
+}
+
+// Stand-in for the import of a plain card file until the import command is here; it does what that
+// import does for a clipboard file, except that duplicate titles are simply added again.
+void Tf_Main::ListFromClipboard()
+{
+    const QString fName = GetClipboardFileName();
+    if (fName.isEmpty() || !QFile::exists(fName))
+        return; // another instance deleted it
+    // The reader takes any bytes; what is not a plain card file must not turn into cards.
+    if (GetQORfileVersion(fName) != qorVersion40) {
+        ShowError(QStringLiteral("file ") + fName + QStringLiteral(" is not qorCardfile file"));
+        return;
+    }
+    tCardFile source;
+    QString error;
+    if (!source.LoadFromFile(fName, &error)) {
+        ShowError(QStringLiteral("Cannot read the card clipboard %1: %2").arg(fName, error));
+        return;
+    }
+    UpdateCurrentCard();
+    const bool hadCards = CurrentCardFile->Cards->Count() > 0;
+    QList<TCard *> pasted;
+    for (const TCards::Entry &entry : source.Cards->List()) {
+        TCard *card = CurrentCardFile->Cards->ImportCard(entry.Card);
+        if (!card)
+            continue;
+        pasted.append(card);
+        if (hadCards)
+            card->CardOptions |= tCardOption::NeedSelect;
+        if (fCurrentGroup)
+            fCurrentGroup->AddCard(card);
+    }
+    UpdateList();
+    ShowStatusBarPanels();
+    if (hadCards) {
+        fLV->selectionModel()->clearSelection();
+        SelectMarkedCards();
+        // Cards the filter hides keep no mark for a later selection to find.
+        for (TCard *card : std::as_const(pasted))
+            card->CardOptions &= ~tCardOptions(tCardOption::NeedSelect);
+    } else {
+        GoToFirstCard();
+    }
+    SetModified(true);
+}
+
+void Tf_Main::ac_Card_CopyExecute()
+{
+    ListToClipboard();
+}
+
+void Tf_Main::ac_Card_PasteExecute()
+{
+    ListFromClipboard();
+}
+
+void Tf_Main::ac_Card_CutExecute()
+{
+    if (!ListToClipboard())
+        return; // the cards stay where they are when they could not be kept
+    if (QAction *remove = Action(QStringLiteral("ac_Card_Delete")); remove && remove->isEnabled())
+        remove->trigger();
+}
+
+void Tf_Main::AskKeepClipboard()
+{
+    const QString fName = GetClipboardFileName();
+    if (fName.isEmpty() || !QFile::exists(fName))
+        return;
+    QMessageBox box(QMessageBox::Question, MessageCaptionConfirm(),
+                    QStringLiteral("Leave contents of the Clipboard to other QOR Cardfile applications?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    ExecDialog(box);
+    if (box.standardButton(box.clickedButton()) != QMessageBox::Yes)
+        QFile::remove(fName);
+}
