@@ -332,6 +332,7 @@ void Tf_Main::ShowCard(TCard *aCard)
     LoadCardIntoEditor(aCard);
     ApplyCardLock(aCard);
     SetNavigationActions();
+    UpdateDial();
 }
 
 void Tf_Main::SetNavigationActions()

@@ -81,17 +81,7 @@ bool Tf_Main::Hyperlink_GoToCard(const QString &sHyperlink)
 
 void Tf_Main::DialNumber(const QString &text)
 {
-    const tOptions &o = Options();
-    TDialSettings settings;
-    settings.DialPrefix = o.e_DialPrefix__text;
-    settings.DialLettersAsDigits = o.chb_DialLetters__checked;
-    const QString dialString = MakeDialString(text, settings);
-    auto *dialer = findChild<TPhoneDialer *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialer)
-        dialer = new TPhoneDialer(this);
-    QString modem = o.e_Modem__Text;
-    dialer->Dial(dialString, o.chb_AltDial__checked, modem, this);
-    Options().e_Modem__Text = modem;
+    Dial(text);
 }
 
 bool Tf_Main::IsCardEmpty() const

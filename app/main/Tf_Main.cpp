@@ -34,6 +34,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateFilterBox();
     CreateSearchDialogs();
     CreateMenus();
+    CreateDialToolbar();
     CreateGroupTabs();
     CreateBookmarkMenus();
     CreateCardClipboard();
@@ -50,7 +51,7 @@ void Tf_Main::CreateActions()
     for (const std::span<const tActionDef> table :
          {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
           GroupActions(), EditActions(), FilterActions(), SearchActions(), BookmarkActions(),
-          ClipboardActions()}) {
+          ClipboardActions(), DialActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QToolButton;
 class TFindReplaceDialog;
+class TPhoneDialer;
 class TRichViewEdit;
 class tCardFinder;
 class QMenu;
@@ -553,4 +554,29 @@ private:
     QMenu *fmi_GoToGroup = nullptr;
     QMenu *fpm_Groups = nullptr;
     bool fQuietTabs = false; // the tab changes, the caller rebuilds the list itself
+
+    // Dialing (DialCommands.cpp): the Dial toolbar tb_Dial with its drop-down pm_Dial and the dial box
+    // e_Dial.
+public:
+    QLineEdit *e_Dial() const { return fe_Dial; }
+    TPhoneDialer *PhoneDialer() const { return fDialer; }
+    void Dial(const QString &PhoneNr);
+    QString MakeDialString(const QString &PhoneNr) const;
+    QString DetectPhoneNr() const;
+    void UpdateDial();                              // the dial box and actions follow the card shown
+    void UpdateDialText(const QString &AText);      // the box's text, the box sized to it
+    bool Hyperlink_Dial(const QString &sHyperlink); // false when it is no "dial:" or "phone:" link
+
+private:
+    static std::span<const tActionDef> DialActions();
+    void CreateDialToolbar();
+    void ApplyDialSettings();
+    void ac_DialExecute();
+    void ac_Dial_SetPhoneNrExecute();
+    void ac_Dial_ResetPhoneNrExecute();
+    void e_DialChange();
+    void ModemTapiPortClose();
+    QLineEdit *fe_Dial = nullptr;
+    QToolButton *fpm_Dial = nullptr;
+    TPhoneDialer *fDialer = nullptr;
 };

@@ -1,0 +1,225 @@
+#include "app/main/Tf_Main.h"
+#include "app/oOptions.h"
+#include "model/PhoneNumbers.h"
+#include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
+#include "platform/richview/RVData.h"
+#include "platform/system/CallProgressWindow.h"
+#include "platform/system/PhoneDialer.h"
+#include "platform/system/PromptHook.h"
+#include "platform/system/QORdialogs.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+// The Dial toolbar: the dial box follows the card shown (its stored number, else one found in its
+// title or body) or the text selected in the editor, and Dial hands the box's text to the dialer.
+
+namespace {
+
+TDialSettings CurrentDialSettings()
+{
+    const tOptions &o = Options();
+    TDialSettings settings;
+    settings.DialPrefix = o.e_DialPrefix__text;
+    settings.DialLettersAsDigits = o.chb_DialLetters__checked;
+    settings.DetectFromTitle = o.chb_DetectPhNrFromTitle__checked;
+    settings.MinLength = o.e_Autodial_Min__Value;
+    settings.AutodialPrefix = o.e_Autodial_Prefix__Text;
+    return settings;
+}
+
+// The modem choice: scripted answers come through the prompt hook, otherwise a list of the ports.
+bool ChooseModem(QWidget *parent, const QList<TModemDevice> &devices, const QString &current, QString *chosen)
+{
+    if (const auto answer = PromptHook::Intercept(
+            {PromptHook::Kind::Input, QStringLiteral("Select Modem"), QStringLiteral("Modem:")})) {
+        if (!answer->accepted || answer->text.isEmpty())
+            return false;
+        *chosen = answer->text;
+        return true;
+    }
+    QStringList names;
+    for (const TModemDevice &device : devices)
+        names << device.Name;
+    if (names.isEmpty())
+        return false;
+    bool ok = false;
+    const int currentIndex = std::max(0, static_cast<int>(names.indexOf(current)));
+    const QString name = QInputDialog::getItem(parent, QStringLiteral("Select Modem"),
+                                               QStringLiteral("Modem:"), names, currentIndex, false, &ok);
+    if (!ok || name.isEmpty())
+        return false;
+    *chosen = name;
+    return true;
+}
+
+} // namespace
+
+std::span<const tActionDef> Tf_Main::DialActions()
+{
+    static const tActionDef actions[] = {
+        {"ac_Dial", "&Dial...", "F5", "Dial phone number", &Tf_Main::ac_DialExecute},
+        {"ac_Dial_SetPhoneNr", "&Set phone number", "", "", &Tf_Main::ac_Dial_SetPhoneNrExecute},
+        {"ac_Dial_ResetPhoneNr", "&Reset phone number", "", "", &Tf_Main::ac_Dial_ResetPhoneNrExecute},
+    };
+    return actions;
+}
+
+void Tf_Main::CreateDialToolbar()
+{
+    fDialer = new TPhoneDialer(this);
+    fDialer->SetDeviceChooser(
+        [this](const QList<TModemDevice> &devices, const QString &current, QString *chosen) {
+            return ChooseModem(this, devices, current, chosen);
+        });
+    connect(fDialer, &TPhoneDialer::PortClosed, this, [this] { ModemTapiPortClose(); });
+
+    auto *tb_Dial = addToolBar(QStringLiteral("Dial"));
+    tb_Dial->setObjectName(QStringLiteral("tb_Dial"));
+    fpm_Dial = new QToolButton(tb_Dial);
+    fpm_Dial->setObjectName(QStringLiteral("pm_Dial"));
+    fpm_Dial->setDefaultAction(Action(QStringLiteral("ac_Dial")));
+    fpm_Dial->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menu = new QMenu(fpm_Dial);
+    for (const char *name : {"ac_Dial", "ac_Dial_SetPhoneNr", "ac_Dial_ResetPhoneNr"})
+        menu->addAction(Action(QString::fromLatin1(name)));
+    fpm_Dial->setMenu(menu);
+    tb_Dial->addWidget(fpm_Dial);
+    fe_Dial = new QLineEdit(tb_Dial);
+    fe_Dial->setObjectName(QStringLiteral("e_Dial"));
+    fe_Dial->setFixedWidth(DialBoxWidth(0));
+    tb_Dial->addWidget(fe_Dial);
+    connect(fe_Dial, &QLineEdit::textChanged, this, [this] { e_DialChange(); });
+
+    // Selected editor text is offered for dialing, the way a number is picked out of a card.
+    connect(fRV, &QTextEdit::selectionChanged, this, [this] {
+        if (fRV->SelectionExists())
+            UpdateDialText(fRV->SelectedText());
+    });
+    UpdateDial();
+}
+
+void Tf_Main::ApplyDialSettings()
+{
+    if (!fDialer)
+        return;
+    fDialer->SetMaxAttempts(Options().Modem__MaxAttempts);
+}
+
+QString Tf_Main::MakeDialString(const QString &PhoneNr) const
+{
+    return ::MakeDialString(PhoneNr, CurrentDialSettings());
+}
+
+void Tf_Main::Dial(const QString &PhoneNr)
+{
+    tOptions &o = Options();
+    const QString s = MakeDialString(PhoneNr);
+    QString modem = o.e_Modem__Text;
+    fDialer->SetMaxAttempts(o.Modem__MaxAttempts);
+    const TPhoneDialer::TOutcome outcome = fDialer->Dial(s, o.chb_AltDial__checked, modem, this);
+    o.e_Modem__Text = modem;
+    // The modem reports its own failures in the progress window; a missing port has to be said here.
+    if (outcome == TPhoneDialer::TOutcome::NoDevice)
+        ShowError(QStringLiteral("No modem was found to dial %1.").arg(DialableText(s)));
+}
+
+bool Tf_Main::Hyperlink_Dial(const QString &sHyperlink)
+{
+    QString number;
+    if (!IsDialLink(sHyperlink, &number))
+        return false;
+    Dial(number);
+    return true;
+}
+
+QString Tf_Main::DetectPhoneNr() const
+{
+    if (!fCurrentCard)
+        return {};
+    TCardPhoneSource source;
+    source.StoredNumber = fCurrentCard->PhoneNr();
+    source.Title = fCurrentCard->Title();
+    if (fRV) {
+        source.BodyText = fRV->toPlainText();
+        TCustomRVData items;
+        fRV->ReadItems(items);
+        for (int i = 0; i < items.ItemCount(); ++i) {
+            const QString text = items.GetItemText(i);
+            if (!text.isEmpty())
+                source.ItemTexts << text;
+        }
+    }
+    return DetectPhoneNumber(source, CurrentDialSettings());
+}
+
+void Tf_Main::UpdateDial()
+{
+    if (!fe_Dial)
+        return; // a card shown while the window is still being built
+    const bool shown = fCurrentCard != nullptr;
+    for (const char *name : {"ac_Dial", "ac_Dial_SetPhoneNr", "ac_Dial_ResetPhoneNr"})
+        Action(QString::fromLatin1(name))->setEnabled(shown);
+    if (!shown)
+        return;
+    const QString number = DetectPhoneNr();
+    UpdateDialText(number);
+    Action(QStringLiteral("ac_Dial"))->setEnabled(!number.isEmpty());
+}
+
+void Tf_Main::UpdateDialText(const QString &AText)
+{
+    fe_Dial->setText(AText);
+    fe_Dial->setCursorPosition(0);
+    fe_Dial->setToolTip(AText);
+    if (!AText.isEmpty())
+        fe_Dial->setFixedWidth(DialBoxWidth(fontMetrics().horizontalAdvance(AText)));
+}
+
+void Tf_Main::e_DialChange()
+{
+    Action(QStringLiteral("ac_Dial"))->setEnabled(!fe_Dial->text().isEmpty());
+}
+
+void Tf_Main::ac_DialExecute()
+{
+    Dial(fe_Dial->text());
+}
+
+void Tf_Main::ac_Dial_SetPhoneNrExecute()
+{
+    if (!fCurrentCard)
+        return;
+    fCurrentCard->SetPhoneNr(fe_Dial->text());
+    SetModified(true);
+}
+
+void Tf_Main::ac_Dial_ResetPhoneNrExecute()
+{
+    if (!fCurrentCard || fCurrentCard->PhoneNr().isEmpty())
+        return;
+    fCurrentCard->SetPhoneNr(QString());
+    UpdateDial();
+    SetModified(true);
+}
+
+void Tf_Main::ModemTapiPortClose()
+{
+    // The offer can be turned off in the options; without a card there is nothing to keep it with.
+    if (!fCurrentCard || !Options().chb_savephonenr__checked)
+        return;
+    const QString number = fe_Dial->text();
+    if (number.isEmpty())
+        return;
+    if (AskConfirmation(SavePhoneNumberQuestion(number, fCurrentCard->Title()))) {
+        fCurrentCard->SetPhoneNr(number);
+        SetModified(true);
+    }
+}
