@@ -155,6 +155,11 @@ TEST_F(DialCommandsTest, SelectedEditorTextGoesIntoTheDialBox)
     ASSERT_GE(at, 0);
     rv->SetSelection(at, at + 5);
     EXPECT_EQ(DialBox(), QStringLiteral("hours"));
+    EXPECT_GE(window->e_Dial()->width(), 64);
+    window->UpdateDialText(QString(200, u'5'));
+    EXPECT_EQ(window->e_Dial()->width(), 140) << "a long text does not widen the box past its limit";
+    window->UpdateDialText(QString());
+    EXPECT_EQ(window->e_Dial()->width(), 140) << "an empty text leaves the width";
     window->e_Dial()->clear();
     EXPECT_FALSE(Act("ac_Dial")->isEnabled()) << "an empty box dials nothing";
     QTest::keyClicks(window->e_Dial(), QStringLiteral("12"));
