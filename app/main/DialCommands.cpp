@@ -13,6 +13,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -60,6 +63,39 @@ bool ChooseModem(QWidget *parent, const QList<TModemDevice> &devices, const QStr
     return true;
 }
 
+// The dial box: while it is not being edited, a text too long for it ends in an ellipsis, so the
+// start of the number stays readable.
+class TDialBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = ContentsArea();
+        if (hasFocus() || fontMetrics().horizontalAdvance(text()) <= area.width()) {
+            QLineEdit::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+
+private:
+    QRect ContentsArea() const
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).adjusted(2, 0, -2, 0);
+    }
+};
+
 } // namespace
 
 std::span<const tActionDef> Tf_Main::DialActions()
@@ -92,7 +128,7 @@ void Tf_Main::CreateDialToolbar()
         menu->addAction(Action(QString::fromLatin1(name)));
     fpm_Dial->setMenu(menu);
     tb_Dial->addWidget(fpm_Dial);
-    fe_Dial = new QLineEdit(tb_Dial);
+    fe_Dial = new TDialBox(tb_Dial);
     fe_Dial->setObjectName(QStringLiteral("e_Dial"));
     fe_Dial->setFixedWidth(DialBoxWidth(0));
     tb_Dial->addWidget(fe_Dial);

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTest>
 #include <QToolBar>
 
@@ -158,6 +159,8 @@ TEST_F(DialCommandsTest, SelectedEditorTextGoesIntoTheDialBox)
     EXPECT_GE(window->e_Dial()->width(), 64);
     window->UpdateDialText(QString(200, u'5'));
     EXPECT_EQ(window->e_Dial()->width(), 140) << "a long text does not widen the box past its limit";
+    EXPECT_FALSE(window->e_Dial()->grab().isNull());
+    EXPECT_EQ(DialBox(), QString(200, u'5')) << "the ellipsis is only drawn; the number dialed stays whole";
     window->UpdateDialText(QString());
     EXPECT_EQ(window->e_Dial()->width(), 140) << "an empty text leaves the width";
     window->e_Dial()->clear();
