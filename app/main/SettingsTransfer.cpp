@@ -32,6 +32,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
     else
         timer_AutoSave->stop();
     ApplyEditorSettings();
+    ApplySpellingSettings(DlgOnly);
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
     fDialogFolder = o.e_DefaultLocation__Text;
@@ -51,6 +52,7 @@ void Tf_Main::GetFromForm()
     TakeListSettings();
     TakeGroupSettings();
     TakeFilterSettings();
+    TakeSpellingSettings();
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     o.RecentFiles = fMRU;
