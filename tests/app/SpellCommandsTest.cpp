@@ -2,7 +2,9 @@
 #include "app/main/LiveSpelling.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/oOptionsPaths.h"
 #include "model/oCrd.h"
+#include "platform/ini/IniFile.h"
 #include "platform/richedit/RVHunSpell.h"
 #include "platform/richedit/RVSpellDialog.h"
 #include "platform/richedit/SpellDictionaries.h"
@@ -36,6 +38,13 @@ bool CopyEnglishDictionary(const QString &folder)
     return true;
 }
 
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 // The main window with the system's English dictionary in a dictionaries folder of the test's own
 // (the common application-data folder points into a temporary folder while the test runs).
 class SpellCommandsTest : public ::testing::Test
@@ -50,6 +59,12 @@ protected:
         ASSERT_FALSE(folder.isEmpty());
         if (!CopyEnglishDictionary(folder))
             GTEST_SKIP() << "the en_US Hunspell dictionary is not installed";
+        savedPlaces = SettingsPlaces();
+        tSettingsPlaces places;
+        places.ProgramFolder = home.filePath(QStringLiteral("program"));
+        places.AppDataFolder = home.filePath(QStringLiteral("config"));
+        places.DocumentsFolder = home.filePath(QStringLiteral("documents"));
+        SetSettingsPlaces(places);
         ClearDialogAnswers();
         SetDialogsUnattended(true);
         PromptHook::Reset();
@@ -79,6 +94,7 @@ protected:
         ClearDialogAnswers();
         SetDialogsUnattended(false);
         QCoreApplication::processEvents();
+        SetSettingsPlaces(savedPlaces);
         qputenv("XDG_DATA_HOME", oldDataHome);
     }
 
@@ -110,6 +126,7 @@ protected:
 
     QTemporaryDir home;
     QByteArray oldDataHome;
+    tSettingsPlaces savedPlaces;
     QString folder;
     std::unique_ptr<Tf_Main> window;
 };
@@ -132,6 +149,57 @@ TEST_F(SpellCommandsTest, SettingsLoadTheDictionariesInUseAndTakeThemBack)
     EXPECT_FALSE(window->RVSpell().Spell(QStringLiteral("tomorrow")));
     window->GetFromForm();
     EXPECT_TRUE(Options().Dictionaries.isEmpty());
+}
+
+// The options dialog's list shows the folder's dictionaries checked when in use; OK makes the checked
+// ones the dictionaries in use and the settings file's section; Cancel changes nothing.
+TEST_F(SpellCommandsTest, OptionsDialogChoosesTheDictionariesAndTheSettingsKeepThem)
+{
+    WriteFile(folder + QStringLiteral("/xx_XX.dic"), "1\nfoo\n");
+    QAction *options = window->Action(QStringLiteral("ac_Options"));
+    const auto toggle = [](const QString &name, const char *button) {
+        return [name, button](QDialog &d) {
+            auto *list = d.findChild<QListWidget *>(QStringLiteral("lv_Dictionaries"));
+            ASSERT_NE(list, nullptr);
+            QStringList rows;
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "-");
+            EXPECT_EQ(rows.size(), 2) << rows.join(' ').toStdString();
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text() == name)
+                    list->item(i)->setCheckState(list->item(i)->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                                            : Qt::Checked);
+            d.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        };
+    };
+
+    SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "CancelBtn"));
+    options->trigger();
+    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
+
+    SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
+    options->trigger();
+    EXPECT_EQ(window->RVSpell().DictionaryCount(), 0);
+    tIniFile ini;
+    ASSERT_TRUE(ini.Load(GetSettingsFileName(false)));
+    EXPECT_TRUE(ini.ReadSection(QStringLiteral("Dictionaries")).empty());
+
+    SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
+    options->trigger();
+    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
+    ASSERT_TRUE(ini.Load(GetSettingsFileName(false)));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Dictionaries"), QStringLiteral("en_US"), QString()),
+              QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Dictionaries"), QStringLiteral("xx_XX"), QStringLiteral("none")),
+              QStringLiteral("none"))
+        << "a dictionary never checked is not written";
+
+    // Read back at the next start.
+    Options().Dictionaries.clear();
+    ASSERT_TRUE(Options().ReadFromINI(false, GetSettingsFileName(false)));
+    EXPECT_EQ(Options().Dictionaries, QStringList{QStringLiteral("en_US")});
+    window->SetToForm(false);
+    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
 }
 
 TEST_F(SpellCommandsTest, F7ChangesAMisspeltWordToTheChosenSuggestion)
