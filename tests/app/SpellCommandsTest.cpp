@@ -283,6 +283,22 @@ TEST_F(SpellCommandsTest, PopupMenuOffersSuggestionsForTheWordUnderTheMouse)
     at.setPosition(1);
     window->MakeSuggestionsMenu(&none, rv->cursorRect(at).center());
     EXPECT_TRUE(none.actions().isEmpty()) << "a correct word gets no spelling items";
+
+    // "Add to Dictionary" keeps the word as it is and accepts it from then on.
+    QMenu add;
+    rv->Clear();
+    SetBody(QStringLiteral("qorword "));
+    at.setPosition(2);
+    window->MakeSuggestionsMenu(&add, rv->cursorRect(at).center());
+    QAction *addItem = nullptr;
+    for (QAction *action : add.actions())
+        if (action->text() == QStringLiteral("Add to Dictionary"))
+            addItem = action;
+    ASSERT_NE(addItem, nullptr);
+    addItem->trigger();
+    EXPECT_TRUE(window->RVSpell().Spell(QStringLiteral("qorword")));
+    EXPECT_TRUE(window->RVSpell().CustomWords().contains(QStringLiteral("qorword")));
+    EXPECT_EQ(rv->toPlainText(), QStringLiteral("qorword "));
 }
 
 TEST_F(SpellCommandsTest, AddDictionaryCopiesThePairIntoTheFolder)
