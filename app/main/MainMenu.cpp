@@ -26,7 +26,9 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
           "ac_Card_Icon", "ac_Card_RemoveIcon", "ac_Card_ShowIcons", "-", "ac_Navigation_First",
           "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-", "ac_Card_Copy",
           "ac_Card_Cut", "ac_Card_Paste", "ac_Card_SelectAll"}},
-        {"mi_Tools", "&Tools", {"ac_Options", "ac_Tools_Flash"}},
+        {"mi_Tools",
+         "&Tools",
+         {"ac_Tools_Spelling", "ac_Tools_AddDictionary", "-", "ac_Options", "ac_Tools_Flash"}},
         {"mi_Help",
          "&Help",
          {"ac_Help_Contents", "ac_Help_OpenSampleFile", "ac_Help_HomePage", "ac_Help_CheckVersion",
@@ -38,7 +40,9 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
 {
     static const std::vector<tActionGroupDef> toolbars = {
-        {"tb_Standard", "Standard", {"ac_Card_New", "ac_File_Lock", "-", "ac_Options", "ac_Tools_Flash"}},
+        {"tb_Standard",
+         "Standard",
+         {"ac_Card_New", "ac_File_Lock", "-", "ac_Tools_Spelling", "ac_Options", "ac_Tools_Flash"}},
         {"tb_Navigation",
          "Navigation",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last",

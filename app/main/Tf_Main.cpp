@@ -3,6 +3,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/oBookmark.h"
+#include "platform/richedit/RVHunSpell.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -40,6 +41,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateCardClipboard();
     CreateTrayIcon();
     CreateOptionsDialog();
+    CreateSpelling();
     SetupFileCommands();
     FormCreate();
 }
@@ -51,7 +53,7 @@ void Tf_Main::CreateActions()
     for (const std::span<const tActionDef> table :
          {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
           GroupActions(), EditActions(), FilterActions(), SearchActions(), BookmarkActions(),
-          ClipboardActions(), DialActions()}) {
+          ClipboardActions(), DialActions(), SpellActions()}) {
         for (const tActionDef &def : table) {
             QAction *action = fActions.Add(def, this);
             connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });

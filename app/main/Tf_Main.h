@@ -31,6 +31,8 @@ class QTimer;
 class TCard;
 class TGradientPanel;
 class TMCTabSet;
+class TLiveSpelling;
+class TRVHunSpell;
 class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
@@ -433,6 +435,29 @@ private:
     void CreateOptionsDialog();
     void ac_OptionsExecute();
     void FillStartupGroups();
+
+    // Spelling (SpellCommands.cpp, LiveSpelling.cpp): the checker RVSpell and its dictionaries, the full
+    // check, live underlining in RV and the suggestions of RV's pop-up menu.
+public:
+    TRVHunSpell &RVSpell() const { return *fRVSpell; }
+    void InitRVSpell();                  // empties the checker and points it at the dictionaries folder
+    void StartLiveSpelling();            // underlines the misspelt words of RV from now on
+    void StopLiveSpelling();             // removes the underlines
+    TLiveSpelling *LiveSpelling() const; // nullptr while stopped
+    void MakeSuggestionsMenu(QMenu *menu, const QPoint &pos); // pos in RV's viewport
+
+private:
+    static std::span<const tActionDef> SpellActions();
+    void CreateSpelling();
+    void ApplySpellingSettings(bool DlgOnly);
+    void TakeSpellingSettings();
+    void FillDictionaryList(); // call point: before the options dialog is shown
+    void TakeDictionaryList(); // call point: after the options dialog's OK
+    void ac_Tools_SpellingExecute();
+    void ac_Tools_AddDictionaryExecute();
+    void RVPopup(const QPoint &pos);
+    std::unique_ptr<TRVHunSpell> fRVSpell;
+    TLiveSpelling *fLiveSpelling = nullptr; // owned by RV's document
 
     QString fCurrentFileName; // empty while untitled
     bool fSaving = false;

@@ -52,15 +52,14 @@ void Tf_Main::ShowOptions(int thePage)
     f_Options->SetDTsample();
     if (thePage >= 0)
         f_Options->SetActivePage(thePage);
-    // Call point: the spelling commands fill the dialog's dictionary list here.
+    FillDictionaryList();
     if (ExecDialog(*f_Options) == QDialog::Accepted) {
         Options() = f_Options->GetFromDialog(Options());
         SetToForm(true);
-        // Call point: the spelling commands take the dictionary list back here.
+        TakeDictionaryList();
         QString error;
         if (!Options().SaveToINI(QString(), &error))
             ShowError(error);
-        // Call point: live spelling starts again here.
     }
     if (thePage >= 0)
         f_Options->SetActivePage(thePage);
