@@ -1,6 +1,7 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "docxml/RichViewXML.h"
+#include "model/CardFileContainer.h"
 #include "model/OldFormatHost.h"
 #include "model/oCrd.h"
 #include "model/oCrdCard.h"
@@ -242,6 +243,19 @@ TEST_F(OpenOldFileTest, Version1AndVersion3FilesOpenAsConvertedCards)
     window->OpenFile(v3);
     ExpectConvertedCards(v3, "format 3");
     EXPECT_FALSE(window->ZipMaster().AddEncrypt());
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("old3.version3.qor.bak"))));
+
+    // The first save writes the converted cards in the current format under the old name, and
+    // nothing of the old archive stays in it.
+    const QByteArray converted = CurrentCardFile->SaveToBytes();
+    window->SetModified(true);
+    window->Action(QStringLiteral("ac_File_Save"))->trigger();
+    EXPECT_EQ(GetQORfileVersion(v3), qorVersion4);
+    QByteArray listing;
+    ASSERT_EQ(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), v3}, &listing), 0);
+    EXPECT_EQ(listing.trimmed(), QByteArray("qorfile4.xml"));
+    window->OpenFile(v3);
+    EXPECT_EQ(CurrentCardFile->SaveToBytes(), converted);
 }
 
 TEST_F(OpenOldFileTest, ProtectedVersion3AsksThePasswordAndTakesItsProtectionOnlyWhenRead)
