@@ -12,7 +12,7 @@ bool IsRtfBody(const QByteArray &body)
 
 QStringList OldBodyPlainLines(const QByteArray &body)
 {
-    return SplitTextLines(CodePageToUnicode(CP_ACP, body));
+    return SplitOldTextLines(CodePageToUnicode(CP_ACP, body));
 }
 
 bool OldCardToValues(const TCrd &crd, const QByteArray &body, TOldCardValues &values, QString *error)

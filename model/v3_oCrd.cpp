@@ -247,7 +247,7 @@ void TCrdList::ReadListFromText(const QByteArray &text, TOldFormatPrompts *promp
         decoded = QStringDecoder(QStringDecoder::Utf16BE).decode(text.mid(2));
     else
         decoded = CodePageToUnicode(CP_ACP, text);
-    const QStringList lines = SplitTextLines(decoded);
+    const QStringList lines = SplitOldTextLines(decoded);
 
     if ((lines.isEmpty() || GetFileVersionFromHeader(lines.first()) != 3) && prompts)
         prompts->ShowMessage(QStringLiteral("incorrect file version"));
@@ -514,10 +514,10 @@ QByteArray StringsToHeapBytes(const QStringList &lines)
 
 QStringList HeapBytesToStrings(const QByteArray &bytes)
 {
-    return SplitTextLines(CodePageToUnicode(CP_ACP, bytes));
+    return SplitOldTextLines(CodePageToUnicode(CP_ACP, bytes));
 }
 
-QStringList SplitTextLines(const QString &text)
+QStringList SplitOldTextLines(const QString &text)
 {
     QStringList lines;
     qsizetype start = 0;

@@ -169,4 +169,4 @@ QString DateTimeToIndexText(double dateTime);
 QByteArray StringsToHeapBytes(const QStringList &lines);
 QStringList HeapBytesToStrings(const QByteArray &bytes);
 // Lines of a text where CR LF, a lone CR or a lone LF ends a line; a final line break adds no line.
-QStringList SplitTextLines(const QString &text);
+QStringList SplitOldTextLines(const QString &text);

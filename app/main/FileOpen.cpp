@@ -161,14 +161,6 @@ bool Tf_Main::OpenFile_v40(const QString &fName)
     return ok;
 }
 
-// Call point of the old-format conversion (InitOldFormat, OpenOldFile, the conversion into version-4 cards).
-bool Tf_Main::Open_v1_3([[maybe_unused]] const QString &fName, [[maybe_unused]] int vers)
-{
-    ShowWarning(
-        QStringLiteral("This card file has an old format; converting it is not available in this build."));
-    return false;
-}
-
 bool Tf_Main::CheckFileLocked(const QString &fName)
 {
     if (SameFile(fName, fCurrentFileName))

@@ -4,6 +4,7 @@
 #include "model/CardFileContainer.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/oCrdCards.h"
 #include "platform/system/CardFileLock.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/system/PromptHook.h"
@@ -413,9 +414,11 @@ TEST_F(FileCommandsTest, ContentDecidesHowAFileOpens)
               QStringList{QStringLiteral("file ") + text + QStringLiteral(" is not qorCardfile file")});
     EXPECT_TRUE(window->IsUntitled());
 
+    // An old card file is converted: it keeps its name and holds its (here no) cards.
     window->OpenFile(old);
-    EXPECT_EQ(PromptTexts(PromptHook::Kind::Warning).size(), 2);
-    EXPECT_TRUE(window->IsUntitled());
+    EXPECT_EQ(PromptTexts(PromptHook::Kind::Warning).size(), 1);
+    EXPECT_EQ(window->CurrentFileName(), old);
+    EXPECT_EQ(CurrentCardFile->Cards->Count(), 0);
 
     // Plain XML named .qor opens as plain and is written back as an archive.
     window->OpenFile(plainNamedQor);
