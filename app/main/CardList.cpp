@@ -636,7 +636,6 @@ void Tf_Main::TakeListSettings()
     o.pn_List__ShowCaption = fListPanel->titleBarWidget() == nullptr;
 }
 
-// Call point: the group tab strip selects the next (forward) or the previous tab.
 void Tf_Main::LV_GoToNextTab(bool forward)
 {
     if (forward)

@@ -217,14 +217,9 @@ void Tf_Main::e_FilterEnter()
     AddCardFromFilter(text);
 }
 
-// Call point: the card commands add a card with this title and show it (AddNewCard). Until they are
-// in, the card is added and shown here.
 void Tf_Main::AddCardFromFilter(const QString &title)
 {
-    TCard *card = CurrentCardFile->Cards->AddNewCard(title);
-    UpdateList();
-    GotoCard(card);
-    SetModified(true);
+    AddNewCard(title);
 }
 
 void Tf_Main::ApplyFilterSettings()

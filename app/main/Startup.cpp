@@ -16,7 +16,6 @@ void Tf_Main::ShowAtStart(bool startMinimized)
 
 void Tf_Main::FormCreate()
 {
-    PrepareDocumentXML();
     InitDefaultFilesLocation();
     LoadSettings();
     fStatus = st_Idle;
@@ -102,11 +101,6 @@ void Tf_Main::MinimizeApplication()
     showMinimized();
 }
 
-// Call point: the root element name "qorcardfile" of the document XML component RVXML.
-void Tf_Main::PrepareDocumentXML()
-{}
-
-// Call point: select the start-up group tab (GoToStartupGroup).
 void Tf_Main::GoToStartupGroup()
 {
     const tOptions &o = Options();

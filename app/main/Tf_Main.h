@@ -187,7 +187,6 @@ private:
     void LoadSettings();
     bool SaveSettings();
     bool OpenLastSetting() const;
-    void PrepareDocumentXML();
     void GoToStartupGroup();
     void SetStartupFilterText(const QString &text);
     void GoToStartupTab(const QString &name);

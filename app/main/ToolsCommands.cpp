@@ -33,7 +33,7 @@ void Tf_Main::ac_OptionsExecute()
     ShowOptions();
 }
 
-// Call point: the titles of the open file's groups, in order, for the start-up group box.
+// The titles of the open file's groups, in order, for the start-up group box.
 void Tf_Main::FillStartupGroups()
 {
     QStringList titles;
