@@ -24,6 +24,15 @@ TRVGraphic LoadPictureFile(const TXMLTag *node, const QString &name)
     return PictureFromFile(name, ReadImageFile(BaseFilePathOf(node), name));
 }
 
+// What an HTML export of a picture, bullet or hotspot needs: whether it states its size, and its text.
+void WriteHTMLImageAttrs(TXMLTag *node, bool noHTMLImageSize, const QString &alt)
+{
+    if (noHTMLImageSize)
+        AddAttr(node, "htmlimagesize", kZero);
+    if (!alt.isEmpty())
+        AddAttr(node, "alt", alt);
+}
+
 void ReadNoHTMLImageSize(const QString &v, bool &noHTMLImageSize)
 {
     if (v == kOne)
@@ -140,10 +149,7 @@ void WritePictureElement(TXMLTag *node, const TCustomRVItemInfo &itemInfo, int i
         AddAttr(node, "height", item.ImageHeight);
     if (item.MinHeightOnPage != 0)
         AddAttr(node, "minheighonpage", item.MinHeightOnPage);
-    if (item.NoHTMLImageSize)
-        AddAttr(node, "htmlimagesize", kZero);
-    if (!item.Alt.isEmpty())
-        AddAttr(node, "alt", item.Alt);
+    WriteHTMLImageAttrs(node, item.NoHTMLImageSize, item.Alt);
     if (!item.ImageFileName.isEmpty())
         AddAttr(node, "imagefilename", item.ImageFileName);
     if (item.Resizable != 1)
@@ -245,10 +251,7 @@ void WriteBulletElement(TXMLTag *node, const TCustomRVItemInfo &itemInfo, int it
 {
     const auto &item = static_cast<const TRVBulletItemInfo &>(itemInfo);
     WriteRectItemAttrs(node, item, itemNo, true, context);
-    if (item.NoHTMLImageSize)
-        AddAttr(node, "htmlimagesize", kZero);
-    if (!item.Alt.isEmpty())
-        AddAttr(node, "alt", item.Alt);
+    WriteHTMLImageAttrs(node, item.NoHTMLImageSize, item.Alt);
     AddAttr(node, "img", context.Bullets ? context.Bullets->IndexOf(item.ImageList, item.ImageIndex) : -1);
     SetRawUnicodeValue(node, item.ItemText);
 }
@@ -305,10 +308,7 @@ void WriteHotspotElement(TXMLTag *node, const TCustomRVItemInfo &itemInfo, int i
 {
     const auto &item = static_cast<const TRVHotspotItemInfo &>(itemInfo);
     WriteRectItemAttrs(node, item, itemNo, true, context);
-    if (item.NoHTMLImageSize)
-        AddAttr(node, "htmlimagesize", kZero);
-    if (!item.Alt.isEmpty())
-        AddAttr(node, "alt", item.Alt);
+    WriteHTMLImageAttrs(node, item.NoHTMLImageSize, item.Alt);
     const auto writeImage = [&](int index, const char *dataAttr, const char *fileAttr) {
         const QByteArray bytes = BitmapBytes(item.ImageList, index);
         if (bytes.isEmpty())

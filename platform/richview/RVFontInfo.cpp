@@ -83,14 +83,7 @@ bool TFontInfo::IsEqual(const TFontInfo &other, TRVFontInfoProperties ignoreList
 
 int TFontInfos::FindSuchStyle(int baseStyle, const TFontInfo &style, TRVFontInfoProperties mask) const
 {
-    const TRVFontInfoProperties ignore = RVAllFontInfoProperties - mask;
-    if (IsValidIndex(baseStyle) && (*this)[baseStyle].IsEqual(style, ignore))
-        return baseStyle;
-    for (int i = 0; i < Count(); ++i) {
-        if ((*this)[i].IsEqual(style, ignore))
-            return i;
-    }
-    return -1;
+    return FindEqual(baseStyle, style, RVAllFontInfoProperties - mask);
 }
 
 // Style references are numbers of the other sheet, so they take no part in matching.

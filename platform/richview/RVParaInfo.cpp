@@ -96,14 +96,7 @@ bool TParaInfo::IsEqual(const TParaInfo &other, TRVParaInfoProperties ignoreList
 
 int TParaInfos::FindSuchStyle(int baseStyle, const TParaInfo &style, TRVParaInfoProperties mask) const
 {
-    const TRVParaInfoProperties ignore = RVAllParaInfoProperties - mask;
-    if (IsValidIndex(baseStyle) && (*this)[baseStyle].IsEqual(style, ignore))
-        return baseStyle;
-    for (int i = 0; i < Count(); ++i) {
-        if ((*this)[i].IsEqual(style, ignore))
-            return i;
-    }
-    return -1;
+    return FindEqual(baseStyle, style, RVAllParaInfoProperties - mask);
 }
 
 // Style references are numbers of the other sheet, so they take no part in matching.

@@ -44,6 +44,19 @@ public:
     auto end() const { return fItems.end(); }
     bool operator==(const TRVStyleCollection &) const = default;
 
+    // Index of the first style equal to Style apart from the properties in Ignore, the style at
+    // BaseStyle tried first; -1 when none is.
+    template <typename TIgnore> int FindEqual(int baseStyle, const T &style, const TIgnore &ignore) const
+    {
+        if (IsValidIndex(baseStyle) && (*this)[baseStyle].IsEqual(style, ignore))
+            return baseStyle;
+        for (int i = 0; i < Count(); ++i) {
+            if ((*this)[i].IsEqual(style, ignore))
+                return i;
+        }
+        return -1;
+    }
+
     // Brings the styles of Source into this collection and returns the index map from Source to
     // this collection. Style indices inside added styles are renumbered through the map of their
     // kind (TextStyleMap for text-style references; for the text styles themselves the map being
