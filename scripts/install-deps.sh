@@ -10,7 +10,7 @@ packages=(
   libzip-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zip unzip libxml2-utils pandoc
+  zip unzip libxml2-utils pandoc imagemagick
 )
 
 missing=()

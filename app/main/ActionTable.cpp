@@ -4,18 +4,21 @@
 #include <QKeySequence>
 #include <QWidget>
 
-QAction *tActionList::Add(const tActionDef &def, QObject *parent)
+QAction *tActionList::Add(const char *objectName, const char *caption, const char *shortcut,
+                          const char *hintText, bool checkable, QObject *parent, tActionHandler handler)
 {
-    const QString name = QString::fromLatin1(def.Name);
-    auto *action = new QAction(QString::fromUtf8(def.Caption), parent);
+    const QString name = QString::fromLatin1(objectName);
+    auto *action = new QAction(QString::fromUtf8(caption), parent);
     action->setObjectName(name);
-    if (def.Shortcut && *def.Shortcut)
-        action->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut), QKeySequence::PortableText));
-    const QString hint = QString::fromUtf8(def.Hint ? def.Hint : "");
+    if (shortcut && *shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(shortcut), QKeySequence::PortableText));
+    const QString hint = QString::fromUtf8(hintText ? hintText : "");
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     action->setToolTip(bar < 0 ? hint : hint.left(bar));
     action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-    action->setCheckable(def.Checkable);
+    action->setCheckable(checkable);
+    if (handler)
+        QObject::connect(action, &QAction::triggered, action, [handler = std::move(handler)] { handler(); });
     if (!fActions.contains(name))
         fOrder.append(name);
     fActions.insert(name, action);

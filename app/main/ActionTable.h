@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -15,17 +17,23 @@ class Tf_Main;
 // toolbars list action names. The name is the action's objectName, so tests and settings find an action
 // the same way the menus do.
 
-using tActionHandler = void (Tf_Main::*)();
-
-struct tActionDef
+// An owner's table row: the handler is one of the owner's member functions, so the table can be static
+// data. Any class can own a table; tActionList binds the row to one owner object when it creates the action.
+template <class Owner> struct tActionDefFor
 {
     const char *Name;     // "ac_File_Exit"
     const char *Caption;  // with its "&" mnemonic
     const char *Shortcut; // portable key text ("Ctrl+S"), empty for none
     const char *Hint;     // "short|long": the short hint is the tool tip, the long one the status tip
-    tActionHandler Handler;
+    void (Owner::*Handler)();
     bool Checkable = false;
 };
+
+// The main window's own rows.
+using tActionDef = tActionDefFor<Tf_Main>;
+
+// What triggering an action runs, whoever provides it.
+using tActionHandler = std::function<void()>;
 
 // A menu or a toolbar: its object name, its caption and the names of its actions, "-" for a separator.
 struct tActionGroupDef
@@ -40,8 +48,22 @@ inline constexpr const char *kSeparator = "-";
 class tActionList
 {
 public:
-    // Creates the action of one table row, owned by parent; the caller connects the handler.
-    QAction *Add(const tActionDef &def, QObject *parent);
+    // Creates the action of one row, owned by parent; triggering it runs handler (when given).
+    template <class Owner>
+    QAction *Add(const tActionDefFor<Owner> &def, QObject *parent, tActionHandler handler)
+    {
+        return Add(def.Name, def.Caption, def.Shortcut, def.Hint, def.Checkable, parent, std::move(handler));
+    }
+    // Creates the actions of an owner's table, each running its handler on owner; owner is their parent.
+    template <class Owner> void AddTable(std::span<const tActionDefFor<Owner>> table, Owner *owner)
+    {
+        for (const tActionDefFor<Owner> &def : table) {
+            auto handler = def.Handler;
+            Add(def, owner, [owner, handler] { (owner->*handler)(); });
+        }
+    }
+    QAction *Add(const char *name, const char *caption, const char *shortcut, const char *hint,
+                 bool checkable, QObject *parent, tActionHandler handler);
     QAction *Find(const QString &name) const;
     QStringList Names() const;
 

@@ -368,6 +368,8 @@ void Tf_Main::UpdateCardActions()
     }
     if (auto *assign = findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup")))
         assign->menuAction()->setEnabled(selected > 0 && CurrentCardFile->Groups->Count() > 0 && !locked);
+    for (tCommandArea *area : fAreas)
+        area->UpdateActions();
 }
 
 void Tf_Main::UpdateStatusBar()

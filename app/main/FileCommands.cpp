@@ -416,6 +416,8 @@ void Tf_Main::ShowLoadedCardFile()
     UpdateList();
     GoToFirstCard();
     pn_GroupsResize();
+    for (tCommandArea *area : fAreas)
+        area->CardFileReplaced();
 }
 
 // Call point of the group tabs and the card editor, before the card file is written: the order of the tabs

@@ -37,6 +37,8 @@ void Tf_Main::SetToForm(bool DlgOnly)
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
     fDialogFolder = o.e_DefaultLocation__Text;
+    for (tCommandArea *area : fAreas)
+        area->ApplySettings(DlgOnly);
 }
 
 void Tf_Main::GetFromForm()
@@ -57,6 +59,8 @@ void Tf_Main::GetFromForm()
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     o.RecentFiles = fMRU;
+    for (tCommandArea *area : fAreas)
+        area->TakeSettings();
 }
 
 bool Tf_Main::ReadStartMinimizedSetting()

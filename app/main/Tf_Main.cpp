@@ -3,6 +3,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/oBookmark.h"
+#include "model/oCrd.h"
 #include "platform/richedit/RVHunSpell.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
@@ -10,6 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 
 static void InitMainResources()
 {
@@ -42,6 +46,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateTrayIcon();
     CreateOptionsDialog();
     CreateSpelling();
+    for (tCommandArea *area : fAreas)
+        area->Create();
     SetupFileCommands();
     FormCreate();
 }
@@ -54,16 +60,41 @@ void Tf_Main::CreateActions()
          {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
           GroupActions(), EditActions(), FilterActions(), SearchActions(), BookmarkActions(),
           ClipboardActions(), DialActions(), SpellActions()}) {
-        for (const tActionDef &def : table) {
-            QAction *action = fActions.Add(def, this);
-            connect(action, &QAction::triggered, this, [this, handler = def.Handler] { (this->*handler)(); });
-        }
+        fActions.AddTable(table, this);
     }
+    for (tCommandArea *area : fAreas)
+        area->CreateActions(fActions);
 }
 
 QAction *Tf_Main::Action(const QString &name) const
 {
     return fActions.Find(name);
+}
+
+QMenu *Tf_Main::Menu(const QString &name) const
+{
+    return menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QToolBar *Tf_Main::Toolbar(const QString &name) const
+{
+    return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
+}
+
+tCardFile &Tf_Main::CardFile() const
+{
+    return *CurrentCardFile;
+}
+
+bool Tf_Main::IsReadOnly() const
+{
+    const QAction *lock = Action(QStringLiteral("ac_File_Lock"));
+    return lock && lock->isChecked();
+}
+
+void Tf_Main::StoreCurrentCard()
+{
+    UpdateCurrentCard();
 }
 
 QStringList Tf_Main::ActionNames() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/main/ActionTable.h"
+#include "app/main/CommandArea.h"
+#include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
 #include "platform/richview/RVTypes.h"
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class InstanceChannel;
 class QComboBox;
@@ -21,12 +24,10 @@ class QListWidget;
 class QToolButton;
 class TFindReplaceDialog;
 class TPhoneDialer;
-class TRichViewEdit;
 class tCardFinder;
 class QMenu;
 class QMimeData;
 class QSystemTrayIcon;
-class QMimeData;
 class QTimer;
 class TCard;
 class TGradientPanel;
@@ -47,7 +48,7 @@ enum tStatus { st_Idle, st_Saving };
 // The main window. Its commands live in one source file per command area (FileCommands.cpp,
 // CardList.cpp, ...); the state they share is declared here once. Start-up and shut-down are in
 // Startup.cpp, the tray in Tray.cpp, the menus and toolbars in MainMenu.cpp.
-class Tf_Main : public QMainWindow
+class Tf_Main : public QMainWindow, public tMainWindowLink
 {
     Q_OBJECT
 
@@ -65,7 +66,15 @@ public:
     bool FirstShowPending() const { return fFirstShow; }
 
     // Actions by their ac_... name; nullptr for a name that is not there.
-    QAction *Action(const QString &name) const;
+    QAction *Action(const QString &name) const override;
+    tActionList &Actions() override { return fActions; }
+    QMenu *Menu(const QString &name) const override;
+    QToolBar *Toolbar(const QString &name) const override;
+    QWidget *DialogParent() override { return this; }
+    QMainWindow *MainWindow() override { return this; }
+    tCardFile &CardFile() const override;
+    bool IsReadOnly() const override;
+    void StoreCurrentCard() override;
     QStringList ActionNames() const;
     // Names listed by the menu and toolbar tables that no action has; empty when the tables are right.
     QStringList UnknownActionNames() const { return fUnknownActionNames; }
@@ -75,8 +84,8 @@ public:
 
     // The open card file has unsaved changes. Changed only here, so that everything following it can
     // listen to ModifiedChanged.
-    bool Modified() const { return fModified; }
-    void SetModified(bool value);
+    bool Modified() const override { return fModified; }
+    void SetModified(bool value) override;
     // Asks "Save changes ?" when there are unsaved changes; false means the caller must stop.
     bool CheckDirty();
 
@@ -103,9 +112,9 @@ public:
     tCardGroup *CurrentGroup() const { return fCurrentGroup; }
     void SetFilterText(const QString &text) { fFilterText = text; }
     const QString &FilterText() const { return fFilterText; }
-    TCard *CurrentCard() const { return fCurrentCard; }       // the card in the editor
-    void SetCurrentCard(TCard *card) { fCurrentCard = card; } // forget it without storing edits
-    void UpdateList();                                        // the only rebuild of VisibleCards
+    TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
+    void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
+    void UpdateList() override;                                  // the only rebuild of VisibleCards
     bool MatchesGroup(const TCard *aCard) const;
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
@@ -118,7 +127,7 @@ public:
     bool GoToCardByTitle(const QString &aTitle);
     bool GoToFirstCard();
     bool GoToNextCard();
-    void ShowCard(TCard *aCard); // the one way a card is shown in the editor
+    void ShowCard(TCard *aCard) override; // the one way a card is shown in the editor
     void SetNavigationActions();
     void UpdateCardActions();
     void UpdateStatusBar();
@@ -136,7 +145,7 @@ public:
 
     // File commands (FileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
-    QString CurrentFileName() const { return fCurrentFileName; }
+    QString CurrentFileName() const override { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
     TZipMaster &ZipMaster() const { return *fZipMaster; }
@@ -171,6 +180,14 @@ private:
     static const std::vector<tActionGroupDef> &MenuTable();
     static const std::vector<tActionGroupDef> &ToolbarTable();
 
+    // Command areas that keep their state to themselves; the window owns them as children and runs their
+    // steps (CommandArea.h) in the order they were added.
+    template <class Area> Area *AddArea()
+    {
+        auto *area = new Area(static_cast<tMainWindowLink &>(*this), this);
+        fAreas.push_back(area);
+        return area;
+    }
     void CreateActions();
     void CreateMenus();
     void CreateTrayIcon();
@@ -279,6 +296,7 @@ private:
     bool fFirstShow = true;
     tActionList fActions;
     QStringList fUnknownActionNames;
+    std::vector<tCommandArea *> fAreas;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
@@ -309,6 +327,7 @@ public:
     void DeleteAllCards();                  // empties the list, the cards and the editor
     void LockCards();                       // applies ac_File_Lock to the list and the commands
     void SetIcon(int anIconId);             // the selected cards get that icon (-1: none)
+    QList<TCard *> SelectedCards() const override;
     void PrepareCardIcons();
     QListWidget *lv_CardIcons() const { return flv_CardIcons; } // the icon picker the task panel holds
     void lbl_pn_CardClick();
@@ -332,7 +351,6 @@ private:
     void ApplyCardLock(const TCard *aCard);
     void ApplyCardSettings();
     void GoToCardIconTask(); // call point: the task panel shows its "Card Icon" page
-    QList<TCard *> SelectedCards() const;
     QListWidget *flv_CardIcons = nullptr;
 
     // Filter box, find and replace (FilterBox.cpp, Search.cpp).
@@ -345,7 +363,7 @@ public:
     void SetFilterBoxText(const QString &text);
     QLineEdit *e_Filter() const { return fe_Filter; }
     // The card editor RV; nullptr while there is none.
-    TRichViewEdit *CardEditor() const;
+    TRichViewEdit *CardEditor() const override;
     // The caret at the start or after the end of the card editor, or of the buffer editor (inBuffer).
     void RvToStart(bool inBuffer);
     void RvToEnd(bool inBuffer);
@@ -474,7 +492,7 @@ private:
     // EditorLinks.cpp, EditCommands.cpp).
 public:
     TRichViewEdit *RV() const { return fRV; }
-    TRichViewEdit *RV_Header() const { return fRV_Header; }
+    TRichViewEdit *RV_Header() const override { return fRV_Header; }
     void UpdateXML(TCard *aCard);    // the editor's document replaces the card element's body
     void UpdateHeader(TCard *aCard); // the header shows the card's title
     void UpdateFontControls();       // the font boxes show the caret's font
