@@ -4,8 +4,9 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-// The menu bar and the toolbars, by action name. A menu or toolbar with no working command yet is left out
-// rather than shown empty; each command area adds its names here as its commands arrive.
+// The menu bar and the toolbars, by action name, in the window's order. A menu or toolbar with no working
+// command yet is left out rather than shown empty; each command area adds its names here as its commands
+// arrive.
 
 const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
 {
@@ -18,14 +19,16 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
          "&Edit",
          {"ac_Edit_Find", "ac_Edit_Replace", "ac_edit_AdvancedSearch", "-", "ac_Bookmark_Back", "-",
           "ac_Edit_InsertDateTime", "ac_Edit_ScanURL"}},
-        {"mi_Insert", "&Insert", {"ac_Edit_InsertObject", "ac_Edit_InsertHLine"}},
-        {"mi_Format", "F&ormat", {"ac_FormatBackground"}},
+        {"mi_View", "&View", {}},
         {"mi_Card",
          "&Card",
          {"ac_Card_New", "ac_Card_Duplicate", "ac_Card_Rename", "ac_Card_Delete", "-", "ac_Card_Properties",
           "ac_Card_Icon", "ac_Card_RemoveIcon", "ac_Card_ShowIcons", "-", "ac_Navigation_First",
           "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last", "-", "ac_Card_Copy",
           "ac_Card_Cut", "ac_Card_Paste", "ac_Card_SelectAll"}},
+        {"mi_Format", "F&ormat", {"ac_FormatBackground"}},
+        {"mi_Insert", "&Insert", {"ac_Edit_InsertObject", "ac_Edit_InsertHLine"}},
+        {"mi_Table", "T&able", {}},
         {"mi_Tools",
          "&Tools",
          {"ac_Tools_Spelling", "ac_Tools_AddDictionary", "-", "ac_Options", "ac_Tools_Flash"}},
@@ -47,6 +50,11 @@ const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
          "Navigation",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last",
           "ac_Bookmark_Back"}},
+        {"tb_Edit", "Edit", {}},
+        {"tb_Text", "Text", {}},
+        {"TB_Paragraph", "Paragraph", {}},
+        {"tb_Insert", "Insert", {}},
+        {"tb_Tables", "Tables", {}},
     };
     return toolbars;
 }
