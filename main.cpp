@@ -6,21 +6,51 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+
+namespace {
+
+// Help and version need no screen: they are answered before the application connects to one.
+bool Answered(const tCommandLine &commandLine)
+{
+    if (commandLine.Request == tCommandLineRequest::Help ||
+        commandLine.Request == tCommandLineRequest::Version) {
+        std::fputs(commandLine.Message.toLocal8Bit().constData(), stdout);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (Answered(ParseCommandLine(rawArguments)))
+        return 0;
+
     // The program-wide objects go before the main window, in this order: the card model's CurrentCardFile and
     // VisibleCards, the style-comparison ignore sets, then Options, which comes after the application's name
     // is set because its folders are named after it.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));
+
+    // The toolkit has taken its own options (-platform, -style, ...) out by now; what is left is ours.
+    const tCommandLine commandLine = ParseCommandLine(QApplication::arguments().mid(1));
+    if (commandLine.Request == tCommandLineRequest::Error) {
+        std::fputs(commandLine.Message.toLocal8Bit().constData(), stderr);
+        return 2;
+    }
 
     tSettingsPlaces places;
     places.IsRunningFromRemovableDrive = [] { return IsRunningFromRemovableDrive(); };
     SetSettingsPlaces(places);
 
     // Taken before the start-up makes the default card folder current.
-    const tStartupArguments arguments =
-        tStartupArguments::Parse(QApplication::arguments().mid(1), QDir::currentPath());
+    const tStartupArguments arguments = tStartupArguments::Parse(commandLine.Positional, QDir::currentPath());
 
     const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
     Tf_Main f_Main(arguments);

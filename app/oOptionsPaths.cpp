@@ -79,11 +79,23 @@ QString GetSettingsFileName(bool doCreate)
     return path;
 }
 
+QString ProgramDataFile(const QString &name)
+{
+    const QString folders[] = {ProgramFolder(),
+                               QDir::cleanPath(ProgramFolder() + QStringLiteral("/../share/qorcardfile"))};
+    for (const QString &folder : folders) {
+        const QString path = JoinPath(folder, name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
 QString GetDefaultSettingsFileName()
 {
+    if (const QString found = ProgramDataFile(kDefaultSettingsFileName); !found.isEmpty())
+        return found;
     const QString path = JoinPath(ProgramFolder(), kDefaultSettingsFileName);
-    if (QFileInfo::exists(path))
-        return path;
     const QString message = QStringLiteral("file \"%1\" not found").arg(QDir::toNativeSeparators(path));
     if (Places().ShowError)
         Places().ShowError(message);

@@ -35,8 +35,11 @@ QList<QRect> AvailableScreenAreas();
 // <config folder>/qorCardfile/qorCardfile Settings.ini. With doCreate an empty file (and its
 // folder) is created when missing.
 QString GetSettingsFileName(bool doCreate);
-// The factory settings beside the program; when that file is missing the user is told and the
-// result is empty.
+// A file the program ships: beside the program (a build tree, a portable copy), else in the installed
+// data folder <prefix>/share/qorcardfile next to the program's <prefix>/bin. Empty when neither has it.
+QString ProgramDataFile(const QString &name);
+// The factory settings beside the program or in its data folder; when that file is missing the user is told
+// and the result is empty.
 QString GetDefaultSettingsFileName();
 // The default card folder: the program's folder (with a trailing "/") in portable mode, else
 // <documents>/qorCardfile Files.

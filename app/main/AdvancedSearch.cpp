@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -309,9 +310,16 @@ void Tf_Main::PrepareDateControls()
     }
 }
 
-// Call point: the task panel shows its advanced search page (GoToTask); the page focuses its search box.
 void Tf_Main::ac_edit_AdvancedSearchExecute()
-{}
+{
+    GoToTask(fpg_AdvancedSearch);
+    // A floating panel is a window of its own: taking the focus there would pull it over the card.
+    const QWidget *panel = fpg_AdvancedSearch->parentWidget();
+    while (panel && !panel->inherits("QDockWidget"))
+        panel = panel->parentWidget();
+    if (!panel || !static_cast<const QDockWidget *>(panel)->isFloating())
+        PageControl<QLineEdit>(fpg_AdvancedSearch, "e_AdvSearchFor")->setFocus();
+}
 
 void Tf_Main::b_AdvSearchGoClick()
 {

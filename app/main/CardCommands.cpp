@@ -16,12 +16,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -78,13 +81,46 @@ std::span<const tActionDef> Tf_Main::CardActions()
 
 void Tf_Main::CreateCardCommands()
 {
-    // The picker lives on the task panel's "Card Icon" page; until that page takes it, it stays hidden.
-    flv_CardIcons = new QListWidget(this);
+    CreateCardIconPage();
+    PrepareCardIcons();
+}
+
+// The task panel's "Card Icon" page: the picker, Apply, Set Default and the Show Icons switch.
+void Tf_Main::CreateCardIconPage()
+{
+    fpg_Tasks_CardIcon = new QWidget(this);
+    fpg_Tasks_CardIcon->setObjectName(QStringLiteral("pg_Tasks_CardIcon"));
+    auto *layout = new QVBoxLayout(fpg_Tasks_CardIcon);
+    flv_CardIcons = new QListWidget(fpg_Tasks_CardIcon);
     flv_CardIcons->setObjectName(QStringLiteral("lv_CardIcons"));
     flv_CardIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flv_CardIcons->hide();
+    flv_CardIcons->setMovement(QListView::Static);
+    flv_CardIcons->setResizeMode(QListView::Adjust);
     connect(flv_CardIcons, &QListWidget::itemDoubleClicked, this, [this] { lv_CardIconsDblClick(); });
-    PrepareCardIcons();
+    layout->addWidget(flv_CardIcons, 1);
+    auto *buttons = new QHBoxLayout;
+    for (const char *name : {"ac_CardIcons_Apply", "ac_CardIcons_SetDefault"}) {
+        QAction *action = Action(QString::fromLatin1(name));
+        auto *button = new QPushButton(action->text(), fpg_Tasks_CardIcon);
+        button->setObjectName(QStringLiteral("b_") + QString::fromLatin1(name));
+        button->setEnabled(action->isEnabled());
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    QAction *showIcons = Action(QStringLiteral("ac_Card_ShowIcons"));
+    auto *check = new QCheckBox(showIcons->text(), fpg_Tasks_CardIcon);
+    check->setObjectName(QStringLiteral("chb_ShowIcons"));
+    check->setChecked(showIcons->isChecked());
+    // A click runs the command (which toggles itself); the box follows the command however it changes.
+    connect(check, &QCheckBox::clicked, showIcons, [showIcons, check] {
+        check->setChecked(showIcons->isChecked());
+        showIcons->trigger();
+    });
+    connect(showIcons, &QAction::toggled, check, &QCheckBox::setChecked);
+    layout->addWidget(check);
+    AddTaskPage(QStringLiteral("Card Icon"), fpg_Tasks_CardIcon);
 }
 
 QList<TCard *> Tf_Main::SelectedCards() const
@@ -378,6 +414,7 @@ void Tf_Main::ApplyCardSettings()
     ApplyCardLock(CurrentCard());
 }
 
-// Call point: the task panel shows its "Card Icon" page, which holds lv_CardIcons.
 void Tf_Main::GoToCardIconTask()
-{}
+{
+    GoToTask(fpg_Tasks_CardIcon);
+}

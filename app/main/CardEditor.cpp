@@ -126,6 +126,10 @@ void Tf_Main::CreateCardEditor()
     fRV_Header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fRV_Header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fRV_Header->setFocusPolicy(Qt::NoFocus);
+    // The header's own pop-up menu leads to its settings.
+    fRV_Header->setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (QAction *customize = Action(QStringLiteral("ac_CustomizeHeader")))
+        fRV_Header->addAction(customize);
     {
         TRVStyle &hs = fRV_Header->Style();
         TFontInfo &font = hs.TextStyles[0];

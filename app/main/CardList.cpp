@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
+#include "app/main/TaskPanel.h"
 #include "app/main/Tf_Main.h"
 #include "app/main/oBookmark.h"
 #include "app/oOptions.h"
@@ -157,7 +158,8 @@ void Tf_Main::CreateCardList()
     sortMenu->setObjectName(QStringLiteral("mi_Sort"));
     fUnknownActionNames +=
         fActions.AddTo(sortMenu, {kSortActions[0], kSortActions[1], kSortActions[2], kSortActions[3]});
-    fUnknownActionNames += fActions.AddTo(fpm_LV, {kSeparator, "ac_Card_SelectAll"});
+    fUnknownActionNames +=
+        fActions.AddTo(fpm_LV, {kSeparator, "ac_Card_SelectAll", kSeparator, "ac_CustomizeList"});
 
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
@@ -165,6 +167,7 @@ void Tf_Main::CreateCardList()
     bar->addWidget(fStatusSingleText, 1);
     for (const int width : kStatusPanelWidths) {
         auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusBar_Panel%1").arg(fStatusPanels.size()));
         label->setFixedWidth(width);
         label->setVisible(false);
         bar->addWidget(label);
@@ -390,9 +393,24 @@ void Tf_Main::UpdateStatusBar()
 void Tf_Main::ShowStatusBarPanels()
 {
     fStatusSingleText->setVisible(false);
-    for (QLabel *panel : std::as_const(fStatusPanels))
-        panel->setVisible(true);
+    ApplyStatusBarPanels();
     UpdateStatusBar();
+}
+
+// The "Created" and "Modified" panels follow the options; the others are always there once a file is open.
+void Tf_Main::ApplyStatusBarPanels()
+{
+    if (fStatusSingleText->isVisibleTo(statusBar()))
+        return;
+    const tOptions &o = Options();
+    for (int i = 0; i < fStatusPanels.size(); ++i) {
+        bool shown = true;
+        if (i == 3)
+            shown = o.StatusBar_Created__Visible;
+        else if (i == 4)
+            shown = o.StatusBar_Modified__Visible;
+        fStatusPanels[i]->setVisible(shown);
+    }
 }
 
 QString Tf_Main::StatusBarText(int panel) const
@@ -646,6 +664,7 @@ void Tf_Main::LV_GoToNextTab(bool forward)
         GoToPreviousTab();
 }
 
-// Call point: the task panel is shown or hidden.
 void Tf_Main::LV_ToggleTaskPanel()
-{}
+{
+    fTaskPanel->ToggleTaskPanel();
+}

@@ -259,3 +259,12 @@ void Tf_Main::ModemTapiPortClose()
         SetModified(true);
     }
 }
+
+std::optional<QString> Tf_Main::SelectModem(const QString &current)
+{
+    QString chosen;
+    if (!ChooseModem(this, ListModemDevices(), current, &chosen))
+        return std::nullopt;
+    fDialer->SetSelectedDevice(chosen);
+    return chosen;
+}

@@ -2,6 +2,7 @@
 #include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_Protect.h"
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/TaskPanel.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
@@ -23,6 +24,8 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 // The file commands: New, Open, Save, Save As, Protect, Properties, the recent files, the caption and
 // autosave. Opening is in FileOpen.cpp, saving in FileSave.cpp, the hand-over between instances in
@@ -80,6 +83,16 @@ void Tf_Main::SetupFileCommands()
     mMRUList->setObjectName(QStringLiteral("mMRUList"));
     if (QMenu *file = menuBar()->findChild<QMenu *>(QStringLiteral("mi_File")))
         file->insertMenu(Action(QStringLiteral("ac_File_Exit")), mMRUList);
+    // The Open button's drop-down holds the same recent files.
+    bMRUList = new QMenu(this);
+    bMRUList->setObjectName(QStringLiteral("bMRUList"));
+    if (QToolBar *standard = Toolbar(QStringLiteral("tb_Standard"))) {
+        if (auto *open = qobject_cast<QToolButton *>(
+                standard->widgetForAction(Action(QStringLiteral("ac_File_Open"))))) {
+            open->setMenu(bMRUList);
+            open->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
     RebuildMRUMenu();
 
     timer_AutoSave = new QTimer(this);
@@ -265,7 +278,7 @@ QString Tf_Main::ChooseOpenFileName()
     if (const auto answer =
             PromptHook::Intercept({PromptHook::Kind::OpenFile, QStringLiteral("Open"), fDialogFolder}))
         return answer->accepted ? WithDefaultExtension(answer->text) : QString();
-    QFileDialog dialog(this, QStringLiteral("Open"), fDialogFolder, kOpenFilter);
+    QFileDialog dialog(this, QStringLiteral("Open"), DialogStartFolder(), kOpenFilter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("qor"));
@@ -274,19 +287,29 @@ QString Tf_Main::ChooseOpenFileName()
     return dialog.selectedFiles().constFirst();
 }
 
+// The folder the open and save dialogs start in: the default card folder, made when it is not there yet (a
+// first start has none), else the home folder, so that a dialog never starts in a folder that does not exist.
+QString Tf_Main::DialogStartFolder()
+{
+    if (!fDialogFolder.isEmpty() && (QFileInfo(fDialogFolder).isDir() || QDir().mkpath(fDialogFolder)))
+        return fDialogFolder;
+    return QDir::homePath();
+}
+
 QString Tf_Main::ChooseSaveFileName(const QString &proposed)
 {
     if (const auto answer =
             PromptHook::Intercept({PromptHook::Kind::SaveFile, QStringLiteral("Save As"), proposed}))
         return answer->accepted ? WithDefaultExtension(answer->text) : QString();
-    QFileDialog dialog(this, QStringLiteral("Save As"), fDialogFolder, kSaveFilter);
+    const QString folder = DialogStartFolder();
+    QFileDialog dialog(this, QStringLiteral("Save As"), folder, kSaveFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("qor"));
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (QFileInfo(proposed).isAbsolute())
         dialog.selectFile(proposed);
     else
-        dialog.selectFile(QDir(fDialogFolder).filePath(proposed));
+        dialog.selectFile(QDir(folder).filePath(proposed));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -320,10 +343,17 @@ void Tf_Main::InitDefaultFilesLocation()
         QDir::setCurrent(folder);
 }
 
-// Call point: refill the five recent-file labels of the task panel's "Getting Started" page (lbl_MRU_00 to
-// lbl_MRU_04: visible for entries 0-4 of MRUList(), caption the file name, hint the full path).
 void Tf_Main::PrepareMRUlabels()
-{}
+{
+    fTaskPanel->PrepareMRUlabels(fMRU);
+}
+
+void Tf_Main::OpenRecentFile(int i)
+{
+    const QString name = GetMRUFileName(i);
+    if (!name.isEmpty())
+        OpenFile(name);
+}
 
 QString Tf_Main::GetMRUFileName(int i) const
 {
@@ -361,19 +391,21 @@ void Tf_Main::SetMRUCapacity(int capacity)
 
 void Tf_Main::RebuildMRUMenu()
 {
-    if (!mMRUList)
-        return;
-    mMRUList->clear();
-    for (int i = 0; i < fMRU.size(); ++i) {
-        const QString name = fMRU.at(i);
-        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
-        QAction *item =
-            mMRUList->addAction(number + QLatin1Char(' ') + EscapeMnemonic(QDir::toNativeSeparators(name)));
-        item->setData(name);
-        // Opening goes through OpenFile, which asks about unsaved changes first.
-        connect(item, &QAction::triggered, this, [this, name] { OpenFile(name); });
+    for (QMenu *list : {mMRUList, bMRUList}) {
+        if (!list)
+            continue;
+        list->clear();
+        for (int i = 0; i < fMRU.size(); ++i) {
+            const QString name = fMRU.at(i);
+            const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+            QAction *item =
+                list->addAction(number + QLatin1Char(' ') + EscapeMnemonic(QDir::toNativeSeparators(name)));
+            item->setData(name);
+            // Opening goes through OpenFile, which asks about unsaved changes first.
+            connect(item, &QAction::triggered, this, [this, name] { OpenFile(name); });
+        }
+        list->setEnabled(!fMRU.isEmpty());
     }
-    mMRUList->setEnabled(!fMRU.isEmpty());
 }
 
 void Tf_Main::timer_AutoSaveTimer()

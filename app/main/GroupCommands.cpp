@@ -136,12 +136,9 @@ void Tf_Main::CreateGroupTabs()
 
     fpm_Groups = new QMenu(this);
     fpm_Groups->setObjectName(QStringLiteral("pm_Groups"));
-    fUnknownActionNames +=
-        fActions.AddTo(fpm_Groups, {"ac_Groups_New", "ac_Groups_Delete", "ac_Groups_Rename", kSeparator,
-                                    "ac_Groups_ShowNewTab", "ac_Groups_ShowUngroupedTab", kSeparator});
-    QAction *customize = fpm_Groups->addAction(QStringLiteral("Customize Groups ..."));
-    customize->setObjectName(QStringLiteral("mi_CustomizeGroups"));
-    connect(customize, &QAction::triggered, this, [this] { ShowViewOptions(Tf_Options::vpGroups); });
+    fUnknownActionNames += fActions.AddTo(
+        fpm_Groups, {"ac_Groups_New", "ac_Groups_Delete", "ac_Groups_Rename", kSeparator,
+                     "ac_Groups_ShowNewTab", "ac_Groups_ShowUngroupedTab", kSeparator, "ac_CustomizeGroups"});
     fts_Groups->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fts_Groups, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { fpm_Groups->popup(fts_Groups->mapToGlobal(pos)); });

@@ -5,8 +5,12 @@
 #include "app/help/WebSite.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/oOptionsPaths.h"
 #include "platform/system/QORdialogs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
 
@@ -57,7 +61,17 @@ void Tf_Main::ac_Help_OpenSampleFileExecute()
     QString folder = Options().e_DefaultLocation__Text;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    OpenFile(folder + QStringLiteral("Sample.qor"));
+    QString sample = folder + QStringLiteral("Sample.qor");
+    // The program ships the sample in its data folder, which the user cannot write to: the first use puts
+    // a copy of it into the default card folder, where it opens like any other card file.
+    if (!QFileInfo::exists(sample)) {
+        const QString shipped = ProgramDataFile(QStringLiteral("Sample.qor"));
+        if (!shipped.isEmpty() && !(QDir().mkpath(folder) && QFile::copy(shipped, sample)))
+            sample = shipped;
+        else if (!shipped.isEmpty())
+            QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
+    }
+    OpenFile(sample);
 }
 
 void Tf_Main::ac_Help_CheckVersionExecute()

@@ -4,14 +4,19 @@
 #include <QString>
 
 class QAction;
+class QDockWidget;
 class QMainWindow;
 class QMenu;
 class QToolBar;
 class QWidget;
 class TCard;
+class TRVRuler;
 class TRichViewEdit;
 class tActionList;
 class tCardFile;
+
+// The parts of the window the View menu shows and hides.
+enum class tViewPart { Groups, Header, Ruler, StatusBar };
 
 // What a command area may ask of the main window. Areas depend on this and never on Tf_Main, so an area
 // can be built, read and tested without the rest of the window's state; the window implements it once.
@@ -51,4 +56,25 @@ public:
     // A menu of the menu bar or a toolbar by its object name ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;
     virtual QToolBar *Toolbar(const QString &name) const = 0;
+
+    // The task panel: puts an area's page widget on the panel's page of that caption ("Styles and
+    // Formatting", "Default Formatting", ...; the panel keeps its own page order), and shows the panel on
+    // the page that holds the widget.
+    virtual void AddTaskPage(const QString &caption, QWidget *page) = 0;
+    virtual void GoToTask(QWidget *page) = 0;
+
+    // The frame around the list and the editor: the parts the View menu switches (hiding the group tabs
+    // goes back to all cards; the header shows only while a card is), the ruler, the card-list panel.
+    virtual bool ViewPartVisible(tViewPart part) const = 0;
+    virtual void SetViewPartVisible(tViewPart part, bool visible) = 0;
+    virtual TRVRuler *Ruler() const = 0;
+    virtual QDockWidget *ListPanel() const = 0;
+    // The options dialog on a page (Tf_Options::tPage; -1: the page it was left on), applied on OK; or on
+    // its View page with one view entry (Tf_Options::tViewPage) chosen.
+    virtual void ShowOptions(int thePage) = 0;
+    virtual void ShowViewOptions(int ViewItem) = 0;
+    // Entry i of the recent files (the most recent is 0): opened (asking about unsaved changes first), or
+    // taken out of the recent-file lists. Nothing for an index outside the list.
+    virtual void OpenRecentFile(int i) = 0;
+    virtual void DeleteRecentFile(int i) = 0;
 };

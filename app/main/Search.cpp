@@ -34,6 +34,7 @@ TRVSearchOptions SearchOptionsOf(const TFindReplaceDialog &dialog)
 void Tf_Main::CreateSearchDialogs()
 {
     CreateAdvancedSearchPage();
+    AddTaskPage(QStringLiteral("Advanced Search"), fpg_AdvancedSearch);
     fCardFinder = std::make_unique<tCardFinder>(tCardWalk{
         [this] { return CardEditor(); },
         [this] { GoToFirstCard(); },

@@ -10,7 +10,12 @@
 
 void Tf_Main::ShowAtStart(bool startMinimized)
 {
-    if (ShowMainWindowAtStart(startMinimized, fTrayIcon != nullptr))
+    if (!ShowMainWindowAtStart(startMinimized, fTrayIcon != nullptr))
+        return;
+    // Without a tray, starting minimised still leaves a window in the task bar to come back to.
+    if (startMinimized)
+        showMinimized();
+    else
         show();
 }
 

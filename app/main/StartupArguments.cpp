@@ -17,6 +17,45 @@ tStartupArguments tStartupArguments::Parse(const QStringList &arguments, const Q
     return result;
 }
 
+tCommandLine ParseCommandLine(const QStringList &arguments)
+{
+    static const QString usage = QStringLiteral("Usage: qorcardfile [options] [file [filter [group]]]\n"
+                                                "Opens a card file, with a filter text and a group tab.\n\n"
+                                                "Options:\n"
+                                                "  -h, --help     Shows this help and ends.\n"
+                                                "  -v, --version  Shows the program's version and ends.\n"
+                                                "  --             Ends the options.\n");
+    tCommandLine result;
+    QString unknown;
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            result.Positional << argument;
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            help = true;
+        } else if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
+            version = true;
+        } else if (unknown.isEmpty()) {
+            unknown = argument;
+        }
+    }
+    if (help) {
+        result.Request = tCommandLineRequest::Help;
+        result.Message = usage;
+    } else if (version) {
+        result.Request = tCommandLineRequest::Version;
+        result.Message = QStringLiteral("qorCardfile 4.1.08\n");
+    } else if (!unknown.isEmpty()) {
+        result.Request = tCommandLineRequest::Error;
+        result.Message = QStringLiteral("qorcardfile: unknown option '%1'\n\n").arg(unknown) + usage;
+    }
+    return result;
+}
+
 tStartupFile ChooseStartupFile(const tStartupArguments &arguments, bool openLast,
                                const QStringList &recentFiles)
 {

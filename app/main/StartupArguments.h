@@ -17,6 +17,21 @@ struct tStartupArguments
     static tStartupArguments Parse(const QStringList &arguments, const QString &startFolder);
 };
 
+// What the command line asks for besides the three arguments: the help text, the version, or nothing (run
+// the program). Options are words beginning with "-"; "--" ends them, so a filter text may begin with "-".
+enum class tCommandLineRequest { Run, Help, Version, Error };
+
+struct tCommandLine
+{
+    tCommandLineRequest Request = tCommandLineRequest::Run;
+    QString Message;        // the text to print for Help, Version and Error
+    QStringList Positional; // the arguments for tStartupArguments::Parse
+};
+
+// arguments: without the program name. --help (-h) wins over --version (-v), both over an unknown option,
+// wherever they stand before "--".
+tCommandLine ParseCommandLine(const QStringList &arguments);
+
 enum class tStartupFileAction {
     OpenArgument, // the file named on the command line
     OpenRecent,   // the most recent file

@@ -2,7 +2,11 @@
 
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
+#include "app/main/CardListView.h"
+#include "app/main/TaskPanel.h"
+#include "app/main/WindowLayout.h"
 #include "app/main/oBookmark.h"
+#include "app/oOptions.h"
 #include "model/oCrd.h"
 #include "platform/richedit/RVHunSpell.h"
 #include "platform/system/InstanceChannel.h"
@@ -11,8 +15,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 static void InitMainResources()
@@ -29,9 +35,13 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setObjectName(QStringLiteral("f_Main"));
     setWindowTitle(QApplication::applicationName());
     setWindowIcon(QIcon(QStringLiteral(":/icons/qorcardfile.png")));
+    // Every dialog and message box of the program shows the program's icon too.
+    QApplication::setWindowIcon(windowIcon());
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fTaskPanel = AddArea<tTaskPanel>();
+    fWindowLayout = AddArea<tWindowLayout>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();
@@ -48,6 +58,9 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateSpelling();
     for (tCommandArea *area : fAreas)
         area->Create();
+    // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
+    setTabOrder(fLV, fe_Filter);
+    setTabOrder(fe_Filter, fRV);
     SetupFileCommands();
     FormCreate();
 }
@@ -95,6 +108,58 @@ bool Tf_Main::IsReadOnly() const
 void Tf_Main::StoreCurrentCard()
 {
     UpdateCurrentCard();
+}
+
+void Tf_Main::AddTaskPage(const QString &caption, QWidget *page)
+{
+    fTaskPanel->AddPage(caption, page);
+}
+
+void Tf_Main::GoToTask(QWidget *page)
+{
+    fTaskPanel->GoToTask(page);
+}
+
+bool Tf_Main::ViewPartVisible(tViewPart part) const
+{
+    switch (part) {
+    case tViewPart::Groups:
+        return !fpn_Groups->isHidden();
+    case tViewPart::Header:
+        return Options().RV_Header__Visible;
+    case tViewPart::Ruler:
+        return !fRVRuler->isHidden();
+    case tViewPart::StatusBar:
+        return !statusBar()->isHidden();
+    }
+    return false;
+}
+
+void Tf_Main::SetViewPartVisible(tViewPart part, bool visible)
+{
+    switch (part) {
+    case tViewPart::Groups:
+        fpn_Groups->setVisible(visible);
+        // Cards of a tab nobody can see would stay filtered out with no way back.
+        if (!visible)
+            GoToAllGroups();
+        break;
+    case tViewPart::Header:
+        Options().RV_Header__Visible = visible;
+        fRV_Header->setVisible(visible && fCurrentCard);
+        break;
+    case tViewPart::Ruler:
+        fRVRuler->setVisible(visible);
+        break;
+    case tViewPart::StatusBar:
+        statusBar()->setVisible(visible);
+        break;
+    }
+}
+
+QMenu *Tf_Main::createPopupMenu()
+{
+    return fWindowLayout->CreateToolbarsMenu(this);
 }
 
 QStringList Tf_Main::ActionNames() const

@@ -41,6 +41,9 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+struct tHeaderLook;
+class tTaskPanel;
+class tWindowLayout;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -75,6 +78,16 @@ public:
     tCardFile &CardFile() const override;
     bool IsReadOnly() const override;
     void StoreCurrentCard() override;
+    void AddTaskPage(const QString &caption, QWidget *page) override;
+    void GoToTask(QWidget *page) override;
+    tTaskPanel *TaskPanel() const { return fTaskPanel; }
+    tWindowLayout *WindowLayout() const { return fWindowLayout; }
+    // The docks' pop-up menu pm_Toolbars; the caller owns it.
+    QMenu *createPopupMenu() override;
+    bool ViewPartVisible(tViewPart part) const override;
+    void SetViewPartVisible(tViewPart part, bool visible) override;
+    TRVRuler *Ruler() const override { return fRVRuler; }
+    QDockWidget *ListPanel() const override { return fListPanel; }
     QStringList ActionNames() const;
     // Names listed by the menu and toolbar tables that no action has; empty when the tables are right.
     QStringList UnknownActionNames() const { return fUnknownActionNames; }
@@ -132,6 +145,7 @@ public:
     void UpdateCardActions();
     void UpdateStatusBar();
     void ShowStatusBarPanels(); // leaves the "No File Opened" text for good
+    void ApplyStatusBarPanels();
     QString StatusBarText(int panel) const;
     void SortList(int Order);
     void SelectMarkedCards();
@@ -159,7 +173,10 @@ public:
     QStringList MRUList() const { return fMRU; }
     QString GetMRUFileName(int i) const;
     void DeleteMRUEntry(int i);
+    void OpenRecentFile(int i) override;
+    void DeleteRecentFile(int i) override { DeleteMRUEntry(i); }
     QTimer *AutoSaveTimer() const { return timer_AutoSave; }
+    QString DialogStartFolder();
     // The channel other instances reach this one through (nullptr when it could not listen).
     InstanceChannel *Instances() const { return fInstances; }
     // This instance handed its file over to another one and is ending.
@@ -290,13 +307,15 @@ private:
     void LoadCardIntoEditor(TCard *);  // call point: the editor glue loads or hides the card body
     void LV_FocusEditor();             // call point: focus the editor when it is enabled
     void LV_GoToNextTab(bool forward); // call point: the group tabs select the next or previous tab
-    void LV_ToggleTaskPanel();         // call point: show or hide the task panel
+    void LV_ToggleTaskPanel();         // Ctrl+F1: show or hide the task panel
 
     tStartupArguments fStartupArguments;
     bool fFirstShow = true;
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    tTaskPanel *fTaskPanel = nullptr;
+    tWindowLayout *fWindowLayout = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
@@ -350,7 +369,9 @@ private:
     void lv_CardIconsDblClick();
     void ApplyCardLock(const TCard *aCard);
     void ApplyCardSettings();
-    void GoToCardIconTask(); // call point: the task panel shows its "Card Icon" page
+    void GoToCardIconTask(); // the task panel shows its "Card Icon" page
+    void CreateCardIconPage();
+    QWidget *fpg_Tasks_CardIcon = nullptr;
     QListWidget *flv_CardIcons = nullptr;
 
     // Filter box, find and replace (FilterBox.cpp, Search.cpp).
@@ -443,15 +464,17 @@ private:
     // Tools commands and the options dialog (ToolsCommands.cpp).
 public:
     // The options dialog on a page (Tf_Options::tPage), or on the one it was left on (-1); applied on OK.
-    void ShowOptions(int thePage = -1);
+    void ShowOptions(int thePage = -1) override;
     // The options dialog on its View page with one view entry (Tf_Options::tViewPage) chosen.
-    void ShowViewOptions(int ViewItem);
+    void ShowViewOptions(int ViewItem) override;
 
 private:
     static std::span<const tActionDef> ToolsActions();
     void CreateOptionsDialog();
     void ac_OptionsExecute();
     void FillStartupGroups();
+    tHeaderLook HeaderLook() const;
+    void SetHeaderLook(const tHeaderLook &look);
 
     // Spelling (SpellCommands.cpp, LiveSpelling.cpp): the checker RVSpell and its dictionaries, the full
     // check, live underlining in RV and the suggestions of RV's pop-up menu.
@@ -483,6 +506,7 @@ private:
     QStringList fMRU;
     int fMRUCapacity = 32;
     QMenu *mMRUList = nullptr;
+    QMenu *bMRUList = nullptr; // the Open button's drop-down
     QTimer *timer_AutoSave = nullptr;
     QString fDialogFolder;
     InstanceChannel *fInstances = nullptr;
@@ -608,6 +632,8 @@ public:
     void UpdateDial();                              // the dial box and actions follow the card shown
     void UpdateDialText(const QString &AText);      // the box's text, the box sized to it
     bool Hyperlink_Dial(const QString &sHyperlink); // false when it is no "dial:" or "phone:" link
+    // The options dialog's "Select Modem ...": the chosen port, nothing when cancelled.
+    std::optional<QString> SelectModem(const QString &current);
 
 private:
     static std::span<const tActionDef> DialActions();

@@ -1,8 +1,10 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/Tf_Main.h"
+#include "app/main/WindowLayout.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/QORdialogs.h"
 
 // The Tools menu and the options dialog.
@@ -18,6 +20,20 @@ std::span<const tActionDef> Tf_Main::ToolsActions()
 void Tf_Main::CreateOptionsDialog()
 {
     f_Options = new Tf_Options(this);
+    tOptionsWindowLink link;
+    link.Toolbars = [this] { return fWindowLayout->OptionsToolbars(); };
+    link.HeaderLook = [this] { return HeaderLook(); };
+    link.SelectModem = [this](const QString &current) { return SelectModem(current); };
+    f_Options->SetWindowLink(std::move(link));
+    // The Toolbars page and the header style act on the window at once, also when the dialog is cancelled.
+    connect(
+        f_Options, &Tf_Options::ToolbarVisibilityChanged, this,
+        [this](const QString &toolbar, bool visible) { fWindowLayout->SetToolbarVisible(toolbar, visible); });
+    connect(f_Options, &Tf_Options::ToolbarItemVisibilityChanged, this,
+            [this](const QString &toolbar, const QString &item, bool visible) {
+                fWindowLayout->SetToolbarItemVisible(toolbar, item, visible);
+            });
+    connect(f_Options, &Tf_Options::HeaderLookChanged, this, &Tf_Main::SetHeaderLook);
     // Save settings writes the toolbar and panel layout as it is at that moment; Load settings and
     // Restore Defaults put the layout they read into effect at once.
     connect(f_Options, &Tf_Options::SettingsFileToBeWritten, this,
@@ -25,6 +41,8 @@ void Tf_Main::CreateOptionsDialog()
     connect(f_Options, &Tf_Options::SettingsFileRead, this, [this] {
         if (!Options().ToolbarLayout.isEmpty())
             restoreState(Options().ToolbarLayout);
+        for (const tToolbarItemVisibility &item : Options().ToolbarItems)
+            fWindowLayout->SetToolbarItemVisible(item.Toolbar, item.Item, item.Visible);
     });
 }
 
@@ -56,6 +74,8 @@ void Tf_Main::ShowOptions(int thePage)
     if (ExecDialog(*f_Options) == QDialog::Accepted) {
         Options() = f_Options->GetFromDialog(Options());
         SetToForm(true);
+        // The settings' read-only mode must not unlock a card that is locked by itself.
+        ApplyCardLock(fCurrentCard);
         TakeDictionaryList();
         QString error;
         if (!Options().SaveToINI(QString(), &error))
@@ -71,4 +91,35 @@ void Tf_Main::ShowViewOptions(int ViewItem)
         return;
     f_Options->SelectViewPage(ViewItem);
     ShowOptions(Tf_Options::pgView);
+}
+
+// The header's look as the options dialog's Header page edits it: text style 0's font, the background
+// and paragraph style 0's alignment of the header's style sheet.
+tHeaderLook Tf_Main::HeaderLook() const
+{
+    const TRVStyle &style = fRV_Header->Style();
+    const TFontInfo &font = style.TextStyles[0];
+    tHeaderLook look;
+    look.Font.Name = font.FontName;
+    look.Font.CharSet = font.Charset;
+    look.Font.Color = font.Color;
+    look.Font.Size = font.Size;
+    look.Font.Style = int(font.Style.toInt());
+    look.Background = fRV_Header->Properties().Color;
+    look.Alignment = style.ParaStyles[0].Alignment;
+    return look;
+}
+
+void Tf_Main::SetHeaderLook(const tHeaderLook &look)
+{
+    TRVStyle &style = fRV_Header->Style();
+    TFontInfo &font = style.TextStyles[0];
+    font.FontName = look.Font.Name;
+    font.Charset = TFontCharset(look.Font.CharSet);
+    font.Color = look.Font.Color;
+    font.Size = look.Font.Size;
+    font.Style = TFontStyles::fromInt(look.Font.Style & 0xF);
+    fRV_Header->Properties().Color = look.Background;
+    style.ParaStyles[0].Alignment = look.Alignment;
+    UpdateHeader(fCurrentCard);
 }
