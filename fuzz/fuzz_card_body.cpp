@@ -2,6 +2,7 @@
 #include "docxml/RichViewXML.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/RVXMLBase.h"
+#include "platform/richview/RVItem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
