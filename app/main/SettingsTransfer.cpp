@@ -13,9 +13,7 @@ void Tf_Main::SetToForm(bool DlgOnly)
 {
     tOptions &o = Options();
     if (!DlgOnly) {
-        // Left and top are the outer corner, title bar included, so a window at 0,0 is wholly on the screen.
-        resize(o.f_Main__Width, o.f_Main__Height);
-        move(o.f_Main__Left, o.f_Main__Top);
+        setGeometry(o.f_Main__Left, o.f_Main__Top, o.f_Main__Width, o.f_Main__Height);
         if (o.f_Main__WindowState == 2)
             setWindowState(windowState() | Qt::WindowMaximized);
         if (!o.ToolbarLayout.isEmpty())
@@ -53,10 +51,7 @@ void Tf_Main::GetFromForm()
     else if (isMinimized())
         state = 1;
     // While minimised or hidden in the tray the frame geometry is not the one to come back to.
-    // The stored corner is the frame's; the normal rectangle of a minimised window is its inside.
-    const QPoint frameOffset = geometry().topLeft() - pos();
-    o.TakeWindowGeometry(state == 0 ? QRect(pos(), size()) : normalGeometry().translated(-frameOffset),
-                         state);
+    o.TakeWindowGeometry(state == 0 ? geometry() : normalGeometry(), state);
     o.ToolbarLayout = saveState();
     TakeListSettings();
     TakeGroupSettings();

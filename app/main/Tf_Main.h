@@ -212,6 +212,7 @@ private:
     // Start-up and shut-down (Startup.cpp).
     void FormCreate();
     void FormShow();
+    void KeepFrameOnScreen();
     void OpenStartupFile();
     bool FormCloseQuery();
     void FormClose();

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
@@ -313,18 +314,15 @@ TEST_F(WindowLayoutTest, StartingMinimisedWithoutATrayLeavesAMinimisedWindow)
     EXPECT_EQ(window->TrayIcon(), nullptr);
 }
 
-TEST_F(WindowLayoutTest, TheStoredCornerIsTheFramesAndComesBackUnchanged)
+TEST_F(WindowLayoutTest, AFirstStartShowsTheWholeFrameOnTheScreen)
 {
-    ASSERT_TRUE(qortest::WriteFileBytes(Options().sIniFile, "[Window]\r\nf_Main__Left=0\r\nf_Main__Top=0\r\n"
-                                                            "f_Main__Width=700\r\nf_Main__Height=500\r\n"));
     Start();
-    EXPECT_EQ(window->pos(), QPoint(0, 0));
-    EXPECT_EQ(window->size(), QSize(700, 500));
-    window->GetFromForm();
-    EXPECT_EQ(Options().f_Main__Left, 0);
-    EXPECT_EQ(Options().f_Main__Top, 0);
-    EXPECT_EQ(Options().f_Main__Width, 700);
-    EXPECT_EQ(Options().f_Main__Height, 500);
+    QCoreApplication::processEvents();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_GE(window->frameGeometry().top(), area.top());
+    EXPECT_GE(window->frameGeometry().left(), area.left());
+    // Moved only as far as the frame needs.
+    EXPECT_EQ(window->frameGeometry().topLeft(), area.topLeft());
 }
 
 TEST_F(WindowLayoutTest, TheFileDialogsStartInAFolderThatExists)
