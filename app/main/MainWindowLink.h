@@ -12,6 +12,7 @@ class QWidget;
 class TCard;
 class TRVRuler;
 class TRichViewEdit;
+class Tf_Options;
 class tActionList;
 class tCardFile;
 
@@ -37,6 +38,8 @@ public:
     virtual TRichViewEdit *RV_Header() const = 0;
     // Writes the editor's document into the shown card's element, so the file holds the latest typing.
     virtual void StoreCurrentCard() = 0;
+    // The whole open sequence with every check and message.
+    virtual void OpenFile(const QString &fName) = 0;
     // Shows a card in the editor (nothing for nullptr).
     virtual void ShowCard(TCard *aCard) = 0;
 
@@ -77,4 +80,6 @@ public:
     // taken out of the recent-file lists. Nothing for an index outside the list.
     virtual void OpenRecentFile(int i) = 0;
     virtual void DeleteRecentFile(int i) = 0;
+    // The options dialog (created with the window).
+    virtual Tf_Options *OptionsDialog() const = 0;
 };

@@ -1,14 +1,16 @@
 #include "app/main/Tf_Main.h"
 
+#include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
+#include "app/main/HelpCommands.h"
+#include "app/main/SpellCommands.h"
 #include "app/main/TaskPanel.h"
 #include "app/main/WindowLayout.h"
 #include "app/main/oBookmark.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
-#include "platform/richedit/RVHunSpell.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -42,6 +44,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     SetProgressOwner(this);
     fTaskPanel = AddArea<tTaskPanel>();
     fWindowLayout = AddArea<tWindowLayout>();
+    fHelpCommands = AddArea<tHelpCommands>();
+    fSpelling = AddArea<tSpellCommands>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();
@@ -55,7 +59,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateCardClipboard();
     CreateTrayIcon();
     CreateOptionsDialog();
-    CreateSpelling();
+    fRV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fRV, &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
     for (tCommandArea *area : fAreas)
         area->Create();
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
@@ -69,10 +74,19 @@ Tf_Main::~Tf_Main() = default;
 
 void Tf_Main::CreateActions()
 {
-    for (const std::span<const tActionDef> table :
-         {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
-          GroupActions(), EditActions(), FilterActions(), SearchActions(), BookmarkActions(),
-          ClipboardActions(), DialActions(), SpellActions()}) {
+    for (const std::span<const tActionDef> table : {
+             FileActions(),
+             CardListActions(),
+             CardActions(),
+             ToolsActions(),
+             GroupActions(),
+             EditActions(),
+             FilterActions(),
+             SearchActions(),
+             BookmarkActions(),
+             ClipboardActions(),
+             DialActions(),
+         }) {
         fActions.AddTable(table, this);
     }
     for (tCommandArea *area : fAreas)
@@ -92,6 +106,11 @@ QMenu *Tf_Main::Menu(const QString &name) const
 QToolBar *Tf_Main::Toolbar(const QString &name) const
 {
     return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
+}
+
+Tf_Options *Tf_Main::OptionsDialog() const
+{
+    return f_Options;
 }
 
 tCardFile &Tf_Main::CardFile() const

@@ -70,13 +70,15 @@ void Tf_Main::ShowOptions(int thePage)
     f_Options->SetDTsample();
     if (thePage >= 0)
         f_Options->SetActivePage(thePage);
-    FillDictionaryList();
+    for (tCommandArea *area : fAreas)
+        area->OptionsDialogOpening(*f_Options);
     if (ExecDialog(*f_Options) == QDialog::Accepted) {
         Options() = f_Options->GetFromDialog(Options());
         SetToForm(true);
         // The settings' read-only mode must not unlock a card that is locked by itself.
         ApplyCardLock(fCurrentCard);
-        TakeDictionaryList();
+        for (tCommandArea *area : fAreas)
+            area->OptionsDialogAccepted(*f_Options);
         QString error;
         if (!Options().SaveToINI(QString(), &error))
             ShowError(error);
