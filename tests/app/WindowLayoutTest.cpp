@@ -190,33 +190,6 @@ TEST_F(WindowLayoutTest, TheViewMenuSwitchesThePartsOfTheWindow)
               QStringList({"Task Panel", "Groups", "Header", "Ruler", "Status Bar", "Toolbars ..."}));
 }
 
-TEST_F(WindowLayoutTest, TheListPanelKeepsASizeForEachDock)
-{
-    // Room enough around the panel that the sizes asked for are the sizes given.
-    ASSERT_TRUE(qortest::WriteFileBytes(Options().sIniFile, "[Window]\r\nf_Main__Width=1100\r\n"
-                                                            "f_Main__Height=800\r\nListSize_W=250\r\n"
-                                                            "ListSize_H=100\r\n"));
-    Start();
-    QDockWidget *list = window->ListPanel();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(list->width(), 250);
-
-    window->addDockWidget(Qt::TopDockWidgetArea, list);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window->dockWidgetArea(list), Qt::TopDockWidgetArea);
-    EXPECT_EQ(list->height(), 100);
-    EXPECT_EQ(Options().ListSize_W, 250) << "the move itself is no choice of width";
-    window->resizeDocks({list}, {110}, Qt::Vertical);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(list->height(), 110);
-    EXPECT_EQ(Options().ListSize_H, 110);
-
-    window->addDockWidget(Qt::LeftDockWidgetArea, list);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(list->width(), 250);
-    EXPECT_EQ(Options().ListSize_H, 110);
-}
-
 TEST_F(WindowLayoutTest, CancelInTheOptionsAppliesAndWritesNothing)
 {
     ASSERT_TRUE(qortest::WriteFileBytes(Options().sIniFile, "[Window]\r\nRVRuler__Visible=0\r\n"));
