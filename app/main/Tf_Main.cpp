@@ -2,6 +2,8 @@
 
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
+#include "app/main/ExportCommands.h"
+#include "app/main/PrintCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
 #include "platform/richedit/RVHunSpell.h"
@@ -32,6 +34,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fExportCommands = AddArea<tExportCommands>();
+    fPrintCommands = AddArea<tPrintCommands>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();

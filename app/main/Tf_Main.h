@@ -41,6 +41,8 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+class tExportCommands;
+class tPrintCommands;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -148,7 +150,7 @@ public:
     QString CurrentFileName() const override { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
-    TZipMaster &ZipMaster() const { return *fZipMaster; }
+    TZipMaster &ZipMaster() const override { return *fZipMaster; }
     // The whole open sequence with every check and message (also for the recent files and the start-up).
     void OpenFile(const QString &fName);
     // The whole save sequence; true when fName was written. CurrentFileName is not changed.
@@ -297,6 +299,8 @@ private:
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    tExportCommands *fExportCommands = nullptr;
+    tPrintCommands *fPrintCommands = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
