@@ -14,7 +14,7 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
         {"mi_File",
          "&File",
          {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Export", "-",
-          "rvActionPageSetup", "ac_File_PrintPreview", "ac_File_Print", "-", "ac_File_Protect",
+          "ac_File_PageSetup", "ac_File_PrintPreview", "ac_File_Print", "-", "ac_File_Protect",
           "ac_File_Lock", "ac_File_Properties", "-", "ac_File_Exit"}},
         {"mi_Edit",
          "&Edit",

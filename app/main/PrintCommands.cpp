@@ -51,7 +51,7 @@ std::span<const tActionDefFor<tPrintCommands>> tPrintCommands::Table()
         {"ac_File_Print", "&Print...", "Ctrl+P", "Print", &tPrintCommands::ac_File_PrintExecute},
         {"ac_File_PrintPreview", "Print Pre&view...", "Ctrl+F2", "Print Preview",
          &tPrintCommands::ac_File_PrintPreviewExecute},
-        {"rvActionPageSetup", "Pa&ge Setup...", "", "Page Setup", &tPrintCommands::rvActionPageSetupExecute},
+        {"ac_File_PageSetup", "Pa&ge Setup...", "", "Page Setup", &tPrintCommands::ac_File_PageSetupExecute},
     };
     return table;
 }
@@ -228,7 +228,7 @@ void tPrintCommands::ToPrintPreview()
     TakeMargins();
 }
 
-void tPrintCommands::rvActionPageSetupExecute()
+void tPrintCommands::ac_File_PageSetupExecute()
 {
     Tdlg_PageSetup dialog(Printer().pageLayout(), Window().DialogParent());
     if (ExecDialog(dialog) != QDialog::Accepted)

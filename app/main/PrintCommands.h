@@ -46,7 +46,7 @@ private:
     static std::span<const tActionDefFor<tPrintCommands>> Table();
     void ac_File_PrintExecute() { ToPrint(); }
     void ac_File_PrintPreviewExecute() { ToPrintPreview(); }
-    void rvActionPageSetupExecute();
+    void ac_File_PageSetupExecute();
     // One submenu: five join-type items in one exclusive group, a separator, "List Only".
     struct tSubmenu
     {

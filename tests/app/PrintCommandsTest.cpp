@@ -94,7 +94,7 @@ TEST_F(PrintCommandsTest, CommandsMenusAndToolbarButtons)
     EXPECT_EQ(Action("ac_File_Print")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     EXPECT_EQ(Action("ac_File_PrintPreview")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F2")));
     QMenu *file = window->Menu(QStringLiteral("mi_File"));
-    for (const char *name : {"ac_File_Print", "ac_File_PrintPreview", "rvActionPageSetup"})
+    for (const char *name : {"ac_File_Print", "ac_File_PrintPreview", "ac_File_PageSetup"})
         EXPECT_TRUE(file->actions().contains(Action(name))) << name;
     // The mnemonics of export and printing are taken by no other entry of the File menu.
     QStringList letters;
@@ -103,7 +103,7 @@ TEST_F(PrintCommandsTest, CommandsMenusAndToolbarButtons)
         letters << (at >= 0 && at + 1 < a->text().size() ? a->text().mid(at + 1, 1).toLower() : QString());
     }
     for (const char *name :
-         {"ac_File_Export", "ac_File_Print", "ac_File_PrintPreview", "rvActionPageSetup"}) {
+         {"ac_File_Export", "ac_File_Print", "ac_File_PrintPreview", "ac_File_PageSetup"}) {
         const QString letter = letters.value(file->actions().indexOf(Action(name)));
         EXPECT_FALSE(letter.isEmpty()) << name;
         EXPECT_EQ(letters.count(letter), 1) << name << " " << letters.join(' ').toStdString();
@@ -275,7 +275,7 @@ TEST_F(PrintCommandsTest, PageSetupMarginsGoIntoTheSettingsAndThePrintout)
         left->setValue(31);
         d.accept();
     });
-    Trigger("rvActionPageSetup");
+    Trigger("ac_File_PageSetup");
     EXPECT_EQ(Options().RVPrint__LeftMarginMM, 31);
     EXPECT_EQ(Options().RVPrint__TopMarginMM, 20);
     // Cancel changes nothing.
@@ -283,6 +283,6 @@ TEST_F(PrintCommandsTest, PageSetupMarginsGoIntoTheSettingsAndThePrintout)
         d.findChild<QSpinBox *>(QStringLiteral("se_LeftMargin"))->setValue(5);
         d.reject();
     });
-    Trigger("rvActionPageSetup");
+    Trigger("ac_File_PageSetup");
     EXPECT_EQ(Options().RVPrint__LeftMarginMM, 31);
 }
