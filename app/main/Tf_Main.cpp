@@ -2,6 +2,7 @@
 
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
+#include "app/main/ImportCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
 #include "platform/richedit/RVHunSpell.h"
@@ -32,6 +33,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fImport = AddArea<tImportCommands>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();
