@@ -258,14 +258,25 @@ bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName
         }
         if (message.isEmpty()) {
             tCardFileReadResult result;
+            QString why;
             {
                 const tBusyProgress progress(QStringLiteral("Importing file"));
-                result = ReadCompressedCardFile(fName, password, aCardfile);
+                result = ReadCompressedCardFile(fName, password, aCardfile, &why);
             }
-            if (result == tCardFileReadResult::Ok)
+            switch (result) {
+            case tCardFileReadResult::Ok:
                 return true;
-            message = result == tCardFileReadResult::WrongPassword ? QStringLiteral("wrong password")
-                                                                   : QStringLiteral("zip stream error");
+            case tCardFileReadResult::WrongPassword:
+                message = QStringLiteral("wrong password");
+                break;
+            case tCardFileReadResult::StreamError:
+                message = QStringLiteral("zip stream error");
+                break;
+            case tCardFileReadResult::Refused:
+                // Trying again cannot make a refused entry readable.
+                ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, why));
+                return false;
+            }
         }
         if (!AskRetry(message))
             return false;
