@@ -482,6 +482,10 @@ void Tf_Main::ShowMergedCards(bool selectMarked)
         if (anyMarked) {
             fLV->selectionModel()->clearSelection();
             SelectMarkedCards();
+            // The rows were selected with the list's reactions held back: the editor and the status bar
+            // follow the new selection here.
+            ShowCard(GetCurrentCard());
+            UpdateStatusBar();
         }
     } else {
         GoToFirstCard();

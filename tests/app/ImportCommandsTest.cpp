@@ -348,6 +348,11 @@ TEST_F(ImportCommandsTest, DuplicateTable)
                         selected << card->Title();
                     EXPECT_TRUE(selected.contains(QStringLiteral("N"))) << name;
                     EXPECT_FALSE(selected.contains(QStringLiteral("C"))) << name;
+                    // The editor and the status bar follow the new selection.
+                    EXPECT_EQ(window->CurrentCard(), window->SelectedCards().value(0)) << name;
+                    EXPECT_EQ(window->StatusBarText(2),
+                              QStringLiteral("Selected: %1").arg(window->SelectedCards().size()))
+                        << name;
                     EXPECT_EQ(window->LVModel()->rowCount(), CurrentCardFile->Cards->Count()) << name;
                 }
             }
