@@ -12,9 +12,11 @@ class QWidget;
 class TCard;
 class TRVRuler;
 class TRichViewEdit;
+class TZipMaster;
 class Tf_Options;
 class tActionList;
 class tCardFile;
+class tCardGroup;
 
 // The parts of the window the View menu shows and hides.
 enum class tViewPart { Groups, Header, Ruler, StatusBar };
@@ -29,6 +31,8 @@ public:
     // The open card file (never null while the window exists).
     virtual tCardFile &CardFile() const = 0;
     virtual QString CurrentFileName() const = 0; // empty while untitled
+    // The zip component; its Password and AddEncrypt are the open file's protection.
+    virtual TZipMaster &ZipMaster() const = 0;
     // The card in the editor, nullptr when none is shown.
     virtual TCard *CurrentCard() const = 0;
     // The cards of the selected rows of the list, in row order.
@@ -49,6 +53,19 @@ public:
     virtual void SetModified(bool value) = 0;
     // Rebuilds the visible list from the file, the group tab and the filter.
     virtual void UpdateList() = 0;
+
+    // The group whose tab is selected; nullptr on the special tabs.
+    virtual tCardGroup *CurrentGroup() const = 0;
+    // A card about to be deleted leaves the list and the editor; nothing is stored into it.
+    virtual void ReleaseCard(TCard *aCard) = 0;
+    // A new group of the open file with its tab and menu entries.
+    virtual tCardGroup *CreateNewGroup(const QString &aTitle) = 0;
+    // Tabs and menu entries for the groups of the open file that have none yet.
+    virtual void AddGroupsFromCardfile() = 0;
+    // After cards joined the file: the tab of all cards, the list rebuilt, the status bar's panels, and
+    // either the cards marked NeedSelect selected (selectMarked; every mark is cleared) or the first card
+    // shown.
+    virtual void ShowMergedCards(bool selectMarked) = 0;
 
     // The parent for dialogs and message boxes.
     virtual QWidget *DialogParent() = 0;

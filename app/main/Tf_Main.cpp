@@ -4,7 +4,10 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
+#include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
+#include "app/main/ImportCommands.h"
+#include "app/main/PrintCommands.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/TaskPanel.h"
 #include "app/main/WindowLayout.h"
@@ -44,8 +47,11 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     SetProgressOwner(this);
     fTaskPanel = AddArea<tTaskPanel>();
     fWindowLayout = AddArea<tWindowLayout>();
+    fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
     fSpelling = AddArea<tSpellCommands>();
+    fExportCommands = AddArea<tExportCommands>();
+    fPrintCommands = AddArea<tPrintCommands>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();

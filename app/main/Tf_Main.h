@@ -44,6 +44,9 @@ class tBookmark;
 struct tHeaderLook;
 class tTaskPanel;
 class tWindowLayout;
+class tExportCommands;
+class tPrintCommands;
+class tImportCommands;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -92,6 +95,7 @@ public:
     TRVRuler *Ruler() const override { return fRVRuler; }
     QDockWidget *ListPanel() const override { return fListPanel; }
     QStringList ActionNames() const;
+    tImportCommands *ImportCommands() const { return fImport; }
     // Names listed by the menu and toolbar tables that no action has; empty when the tables are right.
     QStringList UnknownActionNames() const { return fUnknownActionNames; }
 
@@ -125,7 +129,7 @@ public:
     // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
     void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
     const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
-    tCardGroup *CurrentGroup() const { return fCurrentGroup; }
+    tCardGroup *CurrentGroup() const override { return fCurrentGroup; }
     void SetFilterText(const QString &text) { fFilterText = text; }
     const QString &FilterText() const { return fFilterText; }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
@@ -152,6 +156,8 @@ public:
     QString StatusBarText(int panel) const;
     void SortList(int Order);
     void SelectMarkedCards();
+    void ReleaseCard(TCard *aCard) override;
+    void ShowMergedCards(bool selectMarked) override;
     void LV_BeginUpdate() { fLV_Updating = true; }
     void LV_EndUpdate() { fLV_Updating = false; }
     bool LV_Updating() const { return fLV_Updating; }
@@ -165,7 +171,7 @@ public:
     QString CurrentFileName() const override { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
-    TZipMaster &ZipMaster() const { return *fZipMaster; }
+    TZipMaster &ZipMaster() const override { return *fZipMaster; }
     // The whole open sequence with every check and message (also for the recent files and the start-up).
     void OpenFile(const QString &fName) override;
     // The whole save sequence; true when fName was written. CurrentFileName is not changed.
@@ -310,6 +316,9 @@ private:
     std::vector<tCommandArea *> fAreas;
     tTaskPanel *fTaskPanel = nullptr;
     tWindowLayout *fWindowLayout = nullptr;
+    tExportCommands *fExportCommands = nullptr;
+    tPrintCommands *fPrintCommands = nullptr;
+    tImportCommands *fImport = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
@@ -548,9 +557,9 @@ public:
     void GoToAllGroups();
     void GoToNextTab();
     void GoToPreviousTab();
-    tCardGroup *CreateNewGroup(const QString &aTitle);
+    tCardGroup *CreateNewGroup(const QString &aTitle) override;
     void AddNewGroup(const QString &aTitle);
-    void AddGroupsFromCardfile();
+    void AddGroupsFromCardfile() override;
     void DeleteGroupsTabs();
     void MoveCardsToGroup(tCardGroup *theGroup);
     void UpdateGroupHeader();
