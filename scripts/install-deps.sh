@@ -11,6 +11,7 @@ packages=(
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip libxml2-utils pandoc imagemagick
+  oxygen-icon-theme
 )
 
 missing=()

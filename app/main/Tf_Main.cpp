@@ -2,6 +2,11 @@
 
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
+#include "app/main/EditorEditCommands.h"
+#include "app/main/InsertCommands.h"
+#include "app/main/ParagraphCommands.h"
+#include "app/main/TableCommands.h"
+#include "app/main/TextCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
 #include "platform/richedit/RVHunSpell.h"
@@ -32,6 +37,11 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fEditCommands = AddArea<tEditCommands>();
+    fTextCommands = AddArea<tTextCommands>();
+    fParagraphCommands = AddArea<tParagraphCommands>();
+    fInsertCommands = AddArea<tInsertCommands>();
+    fTableCommands = AddArea<tTableCommands>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();

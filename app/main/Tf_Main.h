@@ -41,6 +41,11 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+class tEditCommands;
+class tTableCommands;
+class tInsertCommands;
+class tParagraphCommands;
+class tTextCommands;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -297,6 +302,12 @@ private:
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    // The editor's command areas.
+    tEditCommands *fEditCommands = nullptr;
+    tTextCommands *fTextCommands = nullptr;
+    tParagraphCommands *fParagraphCommands = nullptr;
+    tInsertCommands *fInsertCommands = nullptr;
+    tTableCommands *fTableCommands = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
@@ -462,6 +473,9 @@ public:
     void StopLiveSpelling();             // removes the underlines
     TLiveSpelling *LiveSpelling() const; // nullptr while stopped
     void MakeSuggestionsMenu(QMenu *menu, const QPoint &pos); // pos in RV's viewport
+    // RV's pop-up menu for a click at pos (in RV's viewport): the editor's items, then the program's.
+    std::unique_ptr<QMenu> RVAPopupMenuPopup(const QPoint &pos);
+    void InsertRVAction(QMenu *menu, const char *name); // "-" for a separator
 
 private:
     static std::span<const tActionDef> SpellActions();
@@ -509,7 +523,8 @@ public:
 private:
     static std::span<const tActionDef> EditActions();
     void CreateCardEditor();
-    void ApplyEditorSettings(); // from SetToForm
+    void ApplyEditorSettings();        // from SetToForm
+    void FillHeaderPopup(QMenu *menu); // pm_Header
     bool RVKeyDown(QKeyEvent *event);
     void RVChange();
     void RescanURLSoon();
@@ -525,6 +540,7 @@ private:
     TRichViewEdit *fRV_Header = nullptr;
     TRVRuler *fRVRuler = nullptr;
     QLabel *flbl_pn_Card = nullptr;
+    QLabel *fimg_Card = nullptr;
     QComboBox *fcb_Font = nullptr;
     QComboBox *fcb_FontSize = nullptr;
     bool fNeedRescanURL = false;
