@@ -88,9 +88,11 @@ Tf_Paragraph::Tf_Paragraph(const tParagraphValues &values, QWidget *parent)
     fse_SpaceAfter = NewSpin(spacing, "se_SpaceAfter", 0, 2000, values.SpaceAfter);
     fcb_LineSpacingType = new QComboBox(spacing);
     fcb_LineSpacingType->setObjectName(QStringLiteral("cb_LineSpacingType"));
-    // In the order of TRVLineSpacingType.
-    fcb_LineSpacingType->addItems({QStringLiteral("Multiple (%)"), QStringLiteral("Space between lines"),
-                                   QStringLiteral("At least"), QStringLiteral("Exactly")});
+    // In the order of TRVLineSpacingType. A card stores only these two kinds; the others (from RTF) are
+    // offered only to a paragraph that has them, so the dialog never makes what a save would lose.
+    fcb_LineSpacingType->addItems({QStringLiteral("Multiple (%)"), QStringLiteral("Space between lines")});
+    if (values.LineSpacingType == rvlsLineHeightAtLeast || values.LineSpacingType == rvlsLineHeightExact)
+        fcb_LineSpacingType->addItems({QStringLiteral("At least"), QStringLiteral("Exactly")});
     fcb_LineSpacingType->setCurrentIndex(int(values.LineSpacingType));
     fse_LineSpacing = NewSpin(spacing, "se_LineSpacing", 0, 1000, values.LineSpacing);
     spacingForm->addRow(QStringLiteral("&Before:"), fse_SpaceBefore);

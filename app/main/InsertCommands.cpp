@@ -121,6 +121,7 @@ void tInsertCommands::rvActionInsertPictureExecute()
     auto picture = std::make_unique<TRVGraphicItemInfo>();
     // The file's own bytes are kept for the classes a card stores as they are; others become PNG.
     QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
     const QString className = format == "png"    ? QStringLiteral("TPNGObject")
                               : format == "jpeg" ? QStringLiteral("TJPEGImage")

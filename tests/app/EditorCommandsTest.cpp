@@ -20,6 +20,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -113,6 +114,8 @@ public:
         EXPECT_NE(card, nullptr) << title.toStdString();
         if (!card)
             return doc;
+        // As the card editor reads bodies: link targets are text tags.
+        doc.Properties.Options |= rvoTagsArePChars;
         TRichViewXML xml;
         xml.SetRichView(&doc);
         xml.SetLoadTagMode(true);
@@ -328,7 +331,7 @@ TEST_F(EditorCommandsTest, EachCommandIsOneUndoStepAndItsResultSurvivesSaveAndRe
              Child<QSpinBox>(dlg, "se_FirstIndent")->setValue(-10);
              Child<QSpinBox>(dlg, "se_SpaceBefore")->setValue(6);
              Child<QSpinBox>(dlg, "se_SpaceAfter")->setValue(8);
-             Child<QComboBox>(dlg, "cb_LineSpacingType")->setCurrentIndex(int(rvlsLineHeightExact));
+             Child<QComboBox>(dlg, "cb_LineSpacingType")->setCurrentIndex(int(rvlsSpaceBetween));
              Child<QSpinBox>(dlg, "se_LineSpacing")->setValue(20);
              Child<QCheckBox>(dlg, "chb_KeepWithNext")->setChecked(true);
              Child<QCheckBox>(dlg, "chb_KeepLinesTogether")->setChecked(true);
@@ -340,7 +343,7 @@ TEST_F(EditorCommandsTest, EachCommandIsOneUndoStepAndItsResultSurvivesSaveAndRe
              EXPECT_EQ(p.FirstIndent, -10);
              EXPECT_EQ(p.SpaceBefore, 6);
              EXPECT_EQ(p.SpaceAfter, 8);
-             EXPECT_EQ(p.LineSpacingType, rvlsLineHeightExact);
+             EXPECT_EQ(p.LineSpacingType, rvlsSpaceBetween);
              EXPECT_EQ(p.LineSpacing, 20);
              EXPECT_TRUE(p.Options.testFlag(rvpaoKeepWithNext));
              EXPECT_TRUE(p.Options.testFlag(rvpaoKeepLinesTogether));
@@ -676,6 +679,75 @@ TEST_F(EditorCommandsTest, ToolbarsShowIconsOnlyAndEveryButtonHasOne)
     }
     EXPECT_TRUE(window->UnknownActionNames().isEmpty())
         << window->UnknownActionNames().join(' ').toStdString();
+}
+
+TEST_F(EditorCommandsTest, CtrlKMakesChangesAndRemovesTheLinkUnderTheCaret)
+{
+    NewCard(QStringLiteral("L"), QStringLiteral("Hello world"));
+    const auto links = [](const TRVDocument &d) {
+        QStringList found;
+        for (int i = 0; i < d.RVData.ItemCount(); ++i) {
+            const TCustomRVItemInfo &item = d.RVData.Item(i);
+            if (item.IsText() && d.Style().TextStyles[item.StyleNo()].Jump)
+                found += d.RVData.GetItemText(i) + QLatin1Char('=') + item.Tag.Text;
+        }
+        return found;
+    };
+    RV()->SetSelection(6, 11);
+    SetNextDialogAnswer([](QDialog &d) {
+        Child<QLineEdit>(d, "e_Target")->setText(QStringLiteral("https://example.org/"));
+        EXPECT_EQ(d.findChild<QPushButton *>(QStringLiteral("b_Remove")), nullptr) << "no link to remove yet";
+        d.accept();
+    });
+    QTest::keyClick(RV(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(links(RV()->Document()), QStringList{QStringLiteral("world=https://example.org/")});
+    EXPECT_EQ(RV()->toPlainText(), QStringLiteral("Hello world"))
+        << "Ctrl+K did not delete to the line's end";
+
+    // The caret inside the link edits the whole link.
+    RV()->SetCaretPosition(8);
+    SetNextDialogAnswer([](QDialog &d) {
+        EXPECT_EQ(Child<QLineEdit>(d, "e_Text")->text(), QStringLiteral("world"));
+        EXPECT_EQ(Child<QLineEdit>(d, "e_Target")->text(), QStringLiteral("https://example.org/"));
+        Child<QLineEdit>(d, "e_Text")->setText(QStringLiteral("planet"));
+        Child<QLineEdit>(d, "e_Target")->setText(QStringLiteral("card:Planet"));
+        d.accept();
+    });
+    Trigger("rvActionInsertHyperlink");
+    EXPECT_EQ(links(SavedBody(QStringLiteral("L"))), QStringList{QStringLiteral("planet=card:Planet")});
+
+    RV()->SetCaretPosition(9);
+    SetNextDialogAnswer([](QDialog &d) { Child<QPushButton>(d, "b_Remove")->click(); });
+    Trigger("rvActionInsertHyperlink");
+    const TRVDocument saved = SavedBody(QStringLiteral("L"));
+    EXPECT_TRUE(links(saved).isEmpty());
+    QString text;
+    for (int i = 0; i < saved.RVData.ItemCount(); ++i)
+        text += saved.RVData.GetItemText(i);
+    EXPECT_EQ(text, QStringLiteral("Hello planet"));
+}
+
+TEST_F(EditorCommandsTest, ThePopUpMenuAddsSelectAllAndPasteSpecialAndTheTableMenuInTables)
+{
+    NewCard(QStringLiteral("P"), QStringLiteral("Hello"));
+    const auto names = [this] {
+        std::unique_ptr<QMenu> menu = window->RVAPopupMenuPopup(RV()->cursorRect().center());
+        QStringList found;
+        for (QAction *action : menu->actions())
+            found += action->menu() ? action->menu()->objectName() : action->objectName();
+        return found;
+    };
+    QStringList items = names();
+    EXPECT_TRUE(items.contains(QStringLiteral("rvActionSelectAll")));
+    EXPECT_TRUE(items.contains(QStringLiteral("rvActionPasteSpecial")));
+    EXPECT_LT(items.indexOf(QStringLiteral("rvActionSelectAll")),
+              items.indexOf(QStringLiteral("rvActionPasteSpecial")));
+    EXPECT_FALSE(items.contains(QStringLiteral("mi_Table")));
+    RV()->MoveCaretToEnd();
+    SetNextDialogAnswer([](QDialog &d) { d.accept(); });
+    Trigger("rvActionInsertTable");
+    CaretInCell(0, 0);
+    EXPECT_TRUE(names().contains(QStringLiteral("mi_Table")));
 }
 
 } // namespace
