@@ -1,4 +1,5 @@
 #include "app/controls/uGradientPanel.h"
+#include "app/main/SpellCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
@@ -514,4 +515,47 @@ bool Tf_Main::RVKeyDown(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+// The editor's pop-up menu: the standard edit commands, and with live spelling the suggestions for the
+// word under the mouse.
+std::unique_ptr<QMenu> Tf_Main::RVAPopupMenuPopup(const QPoint &pos)
+{
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("RVAPopupMenu"));
+    const auto insert = [&](const char *name) { InsertRVAction(menu.get(), name); };
+    // The editor's own items, with the table's commands while the caret is in a table.
+    for (const char *name : {"rvActionCut", "rvActionCopy", "rvActionPaste", "-", "rvActionFontEx",
+                             "rvActionParagraph", "rvActionInsertHyperlink"})
+        insert(name);
+    if (fRV->CaretInTable()) {
+        if (QMenu *table = Menu(QStringLiteral("mi_Table"))) {
+            insert("-");
+            menu->addMenu(table);
+        }
+    }
+    for (const char *name : {"-", "ac_CurrStyleToHeader", "rvActionSelectAll", "-", "rvActionPasteSpecial"})
+        insert(name);
+    if (Options().chb_LiveSpellChecking__checked && !fRV->isReadOnly()) {
+        insert("-");
+        fSpelling->MakeSuggestionsMenu(menu.get(), pos);
+    }
+    return menu;
+}
+
+void Tf_Main::InsertRVAction(QMenu *menu, const char *name)
+{
+    if (qstrcmp(name, kSeparator) == 0) {
+        menu->addSeparator();
+        return;
+    }
+    // A command whose area has not been built into this window is left out.
+    if (QAction *action = Action(QString::fromLatin1(name)))
+        menu->addAction(action);
+}
+
+void Tf_Main::RVPopup(const QPoint &pos)
+{
+    std::unique_ptr<QMenu> menu = RVAPopupMenuPopup(pos);
+    menu->exec(fRV->viewport()->mapToGlobal(pos));
 }
