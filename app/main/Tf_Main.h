@@ -46,6 +46,7 @@ class tTableCommands;
 class tInsertCommands;
 class tParagraphCommands;
 class tTextCommands;
+class tImportCommands;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -84,6 +85,7 @@ public:
     bool IsReadOnly() const override;
     void StoreCurrentCard() override;
     QStringList ActionNames() const;
+    tImportCommands *ImportCommands() const { return fImport; }
     // Names listed by the menu and toolbar tables that no action has; empty when the tables are right.
     QStringList UnknownActionNames() const { return fUnknownActionNames; }
 
@@ -117,7 +119,7 @@ public:
     // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
     void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
     const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
-    tCardGroup *CurrentGroup() const { return fCurrentGroup; }
+    tCardGroup *CurrentGroup() const override { return fCurrentGroup; }
     void SetFilterText(const QString &text) { fFilterText = text; }
     const QString &FilterText() const { return fFilterText; }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
@@ -143,6 +145,8 @@ public:
     QString StatusBarText(int panel) const;
     void SortList(int Order);
     void SelectMarkedCards();
+    void ReleaseCard(TCard *aCard) override;
+    void ShowMergedCards(bool selectMarked) override;
     void LV_BeginUpdate() { fLV_Updating = true; }
     void LV_EndUpdate() { fLV_Updating = false; }
     bool LV_Updating() const { return fLV_Updating; }
@@ -301,6 +305,7 @@ private:
     tParagraphCommands *fParagraphCommands = nullptr;
     tInsertCommands *fInsertCommands = nullptr;
     tTableCommands *fTableCommands = nullptr;
+    tImportCommands *fImport = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
@@ -539,9 +544,9 @@ public:
     void GoToAllGroups();
     void GoToNextTab();
     void GoToPreviousTab();
-    tCardGroup *CreateNewGroup(const QString &aTitle);
+    tCardGroup *CreateNewGroup(const QString &aTitle) override;
     void AddNewGroup(const QString &aTitle);
-    void AddGroupsFromCardfile();
+    void AddGroupsFromCardfile() override;
     void DeleteGroupsTabs();
     void MoveCardsToGroup(tCardGroup *theGroup);
     void UpdateGroupHeader();
