@@ -4,10 +4,12 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/EditorEditCommands.h"
+#include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
 #include "app/main/ImportCommands.h"
 #include "app/main/InsertCommands.h"
 #include "app/main/ParagraphCommands.h"
+#include "app/main/PrintCommands.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/TableCommands.h"
 #include "app/main/TextCommands.h"
@@ -48,6 +50,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fParagraphCommands = AddArea<tParagraphCommands>();
     fInsertCommands = AddArea<tInsertCommands>();
     fTableCommands = AddArea<tTableCommands>();
+    fExportCommands = AddArea<tExportCommands>();
+    fPrintCommands = AddArea<tPrintCommands>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();
