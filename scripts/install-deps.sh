@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip libxml2-utils pandoc imagemagick poppler-utils python3
   desktop-file-utils appstream
+  oxygen-icon-theme
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev
