@@ -217,8 +217,11 @@ void Tf_Main::ac_RenameCardExecute()
 void Tf_Main::ac_Card_PropertiesExecute()
 {
     const QList<TCard *> cards = SelectedCards();
-    if (cards.isEmpty())
+    if (cards.isEmpty() || IsReadOnly())
         return;
+    // The shown card's typing is stored (and timed) before the dialog shows its times, so that the times
+    // the user chooses are the last word.
+    UpdateCurrentCard();
     const bool single = cards.size() == 1;
     TCard *first = cards.first();
     Tdlg_Card_Properties dialog(this);
@@ -325,6 +328,9 @@ void Tf_Main::lbl_pn_CardClick()
 void Tf_Main::LockCards()
 {
     const bool locked = Action(QStringLiteral("ac_File_Lock"))->isChecked();
+    // A damaged body is read-only whatever the mode says, so that it is never stored back.
+    if (fRV)
+        fRV->setReadOnly(locked || fCurrentCardDamaged);
     for (const char *name : {"ac_Card_New", "ac_Card_Delete", "ac_Groups_New"}) {
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(!locked);
@@ -346,8 +352,6 @@ void Tf_Main::ApplyCardLock(const TCard *aCard)
         const QSignalBlocker block(lock);
         lock->setChecked(locked);
     }
-    if (fRV)
-        fRV->setReadOnly(locked || fCurrentCardDamaged);
     LockCards();
 }
 

@@ -231,7 +231,7 @@ void Tf_Main::ac_DialExecute()
 
 void Tf_Main::ac_Dial_SetPhoneNrExecute()
 {
-    if (!fCurrentCard)
+    if (!fCurrentCard || IsReadOnly())
         return;
     fCurrentCard->SetPhoneNr(fe_Dial->text());
     SetModified(true);
@@ -239,7 +239,7 @@ void Tf_Main::ac_Dial_SetPhoneNrExecute()
 
 void Tf_Main::ac_Dial_ResetPhoneNrExecute()
 {
-    if (!fCurrentCard || fCurrentCard->PhoneNr().isEmpty())
+    if (!fCurrentCard || fCurrentCard->PhoneNr().isEmpty() || IsReadOnly())
         return;
     fCurrentCard->SetPhoneNr(QString());
     UpdateDial();

@@ -106,7 +106,7 @@ TLiveSpelling *Tf_Main::LiveSpelling() const
 void Tf_Main::StartLiveSpelling()
 {
     if (!fLiveSpelling)
-        fLiveSpelling = new TLiveSpelling(*fRVSpell, fRV->document());
+        fLiveSpelling = new TLiveSpelling(*fRVSpell, fRV);
     fLiveSpelling->SetActive(true);
     // At once, not when the event loop next runs, so the marks are there when the command ends.
     fLiveSpelling->rehighlight();

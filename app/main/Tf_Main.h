@@ -7,6 +7,7 @@
 #include "platform/richview/RVTypes.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -474,7 +475,7 @@ private:
     void ac_Tools_AddDictionaryExecute();
     void RVPopup(const QPoint &pos);
     std::unique_ptr<TRVHunSpell> fRVSpell;
-    TLiveSpelling *fLiveSpelling = nullptr; // owned by RV's document
+    QPointer<TLiveSpelling> fLiveSpelling; // owned by RV, it follows RV's documents
 
     QString fCurrentFileName; // empty while untitled
     bool fSaving = false;

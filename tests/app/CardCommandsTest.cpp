@@ -456,6 +456,53 @@ TEST_F(CardCommandsTest, ReadOnlyModeWarnsUntilTheBoxIsTicked)
     EXPECT_EQ(UnansweredDialogs(), 0);
 }
 
+// Read-only mode (F11) means nothing in the file changes, whichever way the change is tried: typing in the
+// card shown, Card Properties, the phone number, pasted cards and a card added from the filter box.
+TEST_F(CardCommandsTest, ReadOnlyModeRefusesEveryChangeOfTheFile)
+{
+    TCard *alpha = Card("Alpha");
+    ASSERT_TRUE(window->GotoCard(alpha));
+    Trigger("ac_Card_Copy"); // copying stays allowed; its paste is tried below
+    Options().DontShowAgain_Lock = true;
+    Trigger("ac_File_Lock");
+    ASSERT_TRUE(window->IsReadOnly());
+    const QString modifiedAt = alpha->ModifiedAt();
+
+    window->RV()->setFocus();
+    QTest::keyClicks(window->RV(), QStringLiteral("typed"));
+    EXPECT_FALSE(window->RV()->toPlainText().contains(QStringLiteral("typed")));
+
+    SetNextDialogAnswer([](QDialog &dialog) {
+        Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
+        ClickOk(dialog);
+    });
+    Action("ac_Card_Properties")->setEnabled(true); // the command itself must refuse, not only its item
+    Trigger("ac_Card_Properties");
+    ClearDialogAnswers();
+    EXPECT_FALSE(alpha->Locked());
+
+    window->e_Dial()->setText(QStringLiteral("999"));
+    Action("ac_Dial_SetPhoneNr")->setEnabled(true);
+    Trigger("ac_Dial_SetPhoneNr");
+    EXPECT_EQ(alpha->PhoneNr(), QStringLiteral("555-1234"));
+
+    Action("ac_Card_Paste")->setEnabled(true);
+    Trigger("ac_Card_Paste");
+    EXPECT_EQ(CardCount(), 3);
+
+    PromptHook::PushButton(QMessageBox::Yes);
+    window->SetFilterBoxText(QStringLiteral("No such card"));
+    QTest::keyClick(window->e_Filter(), Qt::Key_Return);
+    EXPECT_EQ(CardCount(), 3);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+
+    window->SetFilterBoxText(QString());
+    ASSERT_TRUE(window->GotoCard(Card("Beta")));
+    EXPECT_EQ(alpha->ModifiedAt(), modifiedAt);
+    EXPECT_FALSE(window->Modified()) << "nothing in the file changed";
+}
+
 TEST_F(CardCommandsTest, IconPickerSetsRemovesAndDefaultsIcons)
 {
     QListWidget *picker = window->lv_CardIcons();

@@ -125,14 +125,13 @@ TEST_F(HelpAboutTest, TheHelpMenuListsItsCommandsInOrder)
 
 TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
 {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(ProgramVersion()).hasMatch())
-        << ProgramVersion().toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(\\d{4}\\.\\d\\d\\.\\d\\d\\)$"))
-                    .match(ProgramVersionDate())
-                    .hasMatch())
-        << ProgramVersionDate().toStdString();
+    // One version everywhere: the about box, the window caption and the update check use the same text.
+    EXPECT_EQ(ProgramVersion(), QStringLiteral("4.1.08"));
+    EXPECT_EQ(ProgramVersionDate(), QStringLiteral("(2011.11.19)"));
 
     Tf_Main window;
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - qorCardfile ") + ProgramVersion()))
+        << window.windowTitle().toStdString();
     bool seen = false;
     SetNextDialogAnswer([&](QDialog &d) {
         auto *about = qobject_cast<tf_About *>(&d);
