@@ -111,6 +111,9 @@ void Tf_Main::SetModified(bool value)
     if (fModified == value)
         return;
     fModified = value;
+    // A file being edited is a file open, named or not: "No File Opened" would be wrong from here on.
+    if (value)
+        ShowStatusBarPanels();
     emit ModifiedChanged(value);
 }
 
@@ -207,6 +210,7 @@ bool Tf_Main::SaveAsCommand()
         return false;
     fCurrentFileName = QFileInfo(name).absoluteFilePath();
     UpdateFormCaption();
+    ShowStatusBarPanels();
     return true;
 }
 
