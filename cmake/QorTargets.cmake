@@ -69,7 +69,7 @@ function(qor_add_tests name)
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES
       LABELS "${labels}"
-      ENVIRONMENT "${env}QT_QPA_PLATFORM=offscreen;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/data"
+      ENVIRONMENT "${env}QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=;DICPATH=;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/data"
       TIMEOUT 900)
   endforeach()
 endfunction()

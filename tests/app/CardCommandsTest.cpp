@@ -345,6 +345,32 @@ TEST_F(CardCommandsTest, RenameTakesTheTypedTitle)
     EXPECT_TRUE(window->Modified());
 }
 
+// A click on the row already selected only selects it, so a Delete after it deletes the card; renaming in
+// place takes a slow second click (or F2, or a double click).
+TEST_F(CardCommandsTest, OneClickOnTheSelectedRowDoesNotStartRenaming)
+{
+    window->GotoCard(Card("Beta"));
+    QWidget *viewport = window->LV()->viewport();
+    const QPoint beta = window->LV()->visualRect(window->LVModel()->index(1)).center();
+    window->LV()->setFocus();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_NE(window->LV()->state(), QAbstractItemView::EditingState) << "one click renames nothing";
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta); // the slow second click
+    EXPECT_EQ(window->LV()->state(), QAbstractItemView::EditingState);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_NE(window->LV()->state(), QAbstractItemView::EditingState);
+
+    window->LV()->setFocus();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    AnswerDelete(QMessageBox::Yes);
+    QTest::keyClick(window->LV(), Qt::Key_Delete);
+    EXPECT_EQ(Card("Beta"), nullptr) << "Delete after a click deletes the card";
+    EXPECT_EQ(CardCount(), 2);
+}
+
 TEST_F(CardCommandsTest, PropertiesOfOneCardChangeTitleTimesAndLock)
 {
     TCard *beta = Card("Beta");

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -138,6 +139,9 @@ TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
         ASSERT_NE(about, nullptr);
         seen = true;
         EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
+        EXPECT_FALSE(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << "a dialog has no minimise and maximise buttons";
+        EXPECT_TRUE(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         EXPECT_EQ(about->lbl_Version()->text(), QStringLiteral("Version ") + ProgramVersion());
         EXPECT_EQ(about->lbl_VersionDate()->text(), ProgramVersionDate());
         EXPECT_EQ(about->lbl_URL()->text(), QStringLiteral("visit QOR Cardfile Web Site"));
@@ -230,6 +234,10 @@ TEST_F(HelpAboutTest, HelpOpensAtTheContentsAndAtNamedTopics)
     Tf_Help *help = HelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
+    // Whole, in the middle of the screen.
+    const QRect area = help->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(help->frameGeometry())) << "the help window opens on the screen";
+    EXPECT_LE((help->frameGeometry().center() - area.center()).manhattanLength(), 40);
     EXPECT_EQ(help->CurrentTopic(), QStringLiteral("index"));
     EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Contents")));
 
