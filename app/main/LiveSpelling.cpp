@@ -4,6 +4,8 @@
 #include "platform/richedit/TRichViewEdit.h"
 
 #include <QColor>
+#include <QSignalBlocker>
+#include <QTextDocument>
 
 TLiveSpelling::TLiveSpelling(const TRVHunSpell &speller, TRichViewEdit *editor)
     : QSyntaxHighlighter(static_cast<QObject *>(editor))
@@ -15,6 +17,14 @@ TLiveSpelling::TLiveSpelling(const TRVHunSpell &speller, TRichViewEdit *editor)
         if (fActive)
             rehighlight();
     });
+}
+
+TLiveSpelling::~TLiveSpelling()
+{
+    if (QTextDocument *shown = document()) {
+        const QSignalBlocker quiet(shown);
+        setDocument(nullptr);
+    }
 }
 
 QTextCharFormat TLiveSpelling::MisspelledFormat()

@@ -19,6 +19,9 @@ class TLiveSpelling : public QSyntaxHighlighter
 
 public:
     TLiveSpelling(const TRVHunSpell &speller, TRichViewEdit *editor);
+    // Goes with the editor: taking its marks off then must not reach the editor's owner, which is being
+    // destroyed itself.
+    ~TLiveSpelling() override;
 
     // Stopped, it marks nothing; the marks change on the next rehighlight.
     bool Active() const { return fActive; }

@@ -49,7 +49,7 @@ protected:
         }
         window->SetToForm(true);
         window->AddGroupsFromCardfile();
-        ShowTab(QStringLiteral("all"));
+        window->UpdateList(); // the tab of all cards and an empty filter box, no card shown yet
     }
 
     void TearDown() override
@@ -241,9 +241,9 @@ TEST_F(BookmarkTest, GoBackReturnsToThePreviousCardAndThenForth)
     back->trigger();
     EXPECT_EQ(Shown(), QStringLiteral("Card 3"));
 
-    // Going back also restores the tab the card was seen on.
+    // Going back also restores the tab the card was seen on: clicking the tab showed its first card.
     ShowTab(QStringLiteral("Even"));
-    window->GotoCardInd(3); // Card 8
+    ASSERT_EQ(Shown(), QStringLiteral("Card 2"));
     back->trigger();
     EXPECT_EQ(StripTab(), QStringLiteral("all"));
     EXPECT_EQ(window->SelectedTabCaption(), QStringLiteral("all"));

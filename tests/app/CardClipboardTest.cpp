@@ -5,6 +5,7 @@
 #include "app/oOptions.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 #include "tests/support/TestFiles.h"
 

@@ -5,6 +5,7 @@
 #include "app/oOptions.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -349,18 +351,24 @@ TEST_F(CardCommandsTest, RenameTakesTheTypedTitle)
 // place takes a slow second click (or F2, or a double click).
 TEST_F(CardCommandsTest, OneClickOnTheSelectedRowDoesNotStartRenaming)
 {
+    const auto renaming = [this] {
+        for (const QLineEdit *editor : window->LV()->findChildren<QLineEdit *>())
+            if (editor->isVisible())
+                return true;
+        return false;
+    };
     window->GotoCard(Card("Beta"));
     QWidget *viewport = window->LV()->viewport();
     const QPoint beta = window->LV()->visualRect(window->LVModel()->index(1)).center();
     window->LV()->setFocus();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta);
     QTest::qWait(QApplication::doubleClickInterval() + 200);
-    EXPECT_NE(window->LV()->state(), QAbstractItemView::EditingState) << "one click renames nothing";
+    EXPECT_FALSE(renaming()) << "one click renames nothing";
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta); // the slow second click
-    EXPECT_EQ(window->LV()->state(), QAbstractItemView::EditingState);
+    EXPECT_TRUE(renaming());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_NE(window->LV()->state(), QAbstractItemView::EditingState);
+    EXPECT_FALSE(renaming());
 
     window->LV()->setFocus();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta);
@@ -527,6 +535,7 @@ TEST_F(CardCommandsTest, ReadOnlyModeRefusesEveryChangeOfTheFile)
     ASSERT_TRUE(window->GotoCard(Card("Beta")));
     EXPECT_EQ(alpha->ModifiedAt(), modifiedAt);
     EXPECT_FALSE(window->Modified()) << "nothing in the file changed";
+    QFile::remove(Tf_Main::GetClipboardFileName()); // the copy is no other test's business
 }
 
 TEST_F(CardCommandsTest, IconPickerSetsRemovesAndDefaultsIcons)

@@ -349,13 +349,13 @@ TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
 // "Assign to Group" menu.
 TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
 {
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->Cards->ClearCards();
-    CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
     {
         Tf_Main window;
         window.show();
+        // Showing the window starts an untitled file; the cards come after it.
+        QCoreApplication::processEvents();
+        CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
+        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
         window.AddGroupsFromCardfile();
         window.UpdateList();
         ASSERT_TRUE(window.GoToFirstCard());

@@ -258,6 +258,7 @@ TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
     PromptHook::SetScripted(true);
     auto window = std::make_unique<Tf_Main>();
     window->show();
+    cards.clear(); // the fixture's cards went with the window's new file
     AddCards();
     CurrentCardFile->Groups->ClearGroups();
     tCardGroup *work = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
