@@ -182,8 +182,8 @@ void TCards::ClearCards()
     for (const TCard *c : cards)
         if (c->ParentXMLtag && c->XMLtag())
             byParent[c->ParentXMLtag].insert(c->XMLtag());
-    for (const auto &entry : byParent) {
-        const std::unordered_set<const TXMLTag *> &tags = entry.second;
+    for (auto &entry : byParent) {
+        const auto &tags = entry.second;
         entry.first->Items.DeleteIf([&tags](const TXMLTag *t) { return tags.count(t) != 0; });
     }
     for (TCard *c : cards) {

@@ -7,7 +7,6 @@
 #include "platform/richview/RVTypes.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -17,6 +16,8 @@
 #include <vector>
 
 class InstanceChannel;
+class tHelpCommands;
+class tSpellCommands;
 class QComboBox;
 class QDockWidget;
 class QKeyEvent;
@@ -34,8 +35,6 @@ class QTimer;
 class TCard;
 class TGradientPanel;
 class TMCTabSet;
-class TLiveSpelling;
-class TRVHunSpell;
 class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
@@ -43,6 +42,7 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+class tImportCommands;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -73,11 +73,15 @@ public:
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
+    Tf_Options *OptionsDialog() const override;
+    tHelpCommands &HelpCommands() const { return *fHelpCommands; }
+    tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
     tCardFile &CardFile() const override;
     bool IsReadOnly() const override;
     void StoreCurrentCard() override;
     QStringList ActionNames() const;
+    tImportCommands *ImportCommands() const { return fImport; }
     // Names listed by the menu and toolbar tables that no action has; empty when the tables are right.
     QStringList UnknownActionNames() const { return fUnknownActionNames; }
 
@@ -111,7 +115,7 @@ public:
     // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
     void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
     const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
-    tCardGroup *CurrentGroup() const { return fCurrentGroup; }
+    tCardGroup *CurrentGroup() const override { return fCurrentGroup; }
     void SetFilterText(const QString &text) { fFilterText = text; }
     const QString &FilterText() const { return fFilterText; }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
@@ -137,6 +141,8 @@ public:
     QString StatusBarText(int panel) const;
     void SortList(int Order);
     void SelectMarkedCards();
+    void ReleaseCard(TCard *aCard) override;
+    void ShowMergedCards(bool selectMarked) override;
     void LV_BeginUpdate() { fLV_Updating = true; }
     void LV_EndUpdate() { fLV_Updating = false; }
     bool LV_Updating() const { return fLV_Updating; }
@@ -152,7 +158,7 @@ public:
     // The zip component; its Password and AddEncrypt are the open file's protection.
     TZipMaster &ZipMaster() const { return *fZipMaster; }
     // The whole open sequence with every check and message (also for the recent files and the start-up).
-    void OpenFile(const QString &fName);
+    void OpenFile(const QString &fName) override;
     // The whole save sequence; true when fName was written. CurrentFileName is not changed.
     bool SaveFile(const QString &fName);
     QString MakeFormCaption(const QString &fName) const;
@@ -252,19 +258,9 @@ private:
     // Tray (Tray.cpp).
     void mi_closeClick();
 
-    // Help (HelpCommands.cpp) and the USB copy wizard (UsbCommands.cpp). The lbl_ handlers serve the
-    // links of the task panel's "Getting Started" page.
-    void lbl_UserGuideClick();
-    void lbl_WhatIsNewClick();
-    void lbl_HomePageClick();
-    static std::span<const tActionDef> HelpActions();
-    static std::span<const tActionDef> UsbActions();
-    void ac_Help_ContentsExecute();
-    void ac_Help_HomePageExecute();
-    void ac_Help_OpenSampleFileExecute();
-    void ac_Help_CheckVersionExecute();
-    void ac_Help_AboutExecute();
-    void ac_Tools_FlashExecute();
+    // Command areas.
+    tHelpCommands *fHelpCommands = nullptr;
+    tSpellCommands *fSpelling = nullptr;
 
     // Card list (CardList.cpp).
     static std::span<const tActionDef> CardListActions();
@@ -300,6 +296,7 @@ private:
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    tImportCommands *fImport = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
@@ -457,29 +454,7 @@ private:
     void ac_OptionsExecute();
     void FillStartupGroups();
 
-    // Spelling (SpellCommands.cpp, LiveSpelling.cpp): the checker RVSpell and its dictionaries, the full
-    // check, live underlining in RV and the suggestions of RV's pop-up menu.
-public:
-    TRVHunSpell &RVSpell() const { return *fRVSpell; }
-    void InitRVSpell();                  // empties the checker and points it at the dictionaries folder
-    void StartLiveSpelling();            // underlines the misspelt words of RV from now on
-    void StopLiveSpelling();             // removes the underlines
-    TLiveSpelling *LiveSpelling() const; // nullptr while stopped
-    void MakeSuggestionsMenu(QMenu *menu, const QPoint &pos); // pos in RV's viewport
-
 private:
-    static std::span<const tActionDef> SpellActions();
-    void CreateSpelling();
-    void ApplySpellingSettings(bool DlgOnly);
-    void TakeSpellingSettings();
-    void FillDictionaryList(); // call point: before the options dialog is shown
-    void TakeDictionaryList(); // call point: after the options dialog's OK
-    void ac_Tools_SpellingExecute();
-    void ac_Tools_AddDictionaryExecute();
-    void RVPopup(const QPoint &pos);
-    std::unique_ptr<TRVHunSpell> fRVSpell;
-    QPointer<TLiveSpelling> fLiveSpelling; // owned by RV, it follows RV's documents
-
     QString fCurrentFileName; // empty while untitled
     bool fSaving = false;
     bool fEnding = false;
@@ -515,6 +490,7 @@ private:
     void CreateCardEditor();
     void ApplyEditorSettings(); // from SetToForm
     bool RVKeyDown(QKeyEvent *event);
+    void RVPopup(const QPoint &pos);
     void RVChange();
     void RescanURLSoon();
     bool RVPaste(const QMimeData &source);
@@ -555,9 +531,9 @@ public:
     void GoToAllGroups();
     void GoToNextTab();
     void GoToPreviousTab();
-    tCardGroup *CreateNewGroup(const QString &aTitle);
+    tCardGroup *CreateNewGroup(const QString &aTitle) override;
     void AddNewGroup(const QString &aTitle);
-    void AddGroupsFromCardfile();
+    void AddGroupsFromCardfile() override;
     void DeleteGroupsTabs();
     void MoveCardsToGroup(tCardGroup *theGroup);
     void UpdateGroupHeader();
