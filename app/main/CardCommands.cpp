@@ -328,7 +328,7 @@ void Tf_Main::lbl_pn_CardClick()
 void Tf_Main::LockCards()
 {
     const bool locked = Action(QStringLiteral("ac_File_Lock"))->isChecked();
-    // A damaged body is read-only whatever the mode says, so that it is never stored back.
+    // The editor follows the mode too, so that switching it on stops typing into the shown card.
     if (fRV)
         fRV->setReadOnly(locked || fCurrentCardDamaged);
     for (const char *name : {"ac_Card_New", "ac_Card_Delete", "ac_Groups_New"}) {
