@@ -82,6 +82,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
     setTabOrder(fLV, fe_Filter);
     setTabOrder(fe_Filter, fRV);
+    ReachShortcutsFromTheWholeWindow();
     SetupFileCommands();
     FormCreate();
 }
@@ -107,6 +108,18 @@ void Tf_Main::CreateActions()
     }
     for (tCommandArea *area : fAreas)
         area->CreateActions(fActions);
+}
+
+// A shortcut works only where its action is placed: commands that sit on no menu, or only on the list's or
+// the editor's own menus, would answer their keys in those widgets alone. The window carries them all.
+void Tf_Main::ReachShortcutsFromTheWholeWindow()
+{
+    for (const QString &name : fActions.Names()) {
+        QAction *action = fActions.Find(name);
+        if (action && !action->shortcut().isEmpty())
+            addAction(action);
+    }
+    addAction(fmi_Card_AssignToGroup->menuAction());
 }
 
 QAction *Tf_Main::Action(const QString &name) const
