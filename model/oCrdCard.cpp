@@ -45,6 +45,7 @@ std::unique_ptr<TCard> TCard::CreateFromXMLtag(TXMLTag *tg)
 
 TCard::~TCard()
 {
+    KeysChanged();
     Clear();
 }
 
@@ -62,18 +63,21 @@ void TCard::SetUID(const QString &Value)
 
 void TCard::SetTitle(const QString &Value)
 {
+    KeysChanged();
     fTitle = Value;
     WriteAttr("title", Value, QString());
 }
 
 void TCard::SetCreatedAt(const QString &Value)
 {
+    KeysChanged();
     fCreatedAt = Value;
     WriteAttr("created", Value, QString());
 }
 
 void TCard::SetModifiedAt(const QString &Value)
 {
+    KeysChanged();
     fModifiedAt = Value;
     WriteAttr("modified", Value, QString());
 }
@@ -86,6 +90,7 @@ void TCard::SetPhoneNr(const QString &Value)
 
 void TCard::SetIconID(int Value)
 {
+    KeysChanged();
     fIconID = Value;
     WriteAttr("iconID", QString::number(Value), QStringLiteral("-1"));
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -183,6 +184,9 @@ void Tf_Main::SetSelectedTab(const QString &caption, tCardGroup *group)
 
 void Tf_Main::UpdateList()
 {
+    // This rebuild takes the filter text as it is; a rebuild still waiting for typed keys is done with.
+    if (fFilterTimer)
+        fFilterTimer->stop();
     UpdateCurrentCard();
     const QString upperFilter = QLocale().toUpper(fFilterText);
     fLVModel->SetDefaultIcon(Options().DefaultCardIcon);
@@ -191,13 +195,13 @@ void Tf_Main::UpdateList()
         fRebuildingList = true;
         const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
         VisibleCards->Clear();
-        for (const TCards::Entry &entry : CurrentCardFile->Cards->List()) {
-            if (MatchesGroup(entry.Card) && MatchesFilter(entry.Card, upperFilter))
-                VisibleCards->AddCard(entry.Card);
+        // The cards stand in the list's order already: a rebuild only leaves out what does not match.
+        for (const tCardSortIndex::Row &row :
+             fCardOrder.Rows(*CurrentCardFile->Cards, VisibleCards->SortBy())) {
+            if (MatchesFilterTitle(row.UpperTitle, upperFilter) && MatchesGroup(row.Card))
+                VisibleCards->AddCard(row.Card);
         }
         fLVModel->SetRowCount(VisibleCards->Count());
-        VisibleCards->Sort();
-        fLVModel->RowsChanged();
     }
     ShowCard(GetCurrentCard());
     UpdateStatusBar();
@@ -220,7 +224,13 @@ bool Tf_Main::MatchesFilter(const TCard *aCard, const QString &upperFilter) cons
 {
     if (upperFilter.isEmpty())
         return true;
-    const QString title = QLocale().toUpper(aCard->Title());
+    return MatchesFilterTitle(QLocale().toUpper(aCard->Title()), upperFilter);
+}
+
+bool Tf_Main::MatchesFilterTitle(const QString &title, const QString &upperFilter) const
+{
+    if (upperFilter.isEmpty())
+        return true;
     const tOptions &o = Options();
     const int pos = o.chb_FilterWholeWords__checked ? PosWholeWord(upperFilter, title)
                                                     : static_cast<int>(title.indexOf(upperFilter)) + 1;

@@ -4,6 +4,7 @@
 #include "app/main/CommandArea.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
+#include "model/oCrdCards.h"
 #include "platform/richview/RVTypes.h"
 
 #include <QMainWindow>
@@ -117,6 +118,7 @@ public:
     void UpdateList() override;                                  // the only rebuild of VisibleCards
     bool MatchesGroup(const TCard *aCard) const;
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
+    bool MatchesFilterTitle(const QString &upperTitle, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
     TCard *GetCurrentCard() const;         // card of the first selected row
     int ItemIndex() const;                 // first selected row, -1 when none
@@ -320,6 +322,7 @@ private:
     bool fRebuildingList = false; // rows come and go: selection signals are not the user's
     bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
     TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
+    tCardSortIndex fCardOrder;    // every card in the list's order, kept between rebuilds
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.
 public:
@@ -381,6 +384,7 @@ private:
     void CreateFilterBox();
     void CreateSearchDialogs();
     void e_FilterChange();
+    void ApplyFilterText(); // the list follows the filter box's text now
     bool e_FilterKeyDown(QKeyEvent *event);
     void e_FilterEnter();
     void ac_ClearFilterExecute();
@@ -399,6 +403,7 @@ private:
     QWidget *fpg_AdvancedSearch = nullptr;
     QWidget *fpn_Filter = nullptr;
     QLineEdit *fe_Filter = nullptr;
+    QTimer *fFilterTimer = nullptr; // keys typed within one pass of the event loop make one rebuild
     QToolButton *fb_Filter = nullptr;
     qint32 fFilterColor = 0;
     TFindReplaceDialog *fdlg_Find = nullptr;
