@@ -57,6 +57,7 @@ void TCard::WriteAttr(const QByteArray &name, const QString &value, const QStrin
 
 void TCard::SetUID(const QString &Value)
 {
+    KeysChanged();
     fUID = Value;
     WriteAttr("UID", Value, QString());
 }

@@ -46,7 +46,8 @@ public:
     TXMLTag *XMLtag() const { return fXMLtag; }
     void SetXMLtag(TXMLTag *Value) { fXMLtag = Value; }
 
-    // Counts every change of what the card lists sort and filter by (title, times, icon) and every card
+    // Counts every change of what the card lists sort, filter and group by (UID, title, times, icon) and
+    // every card
     // added to or taken from an owning list, program-wide: an unchanged count means an order built
     // earlier still holds.
     static quint64 KeysGeneration() { return sKeysGeneration; }

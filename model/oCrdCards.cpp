@@ -271,7 +271,7 @@ const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &sourc
     fRows.reserve(source.List().size());
     const QLocale upper;
     for (const TCards::Entry &e : source.List())
-        fRows.push_back({e.Card, upper.toUpper(e.Card->Title())});
+        fRows.push_back({e.Card, upper.toUpper(e.Card->Title()), e.Card->UID().toCaseFolded()});
     if (sortBy >= 0 && sortBy <= 3 && fRows.size() > 1)
         SortByKeys(fRows, sortBy, [](const Row &r) { return r.Card; });
     fSource = &source;

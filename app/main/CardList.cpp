@@ -198,7 +198,7 @@ void Tf_Main::UpdateList()
         // The cards stand in the list's order already: a rebuild only leaves out what does not match.
         for (const tCardSortIndex::Row &row :
              fCardOrder.Rows(*CurrentCardFile->Cards, VisibleCards->SortBy())) {
-            if (MatchesFilterTitle(row.UpperTitle, upperFilter) && MatchesGroup(row.Card))
+            if (MatchesFilterTitle(row.UpperTitle, upperFilter) && MatchesGroupFolded(row.FoldedUID))
                 VisibleCards->AddCard(row.Card);
         }
         fLVModel->SetRowCount(VisibleCards->Count());
@@ -217,6 +217,17 @@ bool Tf_Main::MatchesGroup(const TCard *aCard) const
     if (fSelectedTabCaption == kTabUngrouped)
         return !CurrentCardFile->Groups->ContainsCard(aCard);
     // No group and no special tab: a state the tabs never leave standing, so nothing passes.
+    return false;
+}
+
+bool Tf_Main::MatchesGroupFolded(const QString &foldedUID) const
+{
+    if (fCurrentGroup)
+        return fCurrentGroup->ContainsFoldedUID(foldedUID);
+    if (fSelectedTabCaption == kTabAll)
+        return true;
+    if (fSelectedTabCaption == kTabUngrouped)
+        return !CurrentCardFile->Groups->ContainsFoldedUID(foldedUID);
     return false;
 }
 

@@ -132,6 +132,12 @@ void Tf_Main::e_FilterChange()
     ApplyFilterText();
 }
 
+void Tf_Main::FlushFilterText()
+{
+    if (fFilterTimer->isActive())
+        ApplyFilterText();
+}
+
 void Tf_Main::ApplyFilterText()
 {
     fFilterTimer->stop();
@@ -148,11 +154,13 @@ void Tf_Main::SetFilterBoxText(const QString &text)
         return;
     }
     fe_Filter->setText(text);
+    FlushFilterText();
 }
 
 void Tf_Main::ac_ClearFilterExecute()
 {
     fe_Filter->clear();
+    FlushFilterText();
     GoToFirstCard();
     FocusFilter();
 }
@@ -185,9 +193,6 @@ void Tf_Main::FocusListIfNotEmpty()
 
 bool Tf_Main::e_FilterKeyDown(QKeyEvent *event)
 {
-    // Enter, Down and the rest act on the list of the text in the box, not on one a key behind.
-    if (fFilterTimer->isActive())
-        ApplyFilterText();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     if (mods == Qt::NoModifier) {
@@ -197,10 +202,13 @@ bool Tf_Main::e_FilterKeyDown(QKeyEvent *event)
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Enter and Down act on the list of the text in the box, not on one a key behind.
+            FlushFilterText();
             e_FilterEnter();
             return true;
         case Qt::Key_Down:
         case Qt::Key_F6:
+            FlushFilterText();
             FocusListIfNotEmpty();
             return true;
         default:

@@ -117,6 +117,7 @@ public:
     void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
     void UpdateList() override;                                  // the only rebuild of VisibleCards
     bool MatchesGroup(const TCard *aCard) const;
+    bool MatchesGroupFolded(const QString &foldedUID) const; // the same for a case-folded UID
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
     bool MatchesFilterTitle(const QString &upperTitle, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
@@ -385,6 +386,7 @@ private:
     void CreateSearchDialogs();
     void e_FilterChange();
     void ApplyFilterText(); // the list follows the filter box's text now
+    void FlushFilterText(); // ... when a rebuild for typed keys is still waiting
     bool e_FilterKeyDown(QKeyEvent *event);
     void e_FilterEnter();
     void ac_ClearFilterExecute();
