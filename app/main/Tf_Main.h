@@ -130,7 +130,8 @@ public:
     bool GoToCardByTitle(const QString &aTitle);
     bool GoToFirstCard();
     bool GoToNextCard();
-    void ShowCard(TCard *aCard) override; // the one way a card is shown in the editor
+    bool GoToNextCardWith(const QString &text); // the next card whose stored text may hold text
+    void ShowCard(TCard *aCard) override;       // the one way a card is shown in the editor
     void SetNavigationActions();
     void UpdateCardActions();
     void UpdateStatusBar();

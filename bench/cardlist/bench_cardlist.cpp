@@ -1,5 +1,6 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/TFindReplaceDialog.h"
+#include "app/main/AdvancedSearch.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
@@ -31,7 +32,8 @@
 //   drawn, beside the same titles in Qt's own QSortFilterProxyModel and QListView typed the same way;
 // - UpdateList with and without a filter text, on the tab of all cards and on a group's tab, in each
 //   sort order; a full scroll through the list page by page; Select All;
-// - Find of a text that is in no card, beside `grep -c -F -i` of the same text in the card file.
+// - Find of a text that is in no card, beside `grep -c -F -i` of the same text in the card file;
+// - the advanced search for it, beside reading and searching every card body.
 // Each figure is the median of RUNS runs (default 9) unless it says otherwise.
 namespace {
 
@@ -261,5 +263,32 @@ int main(int argc, char **argv)
     PrintRatio("Find of a text in no card", findMs, grepMs, "grep -c -F -i");
     std::printf("  target < 1000 ms; grep counted %s line(s)\n",
                 grep.readAllStandardOutput().trimmed().constData());
+
+    // The advanced search for two terms in no card, on the whole file; beside it, reading every body and
+    // searching it, as a search that loads each card's text must.
+    tAdvancedSearchSettings settings;
+    settings.SearchFor = missing;
+    tCardGroup results(nullptr, QStringLiteral("results"));
+    std::vector<TCard *> cards;
+    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+        cards.push_back(e.Card);
+    QElapsedTimer advancedTimer;
+    advancedTimer.start();
+    tAdvancedSearch(settings).Run(cards, results, [] { return std::vector<TCard *>(); });
+    const double advancedMs = Ms(advancedTimer);
+    const int bodies = qMin(static_cast<int>(cards.size()), 2000);
+    QElapsedTimer bodyTimer;
+    bodyTimer.start();
+    int found = 0;
+    const tAdvancedSearch byBody(settings);
+    for (int i = 0; i < bodies; ++i) {
+        const QString body = tAdvancedSearch::CardBodyText(cards[static_cast<std::size_t>(i)]);
+        found += byBody.SearchInCardText(body, QStringLiteral("zebra")) ||
+                 byBody.SearchInCardText(body, QStringLiteral("quokka"));
+    }
+    const double bodyMs = Ms(bodyTimer) * static_cast<double>(cards.size()) / bodies;
+    PrintRatio("Advanced search, two terms in no card", advancedMs, bodyMs, "every body read");
+    std::printf("  (every body read: %d bodies timed, scaled to %d cards; %d found)\n", bodies,
+                static_cast<int>(cards.size()), found);
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "app/dialogs/DialogHook.h"
+#include "app/dialogs/TFindReplaceDialog.h"
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
 
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,12 +74,80 @@ protected:
 
     QString Shown() const { return window->CurrentCard() ? window->CurrentCard()->Title() : QString(); }
 
+    int Completions() const
+    {
+        int n = 0;
+        for (const PromptHook::Prompt &p : PromptHook::Shown())
+            n += p.text == QStringLiteral("Search complete");
+        return n;
+    }
+
     QTemporaryDir dir;
     tOptions saved;
     std::unique_ptr<Tf_Main> window;
 };
 
 } // namespace
+
+// Find passes over the cards whose text cannot hold the search text, and still finds it split over runs
+// of different styles, in a table cell and with the letter case of the card.
+TEST_F(LargeListTest, FindStopsAtEveryCardHoldingTheTextAndOnlyThere)
+{
+    window->OpenFile(WriteCards(dir, 30, [](int i) -> QByteArray {
+        if (i == 17)
+            return "\r\n<utext>a nee</utext>\r\n<utext textstyleno=\"1\" br=\"0\">dle here</utext>";
+        if (i == 25)
+            return "\r\n<table rows=\"1\" cols=\"1\">\r\n<row>\r\n<cell>\r\n<utext>Needle</utext>\r\n</cell>"
+                   "\r\n</row>\r\n</table>";
+        return "\r\n<utext>nothing to see on card " + QByteArray::number(i) + "</utext>";
+    }));
+    ASSERT_EQ(window->LVModel()->rowCount(), 30);
+    window->Action(QStringLiteral("ac_Edit_Find"))->trigger();
+    TFindReplaceDialog *find = window->dlg_Find();
+    find->SetFindText(QStringLiteral("needle"));
+    const struct
+    {
+        bool matchCase;
+        const char *stops;
+    } cases[] = {
+        {false, "Card 017|Card 025|Card 001"},
+        {true, "Card 017|Card 001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stops);
+        find->SetMatchCase(c.matchCase);
+        window->GoToFirstCard();
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        QStringList stops;
+        for (int i = 0; i < 3 && Completions() == 0; ++i) {
+            find->FindNextButton()->click();
+            stops << Shown();
+            if (Completions() == 0) {
+                EXPECT_EQ(window->CardEditor()->SelectedText().toLower(), QStringLiteral("needle"));
+            }
+        }
+        EXPECT_EQ(stops.join(QLatin1Char('|')), QString::fromLatin1(c.stops));
+        EXPECT_EQ(Completions(), 1);
+    }
+    find->close();
+
+    // Replace All reaches the same cards; a match in another letter case is left as it is.
+    window->GoToFirstCard();
+    window->Action(QStringLiteral("ac_Edit_Replace"))->trigger();
+    TFindReplaceDialog *replace = window->dlg_Replace();
+    replace->SetFindText(QStringLiteral("needle"));
+    replace->SetReplaceText(QStringLiteral("pin"));
+    replace->SetMatchCase(false);
+    replace->ReplaceAllButton()->click();
+    replace->close();
+    QStringList bodies;
+    for (const int row : {16, 24}) {
+        window->GotoCardInd(row);
+        bodies << window->CardEditor()->toPlainText().simplified();
+    }
+    EXPECT_EQ(bodies, QStringList({QStringLiteral("a pin here"), QStringLiteral("Needle")}));
+}
 
 // With many cards, keys typed into the filter box together make one rebuild; whatever then acts on the
 // list (Enter, Down, another rebuild) sees the list of the whole text.
