@@ -169,12 +169,13 @@ public:
     // This instance handed its file over to another one and is ending.
     bool Ending() const { return fEnding; }
     static bool IsSampleFile(const QString &fName);
+    // Showing the window the first time runs the start-up work once the window is on the screen.
+    void setVisible(bool visible) override;
 
 signals:
     void ModifiedChanged(bool modified);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
