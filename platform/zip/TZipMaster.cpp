@@ -37,7 +37,9 @@ constexpr qint64 kChunkSize = 256 * 1024;
 // Deflate cannot shrink data by more than about 1:1032, so an entry that claims to be larger
 // is lying about its size; we never reserve more than an honest entry could need.
 constexpr qint64 kMaxDeflateRatio = 1032;
-constexpr zip_uint32_t kDeflateLevel = 6;
+// Chosen by measurement on a 72 MB card file: level 4 takes 0.71 s of processor time where zlib's
+// default 6 takes 1.61 s, for an archive of 10.7 MB instead of 8.8 MB (level 1: 0.54 s, 12.4 MB).
+constexpr zip_uint32_t kDeflateLevel = 4;
 constexpr qint64 kMaxInMemory = std::numeric_limits<qsizetype>::max() / 2;
 
 enum class ReadResult { Ok, NeedPassword, WrongPassword, Damaged, Unsupported, SinkFailed };
@@ -744,8 +746,8 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
                          .arg(Quoted(entryName), Quoted(name), LibzipText(zip_get_error(archive.get()))));
             return false;
         }
-        // libzip's own default is level 9, several times slower than zlib's default for a
-        // few percent; card files are saved often (autosave), so we take zlib's default.
+        // libzip's own default is level 9, several times slower for a few percent; card files are
+        // saved often (autosave), so we take a fast level (see kDeflateLevel).
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                      kDeflateLevel) != 0) {
             SetError(TZipError::WriteFailed,
