@@ -4,6 +4,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/HelpCommands.h"
+#include "app/main/ImportCommands.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
@@ -34,6 +35,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
     fSpelling = AddArea<tSpellCommands>();
     CreateActions();
