@@ -3,8 +3,10 @@
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
+#include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
 #include "app/main/ImportCommands.h"
+#include "app/main/PrintCommands.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
@@ -38,6 +40,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
     fSpelling = AddArea<tSpellCommands>();
+    fExportCommands = AddArea<tExportCommands>();
+    fPrintCommands = AddArea<tPrintCommands>();
     CreateActions();
     CreateCardList();
     CreateCardEditor();
