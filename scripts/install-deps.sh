@@ -10,7 +10,7 @@ packages=(
   libzip-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zip unzip libxml2-utils pandoc imagemagick
+  zip unzip libxml2-utils pandoc imagemagick python3
 )
 
 missing=()

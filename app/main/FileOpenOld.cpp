@@ -1,6 +1,7 @@
 #include "app/URLScan.h"
 #include "app/import/OldFormatHost.h"
 #include "app/main/Tf_Main.h"
+#include "app/oCustomStyles.h"
 #include "docxml/RVXMLMisc.h"
 #include "docxml/RichViewXML.h"
 #include "model/OldCardConversion.h"
@@ -31,24 +32,12 @@
 
 namespace {
 
-// The sheet a converted body starts from, the one the card editor starts every card with.
-std::shared_ptr<TRVStyle> NewOldBodyStyle()
-{
-    auto style = std::make_shared<TRVStyle>();
-    TFontInfo &text = style->TextStyles[0];
-    text.StyleName = QStringLiteral("Default");
-    text.FontName = QStringLiteral("Verdana");
-    text.Unicode = true;
-    text.Protection = TRVProtectOptions(rvprDeleteProtect);
-    style->ParaStyles[0].StyleName = QStringLiteral("Default");
-    return style;
-}
-
 // The body of an old card as the card editor would hold it: RTF or plain lines, its background,
 // link words turned into links, and (when the file is opened) only the styles it uses.
 TRVDocument OldCardBody(const TOldCardValues &values, bool dropUnusedStyles)
 {
-    TRVDocument doc(true, NewOldBodyStyle());
+    // The sheet the card editor starts every card with.
+    TRVDocument doc(true, NewCardStyle());
     doc.Properties.Options |= rvoTagsArePChars;
     if (values.BodyIsRtf)
         RVLoadRTF(doc, values.Body);

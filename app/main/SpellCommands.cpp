@@ -186,5 +186,9 @@ void Tf_Main::RVPopup(const QPoint &pos)
     std::unique_ptr<QMenu> menu(fRV->createStandardContextMenu(pos));
     if (Options().chb_LiveSpellChecking__checked && !fRV->isReadOnly())
         MakeSuggestionsMenu(menu.get(), pos);
+    if (QAction *toHeader = Action(QStringLiteral("ac_CurrStyleToHeader"))) {
+        menu->addSeparator();
+        menu->addAction(toHeader);
+    }
     menu->exec(fRV->viewport()->mapToGlobal(pos));
 }

@@ -2,6 +2,8 @@
 
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
+#include "app/main/DefaultFormatting.h"
+#include "app/main/StyleCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
 #include "platform/richedit/RVHunSpell.h"
@@ -32,6 +34,10 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fStyleCommands = AddArea<tStyleCommands>();
+    fDefaultFormatting = AddArea<tDefaultFormatting>();
+    connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,
+            &tStyleCommands::SetCustomStyles);
     CreateActions();
     CreateCardList();
     CreateCardEditor();

@@ -41,6 +41,8 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+class tStyleCommands;
+class tDefaultFormatting;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -62,6 +64,9 @@ public:
     void ShowAtStart(bool startMinimized);
 
     const tStartupArguments &StartupArguments() const { return fStartupArguments; }
+    // Command areas.
+    tStyleCommands *StyleCommands() const { return fStyleCommands; }
+    tDefaultFormatting *DefaultFormatting() const { return fDefaultFormatting; }
     // True until the window is first shown; that showing opens the start-up file.
     bool FirstShowPending() const { return fFirstShow; }
 
@@ -128,6 +133,7 @@ public:
     bool GoToFirstCard();
     bool GoToNextCard();
     void ShowCard(TCard *aCard) override; // the one way a card is shown in the editor
+    void ReloadCurrentCard() override;
     void SetNavigationActions();
     void UpdateCardActions();
     void UpdateStatusBar();
@@ -297,6 +303,8 @@ private:
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    tStyleCommands *fStyleCommands = nullptr;
+    tDefaultFormatting *fDefaultFormatting = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
