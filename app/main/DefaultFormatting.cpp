@@ -221,9 +221,11 @@ void tDefaultFormatting::Create()
         connect(header, &QWidget::customContextMenuRequested, this,
                 [header, pm_Header](const QPoint &pos) { pm_Header->popup(header->mapToGlobal(pos)); });
     }
-    if (TRichViewEdit *editor = Window().CardEditor()) {
-        editor->installEventFilter(this);
-        editor->viewport()->installEventFilter(this);
+    fPainterAction = Window().Action(QStringLiteral("ac_FormatPainter"));
+    fEditor = Window().CardEditor();
+    if (fEditor) {
+        fEditor->installEventFilter(this);
+        fEditor->viewport()->installEventFilter(this);
     }
     PrepareRV_Default();
 }
@@ -527,22 +529,22 @@ void tDefaultFormatting::ApplyFormatPainter()
 
 bool tDefaultFormatting::eventFilter(QObject *watched, QEvent *event)
 {
-    const QAction *painter = Window().Action(QStringLiteral("ac_FormatPainter"));
-    if (!painter || !painter->isChecked())
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonRelease)
         return false;
-    TRichViewEdit *editor = Window().CardEditor();
+    if (!fPainterAction || !fPainterAction->isChecked() || !fEditor)
+        return false;
     // Only what the user selects with the mouse or the keyboard is painted; selections the program
     // makes (find, bookmarks, spelling) never reach these events.
-    if (watched == editor && event->type() == QEvent::KeyPress) {
+    if (watched == fEditor && type == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape) {
             SetPainter(false);
             return true;
         }
-        if (IsSelectionKey(key)) {
+        if (IsSelectionKey(key))
             QMetaObject::invokeMethod(this, &tDefaultFormatting::ApplyFormatPainter, Qt::QueuedConnection);
-        }
-    } else if (editor && watched == editor->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == fEditor->viewport() && type == QEvent::MouseButtonRelease) {
         QMetaObject::invokeMethod(this, &tDefaultFormatting::ApplyFormatPainter, Qt::QueuedConnection);
     }
     return false;

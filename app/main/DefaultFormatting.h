@@ -4,6 +4,9 @@
 #include "app/main/CommandArea.h"
 #include "platform/richview/RVStyle.h"
 
+#include <QAction>
+#include <QPointer>
+
 #include <span>
 
 struct tHeaderLook;
@@ -95,5 +98,8 @@ private:
     QPushButton *fb_Default_Font = nullptr;
     QPushButton *fb_Default_Paragraph = nullptr;
     TRVStyle fRVStyle_FormatPainter;
+    // Watched while the painter is on; both go away with the window, possibly before this area.
+    QPointer<QAction> fPainterAction;
+    QPointer<TRichViewEdit> fEditor;
     int fSkippedLocked = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/uStylesProperties.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrd.h"
+#include "platform/richview/RVItem.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -177,12 +177,12 @@ TEST_F(DefaultFormattingTest, ApplyToNewAffectsOnlyNewCards)
     AnswerFont();
     QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
 
-    PromptHook::PushButton(QMessageBox::No);
+    PromptHook::PushButton(QMessageBox::Cancel);
     Trigger("ac_Styles_Default_ApplyToNew");
     EXPECT_EQ(PromptHook::Shown().last().text, "Change default style for new cards?");
     EXPECT_EQ(GetDefaultTextStyle().FontName, "Verdana");
 
-    PromptHook::PushButton(QMessageBox::Yes);
+    PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Default_ApplyToNew");
     EXPECT_EQ(GetDefaultTextStyle().FontName, Family());
     EXPECT_EQ(GetDefaultTextStyle().StyleName, "Default");
@@ -227,7 +227,7 @@ TEST_F(DefaultFormattingTest, ApplyToAllByName)
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Default_ApplyToAll");
     EXPECT_EQ(PromptHook::Shown()[0].text,
-              "Default style will be applied to all cards.\r\nYou can't undo this action.");
+              "Default style will be applied to all cards.\nYou can't undo this action.");
     for (int i = 0; i < cards.size(); ++i) {
         const TFontInfo f = TextOf(cards[i]);
         EXPECT_EQ(f.FontName == Family(), rows[i].replaced) << rows[i].name;

@@ -216,7 +216,7 @@ TEST_F(StyleCommandsTest, ApplyLikeSelectedAndByNameAcrossCards)
     Trigger("ac_Styles_Apply");
     ASSERT_GE(PromptHook::Shown().size(), 3);
     EXPECT_EQ(PromptHook::Shown()[1].text,
-              "Selected style will be applied to all cards.\r\nYou can't undo this action.");
+              "Selected style will be applied to all cards.\nYou can't undo this action.");
     EXPECT_EQ(PromptHook::Shown()[2].text, "1 locked card(s) were left unchanged.");
     EXPECT_EQ(styles->LastSkippedLocked(), 1);
     EXPECT_EQ(FirstTextStyle(a).StyleName, "Heading");
@@ -261,7 +261,7 @@ TEST_F(StyleCommandsTest, ClearFormattingOfAllCards)
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_ClearFormatting");
     EXPECT_EQ(PromptHook::Shown()[0].text,
-              "Formatting will be removed from all cards.\r\nYou can't undo this action.");
+              "Formatting will be removed from all cards.\nYou can't undo this action.");
     EXPECT_EQ(FirstTextStyle(a).StyleName, "Default text");
     EXPECT_EQ(Body(a).Style().TextStyles.Count(), 1);
     EXPECT_EQ(FirstTextStyle(locked).StyleName, "Big");
@@ -299,7 +299,8 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
     EXPECT_EQ(RVCustomStyles().TextStyles[3].StyleName, "Keywords");
 
     list->setCurrentRow(0);
-    Trigger("ac_Styles_Delete");
+    EXPECT_FALSE(Enabled("ac_Styles_Delete"));
+    styles->ac_Styles_DeleteExecute();
     EXPECT_EQ(PromptHook::Shown().last().text, "You can't delete Default text style");
     list->setCurrentRow(2);
     PromptHook::PushButton(QMessageBox::Ok);

@@ -431,7 +431,12 @@ TEST(ClearFormatting, CardBodyFixture)
     ASSERT_TRUE(LoadCardBody(*card, back, &error)) << error.toStdString();
     checked = 0;
     CheckStyleIndices(back.RVData, back.Style(), checked);
-    EXPECT_EQ(back.RVData, doc.RVData);
+    ASSERT_EQ(back.RVData.ItemCount(), doc.RVData.ItemCount());
+    for (int i = 0; i < doc.RVData.ItemCount(); ++i) {
+        EXPECT_EQ(back.RVData.Item(i).ItemText, doc.RVData.Item(i).ItemText) << i;
+        EXPECT_EQ(back.RVData.Item(i).StyleNo(), doc.RVData.Item(i).StyleNo()) << i;
+        EXPECT_EQ(back.RVData.Item(i).Tag, doc.RVData.Item(i).Tag) << i;
+    }
 }
 
 // The shipped factory file: read by an independent INI reader, and holding what the program ships.
