@@ -1,6 +1,7 @@
 #include "model/CardFileContainer.h"
 
 #include "model/oCrdCardFile.h"
+#include "platform/io/WholeWrite.h"
 #include "platform/zip/TZipMaster.h"
 
 #include <QBuffer>
@@ -31,6 +32,20 @@ QByteArray ReadLine(QFile &f)
         line.append(c);
     }
     return line;
+}
+
+// Creates folder and its missing parents, each private to the user: a backup folder holds copies of
+// card files that may themselves be private.
+bool MakePrivatePath(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !MakePrivatePath(path.left(slash)))
+        return false;
+    return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+           QFileInfo(path).isDir();
 }
 
 QString Extension(const QString &name)
@@ -98,30 +113,36 @@ tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &
     zip.SetPassword(password);
     // A wrong password fails at once instead of asking again.
     zip.SetPasswordReqCount(0);
+    const int index = zip.IndexOf(QLatin1String(kCardFileEntryName));
+    if (index >= 0 && !zip.Entry(index).IsRegularFile) {
+        // A symbolic link stored with "zip --symlinks" holds a path, never a card file.
+        if (error)
+            *error =
+                QStringLiteral("its entry \"%1\" is not a plain file").arg(QLatin1String(kCardFileEntryName));
+        return tCardFileReadResult::Refused;
+    }
     QByteArray bytes;
     if (!zip.ExtractFileToStream(QLatin1String(kCardFileEntryName), bytes)) {
         const TZipError code = zip.ErrorCode();
         if (error)
             *error = zip.ErrorMessage();
+        if (code == TZipError::TooLarge)
+            return tCardFileReadResult::Refused;
         return code == TZipError::WrongPassword || code == TZipError::PasswordRequired
                    ? tCardFileReadResult::WrongPassword
                    : tCardFileReadResult::StreamError;
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (beforeReplace)
-        beforeReplace();
-    if (!target.LoadFromStream(buffer, error))
-        return tCardFileReadResult::StreamError;
+    if (!target.LoadFromStream(buffer, error, beforeReplace))
+        return tCardFileReadResult::Refused;
     return tCardFileReadResult::Ok;
 }
 
 bool ReadPlainCardFile(const QString &fName, tCardFile &target, QString *error,
                        const std::function<void()> &beforeReplace)
 {
-    if (beforeReplace)
-        beforeReplace();
-    return target.LoadFromFile(fName, error);
+    return target.LoadFromFile(fName, error, beforeReplace);
 }
 
 bool WriteCardFileContainer(tCardFile &source, const QString &fName, TZipMaster &zip, QString *error)
@@ -149,7 +170,7 @@ QString BackupFileName(const QString &fName, const QString &backupFolder)
     QString folder = info.absolutePath();
     if (!backupFolder.trimmed().isEmpty()) {
         const QDir dir(backupFolder);
-        if (dir.exists() || QDir().mkpath(dir.absolutePath()))
+        if (dir.exists() || MakePrivatePath(dir.absolutePath()))
             folder = dir.absolutePath();
     }
     return QDir(folder).filePath(info.fileName() + QStringLiteral(".bak"));
@@ -175,17 +196,22 @@ bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
+    // The copy is as private as the file it copies.
+    if (!out.setPermissions(in.permissions()))
+        return fail(out.errorString());
     QByteArray chunk;
     while (!in.atEnd()) {
         chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in.errorString());
-        if (out.write(chunk) != chunk.size())
-            return fail(out.errorString());
+        QString why;
+        if (!WriteWhole(out, chunk, &why))
+            return fail(why);
     }
     if (in.error() != QFileDevice::NoError)
         return fail(in.errorString());
-    if (!out.commit())
-        return fail(out.errorString());
+    QString why;
+    if (!CommitWhole(out, &why))
+        return fail(why);
     return true;
 }

@@ -46,18 +46,20 @@ enum class tCardFileReadResult {
     Ok,
     WrongPassword, // the entry is encrypted and the password does not open it
     StreamError,   // no "qorfile4.xml" entry, or it cannot be read (damaged, unsupported, I/O)
+    Refused,       // the entry is no plain file, inflates beyond any real card file, does not fit in
+                   // memory, or holds an incomplete card file
 };
 
 // Reads the entry "qorfile4.xml" of the archive fName with password into target. On failure
 // target is unchanged and *error (when given) says why in words for the user. beforeReplace runs
-// once the entry was read, just before target's cards and groups are destroyed, so whoever shows
-// them can let go first.
+// once the entry was read and found complete, just before target's cards and groups are destroyed,
+// so whoever shows them can let go first.
 tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &password, tCardFile &target,
                                            QString *error = nullptr,
                                            const std::function<void()> &beforeReplace = {});
 
 // Reads a plain card file into target; on failure target keeps its content. beforeReplace runs
-// before the file is read (the reader works piece by piece and replaces at the end).
+// once the file was read and found complete, just before target's content is destroyed.
 bool ReadPlainCardFile(const QString &fName, tCardFile &target, QString *error = nullptr,
                        const std::function<void()> &beforeReplace = {});
 

@@ -2,6 +2,7 @@
 
 #include "model/RVXMLInternal.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/io/WholeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,6 +432,7 @@ void TXMLTree::TakeContentFrom(TXMLTree &Other)
     Items.Clear();
     Attr.Clear();
     Encoding = Other.Encoding;
+    fParsedComplete = Other.fParsedComplete;
     Value = Other.Value;
     UnicodeMode = Other.UnicodeMode;
     ValueType = Other.ValueType;
@@ -470,12 +472,7 @@ bool TXMLTree::SaveToFile(const QString &FileName, bool Tabs, QString *ErrorMess
         f.cancelWriting();
         return false;
     }
-    if (!f.commit()) {
-        if (ErrorMessage)
-            *ErrorMessage = f.errorString();
-        return false;
-    }
-    return true;
+    return CommitWhole(f, ErrorMessage);
 }
 
 void TXMLTree::ExtractBaseFilePath(const QString &FileName)

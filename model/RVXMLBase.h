@@ -214,8 +214,17 @@ public:
 
     void ExtractBaseFilePath(const QString &FileName);
 
+    // Whether the last parse read at least one element and ended outside every element it opened.
+    // The scan itself stays lenient; this lets a reader of whole files tell a document that was cut
+    // off (its root element never closed) from a complete one.
+    bool ParsedComplete() const { return fParsedComplete; }
+
     // Moves Other's whole content (elements, attributes, encoding) into this document.
     void TakeContentFrom(TXMLTree &Other);
+
+private:
+    friend class TXMLReader;
+    bool fParsedComplete = true;
 };
 
 // The writer's growable array of lines; SaveToStream joins them by CR LF, nothing after the last.

@@ -606,6 +606,7 @@ void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)>
             }
         }
     }
+    fTree.fParsedComplete = c == &fTree && !fTree.Items.IsEmpty();
 }
 
 TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)

@@ -1,6 +1,7 @@
 #include "model/RVXMLBase.h"
 #include "model/RVXMLInternal.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/io/WholeWrite.h"
 
 #include <QIODevice>
 
@@ -373,10 +374,8 @@ bool TXMLTree::SaveToStream(QIODevice &Stream, bool Tabs, QString *ErrorMessage)
     out.reserve(kChunk + 4096);
     bool ok = true;
     auto flush = [&] {
-        if (Stream.write(out) != out.size()) {
+        if (!WriteWhole(Stream, out, ErrorMessage)) {
             ok = false;
-            if (ErrorMessage)
-                *ErrorMessage = Stream.errorString();
             return false;
         }
         out.resize(0);

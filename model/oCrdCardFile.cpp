@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <new>
+
 tCardFile::tCardFile()
     : XMLTree(std::make_unique<TXMLTree>(QStringLiteral("UTF-8")))
 {
@@ -60,7 +62,8 @@ void tCardFile::TakeOver(std::unique_ptr<TXMLTree> tree)
     Groups->LoadFromXMLtree();
 }
 
-bool tCardFile::LoadFromFile(const QString &fName, QString *ErrorMessage)
+bool tCardFile::LoadFromFile(const QString &fName, QString *ErrorMessage,
+                             const std::function<void()> &beforeReplace)
 {
     QFile f(fName);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -68,14 +71,35 @@ bool tCardFile::LoadFromFile(const QString &fName, QString *ErrorMessage)
             *ErrorMessage = f.errorString();
         return false;
     }
-    return LoadFromStream(f, ErrorMessage);
+    return LoadFromStream(f, ErrorMessage, beforeReplace);
 }
 
-bool tCardFile::LoadFromStream(QIODevice &aStream, QString *ErrorMessage)
+bool tCardFile::LoadFromStream(QIODevice &aStream, QString *ErrorMessage,
+                               const std::function<void()> &beforeReplace)
 {
-    auto tree = std::make_unique<TXMLTree>(XMLTree->Encoding);
-    if (!tree->LoadFromStream(aStream, ErrorMessage))
+    const auto refuse = [ErrorMessage](const QString &why) {
+        if (ErrorMessage)
+            *ErrorMessage = why;
         return false;
+    };
+    std::unique_ptr<TXMLTree> tree;
+    try {
+        tree = std::make_unique<TXMLTree>(XMLTree->Encoding);
+        if (!tree->LoadFromStream(aStream, ErrorMessage))
+            return false;
+    } catch (const std::bad_alloc &) {
+        tree.reset();
+        return refuse(QStringLiteral("there is not enough memory to read it"));
+    }
+    // The element scan keeps whatever it could read; a card file taken that way would lose every
+    // card after the cut on the next save, and its backup would replace the last good copy.
+    if (!tree->ParsedComplete())
+        return refuse(
+            tree->Items.IsEmpty()
+                ? QStringLiteral("it holds no card file")
+                : QStringLiteral("it is incomplete or damaged: it ends before its root element is closed"));
+    if (beforeReplace)
+        beforeReplace();
     TakeOver(std::move(tree));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -37,9 +38,14 @@ public:
     void SetXMLTags();
 
     // Replace the content by the card file read from the file or stream (from its position to its
-    // end). The current cards and groups are destroyed only once the bytes have been read.
-    [[nodiscard]] bool LoadFromFile(const QString &fName, QString *ErrorMessage = nullptr);
-    [[nodiscard]] bool LoadFromStream(QIODevice &aStream, QString *ErrorMessage = nullptr);
+    // end). The current cards and groups are destroyed only once the bytes have been read whole and
+    // hold a complete document: a file cut off before its root element closes, one holding no
+    // element at all, or one too large for the memory is refused with a reason, and nothing changes.
+    // beforeReplace runs just before the current content is destroyed.
+    [[nodiscard]] bool LoadFromFile(const QString &fName, QString *ErrorMessage = nullptr,
+                                    const std::function<void()> &beforeReplace = {});
+    [[nodiscard]] bool LoadFromStream(QIODevice &aStream, QString *ErrorMessage = nullptr,
+                                      const std::function<void()> &beforeReplace = {});
     void LoadFromBytes(const QByteArray &Bytes);
 
     [[nodiscard]] bool SaveToFile(const QString &fName, QString *ErrorMessage = nullptr);

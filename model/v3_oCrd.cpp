@@ -87,6 +87,19 @@ TCrd::TCrd()
     fUID = DateTimeToUID(fCreatedAt);
 }
 
+// An offset or a size that is no number (or too large for one) would otherwise read as 0 and
+// silently take another card's bytes; it becomes -1, which no check lets through.
+void TCrd::ReadPlace(const QString &text, qint32 &value, QString &asRead)
+{
+    value = OldStrToIntDef(text, -1);
+    if (value != OldStrToIntDef(text, 0)) {
+        value = -1;
+        asRead = text.trimmed();
+    } else {
+        asRead.clear();
+    }
+}
+
 void TCrd::ParseString(const QString &line)
 {
     if (line.startsWith(kTitle))
@@ -98,9 +111,9 @@ void TCrd::ParseString(const QString &line)
     else if (line.startsWith(kColor))
         fColor = OldStrToIntDef(line.mid(kColor.size()), clNone);
     else if (line.startsWith(kADR))
-        fADR = OldStrToIntDef(line.mid(kADR.size()), 0);
+        ReadPlace(line.mid(kADR.size()), fADR, fADRText);
     else if (line.startsWith(kSIZ))
-        fSIZ = OldStrToIntDef(line.mid(kSIZ.size()), 0);
+        ReadPlace(line.mid(kSIZ.size()), fSIZ, fSIZText);
     else if (line.startsWith(kCreated))
         fCreatedAt = OldStrToFloatDef(line.mid(kCreated.size()), 0);
     else if (line.startsWith(kLastOpen))
@@ -145,9 +158,7 @@ bool TCrd::ReadHeapToStringStream(const QString &heapFile, QByteArray &body, QSt
     if (fADR < 0 || fSIZ < 0 || qint64(fADR) + qint64(fSIZ) > heap.size()) {
         SetError(error,
                  QStringLiteral("The body of %1 (offset %2, size %3) lies outside the heap file (%4 bytes).")
-                     .arg(CardName(*this))
-                     .arg(fADR)
-                     .arg(fSIZ)
+                     .arg(CardName(*this), ADRText(), SIZText())
                      .arg(heap.size()));
         return false;
     }
@@ -296,9 +307,7 @@ bool TCrdList::CheckCards(qint64 heapSize, QString *error) const
         if (crd.ADR() < 0 || crd.SIZ() < 0 || qint64(crd.ADR()) + qint64(crd.SIZ()) > heapSize) {
             SetError(error, QStringLiteral(
                                 "The body of %1 (offset %2, size %3) lies outside the heap file (%4 bytes).")
-                                .arg(CardName(crd))
-                                .arg(crd.ADR())
-                                .arg(crd.SIZ())
+                                .arg(CardName(crd), crd.ADRText(), crd.SIZText())
                                 .arg(heapSize));
             return false;
         }

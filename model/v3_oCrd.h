@@ -36,9 +36,21 @@ public:
     QString ID() const { return fID; }
     void SetID(const QString &value) { fID = value; }
     qint32 ADR() const { return fADR; }
-    void SetADR(qint32 value) { fADR = value; }
+    void SetADR(qint32 value)
+    {
+        fADR = value;
+        fADRText.clear();
+    }
     qint32 SIZ() const { return fSIZ; }
-    void SetSIZ(qint32 value) { fSIZ = value; }
+    void SetSIZ(qint32 value)
+    {
+        fSIZ = value;
+        fSIZText.clear();
+    }
+    // The place of the body as the index gave it, for messages: an offset or size that is no
+    // 32-bit number reads as -1 (no body can lie there), and the text is kept as it was read.
+    QString ADRText() const { return fADRText.isEmpty() ? QString::number(fADR) : fADRText; }
+    QString SIZText() const { return fSIZText.isEmpty() ? QString::number(fSIZ) : fSIZText; }
     TColor Color() const { return fColor; }
     void SetColor(TColor value) { fColor = value; }
     double CreatedAt() const { return fCreatedAt; }
@@ -70,11 +82,15 @@ public:
     bool StringListToHeap(const QStringList &lines, QString *error);
 
 private:
+    static void ReadPlace(const QString &text, qint32 &value, QString &asRead);
+
     QString fUID;
     QString fPUID;
     QString fID;
     qint32 fADR = 1;
     qint32 fSIZ = 0;
+    QString fADRText;
+    QString fSIZText;
     TColor fColor = clNone;
     double fCreatedAt = 0;
     double fLastOpenAt = 0;

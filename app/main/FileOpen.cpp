@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 
+#include <new>
+
 // Opening card files. A failed or cancelled open leaves the open file, its cards, its name and its
 // protection (password and encryption) exactly as they were: the new content replaces the old only once it
 // has been read whole, and the protection is taken over only then.
@@ -68,29 +70,35 @@ void Tf_Main::OpenFile(const QString &fName)
     if (!CheckFileLocked(fName))
         return;
 
-    bool opened = false;
     const int version = GetQORfileVersion(fName);
-    switch (version) {
-    case qorNotFound:
-        ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" not found"));
-        break;
-    case qorUnknown:
-        ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" is not ") +
-                    QStringLiteral("qorCardfile") + QStringLiteral(" file"));
-        break;
-    case qorVersion1:
-    case qorVersion2:
-    case qorVersion3:
-        opened = Open_v1_3(fName, version);
-        break;
-    case qorVersion4:
-        opened = OpenFile_v4(fName);
-        break;
-    case qorVersion40:
-        opened = OpenFile_v40(fName);
-        break;
-    default:
-        break;
+    const auto openByVersion = [&] {
+        switch (version) {
+        case qorNotFound:
+            ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" not found"));
+            return false;
+        case qorUnknown:
+            ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" is not ") +
+                        QStringLiteral("qorCardfile") + QStringLiteral(" file"));
+            return false;
+        case qorVersion1:
+        case qorVersion2:
+        case qorVersion3:
+            return Open_v1_3(fName, version);
+        case qorVersion4:
+            return OpenFile_v4(fName);
+        case qorVersion40:
+            return OpenFile_v40(fName);
+        default:
+            return false;
+        }
+    };
+    bool opened = false;
+    try {
+        opened = openByVersion();
+    } catch (const std::bad_alloc &) {
+        // Each reader replaces the open file only once it has read the new one whole.
+        ShowError(QStringLiteral("file %1 cannot be read: there is not enough memory to read it").arg(fName));
+        return;
     }
     if (!opened)
         return;
@@ -120,9 +128,10 @@ bool Tf_Main::OpenFile_v4(const QString &fName)
     }
     if (message.isEmpty()) {
         tCardFileReadResult result;
+        QString why;
         {
             const tProgressScope progress(QStringLiteral("Opening file"));
-            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, nullptr,
+            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, &why,
                                             [this] { ReleaseCardViews(); });
         }
         switch (result) {
@@ -137,6 +146,9 @@ bool Tf_Main::OpenFile_v4(const QString &fName)
             break;
         case tCardFileReadResult::StreamError:
             message = QStringLiteral("zip stream error");
+            break;
+        case tCardFileReadResult::Refused:
+            message = QStringLiteral("file %1 cannot be read: %2").arg(fName, why);
             break;
         }
     }
@@ -153,11 +165,9 @@ bool Tf_Main::OpenFile_v40(const QString &fName)
         const tProgressScope progress(QStringLiteral("Opening file"));
         ok = ReadPlainCardFile(fName, *CurrentCardFile, &error, [this] { ReleaseCardViews(); });
     }
-    if (!ok) {
-        // The cards are the ones shown before; the views were let go and come back.
-        ShowLoadedCardFile();
+    // A refused file never reached the views: the cards on screen are still the open file's.
+    if (!ok)
         ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
-    }
     return ok;
 }
 
@@ -200,15 +210,18 @@ void Tf_Main::ImportIntoUntitled(const QString &fName)
             password = *entered;
         }
         tCardFileReadResult result;
+        QString why;
         {
             const tProgressScope progress(QStringLiteral("Opening file"));
-            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, nullptr,
+            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, &why,
                                             [this] { ReleaseCardViews(); });
         }
         if (result == tCardFileReadResult::WrongPassword)
             ShowError(QStringLiteral("wrong password"));
         else if (result == tCardFileReadResult::StreamError)
             ShowError(QStringLiteral("zip stream error"));
+        else if (result == tCardFileReadResult::Refused)
+            ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, why));
         break;
     }
     case qorVersion40: {

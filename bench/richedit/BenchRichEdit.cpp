@@ -1,5 +1,6 @@
-// Times showing a card in the editor and reading it back: a typical card of a few KB and a card
-// of about 1 MB. Run: QT_QPA_PLATFORM=offscreen build/bench/richedit/bench_richedit
+// Times showing a card in the editor and reading it back: a typical card of a few KB, a card of
+// about 1 MB, and a card of a single 10 MB paragraph (one unbreakable run, then words). Run:
+// QT_QPA_PLATFORM=offscreen build/bench/richedit/bench_richedit
 #include "platform/richedit/TRichViewEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -93,6 +94,18 @@ TRVDocument LargeCard(qsizetype bytes)
     return doc;
 }
 
+// One paragraph of a single run: ordinary words, or one character without any break opportunity.
+TRVDocument OneParagraph(qsizetype chars, bool words)
+{
+    TRVDocument doc(true, Sheet());
+    TRVItemList items;
+    const QString text =
+        words ? QString("lorem ipsum dolor sit amet ").repeated(chars / 27) : QString(chars, u'x');
+    items.push_back(Text(text, 0, 0));
+    doc.AppendItems(std::move(items));
+    return doc;
+}
+
 qsizetype TextSize(const TCustomRVData &data)
 {
     qsizetype size = 0;
@@ -148,5 +161,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Measure("typical card", TypicalCard(), 41);
     Measure("1 MB card", LargeCard(1 << 20), 5);
+    Measure("10 MB one run", OneParagraph(10'000'000, false), 3);
+    Measure("10 MB words", OneParagraph(10'000'000, true), 3);
     return 0;
 }

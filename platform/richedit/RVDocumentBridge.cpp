@@ -14,6 +14,18 @@ namespace {
 constexpr QChar LineBreak = QChar::LineSeparator;
 constexpr QChar ObjectChar = QChar::ObjectReplacementCharacter;
 
+// The longest block a paragraph is shown in. Qt lays out a block at once, in time that grows faster
+// than its length; below this a paragraph is never split.
+constexpr qsizetype kMaxShownBlock = 4096;
+// Where a split may move back to find a blank, so that words stay whole.
+constexpr qsizetype kWordWindow = 256;
+
+int NextContinuation()
+{
+    static int counter = 0;
+    return ++counter;
+}
+
 bool IsTable(QTextFrame *frame)
 {
     return qobject_cast<QTextTable *>(frame) != nullptr;
@@ -245,7 +257,7 @@ void TRVDocumentBridge::Write(QTextCursor &cursor, const TCustomRVData &data, bo
         first = false;
         if (item.IsText()) {
             if (!item.ItemText.isEmpty())
-                cursor.insertText(item.ItemText, textFormat);
+                InsertText(cursor, item.ItemText, textFormat);
         } else {
             std::unique_ptr<TCustomRVItemInfo> copy = item.Clone();
             copy->SetSameAsPrev(false);
@@ -257,6 +269,36 @@ void TRVDocumentBridge::Write(QTextCursor &cursor, const TCustomRVData &data, bo
     }
     if (fresh)
         MarkFiller(cursor);
+}
+
+// Inserts text, going on in a continuation block whenever the block would grow past the longest
+// block shown.
+void TRVDocumentBridge::InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype room = kMaxShownBlock - (cursor.position() - cursor.block().position());
+        if (text.size() - at <= room) {
+            cursor.insertText(at == 0 ? text : text.mid(at), format);
+            return;
+        }
+        qsizetype cut = at + std::max<qsizetype>(room, 0);
+        for (qsizetype k = cut; k > cut - kWordWindow && k > at; --k)
+            if (text[k - 1] == u' ') {
+                cut = k;
+                break;
+            }
+        if (cut > at && cut < text.size() && text[cut].isLowSurrogate())
+            --cut;
+        if (cut > at)
+            cursor.insertText(text.mid(at, cut - at), format);
+        QTextBlockFormat piece = cursor.blockFormat();
+        piece.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        piece.clearProperty(PropFiller);
+        piece.setProperty(PropContinuation, NextContinuation());
+        cursor.insertBlock(piece, format);
+        at = cut;
+    }
 }
 
 int TRVDocumentBridge::StyleOf(const QTextCharFormat &format)
@@ -294,12 +336,14 @@ int TRVDocumentBridge::ParaOf(const QTextBlockFormat &format)
     return found;
 }
 
-void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, TCustomRVData &out)
+void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, bool continuation, TCustomRVData &out)
 {
     const int paraNo = ParaOf(block.blockFormat());
-    const bool pageBreak = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
-    bool lineStart = true;
-    bool paraStart = true;
+    const bool pageBreak =
+        !continuation && block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    // A continuation goes on in the paragraph of the block before it.
+    bool lineStart = !continuation;
+    bool paraStart = !continuation;
     const TCustomRVItemInfo *lastProto = nullptr;
     int lastStyle = -1;
     TCustomRVItemInfo *last = nullptr;
@@ -382,7 +426,7 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, TCustomR
     if (lineStart && !paraStart) {
         textItem(breakFormat, QString());
     } else if (!any) {
-        if (filler)
+        if (filler || continuation)
             return;
         textItem(block.charFormat(), QString());
     }
@@ -415,7 +459,13 @@ void TRVDocumentBridge::ReadCell(QTextFrame::iterator it, QTextFrame::iterator e
             (i + 1 < children.size() && children[i + 1].frame && IsTable(children[i + 1].frame));
         const bool filler =
             child.block.blockFormat().property(PropFiller).toBool() && (besideTable || children.size() == 1);
-        ReadBlock(child.block, filler, out);
+        bool continuation = false;
+        if (const int number = child.block.blockFormat().intProperty(PropContinuation);
+            number != 0 && i > 0 && !children[i - 1].frame && out.ItemCount() > 0 &&
+            fSeenContinuations.insert(number).second) {
+            continuation = true;
+        }
+        ReadBlock(child.block, filler, continuation, out);
     }
     // Runs that editing left side by side with equal properties become one item, as the model
     // keeps them.
@@ -426,6 +476,7 @@ void TRVDocumentBridge::ReadCell(QTextFrame::iterator it, QTextFrame::iterator e
 void TRVDocumentBridge::ReadFrame(QTextFrame *frame, TCustomRVData &out)
 {
     fUsedCheckpoints.clear();
+    fSeenContinuations.clear();
     ReadCell(frame->begin(), frame->end(), out);
 }
 

@@ -10,6 +10,7 @@
 #include <QTextFrame>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class QTextTable;
@@ -57,7 +58,8 @@ public:
     int TextKey(const TCustomRVItemInfo &item);
 
 private:
-    void ReadBlock(const QTextBlock &block, bool filler, TCustomRVData &out);
+    void ReadBlock(const QTextBlock &block, bool filler, bool continuation, TCustomRVData &out);
+    void InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
     void ReadCell(QTextFrame::iterator begin, QTextFrame::iterator end, TCustomRVData &out);
     void WriteTable(QTextCursor &cursor, const TRVTableItemInfo &table);
     int StyleOf(const QTextCharFormat &format);
@@ -70,5 +72,7 @@ private:
     mutable std::vector<std::optional<QTextCharFormat>> fCharFormats;
     mutable std::vector<std::optional<QTextBlockFormat>> fBlockFormats;
     std::vector<const TCustomRVItemInfo *> fUsedCheckpoints;
+    // The continuation numbers met while reading.
+    std::unordered_set<int> fSeenContinuations;
     int fDepth = 0;
 };

@@ -25,7 +25,12 @@ enum Property {
     // table, or the only block of an empty document or cell)
     PropFiller,
     // table: key of the table's own and its cells' properties in the item store
-    PropTableKey
+    PropTableKey,
+    // block: a piece of a long paragraph that the editor shows as a block of its own (a single
+    // block of megabytes would take the window for minutes to lay out); its value is a number
+    // given to that piece alone. Only the first block carrying a number continues the block
+    // before it: a block made from it by Enter copies the number but starts a paragraph.
+    PropContinuation
 };
 
 // The object type of items QTextDocument cannot hold as text.

@@ -48,6 +48,9 @@ TRichViewEdit::TRichViewEdit(QWidget *parent)
     fContext.Style = std::make_shared<TRVStyle>();
     fHandler = new TRVObjectHandler(fContext, this);
     setAcceptRichText(true);
+    // A run without a break opportunity (a pasted blob, a long link) wraps at the window's edge
+    // instead of making one line as wide as the run is long.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     viewport()->setMouseTracking(true);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichViewEdit::OnCursorMoved);
     Show(TCustomRVData());

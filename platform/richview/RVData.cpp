@@ -371,7 +371,10 @@ int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style, JoinTrack *t
                 track->caret = &a;
                 track->caretOffs += static_cast<int>(a.ItemText.size());
             }
-            a.ItemText += b.ItemText;
+            // Joining runs from the back: b holds all that was joined after it, so it takes a's
+            // text in front (room is kept there) instead of being copied whole into a each time.
+            b.ItemText.prepend(a.ItemText);
+            a.ItemText = std::move(b.ItemText);
             removed = i;
         } else if (b.IsText() && b.ItemText.isEmpty() && !b.Checkpoint && b.SameAsPrev()) {
             if (track && track->caret == &b) {

@@ -1,5 +1,6 @@
 #include "platform/zip/TZipMaster.h"
 
+#include "platform/io/WholeWrite.h"
 #include "platform/zip/ZipNames.h"
 #include "platform/zip/ZipPassword.h"
 
@@ -34,13 +35,13 @@ public:
 namespace {
 
 constexpr qint64 kChunkSize = 256 * 1024;
-// Deflate cannot shrink data by more than about 1:1032, so an entry that claims to be larger
-// is lying about its size; we never reserve more than an honest entry could need.
-constexpr qint64 kMaxDeflateRatio = 1032;
 constexpr zip_uint32_t kDeflateLevel = 6;
+// What is reserved up front for an entry read into memory: the directory's size may be a lie,
+// so more than this grows only as the bytes really arrive.
+constexpr qint64 kMaxReserve = qint64(64) << 20;
 constexpr qint64 kMaxInMemory = std::numeric_limits<qsizetype>::max() / 2;
 
-enum class ReadResult { Ok, NeedPassword, WrongPassword, Damaged, Unsupported, SinkFailed };
+enum class ReadResult { Ok, NeedPassword, WrongPassword, Damaged, Unsupported, SinkFailed, TooLarge };
 
 struct ArchiveDiscard
 {
@@ -106,6 +107,16 @@ bool ListEntries(zip_t *archive, std::vector<TZipEntry> &entries)
         if (st.valid & ZIP_STAT_MTIME)
             entry.Modified = QDateTime::fromSecsSinceEpoch(st.mtime);
         entry.IsFolder = entry.Name.endsWith(u'/');
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) ==
+                0 &&
+            opsys == ZIP_OPSYS_UNIX) {
+            // The high half holds st_mode; its type bits are 0 in archives that never set them.
+            constexpr zip_uint32_t kTypeMask = 0170000, kRegular = 0100000, kFolder = 0040000;
+            const zip_uint32_t type = (attributes >> 16) & kTypeMask;
+            entry.IsRegularFile = type == 0 || type == kRegular || type == kFolder;
+        }
         entries.push_back(std::move(entry));
     }
     return true;
@@ -133,9 +144,11 @@ ReadResult Classify(int code, bool encrypted, bool withPassword)
 }
 
 // One attempt at reading entry index with the given password bytes (nullptr: none).
-ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t index,
+ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t index, qint64 limit,
                          const QByteArray *password, TZipEntrySink &sink, QString *detail)
 {
+    if (entry.Size > limit)
+        return ReadResult::TooLarge;
     zip_file_t *file =
         zip_fopen_index_encrypted(archive, index, 0, password ? password->constData() : nullptr);
     if (!file) {
@@ -150,6 +163,7 @@ ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t in
         return ReadResult::SinkFailed;
     }
     std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+    qint64 total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer.get(), kChunkSize);
         if (n < 0) {
@@ -162,6 +176,12 @@ ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t in
         }
         if (n == 0)
             break;
+        total += n;
+        if (total > limit) {
+            zip_fclose(file);
+            sink.Abandon();
+            return ReadResult::TooLarge;
+        }
         if (!sink.Write(buffer.get(), n)) {
             zip_fclose(file);
             sink.Abandon();
@@ -180,40 +200,49 @@ ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t in
 class MemorySink : public TZipEntrySink
 {
 public:
-    MemorySink(QByteArray &data, qint64 compressedSize)
+    MemorySink(QByteArray &data, qint64 limit)
         : fData(data)
-        , fCompressedSize(compressedSize)
+        , fLimit(limit)
     {}
     bool Begin(qint64 expectedSize) override
     {
         fData.clear();
-        if (expectedSize > kMaxInMemory) {
-            fErrorCode = TZipError::TooLarge;
-            fErrorMessage = QStringLiteral("the entry is too large to be read into memory");
-            return false;
+        try {
+            fData.reserve(static_cast<qsizetype>(std::min({expectedSize, fLimit, kMaxReserve})));
+        } catch (const std::bad_alloc &) {
+            return OutOfMemory();
         }
-        const qint64 honest = fCompressedSize > kMaxInMemory / kMaxDeflateRatio
-                                  ? kMaxInMemory
-                                  : fCompressedSize * kMaxDeflateRatio + kChunkSize;
-        fData.reserve(static_cast<qsizetype>(std::min(expectedSize, honest)));
         return true;
     }
     bool Write(const char *data, qint64 size) override
     {
-        if (fData.size() + size > kMaxInMemory) {
-            fErrorCode = TZipError::TooLarge;
-            fErrorMessage = QStringLiteral("the entry is too large to be read into memory");
-            return false;
+        try {
+            fData.append(data, static_cast<qsizetype>(size));
+        } catch (const std::bad_alloc &) {
+            return OutOfMemory();
         }
-        fData.append(data, static_cast<qsizetype>(size));
         return true;
     }
-    bool Finish() override { return true; }
-    void Abandon() override { fData.clear(); }
+    bool Finish() override
+    {
+        // Growing by doubling may leave up to half of it unused.
+        if (fData.capacity() > fData.size() + fData.size() / 4)
+            fData.squeeze();
+        return true;
+    }
+    void Abandon() override { fData = QByteArray(); }
 
 private:
+    bool OutOfMemory()
+    {
+        fData = QByteArray();
+        fErrorCode = TZipError::TooLarge;
+        fErrorMessage = QStringLiteral("there is not enough memory to read the entry");
+        return false;
+    }
+
     QByteArray &fData;
-    qint64 fCompressedSize;
+    qint64 fLimit;
 };
 
 class DiscardSink : public TZipEntrySink
@@ -265,15 +294,16 @@ public:
     }
     bool Write(const char *data, qint64 size) override
     {
-        if (fFile->write(data, size) == size)
+        QString reason;
+        if (WriteWhole(*fFile, QByteArrayView(data, size), &reason))
             return true;
         return Fail(TZipError::WriteFailed,
-                    QStringLiteral("cannot write %1: %2").arg(Quoted(fTarget), fFile->errorString()));
+                    QStringLiteral("cannot write %1: %2").arg(Quoted(fTarget), reason));
     }
     bool Finish() override
     {
-        const bool ok = fFile->commit();
-        const QString reason = fFile->errorString();
+        QString reason;
+        const bool ok = CommitWhole(*fFile, &reason);
         fFile.reset();
         if (ok)
             return true;
@@ -386,6 +416,20 @@ QString TZipMaster::ExtractedRelativePath(const QString &storedName)
     return ZipSafeRelativePath(storedName);
 }
 
+qint64 TZipMaster::InflateLimit(qint64 compressedSize)
+{
+    if (compressedSize >= kMaxInflatedSize / kMaxInflateRatio)
+        return kMaxInflatedSize;
+    return std::max(kInflateRatioFloor, compressedSize * kMaxInflateRatio);
+}
+
+// The directory's compressed size may lie too; the entry's data cannot be larger than the archive.
+qint64 TZipMaster::EntryLimit(int index) const
+{
+    const qint64 compressed = fEntries.at(static_cast<std::size_t>(index)).CompressedSize;
+    return InflateLimit(std::clamp<qint64>(compressed, 0, fArchiveSize));
+}
+
 void TZipMaster::ClearError()
 {
     fErrorCode = TZipError::None;
@@ -422,6 +466,7 @@ zip *TZipMaster::OpenForReading()
         SetError(TZipError::NotAZip, QStringLiteral("%1 is not a zip archive").arg(Quoted(name)));
         return nullptr;
     }
+    fArchiveSize = info.size();
     int code = ZIP_ER_OK;
     const QByteArray nativeName = QFile::encodeName(name);
     ArchiveHandle archive(zip_open(nativeName.constData(), ZIP_RDONLY, &code));
@@ -475,12 +520,14 @@ bool TZipMaster::ReadEntry(zip *archive, int index, TZipEntrySink &sink)
         QString detail;
         const QList<QByteArray> candidates =
             entry.Encrypted ? ZipPasswordCandidates(password) : QList<QByteArray>();
+        const qint64 limit = EntryLimit(index);
         if (candidates.isEmpty()) {
-            result = ReadEntryOnce(archive, entry, static_cast<zip_uint64_t>(index), nullptr, sink, &detail);
+            result = ReadEntryOnce(archive, entry, static_cast<zip_uint64_t>(index), limit, nullptr, sink,
+                                   &detail);
         } else {
             for (const QByteArray &candidate : candidates) {
-                result = ReadEntryOnce(archive, entry, static_cast<zip_uint64_t>(index), &candidate, sink,
-                                       &detail);
+                result = ReadEntryOnce(archive, entry, static_cast<zip_uint64_t>(index), limit, &candidate,
+                                       sink, &detail);
                 if (result != ReadResult::WrongPassword)
                     break;
             }
@@ -519,6 +566,12 @@ bool TZipMaster::ReadEntry(zip *archive, int index, TZipEntrySink &sink)
         case ReadResult::SinkFailed:
             SetErrorOnce(sink.fErrorCode, sink.fErrorMessage);
             break;
+        case ReadResult::TooLarge:
+            SetErrorOnce(TZipError::TooLarge,
+                         QStringLiteral("%1 inflates to more than %2 bytes, more than any real archive holds")
+                             .arg(where)
+                             .arg(limit));
+            break;
         case ReadResult::Damaged:
         case ReadResult::Ok:
             SetErrorOnce(TZipError::Damaged, QStringLiteral("%1 is damaged: %2").arg(where, detail));
@@ -542,7 +595,7 @@ bool TZipMaster::ExtractFileToStream(const QString &entryName, QByteArray &data)
                  QStringLiteral("no entry %1 in %2").arg(Quoted(entryName), Quoted(fZipFileName)));
         return false;
     }
-    MemorySink sink(data, fEntries[static_cast<std::size_t>(index)].CompressedSize);
+    MemorySink sink(data, EntryLimit(index));
     if (ReadEntry(archive.get(), index, sink))
         return true;
     data.clear();
@@ -787,15 +840,14 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
                  QStringLiteral("cannot write %1: %2").arg(Quoted(name), file.errorString()));
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (!WriteWhole(file, bytes, &reason)) {
         file.cancelWriting();
         SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: %2").arg(Quoted(name), reason));
         return false;
     }
-    if (!file.commit()) {
-        SetError(TZipError::WriteFailed,
-                 QStringLiteral("cannot write %1: %2").arg(Quoted(name), file.errorString()));
+    if (!CommitWhole(file, &reason)) {
+        SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: %2").arg(Quoted(name), reason));
         return false;
     }
     fEntries = std::move(entries);

@@ -63,6 +63,15 @@ public:
     // (see TZipPasswordRequest); without a handler the entry simply fails.
     void SetOnPasswordError(TZipPasswordErrorEvent handler) { fOnPasswordError = std::move(handler); }
 
+    // No entry is inflated beyond kMaxInflatedSize, nor beyond kMaxInflateRatio times its
+    // compressed size once it has passed kInflateRatioFloor: the bytes are counted while they
+    // are inflated, whatever the directory claims, and the entry then fails with TooLarge.
+    static constexpr qint64 kMaxInflatedSize = qint64(2) << 30;
+    static constexpr qint64 kMaxInflateRatio = 100;
+    static constexpr qint64 kInflateRatioFloor = qint64(32) << 20;
+    // The most an entry of that compressed size may inflate to.
+    static qint64 InflateLimit(qint64 compressedSize);
+
     // Extracts the entry whose stored name equals entryName exactly into data (cleared
     // first, and left empty on failure).
     bool ExtractFileToStream(const QString &entryName, QByteArray &data);
@@ -93,11 +102,13 @@ private:
     void SetError(TZipError code, const QString &message);
     void SetErrorOnce(TZipError code, const QString &message);
     bool ReadEntry(zip *archive, int index, TZipEntrySink &sink);
+    qint64 EntryLimit(int index) const;
     bool WriteArchive(const std::vector<std::pair<QString, QByteArray>> &newEntries, TZipWriteMode mode);
     int ExtractOrTest(const QString *folder);
     zip *OpenForReading();
 
     QString fZipFileName;
+    qint64 fArchiveSize = 0; // of the archive last opened for reading
     std::vector<TZipEntry> fEntries;
     QString fPassword;
     bool fAddEncrypt = false;

@@ -19,7 +19,8 @@ enum class TZipError {
     WrongPassword,    // the entry is encrypted and the password does not decrypt it
     Aborted,          // the password handler gave up; the remaining entries were not tried
     UnsafeName,       // an entry name that would lead outside the target folder, or is empty
-    TooLarge,         // an entry too large to be held in memory
+    TooLarge,         // an entry that inflates beyond the size or ratio any real archive needs,
+                      // or more than the memory can hold
     WriteFailed,      // a file could not be written; the previous file is unchanged
 };
 
@@ -31,6 +32,9 @@ struct TZipEntry
     qint64 CompressedSize = 0;
     bool Encrypted = false;
     bool IsFolder = false; // stored name ends with "/"
+    // False for an entry whose stored Unix mode says it is something else than a plain file or
+    // folder (a symbolic link made with "zip --symlinks", a device); true when no mode is stored.
+    bool IsRegularFile = true;
     QDateTime Modified;
 };
 

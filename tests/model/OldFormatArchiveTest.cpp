@@ -266,6 +266,10 @@ TEST_F(OldFormatArchive, HostileInputsGiveCleanErrorsAndLeaveTheOpenFile)
         QByteArray::number(heap.size() - 2) + CrLf("\n<~SIZ~>5\n\n");
     const QByteArray negative =
         CrLf("<~QOR CARDFILE QOR FILE VERSION~>3\n<~TITLE~>Neg\n<~ADR~>-3\n<~SIZ~>5\n");
+    const QByteArray hugeOffset =
+        CrLf("<~QOR CARDFILE QOR FILE VERSION~>3\n<~TITLE~>Far\n<~ADR~>99999999999\n<~SIZ~>4\n");
+    const QByteArray wordOffset =
+        CrLf("<~QOR CARDFILE QOR FILE VERSION~>3\n<~TITLE~>Far\n<~ADR~>12abc\n<~SIZ~>4\n");
     const QByteArray hugeDate =
         CrLf("<~QOR CARDFILE QOR FILE VERSION~>3\n<~TITLE~>Old\n<~ADR~>0\n<~SIZ~>4\n<~CREATED~>1e300\n");
     const QByteArray hugeLastOpen =
@@ -286,6 +290,11 @@ TEST_F(OldFormatArchive, HostileInputsGiveCleanErrorsAndLeaveTheOpenFile)
     } cases[] = {
         {"body past the heap", MakeVersion3(QStringLiteral("past.qor"), pastHeap, heap), "outside the heap"},
         {"negative offset", MakeVersion3(QStringLiteral("neg.qor"), negative, heap), "outside the heap"},
+        {"offset beyond 32 bits, reported as read", MakeVersion3(QStringLiteral("far.qor"), hugeOffset, heap),
+         "(offset 99999999999, size 4) lies outside the heap"},
+        {"offset that is no number, reported as read",
+         MakeVersion3(QStringLiteral("word.qor"), wordOffset, heap),
+         "(offset 12abc, size 4) lies outside the heap"},
         {"creation time 1e300", MakeVersion3(QStringLiteral("date.qor"), hugeDate, heap), "not a valid date"},
         {"last change before the year 100", MakeVersion3(QStringLiteral("date2.qor"), hugeLastOpen, heap),
          "not a valid date"},

@@ -117,6 +117,20 @@ TRVDocument LinesAndBreaks()
     return Doc(Items({&a, &b, &line, &c, &d, &pic}));
 }
 
+// Paragraphs far longer than the editor shows in one block: words, an unbreakable run of another
+// style, a line break, and a short paragraph after them.
+TRVDocument LongParagraphs()
+{
+    auto a = Text(QString("many words ").repeated(1500), 0, 2);
+    auto b = Text(QString(9000, u'x'), 1);
+    auto c = Text(" end", 0);
+    auto d = Text(QString(5000, u'y'), 3, -2);
+    auto e = Text("after", 0, 0);
+    for (auto *item : {&b, &c, &d})
+        (*item)->ParaNo = 2;
+    return Doc(Items({&a, &b, &c, &d, &e}));
+}
+
 } // namespace
 
 class RoundTrip : public ::testing::TestWithParam<std::pair<const char *, TRVDocument (*)()>>
@@ -153,12 +167,50 @@ INSTANTIATE_TEST_SUITE_P(Documents, RoundTrip,
                                            std::make_pair("starts with a table", &StartsWithTable),
                                            std::make_pair("adjacent tables", &AdjacentTables),
                                            std::make_pair("one empty paragraph", &OneEmptyParagraph),
-                                           std::make_pair("empty lines and breaks", &LinesAndBreaks)),
+                                           std::make_pair("empty lines and breaks", &LinesAndBreaks),
+                                           std::make_pair("long paragraphs", &LongParagraphs)),
                          [](const auto &param) {
                              std::string name = param.param.first;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+
+// A long paragraph is shown in several blocks; Enter anywhere in them still starts a paragraph
+// exactly there, and the pieces join again when the card is read back.
+TEST(RichViewEdit, LongParagraphsAreShownInPiecesThatEnterSplitsLikeOne)
+{
+    auto a = Text(QString(10000, u'a'), 0, 0);
+    const TRVDocument original = Doc(Items({&a}));
+    struct Case
+    {
+        const char *Name;
+        int Position; // in the text document
+        int FirstLength;
+    };
+    const Case cases[] = {
+        {"inside the first piece", 100, 100},
+        {"at the start of the second piece", 4097, 4096},
+        {"inside the second piece", 4107, 4106},
+        {"at the end of the second piece", 8193, 8192},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRichViewEdit edit;
+        edit.LoadDocument(original);
+        ASSERT_GT(edit.document()->blockCount(), 2);
+        ASSERT_TRUE(edit.Document() == original);
+        edit.SetCaretPosition(c.Position);
+        Key(edit, Qt::Key_Return);
+        const TRVDocument back = edit.Document();
+        ASSERT_EQ(back.RVData.ItemCount(), 2) << Dump(back.RVData);
+        EXPECT_EQ(back.RVData.Item(0).ItemText.size(), c.FirstLength);
+        EXPECT_EQ(back.RVData.Item(1).ItemText.size(), 10000 - c.FirstLength);
+        EXPECT_FALSE(back.RVData.Item(1).SameAsPrev());
+        // Undone, the paragraph is whole again.
+        edit.undo();
+        EXPECT_TRUE(edit.Document() == original) << Dump(edit.Document().RVData);
+    }
+}
 
 TEST(RichViewEdit, RefusesItemsTheSheetCannotCarryAndStaysUnchanged)
 {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QIODevice;
+class QSaveFile;
+
+// Writing a whole buffer to a file and finishing a QSaveFile so that a failure says why.
+//
+// A write that fills the disk part-way returns the short count without an error, and a later
+// commit() loses the reason; these helpers write on until every byte is out or the system refuses,
+// and then give the system's reason ("No space left on device"), never an empty or unknown one.
+
+// Writes all of bytes; false with *why when the device refuses before the end.
+bool WriteWhole(QIODevice &device, QByteArrayView bytes, QString *why = nullptr);
+
+// Flushes and commits file; false with *why when the data did not reach the disk whole (the target
+// is then left as it was).
+bool CommitWhole(QSaveFile &file, QString *why = nullptr);
