@@ -26,6 +26,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -334,15 +335,19 @@ void tStyleCommands::Create()
     fPage->setObjectName(QStringLiteral("pg_Styles"));
     auto *layout = new QVBoxLayout(fPage);
 
-    auto *tools = new QHBoxLayout;
-    for (const char *name : {"ac_Styles_Add", "ac_Styles_Delete", "ac_Styles_Change", "ac_Styles_Load",
-                             "ac_Styles_Save", "ac_Styles_Help", "ac_Styles_RestoreDefault"}) {
+    // Three buttons a row, so that the page fits a narrow panel beside the card.
+    auto *tools = new QGridLayout;
+    int n = 0;
+    for (const char *name : {"ac_Styles_Add", "ac_Styles_Delete", "ac_Styles_Load", "ac_Styles_Save",
+                             "ac_Styles_Help", "ac_Styles_RestoreDefault", "ac_Styles_Change"}) {
         auto *button = new QToolButton(fPage);
         button->setDefaultAction(Window().Action(QString::fromLatin1(name)));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tools->addWidget(button);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const bool wide = n == 6;
+        tools->addWidget(button, n / 3, n % 3, 1, wide ? 3 : 1);
+        ++n;
     }
-    tools->addStretch();
     layout->addLayout(tools);
 
     flb_CustomStyles = new QListWidget(fPage);

@@ -53,15 +53,22 @@ int main(int argc, char **argv)
         lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
     const double lintSeconds = Seconds(timer);
 
+    // Each run starts from the file as written, so that every run has the same work to do.
     tCardFile file;
     QString error;
-    if (!file.LoadFromFile(path, &error)) {
+    QList<TCard *> cards;
+    const auto reload = [&] {
+        cards.clear();
+        if (!file.LoadFromFile(path, &error))
+            return false;
+        for (int i = 0; i < file.Cards->Count(); ++i)
+            cards << file.Cards->GetCard(i);
+        return true;
+    };
+    if (!reload()) {
         std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
         return 1;
     }
-    QList<TCard *> cards;
-    for (int i = 0; i < file.Cards->Count(); ++i)
-        cards << file.Cards->GetCard(i);
 
     // The reference style: the first text style of the first card, as a caret in it would report.
     TRVDocument first;
@@ -97,11 +104,13 @@ int main(int argc, char **argv)
                               [&like](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), like); });
     Report("again, nothing to change", Seconds(timer), lintSeconds, result);
 
+    reload();
     timer.restart();
     result = ChangeCardBodies(
         cards, [&byName](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), byName); });
     Report("apply, all of the same name", Seconds(timer), lintSeconds, result);
 
+    reload();
     timer.restart();
     result = ChangeCardBodies(cards, [](TRVDocument &doc) {
         ClearCardFormatting(doc);
