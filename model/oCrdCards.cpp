@@ -182,8 +182,10 @@ void TCards::ClearCards()
     for (const TCard *c : cards)
         if (c->ParentXMLtag && c->XMLtag())
             byParent[c->ParentXMLtag].insert(c->XMLtag());
-    for (auto &[parent, tags] : byParent)
-        parent->Items.DeleteIf([&tags](const TXMLTag *t) { return tags.count(t) != 0; });
+    for (auto &entry : byParent) {
+        const auto &tags = entry.second;
+        entry.first->Items.DeleteIf([&tags](const TXMLTag *t) { return tags.count(t) != 0; });
+    }
     for (TCard *c : cards) {
         c->SetXMLtag(nullptr);
         delete c;

@@ -1,5 +1,6 @@
 #include "app/controls/uGradientPanel.h"
 #include "app/main/CardBody.h"
+#include "app/main/SpellCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QToolBar>
@@ -409,4 +411,18 @@ bool Tf_Main::RVKeyDown(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+// The editor's pop-up menu: the standard edit commands, and with live spelling the suggestions for the
+// word under the mouse.
+void Tf_Main::RVPopup(const QPoint &pos)
+{
+    std::unique_ptr<QMenu> menu(fRV->createStandardContextMenu(pos));
+    if (Options().chb_LiveSpellChecking__checked && !fRV->isReadOnly())
+        fSpelling->MakeSuggestionsMenu(menu.get(), pos);
+    if (QAction *toHeader = Action(QStringLiteral("ac_CurrStyleToHeader"))) {
+        menu->addSeparator();
+        menu->addAction(toHeader);
+    }
+    menu->exec(fRV->viewport()->mapToGlobal(pos));
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class Tf_Options;
 class tActionList;
 class tMainWindowLink;
 
@@ -9,7 +10,8 @@ class tMainWindowLink;
 // state and reaches the window only through tMainWindowLink. The window calls the steps in this order:
 // CreateActions before the menus and toolbars are built from the tables, Create once they exist, then
 // ApplySettings / TakeSettings with the window's own settings steps, UpdateActions whenever the shown card,
-// the selection or read-only mode changes, and CardFileReplaced after a new file was made or opened.
+// the selection or read-only mode changes, CardFileReplaced after a new file was made or opened, and the
+// two options-dialog steps before the dialog shows and after its OK was applied to the window.
 class tCommandArea : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     virtual void TakeSettings() {}
     virtual void UpdateActions() {}
     virtual void CardFileReplaced() {}
+    virtual void OptionsDialogOpening(Tf_Options &dialog) { (void)dialog; }
+    virtual void OptionsDialogAccepted(Tf_Options &dialog) { (void)dialog; }
 
 protected:
     tMainWindowLink &Window() const { return fWindow; }

@@ -1,43 +1,47 @@
+#include "app/main/HelpCommands.h"
+
 #include "app/dialogs/DialogHook.h"
+#include "app/dialogs/Tf_flash.h"
 #include "app/dialogs/tf_About.h"
 #include "app/help/HelpViewer.h"
 #include "app/help/VersionCheck.h"
 #include "app/help/WebSite.h"
-#include "app/main/Tf_Main.h"
+#include "app/main/MainWindowLink.h"
 #include "app/oOptions.h"
 #include "platform/system/QORdialogs.h"
 
 #include <QGuiApplication>
 #include <QScopeGuard>
 
-std::span<const tActionDef> Tf_Main::HelpActions()
+std::span<const tActionDefFor<tHelpCommands>> tHelpCommands::Table()
 {
-    static const tActionDef actions[] = {
-        {"ac_Help_Contents", "Contents", "F1", "Help &Contents", &Tf_Main::ac_Help_ContentsExecute},
-        {"ac_Help_OpenSampleFile", "Open Sample File", "", "", &Tf_Main::ac_Help_OpenSampleFileExecute},
-        {"ac_Help_HomePage", "qorCardfile &Home Page", "", "", &Tf_Main::ac_Help_HomePageExecute},
-        {"ac_Help_CheckVersion", "Check for Updates...", "", "", &Tf_Main::ac_Help_CheckVersionExecute},
-        {"ac_Help_About", "&About qorCardfile", "", "About", &Tf_Main::ac_Help_AboutExecute},
+    static const tActionDefFor<tHelpCommands> actions[] = {
+        {"ac_Help_Contents", "Contents", "F1", "Help &Contents", &tHelpCommands::ac_Help_ContentsExecute},
+        {"ac_Help_OpenSampleFile", "Open Sample File", "", "", &tHelpCommands::ac_Help_OpenSampleFileExecute},
+        {"ac_Help_HomePage", "qorCardfile &Home Page", "", "", &tHelpCommands::ac_Help_HomePageExecute},
+        {"ac_Help_CheckVersion", "Check for Updates...", "", "", &tHelpCommands::ac_Help_CheckVersionExecute},
+        {"ac_Help_About", "&About qorCardfile", "", "About", &tHelpCommands::ac_Help_AboutExecute},
+        {"ac_Tools_Flash", "&Flash drive", "", "USB Flash drive", &tHelpCommands::ac_Tools_FlashExecute},
     };
     return actions;
 }
 
-void Tf_Main::ac_Help_ContentsExecute()
+void tHelpCommands::CreateActions(tActionList &actions)
+{
+    actions.AddTable(Table(), this);
+}
+
+void tHelpCommands::ShowContents()
 {
     ShowHelpTopic(QStringLiteral("index"));
 }
 
-void Tf_Main::lbl_UserGuideClick()
-{
-    ac_Help_ContentsExecute();
-}
-
-void Tf_Main::lbl_WhatIsNewClick()
+void tHelpCommands::ShowWhatIsNew()
 {
     ShowHelpTopic(QStringLiteral("what_is_new"));
 }
 
-void Tf_Main::ac_Help_HomePageExecute()
+void tHelpCommands::ShowHomePage()
 {
     const QUrl home = HomePageURL();
     if (home.isEmpty()) {
@@ -47,20 +51,15 @@ void Tf_Main::ac_Help_HomePageExecute()
     ShellOpenURL(home);
 }
 
-void Tf_Main::lbl_HomePageClick()
-{
-    ac_Help_HomePageExecute();
-}
-
-void Tf_Main::ac_Help_OpenSampleFileExecute()
+void tHelpCommands::ac_Help_OpenSampleFileExecute()
 {
     QString folder = Options().e_DefaultLocation__Text;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    OpenFile(folder + QStringLiteral("Sample.qor"));
+    Window().OpenFile(folder + QStringLiteral("Sample.qor"));
 }
 
-void Tf_Main::ac_Help_CheckVersionExecute()
+void tHelpCommands::ac_Help_CheckVersionExecute()
 {
     const QUrl versionFile = VersionFileURL();
     if (versionFile.isEmpty()) {
@@ -72,8 +71,14 @@ void Tf_Main::ac_Help_CheckVersionExecute()
     CheckForNewerVersion(versionFile, DownloadPageURL());
 }
 
-void Tf_Main::ac_Help_AboutExecute()
+void tHelpCommands::ac_Help_AboutExecute()
 {
-    tf_About f_About(this);
+    tf_About f_About(Window().DialogParent());
     ExecDialog(f_About);
+}
+
+void tHelpCommands::ac_Tools_FlashExecute()
+{
+    Tf_flash f_flash(Window().DialogParent());
+    ExecDialog(f_flash);
 }

@@ -10,6 +10,7 @@ class QToolBar;
 class QWidget;
 class TCard;
 class TRichViewEdit;
+class Tf_Options;
 class tActionList;
 class tCardFile;
 
@@ -32,6 +33,8 @@ public:
     virtual TRichViewEdit *RV_Header() const = 0;
     // Writes the editor's document into the shown card's element, so the file holds the latest typing.
     virtual void StoreCurrentCard() = 0;
+    // The whole open sequence with every check and message.
+    virtual void OpenFile(const QString &fName) = 0;
     // Shows a card in the editor (nothing for nullptr).
     virtual void ShowCard(TCard *aCard) = 0;
     // Loads the shown card's stored body into the editor again, dropping what the editor holds: for
@@ -54,4 +57,6 @@ public:
     // A menu of the menu bar or a toolbar by its object name ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;
     virtual QToolBar *Toolbar(const QString &name) const = 0;
+    // The options dialog (created with the window).
+    virtual Tf_Options *OptionsDialog() const = 0;
 };

@@ -33,7 +33,6 @@ void Tf_Main::SetToForm(bool DlgOnly)
         timer_AutoSave->stop();
     ApplyEditorSettings();
     ApplyDialSettings();
-    ApplySpellingSettings(DlgOnly);
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
     fDialogFolder = o.e_DefaultLocation__Text;
@@ -55,7 +54,6 @@ void Tf_Main::GetFromForm()
     TakeListSettings();
     TakeGroupSettings();
     TakeFilterSettings();
-    TakeSpellingSettings();
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     o.RecentFiles = fMRU;

@@ -1,7 +1,9 @@
+#include "app/main/SpellCommands.h"
+
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/LiveSpelling.h"
-#include "app/main/Tf_Main.h"
+#include "app/main/MainWindowLink.h"
 #include "app/oOptions.h"
 #include "platform/richedit/RVHunSpell.h"
 #include "platform/richedit/RVSpellDialog.h"
@@ -31,25 +33,34 @@ auto BusyCursor()
 
 } // namespace
 
-std::span<const tActionDef> Tf_Main::SpellActions()
+tSpellCommands::tSpellCommands(tMainWindowLink &window, QObject *parent)
+    : tCommandArea(window, parent)
+    , fRVSpell(std::make_unique<TRVHunSpell>())
+{}
+
+tSpellCommands::~tSpellCommands() = default;
+
+std::span<const tActionDefFor<tSpellCommands>> tSpellCommands::Table()
 {
-    static const tActionDef actions[] = {
-        {"ac_Tools_Spelling", "&Spelling...", "F7", "Spell Check", &Tf_Main::ac_Tools_SpellingExecute},
-        {"ac_Tools_AddDictionary", "Add Dictionary", "", "", &Tf_Main::ac_Tools_AddDictionaryExecute},
+    static const tActionDefFor<tSpellCommands> actions[] = {
+        {"ac_Tools_Spelling", "&Spelling...", "F7", "Spell Check", &tSpellCommands::ac_Tools_SpellingExecute},
+        {"ac_Tools_AddDictionary", "Add Dictionary", "", "", &tSpellCommands::ac_Tools_AddDictionaryExecute},
     };
     return actions;
 }
 
-void Tf_Main::CreateSpelling()
+void tSpellCommands::CreateActions(tActionList &actions)
 {
-    fRVSpell = std::make_unique<TRVHunSpell>();
-    if (f_Options)
-        f_Options->SetAddDictionaryAction(Action(QStringLiteral("ac_Tools_AddDictionary")));
-    fRV->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fRV, &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
+    actions.AddTable(Table(), this);
 }
 
-void Tf_Main::InitRVSpell()
+void tSpellCommands::Create()
+{
+    if (Tf_Options *dialog = Window().OptionsDialog())
+        dialog->SetAddDictionaryAction(Window().Action(QStringLiteral("ac_Tools_AddDictionary")));
+}
+
+void tSpellCommands::InitRVSpell()
 {
     InitSpellChecker(*fRVSpell);
     if (LiveSpelling())
@@ -58,7 +69,7 @@ void Tf_Main::InitRVSpell()
 
 // Settings read: the dictionaries named in the settings, in the folder's order. The options dialog's
 // OK takes its own dictionary choice afterwards, so it only switches live spelling.
-void Tf_Main::ApplySpellingSettings(bool DlgOnly)
+void tSpellCommands::ApplySettings(bool DlgOnly)
 {
     if (!DlgOnly) {
         InitRVSpell();
@@ -70,12 +81,17 @@ void Tf_Main::ApplySpellingSettings(bool DlgOnly)
         StopLiveSpelling();
 }
 
-void Tf_Main::TakeSpellingSettings()
+void tSpellCommands::TakeSettings()
 {
     Options().Dictionaries = DictionaryNamesInUse(*fRVSpell);
 }
 
-void Tf_Main::FillDictionaryList()
+void tSpellCommands::OptionsDialogOpening(Tf_Options &dialog)
+{
+    FillDictionaryList(dialog);
+}
+
+void tSpellCommands::FillDictionaryList(Tf_Options &dialog)
 {
     QStringList names;
     QStringList inUse;
@@ -84,13 +100,13 @@ void Tf_Main::FillDictionaryList()
         if (choice.Checked)
             inUse << choice.Name;
     }
-    f_Options->SetDictionaryList(names, inUse);
+    dialog.SetDictionaryList(names, inUse);
 }
 
-void Tf_Main::TakeDictionaryList()
+void tSpellCommands::OptionsDialogAccepted(Tf_Options &dialog)
 {
     QList<TDictionaryChoice> choices;
-    for (const QString &name : f_Options->CheckedDictionaries())
+    for (const QString &name : dialog.CheckedDictionaries())
         choices.append({name, true});
     ApplyDictionaryChoices(*fRVSpell, choices);
     Options().Dictionaries = DictionaryNamesInUse(*fRVSpell);
@@ -98,21 +114,21 @@ void Tf_Main::TakeDictionaryList()
         fLiveSpelling->rehighlight();
 }
 
-TLiveSpelling *Tf_Main::LiveSpelling() const
+TLiveSpelling *tSpellCommands::LiveSpelling() const
 {
     return fLiveSpelling && fLiveSpelling->Active() ? fLiveSpelling : nullptr;
 }
 
-void Tf_Main::StartLiveSpelling()
+void tSpellCommands::StartLiveSpelling()
 {
     if (!fLiveSpelling)
-        fLiveSpelling = new TLiveSpelling(*fRVSpell, fRV->document());
+        fLiveSpelling = new TLiveSpelling(*fRVSpell, Window().CardEditor()->document());
     fLiveSpelling->SetActive(true);
     // At once, not when the event loop next runs, so the marks are there when the command ends.
     fLiveSpelling->rehighlight();
 }
 
-void Tf_Main::StopLiveSpelling()
+void tSpellCommands::StopLiveSpelling()
 {
     if (!LiveSpelling())
         return;
@@ -122,20 +138,21 @@ void Tf_Main::StopLiveSpelling()
 
 // The full check of the card shown, from its start; live underlining follows it whatever the setting,
 // so that words the user skipped stay visible.
-void Tf_Main::ac_Tools_SpellingExecute()
+void tSpellCommands::ac_Tools_SpellingExecute()
 {
     // A locked or damaged card is shown read-only and must not be changed by replacements.
-    if (!fCurrentCard || fRV->isReadOnly())
+    TRichViewEdit *editor = Window().CardEditor();
+    if (!Window().CurrentCard() || !editor || editor->isReadOnly())
         return;
     const auto restore = BusyCursor();
-    TTextEditSpellTarget target(fRV);
-    TRVSpellDialog dialog(*fRVSpell, target, this);
+    TTextEditSpellTarget target(editor);
+    TRVSpellDialog dialog(*fRVSpell, target, Window().DialogParent());
     if (dialog.Start())
         ExecDialog(dialog);
     StartLiveSpelling();
 }
 
-void Tf_Main::ac_Tools_AddDictionaryExecute()
+void tSpellCommands::ac_Tools_AddDictionaryExecute()
 {
     const auto restore = BusyCursor();
     const QString caption = QStringLiteral("Open");
@@ -144,7 +161,7 @@ void Tf_Main::ac_Tools_AddDictionaryExecute()
     if (const auto answer = PromptHook::Intercept({PromptHook::Kind::OpenFile, caption, filter})) {
         fileName = answer->accepted ? answer->text : QString();
     } else {
-        QFileDialog dialog(this, caption, QString(), filter);
+        QFileDialog dialog(Window().DialogParent(), caption, QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("dic"));
@@ -156,13 +173,14 @@ void Tf_Main::ac_Tools_AddDictionaryExecute()
     QString error;
     if (!InstallDictionary(fileName, &error))
         ShowError(error);
-    if (f_Options)
-        FillDictionaryList();
+    if (Tf_Options *dialog = Window().OptionsDialog())
+        FillDictionaryList(*dialog);
 }
 
-void Tf_Main::MakeSuggestionsMenu(QMenu *menu, const QPoint &pos)
+void tSpellCommands::MakeSuggestionsMenu(QMenu *menu, const QPoint &pos)
 {
-    QTextCursor cursor = fRV->cursorForPosition(pos);
+    TRichViewEdit *editor = Window().CardEditor();
+    QTextCursor cursor = editor->cursorForPosition(pos);
     const QTextBlock block = cursor.block();
     const int offset = cursor.position() - block.position();
     for (const TSpellWord &word : FindMisspelledWords(*fRVSpell, block.text())) {
@@ -170,25 +188,14 @@ void Tf_Main::MakeSuggestionsMenu(QMenu *menu, const QPoint &pos)
             continue;
         cursor.setPosition(block.position() + int(word.Position));
         cursor.setPosition(block.position() + int(word.Position + word.Length), QTextCursor::KeepAnchor);
-        fRV->setTextCursor(cursor);
+        editor->setTextCursor(cursor);
         AppendSpellingSuggestions(
-            menu, *fRVSpell, word.Word, [this](const QString &suggestion) { fRV->InsertText(suggestion); },
-            [this] {
-                fRVSpell->AddToDictionary(fRV->textCursor().selectedText());
+            menu, *fRVSpell, word.Word,
+            [editor](const QString &suggestion) { editor->InsertText(suggestion); },
+            [this, editor] {
+                fRVSpell->AddToDictionary(editor->textCursor().selectedText());
                 StartLiveSpelling();
             });
         return;
     }
-}
-
-void Tf_Main::RVPopup(const QPoint &pos)
-{
-    std::unique_ptr<QMenu> menu(fRV->createStandardContextMenu(pos));
-    if (Options().chb_LiveSpellChecking__checked && !fRV->isReadOnly())
-        MakeSuggestionsMenu(menu.get(), pos);
-    if (QAction *toHeader = Action(QStringLiteral("ac_CurrStyleToHeader"))) {
-        menu->addSeparator();
-        menu->addAction(toHeader);
-    }
-    menu->exec(fRV->viewport()->mapToGlobal(pos));
 }

@@ -1,12 +1,14 @@
 #include "app/main/Tf_Main.h"
 
+#include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/HelpCommands.h"
+#include "app/main/SpellCommands.h"
 #include "app/main/StyleCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
-#include "platform/richedit/RVHunSpell.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -34,6 +36,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fHelpCommands = AddArea<tHelpCommands>();
+    fSpelling = AddArea<tSpellCommands>();
     fStyleCommands = AddArea<tStyleCommands>();
     fDefaultFormatting = AddArea<tDefaultFormatting>();
     connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,
@@ -51,7 +55,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateCardClipboard();
     CreateTrayIcon();
     CreateOptionsDialog();
-    CreateSpelling();
+    fRV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fRV, &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
     for (tCommandArea *area : fAreas)
         area->Create();
     SetupFileCommands();
@@ -62,10 +67,19 @@ Tf_Main::~Tf_Main() = default;
 
 void Tf_Main::CreateActions()
 {
-    for (const std::span<const tActionDef> table :
-         {FileActions(), CardListActions(), CardActions(), HelpActions(), UsbActions(), ToolsActions(),
-          GroupActions(), EditActions(), FilterActions(), SearchActions(), BookmarkActions(),
-          ClipboardActions(), DialActions(), SpellActions()}) {
+    for (const std::span<const tActionDef> table : {
+             FileActions(),
+             CardListActions(),
+             CardActions(),
+             ToolsActions(),
+             GroupActions(),
+             EditActions(),
+             FilterActions(),
+             SearchActions(),
+             BookmarkActions(),
+             ClipboardActions(),
+             DialActions(),
+         }) {
         fActions.AddTable(table, this);
     }
     for (tCommandArea *area : fAreas)
@@ -85,6 +99,11 @@ QMenu *Tf_Main::Menu(const QString &name) const
 QToolBar *Tf_Main::Toolbar(const QString &name) const
 {
     return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
+}
+
+Tf_Options *Tf_Main::OptionsDialog() const
+{
+    return f_Options;
 }
 
 tCardFile &Tf_Main::CardFile() const

@@ -15,6 +15,8 @@
 #include <vector>
 
 class InstanceChannel;
+class tHelpCommands;
+class tSpellCommands;
 class QComboBox;
 class QDockWidget;
 class QKeyEvent;
@@ -32,8 +34,6 @@ class QTimer;
 class TCard;
 class TGradientPanel;
 class TMCTabSet;
-class TLiveSpelling;
-class TRVHunSpell;
 class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
@@ -76,6 +76,9 @@ public:
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
+    Tf_Options *OptionsDialog() const override;
+    tHelpCommands &HelpCommands() const { return *fHelpCommands; }
+    tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
     tCardFile &CardFile() const override;
     bool IsReadOnly() const override;
@@ -156,7 +159,7 @@ public:
     // The zip component; its Password and AddEncrypt are the open file's protection.
     TZipMaster &ZipMaster() const { return *fZipMaster; }
     // The whole open sequence with every check and message (also for the recent files and the start-up).
-    void OpenFile(const QString &fName);
+    void OpenFile(const QString &fName) override;
     // The whole save sequence; true when fName was written. CurrentFileName is not changed.
     bool SaveFile(const QString &fName);
     QString MakeFormCaption(const QString &fName) const;
@@ -255,19 +258,9 @@ private:
     // Tray (Tray.cpp).
     void mi_closeClick();
 
-    // Help (HelpCommands.cpp) and the USB copy wizard (UsbCommands.cpp). The lbl_ handlers serve the
-    // links of the task panel's "Getting Started" page.
-    void lbl_UserGuideClick();
-    void lbl_WhatIsNewClick();
-    void lbl_HomePageClick();
-    static std::span<const tActionDef> HelpActions();
-    static std::span<const tActionDef> UsbActions();
-    void ac_Help_ContentsExecute();
-    void ac_Help_HomePageExecute();
-    void ac_Help_OpenSampleFileExecute();
-    void ac_Help_CheckVersionExecute();
-    void ac_Help_AboutExecute();
-    void ac_Tools_FlashExecute();
+    // Command areas.
+    tHelpCommands *fHelpCommands = nullptr;
+    tSpellCommands *fSpelling = nullptr;
 
     // Card list (CardList.cpp).
     static std::span<const tActionDef> CardListActions();
@@ -461,29 +454,7 @@ private:
     void ac_OptionsExecute();
     void FillStartupGroups();
 
-    // Spelling (SpellCommands.cpp, LiveSpelling.cpp): the checker RVSpell and its dictionaries, the full
-    // check, live underlining in RV and the suggestions of RV's pop-up menu.
-public:
-    TRVHunSpell &RVSpell() const { return *fRVSpell; }
-    void InitRVSpell();                  // empties the checker and points it at the dictionaries folder
-    void StartLiveSpelling();            // underlines the misspelt words of RV from now on
-    void StopLiveSpelling();             // removes the underlines
-    TLiveSpelling *LiveSpelling() const; // nullptr while stopped
-    void MakeSuggestionsMenu(QMenu *menu, const QPoint &pos); // pos in RV's viewport
-
 private:
-    static std::span<const tActionDef> SpellActions();
-    void CreateSpelling();
-    void ApplySpellingSettings(bool DlgOnly);
-    void TakeSpellingSettings();
-    void FillDictionaryList(); // call point: before the options dialog is shown
-    void TakeDictionaryList(); // call point: after the options dialog's OK
-    void ac_Tools_SpellingExecute();
-    void ac_Tools_AddDictionaryExecute();
-    void RVPopup(const QPoint &pos);
-    std::unique_ptr<TRVHunSpell> fRVSpell;
-    TLiveSpelling *fLiveSpelling = nullptr; // owned by RV's document
-
     QString fCurrentFileName; // empty while untitled
     bool fSaving = false;
     bool fEnding = false;
@@ -519,6 +490,7 @@ private:
     void CreateCardEditor();
     void ApplyEditorSettings(); // from SetToForm
     bool RVKeyDown(QKeyEvent *event);
+    void RVPopup(const QPoint &pos);
     void RVChange();
     void RescanURLSoon();
     bool RVPaste(const QMimeData &source);

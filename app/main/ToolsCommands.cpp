@@ -64,11 +64,13 @@ void Tf_Main::ShowOptions(int thePage)
     f_Options->SetDTsample();
     if (thePage >= 0)
         f_Options->SetActivePage(thePage);
-    FillDictionaryList();
+    for (tCommandArea *area : fAreas)
+        area->OptionsDialogOpening(*f_Options);
     if (ExecDialog(*f_Options) == QDialog::Accepted) {
         Options() = f_Options->GetFromDialog(Options());
         SetToForm(true);
-        TakeDictionaryList();
+        for (tCommandArea *area : fAreas)
+            area->OptionsDialogAccepted(*f_Options);
         QString error;
         if (!Options().SaveToINI(QString(), &error))
             ShowError(error);

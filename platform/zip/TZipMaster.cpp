@@ -149,6 +149,21 @@ ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t in
 {
     if (entry.Size > limit)
         return ReadResult::TooLarge;
+    // libzip leaks the layers it built when it opens an entry of a method it cannot handle, so
+    // such an entry is refused before it is opened.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) == 0) {
+        if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+            *detail = LibzipText(ZIP_ER_COMPNOTSUPP);
+            return ReadResult::Unsupported;
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
+            !zip_encryption_method_supported(st.encryption_method, 0)) {
+            *detail = LibzipText(ZIP_ER_ENCRNOTSUPP);
+            return ReadResult::Unsupported;
+        }
+    }
     zip_file_t *file =
         zip_fopen_index_encrypted(archive, index, 0, password ? password->constData() : nullptr);
     if (!file) {

@@ -1,3 +1,5 @@
+#include "app/main/SpellCommands.h"
+
 #include "app/dialogs/DialogHook.h"
 #include "app/main/LiveSpelling.h"
 #include "app/main/Tf_Main.h"
@@ -133,10 +135,11 @@ protected:
 
 TEST_F(SpellCommandsTest, SettingsLoadTheDictionariesInUseAndTakeThemBack)
 {
-    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
-    EXPECT_TRUE(window->RVSpell().Spell(QStringLiteral("tomorrow")));
-    EXPECT_FALSE(window->RVSpell().Spell(QStringLiteral("tomorow")));
-    EXPECT_EQ(window->RVSpell().CustomDictionaryFileName(), folder + QStringLiteral("/customdic.txt"));
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
+    EXPECT_TRUE(window->Spelling().RVSpell().Spell(QStringLiteral("tomorrow")));
+    EXPECT_FALSE(window->Spelling().RVSpell().Spell(QStringLiteral("tomorow")));
+    EXPECT_EQ(window->Spelling().RVSpell().CustomDictionaryFileName(),
+              folder + QStringLiteral("/customdic.txt"));
 
     Options().Dictionaries.clear();
     window->GetFromForm();
@@ -145,8 +148,8 @@ TEST_F(SpellCommandsTest, SettingsLoadTheDictionariesInUseAndTakeThemBack)
     // A name in the settings without files in the folder loads nothing; none in use rejects words.
     Options().Dictionaries = QStringList{QStringLiteral("de_DE")};
     window->SetToForm(false);
-    EXPECT_EQ(window->RVSpell().DictionaryCount(), 0);
-    EXPECT_FALSE(window->RVSpell().Spell(QStringLiteral("tomorrow")));
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryCount(), 0);
+    EXPECT_FALSE(window->Spelling().RVSpell().Spell(QStringLiteral("tomorrow")));
     window->GetFromForm();
     EXPECT_TRUE(Options().Dictionaries.isEmpty());
 }
@@ -175,18 +178,18 @@ TEST_F(SpellCommandsTest, OptionsDialogChoosesTheDictionariesAndTheSettingsKeepT
 
     SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "CancelBtn"));
     options->trigger();
-    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
 
     SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
     options->trigger();
-    EXPECT_EQ(window->RVSpell().DictionaryCount(), 0);
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryCount(), 0);
     tIniFile ini;
     ASSERT_TRUE(ini.Load(GetSettingsFileName(false)));
     EXPECT_TRUE(ini.ReadSection(QStringLiteral("Dictionaries")).empty());
 
     SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
     options->trigger();
-    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
     ASSERT_TRUE(ini.Load(GetSettingsFileName(false)));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Dictionaries"), QStringLiteral("en_US"), QString()),
               QStringLiteral("1"));
@@ -199,7 +202,7 @@ TEST_F(SpellCommandsTest, OptionsDialogChoosesTheDictionariesAndTheSettingsKeepT
     ASSERT_TRUE(Options().ReadFromINI(false, GetSettingsFileName(false)));
     EXPECT_EQ(Options().Dictionaries, QStringList{QStringLiteral("en_US")});
     window->SetToForm(false);
-    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
 }
 
 TEST_F(SpellCommandsTest, F7ChangesAMisspeltWordToTheChosenSuggestion)
@@ -227,21 +230,21 @@ TEST_F(SpellCommandsTest, F7ChangesAMisspeltWordToTheChosenSuggestion)
     EXPECT_EQ(shownWord, QStringLiteral("tomorow"));
     EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("Buy milk tomorrow."));
     EXPECT_TRUE(window->Modified()) << "the corrected card is a change of the file";
-    EXPECT_NE(window->LiveSpelling(), nullptr) << "a full check starts live underlining";
+    EXPECT_NE(window->Spelling().LiveSpelling(), nullptr) << "a full check starts live underlining";
 }
 
 TEST_F(SpellCommandsTest, LiveSpellingUnderlinesWithoutChangingTheCard)
 {
-    EXPECT_EQ(window->LiveSpelling(), nullptr);
+    EXPECT_EQ(window->Spelling().LiveSpelling(), nullptr);
     Options().chb_LiveSpellChecking__checked = true;
     window->SetToForm(true);
-    ASSERT_NE(window->LiveSpelling(), nullptr);
+    ASSERT_NE(window->Spelling().LiveSpelling(), nullptr);
     SetBody(QStringLiteral("Hello wrld, see you tomorow"));
     QCoreApplication::processEvents();
     EXPECT_EQ(UnderlinedWords(), QStringList({QStringLiteral("wrld"), QStringLiteral("tomorow")}));
 
     // Underlining the whole card again changes nothing of it.
-    window->StartLiveSpelling();
+    window->Spelling().StartLiveSpelling();
     QCoreApplication::processEvents();
     EXPECT_EQ(UnderlinedWords(), QStringList({QStringLiteral("wrld"), QStringLiteral("tomorow")}));
     EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("Hello wrld, see you tomorow"));
@@ -250,11 +253,11 @@ TEST_F(SpellCommandsTest, LiveSpellingUnderlinesWithoutChangingTheCard)
     EXPECT_FALSE(window->Modified());
 
     // A word added to the user dictionary loses its underline.
-    window->RVSpell().AddToDictionary(QStringLiteral("wrld"));
-    window->StartLiveSpelling();
+    window->Spelling().RVSpell().AddToDictionary(QStringLiteral("wrld"));
+    window->Spelling().StartLiveSpelling();
     EXPECT_EQ(UnderlinedWords(), QStringList{QStringLiteral("tomorow")});
 
-    window->StopLiveSpelling();
+    window->Spelling().StopLiveSpelling();
     EXPECT_TRUE(UnderlinedWords().isEmpty());
     EXPECT_FALSE(window->RV()->document()->isModified());
     EXPECT_FALSE(window->Modified());
@@ -269,7 +272,7 @@ TEST_F(SpellCommandsTest, PopupMenuOffersSuggestionsForTheWordUnderTheMouse)
     const QPoint pos = rv->cursorRect(at).center();
 
     QMenu menu;
-    window->MakeSuggestionsMenu(&menu, pos);
+    window->Spelling().MakeSuggestionsMenu(&menu, pos);
     QAction *tomorrow = nullptr;
     for (QAction *action : menu.actions())
         if (action->text() == QStringLiteral("tomorrow"))
@@ -281,7 +284,7 @@ TEST_F(SpellCommandsTest, PopupMenuOffersSuggestionsForTheWordUnderTheMouse)
 
     QMenu none;
     at.setPosition(1);
-    window->MakeSuggestionsMenu(&none, rv->cursorRect(at).center());
+    window->Spelling().MakeSuggestionsMenu(&none, rv->cursorRect(at).center());
     EXPECT_TRUE(none.actions().isEmpty()) << "a correct word gets no spelling items";
 
     // "Add to Dictionary" keeps the word as it is and accepts it from then on.
@@ -289,15 +292,15 @@ TEST_F(SpellCommandsTest, PopupMenuOffersSuggestionsForTheWordUnderTheMouse)
     rv->Clear();
     SetBody(QStringLiteral("qorword "));
     at.setPosition(2);
-    window->MakeSuggestionsMenu(&add, rv->cursorRect(at).center());
+    window->Spelling().MakeSuggestionsMenu(&add, rv->cursorRect(at).center());
     QAction *addItem = nullptr;
     for (QAction *action : add.actions())
         if (action->text() == QStringLiteral("Add to Dictionary"))
             addItem = action;
     ASSERT_NE(addItem, nullptr);
     addItem->trigger();
-    EXPECT_TRUE(window->RVSpell().Spell(QStringLiteral("qorword")));
-    EXPECT_TRUE(window->RVSpell().CustomWords().contains(QStringLiteral("qorword")));
+    EXPECT_TRUE(window->Spelling().RVSpell().Spell(QStringLiteral("qorword")));
+    EXPECT_TRUE(window->Spelling().RVSpell().CustomWords().contains(QStringLiteral("qorword")));
     EXPECT_EQ(rv->toPlainText(), QStringLiteral("qorword "));
 }
 
@@ -315,7 +318,7 @@ TEST_F(SpellCommandsTest, AddDictionaryCopiesThePairIntoTheFolder)
     window->Action(QStringLiteral("ac_Tools_AddDictionary"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/en_GB.dic")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/en_GB.aff")));
-    EXPECT_EQ(window->RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")})
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")})
         << "a new dictionary is not in use until chosen";
 }
 
