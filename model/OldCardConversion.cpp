@@ -15,16 +15,14 @@ QStringList OldBodyPlainLines(const QByteArray &body)
     return SplitOldTextLines(CodePageToUnicode(CP_ACP, body));
 }
 
-bool OldCardToValues(const TCrd &crd, const QByteArray &body, TOldCardValues &values, QString *error)
+bool OldCardToValues(const TCrd &crd, const QByteArray &body, TOldCardValues &values, bool *DatesLeftEmpty)
 {
     TOldCardValues result;
-    if (!OldDateTimeToCardTime(crd.CreatedAt(), &result.CreatedAt) ||
-        !OldDateTimeToCardTime(crd.LastOpenAt(), &result.ModifiedAt)) {
-        if (error)
-            *error = QStringLiteral("The creation or modification time of card \"%1\" is not a valid date.")
-                         .arg(crd.ID());
-        return false;
-    }
+    // A time the card model cannot show costs the card its date, not the whole file its cards.
+    const bool created = OldDateTimeToCardTime(crd.CreatedAt(), &result.CreatedAt);
+    const bool modified = OldDateTimeToCardTime(crd.LastOpenAt(), &result.ModifiedAt);
+    if (DatesLeftEmpty)
+        *DatesLeftEmpty = !created || !modified;
     result.Title = crd.ID();
     result.PhoneNr = crd.PhoneNr();
     result.Background = crd.Color();
@@ -34,8 +32,15 @@ bool OldCardToValues(const TCrd &crd, const QByteArray &body, TOldCardValues &va
     return true;
 }
 
+QString OldDatesLeftEmptyMessage(int count)
+{
+    return count == 1 ? QStringLiteral("The date of 1 card could not be converted and was left empty.")
+                      : QStringLiteral("The dates of %1 cards could not be converted and were left empty.")
+                            .arg(count);
+}
+
 bool ConvertOldCards(const TCrdList &cards, const QString &heapFile, const TOldCardSink &addCard,
-                     TOldFormatProgress *progress, QString *error)
+                     TOldFormatProgress *progress, QString *error, int *DatesLeftEmpty)
 {
     QFile file(heapFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -55,13 +60,20 @@ bool ConvertOldCards(const TCrdList &cards, const QString &heapFile, const TOldC
     if (progress)
         progress->Start(QStringLiteral("Converting to version 4"), cards.Count() - 1);
     bool ok = true;
+    int emptyDates = 0;
     for (int i = 0; ok && i < cards.Count(); ++i) {
         if (progress)
             progress->SetPosition(i);
         const TCrd &crd = *cards.Crd(i);
         TOldCardValues values;
-        ok = OldCardToValues(crd, heap.mid(crd.ADR(), crd.SIZ()), values, error) && addCard(values, error);
+        bool emptyDate = false;
+        ok = OldCardToValues(crd, heap.mid(crd.ADR(), crd.SIZ()), values, &emptyDate) &&
+             addCard(values, error);
+        if (emptyDate)
+            ++emptyDates;
     }
+    if (DatesLeftEmpty)
+        *DatesLeftEmpty = emptyDates;
     if (progress)
         progress->Finish();
     return ok;

@@ -19,8 +19,9 @@ class TZipMaster;
 //
 // Promises at the edges:
 // - reading is all or nothing: OldFormatCards, the working heap and CurrentOldFileName change
-//   only when the whole file was read and every card checked (body inside the heap, dates
-//   usable); otherwise a message says why and they stay as they were;
+//   only when the whole file was read and every card's body checked to lie inside the heap;
+//   otherwise a message says why and they stay as they were (a date the card model cannot show
+//   is left empty by the conversion, not refused here);
 // - nothing is written beside the user's files except the backup copy and the exported archive;
 //   archive members are read into memory by their exact stored names, and the only file made
 //   from them is the working heap, inside this instance's private work folder;

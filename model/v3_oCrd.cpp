@@ -311,11 +311,6 @@ bool TCrdList::CheckCards(qint64 heapSize, QString *error) const
                                 .arg(heapSize));
             return false;
         }
-        if (!IsValidOldDateTime(crd.CreatedAt()) || !IsValidOldDateTime(crd.LastOpenAt())) {
-            SetError(error, QStringLiteral("The creation or modification time of %1 is not a valid date.")
-                                .arg(CardName(crd)));
-            return false;
-        }
     }
     return true;
 }

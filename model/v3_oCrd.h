@@ -130,8 +130,8 @@ public:
     bool ReadListFromFile(const QString &indexFile, TOldFormatPrompts *prompts, TOldFormatProgress *progress,
                           QString *error);
 
-    // Whether every card can be used: its body lies inside a heap of heapSize bytes and its
-    // times are dates the card model can show. *error names the first card that fails.
+    // Whether every card's body lies inside a heap of heapSize bytes. *error names the first card
+    // that fails. (Times the card model cannot show are the conversion's business.)
     bool CheckCards(qint64 heapSize, QString *error) const;
 
     // Writes the listed bodies, in list order, into the destination heap (the first at 0), and

@@ -14,6 +14,12 @@ QString DecodeTextFile(const QByteArray &Bytes)
                                                            : QStringConverter::Utf16BE);
         return decode(QByteArrayView(Bytes).sliced(2));
     }
+    // Exports of today are UTF-8 without a mark; bytes that are not valid UTF-8 are older text in
+    // the Windows code page.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(Bytes);
+    if (!utf8.hasError())
+        return text;
     return CodePageToUnicode(SystemAnsiCodePage(), Bytes);
 }
 

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-// The text of a text file's bytes: UTF-8 or UTF-16 when a byte-order mark says so, else the
-// system's ANSI code page.
+// The text of a text file's bytes: UTF-8 or UTF-16 when a byte-order mark says so, UTF-8 when
+// the bytes are valid UTF-8, else the system's ANSI code page.
 QString DecodeTextFile(const QByteArray &Bytes);
 
 // The lines of Text; CR LF, CR and LF each end a line, and a line break at the very end adds no

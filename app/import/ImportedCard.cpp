@@ -1,14 +1,21 @@
 #include "app/import/ImportedCard.h"
 
 #include "app/URLScan.h"
+#include "app/oCustomStyles.h"
+#include "docxml/RVXMLMisc.h"
 #include "docxml/RichViewXML.h"
+#include "model/OldCardConversion.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
+#include "platform/richview/RVRTFReader.h"
 #include "platform/richview/RVStyle.h"
+#include "platform/richview/RVTextWriter.h"
 
 #include <QRegularExpression>
+
+#include <exception>
 
 TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVStyle> &Style)
 {
@@ -39,4 +46,64 @@ TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QStrin
     TCard *added = card.release();
     aCardfile.Cards->AddCard(added);
     return added;
+}
+
+std::shared_ptr<TRVStyle> CardEditorDefaultStyle()
+{
+    // The named default style, as new cards get it.
+    return NewCardStyle();
+}
+
+namespace {
+
+// The body of an old card as the card editor would hold it: RTF or plain lines, its background,
+// link words turned into links, and (when the file is opened) only the styles it uses.
+TRVDocument OldCardBody(const TOldCardValues &values, bool dropUnusedStyles)
+{
+    TRVDocument doc(true, CardEditorDefaultStyle());
+    doc.Properties.Options |= rvoTagsArePChars;
+    if (values.BodyIsRtf)
+        RVLoadRTF(doc, values.Body);
+    else
+        RVLoadText(doc, values.Body);
+    doc.Properties.Color = values.Background;
+    if (!IsCardEmpty(doc.RVData))
+        ScanCardURLs(doc, false);
+    if (dropUnusedStyles)
+        doc.DeleteUnusedStyles();
+    return doc;
+}
+
+} // namespace
+
+bool AddOldFormatCard(tCardFile &target, const TOldCardValues &values, bool dropUnusedStyles, QString *error)
+{
+    try {
+        TRVDocument body = OldCardBody(values, dropUnusedStyles);
+        auto card = std::make_unique<TCard>(target.XMLCards);
+        card->SetTitle(values.Title);
+        card->SetCreatedAt(values.CreatedAt);
+        card->SetModifiedAt(values.ModifiedAt);
+        card->SetPhoneNr(values.PhoneNr);
+        TRichViewXML xml;
+        xml.SetRichView(&body);
+        xml.SetSaveBackground(true);
+        xml.SetSavePrint(false);
+        xml.SetSaveStyles(true);
+        xml.SetSaveStyleNames(true);
+        xml.SetSaveImgToFiles(false);
+        card->XMLtag()->Items.Clear();
+        xml.SaveToXML(card->XMLtag());
+        card->CleanUp();
+        target.Cards->AddCard(card.release());
+        return true;
+    } catch (const ERichViewXMLError &e) {
+        if (error)
+            *error = QStringLiteral("The card \"%1\" cannot be converted: %2").arg(values.Title, e.Message());
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QStringLiteral("The card \"%1\" cannot be converted: %2")
+                         .arg(values.Title, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
 }

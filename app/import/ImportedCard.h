@@ -12,6 +12,10 @@ class TCard;
 class TRVDocument;
 class TRVStyle;
 class tCardFile;
+struct TOldCardValues;
+
+// The sheet an imported body starts from, the one the card editor starts every card with.
+std::shared_ptr<TRVStyle> CardEditorDefaultStyle();
 
 // The body of plain Text: every line (CR LF, CR or LF end one) a paragraph of text style 0 and
 // paragraph style 0, web and mail addresses and link words turned into links. The document works
@@ -23,3 +27,10 @@ TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVSt
 // the body of Text, appended to aCardfile's card list.
 TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QString &Text,
                         const std::shared_ptr<const TRVStyle> &Style = nullptr);
+
+// A new card on aCardfile's "cards" element made from a card of the old formats: its title, times
+// and phone number, its body read as RTF or as plain lines, its background, link words turned
+// into links; dropUnusedStyles keeps only the styles the body uses. False with a message in
+// error when the body cannot be made; aCardfile is unchanged then.
+bool AddOldFormatCard(tCardFile &aCardfile, const TOldCardValues &values, bool dropUnusedStyles,
+                      QString *error);

@@ -1,5 +1,6 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/main/CardListView.h"
+#include "app/main/ImportCommands.h"
 #include "app/main/Tf_Main.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
@@ -90,49 +91,14 @@ bool Tf_Main::ListToClipboard()
     return true;
 }
 
-// Stand-in for the import of a plain card file until the import command is here; it does what that
-// import does for a clipboard file, except that duplicate titles are simply added again.
+// A paste is an import of the clipboard file as a plain card file: titles already there meet the
+// duplicates dialog, the cards join the selected group and are selected afterwards.
 void Tf_Main::ListFromClipboard()
 {
     const QString fName = GetClipboardFileName();
     if (fName.isEmpty() || !QFile::exists(fName))
         return; // another instance deleted it
-    // The reader takes any bytes; what is not a plain card file must not turn into cards.
-    if (GetQORfileVersion(fName) != qorVersion40) {
-        ShowError(QStringLiteral("file ") + fName + QStringLiteral(" is not qorCardfile file"));
-        return;
-    }
-    tCardFile source;
-    QString error;
-    if (!source.LoadFromFile(fName, &error)) {
-        ShowError(QStringLiteral("Cannot read the card clipboard %1: %2").arg(fName, error));
-        return;
-    }
-    UpdateCurrentCard();
-    const bool hadCards = CurrentCardFile->Cards->Count() > 0;
-    QList<TCard *> pasted;
-    for (const TCards::Entry &entry : source.Cards->List()) {
-        TCard *card = CurrentCardFile->Cards->ImportCard(entry.Card);
-        if (!card)
-            continue;
-        pasted.append(card);
-        if (hadCards)
-            card->CardOptions |= tCardOption::NeedSelect;
-        if (fCurrentGroup)
-            fCurrentGroup->AddCard(card);
-    }
-    UpdateList();
-    ShowStatusBarPanels();
-    if (hadCards) {
-        fLV->selectionModel()->clearSelection();
-        SelectMarkedCards();
-        // Cards the filter hides keep no mark for a later selection to find.
-        for (TCard *card : std::as_const(pasted))
-            card->CardOptions &= ~tCardOptions(tCardOption::NeedSelect);
-    } else {
-        GoToFirstCard();
-    }
-    SetModified(true);
+    fImport->Import(fName, tImportCommands::itXML);
 }
 
 void Tf_Main::ac_Card_CopyExecute()

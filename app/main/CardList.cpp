@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -456,6 +457,51 @@ void Tf_Main::SelectMarkedCards()
             SetProgress(row);
     }
     fLV->selectionModel()->select(marked, QItemSelectionModel::Select);
+}
+
+void Tf_Main::ReleaseCard(TCard *aCard)
+{
+    if (!aCard)
+        return;
+    // Its pending edits have been stored or belong to a card that is going: never store them into it.
+    if (aCard == fCurrentCard)
+        SetCurrentCard(nullptr);
+    const int row = VisibleCards->GetCardIndex(aCard);
+    if (row < 0)
+        return;
+    fRebuildingList = true;
+    const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
+    VisibleCards->Delete(row);
+    fLVModel->SetRowCount(VisibleCards->Count());
+}
+
+void Tf_Main::ShowMergedCards(bool selectMarked)
+{
+    ShowStatusBarPanels();
+    AddGroupsFromCardfile();
+    // The tab first: changing it rebuilds the list, which would leave the selection on other cards.
+    GoToAllGroups();
+    if (selectMarked) {
+        const auto &cards = CurrentCardFile->Cards->List();
+        const bool anyMarked = std::any_of(cards.cbegin(), cards.cend(), [](const TCards::Entry &entry) {
+            return entry.Card->CardOptions.testFlag(tCardOption::NeedSelect);
+        });
+        // Nothing new to select: the selection the user had stays.
+        if (anyMarked) {
+            fLV->selectionModel()->clearSelection();
+            SelectMarkedCards();
+            // The rows were selected with the list's reactions held back: the editor and the status bar
+            // follow the new selection here.
+            ShowCard(GetCurrentCard());
+            UpdateStatusBar();
+        }
+    } else {
+        GoToFirstCard();
+    }
+    // Cards the filter hides keep no mark for a later selection to find.
+    for (const TCards::Entry &entry : CurrentCardFile->Cards->List())
+        entry.Card->CardOptions &= ~tCardOptions(tCardOption::NeedSelect);
+    UpdateCardActions();
 }
 
 void Tf_Main::ac_Card_SelectAllExecute()

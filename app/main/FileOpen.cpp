@@ -1,4 +1,5 @@
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/ImportCommands.h"
 #include "app/main/Tf_Main.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
@@ -198,51 +199,5 @@ bool Tf_Main::CheckFileLocked(const QString &fName)
 // import it reads the file in any of the program's own formats and leaves the protection as it is.
 void Tf_Main::ImportIntoUntitled(const QString &fName)
 {
-    if (!QFileInfo::exists(fName))
-        return;
-    switch (GetQORfileVersion(fName)) {
-    case qorVersion4: {
-        QString password;
-        if (IsFileProtected(fName)) {
-            const std::optional<QString> entered = AskZipPassword();
-            if (!entered)
-                break;
-            password = *entered;
-        }
-        tCardFileReadResult result;
-        QString why;
-        {
-            const tProgressScope progress(QStringLiteral("Opening file"));
-            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, &why,
-                                            [this] { ReleaseCardViews(); });
-        }
-        if (result == tCardFileReadResult::WrongPassword)
-            ShowError(QStringLiteral("wrong password"));
-        else if (result == tCardFileReadResult::StreamError)
-            ShowError(QStringLiteral("zip stream error"));
-        else if (result == tCardFileReadResult::Refused)
-            ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, why));
-        break;
-    }
-    case qorVersion40: {
-        QString error;
-        bool ok;
-        {
-            const tProgressScope progress(QStringLiteral("Opening file"));
-            ok = ReadPlainCardFile(fName, *CurrentCardFile, &error, [this] { ReleaseCardViews(); });
-        }
-        if (!ok)
-            ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
-        break;
-    }
-    case qorVersion1:
-    case qorVersion2:
-    case qorVersion3:
-        Open_v1_3(fName, 0);
-        break;
-    default:
-        break;
-    }
-    ShowLoadedCardFile();
-    SetModified(true);
+    fImport->Import(fName, tImportCommands::itCardFile);
 }

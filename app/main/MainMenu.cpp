@@ -13,8 +13,8 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
     static const std::vector<tActionGroupDef> menus = {
         {"mi_File",
          "&File",
-         {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Protect",
-          "ac_File_Lock", "ac_File_Properties", "-", "ac_File_Exit"}},
+         {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Import", "-",
+          "ac_File_Protect", "ac_File_Lock", "ac_File_Properties", "-", "ac_File_Exit"}},
         {"mi_Edit",
          "&Edit",
          {"ac_Edit_Find", "ac_Edit_Replace", "ac_edit_AdvancedSearch", "-", "ac_Bookmark_Back", "-",

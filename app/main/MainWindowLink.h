@@ -13,6 +13,7 @@ class TRichViewEdit;
 class Tf_Options;
 class tActionList;
 class tCardFile;
+class tCardGroup;
 
 // What a command area may ask of the main window. Areas depend on this and never on Tf_Main, so an area
 // can be built, read and tested without the rest of the window's state; the window implements it once.
@@ -47,6 +48,19 @@ public:
     virtual void SetModified(bool value) = 0;
     // Rebuilds the visible list from the file, the group tab and the filter.
     virtual void UpdateList() = 0;
+
+    // The group whose tab is selected; nullptr on the special tabs.
+    virtual tCardGroup *CurrentGroup() const = 0;
+    // A card about to be deleted leaves the list and the editor; nothing is stored into it.
+    virtual void ReleaseCard(TCard *aCard) = 0;
+    // A new group of the open file with its tab and menu entries.
+    virtual tCardGroup *CreateNewGroup(const QString &aTitle) = 0;
+    // Tabs and menu entries for the groups of the open file that have none yet.
+    virtual void AddGroupsFromCardfile() = 0;
+    // After cards joined the file: the tab of all cards, the list rebuilt, the status bar's panels, and
+    // either the cards marked NeedSelect selected (selectMarked; every mark is cleared) or the first card
+    // shown.
+    virtual void ShowMergedCards(bool selectMarked) = 0;
 
     // The parent for dialogs and message boxes.
     virtual QWidget *DialogParent() = 0;

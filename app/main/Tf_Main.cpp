@@ -5,6 +5,7 @@
 #include "app/main/CardFinder.h"
 #include "app/main/DefaultFormatting.h"
 #include "app/main/HelpCommands.h"
+#include "app/main/ImportCommands.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/StyleCommands.h"
 #include "app/main/oBookmark.h"
@@ -36,6 +37,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     setMinimumSize(400, 400);
     resize(774, 620);
     SetProgressOwner(this);
+    fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
     fSpelling = AddArea<tSpellCommands>();
     fStyleCommands = AddArea<tStyleCommands>();

@@ -41,6 +41,7 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+class tImportCommands;
 class tStyleCommands;
 class tDefaultFormatting;
 
@@ -84,6 +85,7 @@ public:
     bool IsReadOnly() const override;
     void StoreCurrentCard() override;
     QStringList ActionNames() const;
+    tImportCommands *ImportCommands() const { return fImport; }
     // Names listed by the menu and toolbar tables that no action has; empty when the tables are right.
     QStringList UnknownActionNames() const { return fUnknownActionNames; }
 
@@ -117,7 +119,7 @@ public:
     // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
     void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
     const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
-    tCardGroup *CurrentGroup() const { return fCurrentGroup; }
+    tCardGroup *CurrentGroup() const override { return fCurrentGroup; }
     void SetFilterText(const QString &text) { fFilterText = text; }
     const QString &FilterText() const { return fFilterText; }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
@@ -144,6 +146,8 @@ public:
     QString StatusBarText(int panel) const;
     void SortList(int Order);
     void SelectMarkedCards();
+    void ReleaseCard(TCard *aCard) override;
+    void ShowMergedCards(bool selectMarked) override;
     void LV_BeginUpdate() { fLV_Updating = true; }
     void LV_EndUpdate() { fLV_Updating = false; }
     bool LV_Updating() const { return fLV_Updating; }
@@ -296,6 +300,7 @@ private:
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    tImportCommands *fImport = nullptr;
     tStyleCommands *fStyleCommands = nullptr;
     tDefaultFormatting *fDefaultFormatting = nullptr;
     tStatus fStatus = st_Idle;
@@ -531,9 +536,9 @@ public:
     void GoToAllGroups();
     void GoToNextTab();
     void GoToPreviousTab();
-    tCardGroup *CreateNewGroup(const QString &aTitle);
+    tCardGroup *CreateNewGroup(const QString &aTitle) override;
     void AddNewGroup(const QString &aTitle);
-    void AddGroupsFromCardfile();
+    void AddGroupsFromCardfile() override;
     void DeleteGroupsTabs();
     void MoveCardsToGroup(tCardGroup *theGroup);
     void UpdateGroupHeader();

@@ -11,13 +11,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -229,9 +233,19 @@ TEST_F(CardClipboardTest, PasteInAnotherInstanceGivesEqualCardsWithNewUIDs)
         << "an empty file shows the first card";
     EXPECT_EQ(window->SelectedRows(), QList<int>{0});
 
-    // Into a file with cards: the pasted cards are added again and selected; the clipboard stays.
+    // Into a file with cards: the titles are there already, so the duplicates dialog asks once (the
+    // answer is kept for the rest); added as new cards they are selected; the clipboard stays.
     window->GotoCardInd(1);
+    QStringList asked;
+    SetNextDialogAnswer([&asked](QDialog &d) {
+        asked << d.findChild<QLabel *>(QStringLiteral("lbl_Title"))->text();
+        d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
+        d.findChild<QCheckBox *>(QStringLiteral("chb_DoTheSame"))->click();
+        d.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();
+    });
     Paste()->trigger();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(PendingDialogAnswers(), 0);
     ASSERT_EQ(CurrentCardFile->Cards->Count(), 4);
     QStringList selected;
     for (const int row : window->SelectedRows())
@@ -254,7 +268,12 @@ TEST_F(CardClipboardTest, PastedCardsJoinTheSelectedGroup)
     tCardGroup *group = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
     window->SetSelectedTab(QStringLiteral("Work"), group);
     window->UpdateList();
+    SetNextDialogAnswer([](QDialog &d) {
+        d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
+        d.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();
+    });
     Paste()->trigger();
+    EXPECT_EQ(PendingDialogAnswers(), 0);
     ASSERT_EQ(CurrentCardFile->Cards->Count(), 2);
     EXPECT_EQ(group->Count(), 1);
     EXPECT_TRUE(group->ContainsCard(CurrentCardFile->Cards->List()[1].Card));

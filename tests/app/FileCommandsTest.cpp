@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -81,6 +82,14 @@ protected:
     }
     // The open file as it would be saved now.
     static QByteArray Content() { return CurrentCardFile->SaveToBytes(); }
+    static QString WithoutUIDs(const QByteArray &xml)
+    {
+        static const QRegularExpression uid(QStringLiteral("UID=\"[^\"]*\""));
+        static const QRegularExpression between(QStringLiteral(">\\s+<"));
+        return QString::fromUtf8(xml)
+            .replace(uid, QStringLiteral("UID=\"\""))
+            .replace(between, QStringLiteral("><"));
+    }
     // Puts the sample's cards into the open (untitled) file as unsaved changes.
     void MakeChanges()
     {
@@ -386,7 +395,9 @@ TEST_F(FileCommandsTest, AFileInUseIsCopiedIntoANewUntitledFile)
                   .toStdString());
     EXPECT_TRUE(window->IsUntitled());
     EXPECT_TRUE(window->Modified());
-    EXPECT_EQ(Content(), cards);
+    // The copy is an import: the same cards in the same order, each with a UID of its own.
+    EXPECT_EQ(WithoutUIDs(Content()).toStdString(), WithoutUIDs(cards).toStdString());
+    EXPECT_NE(Content(), cards);
 
     // A file that is not there is reported, and the open file stays.
     PromptHook::Reset();
@@ -396,7 +407,7 @@ TEST_F(FileCommandsTest, AFileInUseIsCopiedIntoANewUntitledFile)
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Warning),
               QStringList{QStringLiteral("file ") + Path(QStringLiteral("gone.qor")) +
                           QStringLiteral(" not found")});
-    EXPECT_EQ(Content(), cards);
+    EXPECT_EQ(WithoutUIDs(Content()).toStdString(), WithoutUIDs(cards).toStdString());
     EXPECT_TRUE(window->IsUntitled());
 }
 

@@ -7,6 +7,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
@@ -434,9 +435,13 @@ TEST_F(GroupCommandsTest, TabOrderIsWrittenOnSaveAndTheDefaultTabOpens)
     Tabs().MoveTab(3, 2);
     ASSERT_EQ(Tabs().Tabs(), (QStringList{"all", "ungrouped", "Nuts & Seeds", "Fruit", "new..."}));
     ASSERT_TRUE(window->SaveFile(path));
+    // SaveFile keeps holding what it wrote although the window stays untitled; let go, so that the file
+    // really opens instead of being taken for one in use and copied into a new file.
+    ReleaseCardFileLock();
     window->SetModified(false);
     window->OpenFile(path);
     EXPECT_TRUE(ErrorTexts().isEmpty()) << ErrorTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->CurrentFileName(), path);
     EXPECT_EQ(Tabs().Tabs(), (QStringList{"all", "ungrouped", "Nuts & Seeds", "Fruit", "new..."}));
     EXPECT_EQ(MenuTexts(Menu("mi_GoToGroup"), true).mid(1), (QStringList{"Nuts & Seeds", "Fruit"}));
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("Fruit"));

@@ -72,8 +72,11 @@ TEST(ImportTxtSplitTest, QuotedValuesKeepTheirLineBreaksAcrossLines)
     EXPECT_EQ(DelimitedRecords({"x", "\"open", "rest"}, ',', '"'), (QStringList{"x", "\"open\r\nrest"}));
 }
 
-TEST(ImportTxtSplitTest, TextFilesAreReadByTheirByteOrderMarkOrAsWindows1252)
+TEST(ImportTxtSplitTest, TextFilesAreReadByTheirByteOrderMarkAsUtf8OrAsWindows1252)
 {
+    // UTF-8 without a mark is UTF-8; one byte that cannot be UTF-8 makes the whole file Windows-1252.
+    EXPECT_EQ(DecodeTextFile("M\xC3\xBCller;\xE2\x82\xAC"), QStringLiteral("Müller;€"));
+    EXPECT_EQ(DecodeTextFile("M\xC3\xBCller \xFC"), QStringLiteral("MÃ¼ller ü"));
     EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBFM\xC3\xBCller"), QStringLiteral("Müller"));
     EXPECT_EQ(DecodeTextFile(QByteArray("\xFF\xFEM\0\xFC\0", 6)), QStringLiteral("Mü"));
     EXPECT_EQ(DecodeTextFile(QByteArray("\xFE\xFF\0M\0\xFC", 6)), QStringLiteral("Mü"));

@@ -303,15 +303,9 @@ TEST_F(OpenOldFileTest, DamagedOldFilesGiveAClearMessageAndChangeNothing)
     ASSERT_EQ(RunProgram(QStringLiteral("zip"),
                          {QStringLiteral("-q"), QStringLiteral("-d"), cut, QStringLiteral("*.~h")}),
               0);
-    const QString badDate = Path(QStringLiteral("date1.qor"));
-    WriteFileBytes(badDate, "QB7TN Another cardfile\r\n<TITLE>A\r\n<CREATED>1e300\r\nbody\r\n");
     const Case cases[] = {
         {"heap member missing", cut,
          cut + QStringLiteral(" cannot be opened.\nThe archive holds no heap member (\".~h\").")},
-        {"date out of range", badDate,
-         badDate +
-             QStringLiteral(" cannot be opened.\nThe creation or modification time of card \"A\" is not a "
-                            "valid date.")},
     };
     for (const Case &c : cases) {
         PromptHook::Reset();
@@ -324,5 +318,25 @@ TEST_F(OpenOldFileTest, DamagedOldFilesGiveAClearMessageAndChangeNothing)
         EXPECT_EQ(PromptHook::Shown().front().text.toStdString(), c.Message.toStdString()) << c.Name;
         PromptHook::Reset();
     }
+}
+
+TEST_F(OpenOldFileTest, ACardWhoseDateDoesNotConvertOpensWithTheDateEmpty)
+{
+    const QString badDate = Path(QStringLiteral("date1.qor"));
+    WriteFileBytes(badDate,
+                   "QB7TN Another cardfile\r\n<TITLE>A\r\n<CREATED>1e300\r\nbody\r\n<TITLE>B\r\nb\r\n");
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
+    window->OpenFile(badDate);
+    EXPECT_EQ(window->CurrentFileName(), badDate);
+    ASSERT_EQ(CurrentCardFile->Cards->Count(), 2);
+    EXPECT_EQ(CurrentCardFile->Cards->GetCard(0)->Title(), QStringLiteral("A"));
+    EXPECT_TRUE(CurrentCardFile->Cards->GetCard(0)->CreatedAt().isEmpty());
+    EXPECT_FALSE(CurrentCardFile->Cards->GetCard(1)->CreatedAt().isEmpty());
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_EQ(PromptHook::Shown().front().text,
+              QStringLiteral("The date of 1 card could not be converted and was left empty."));
+    PromptHook::Reset();
 }
 } // namespace

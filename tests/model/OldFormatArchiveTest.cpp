@@ -295,13 +295,6 @@ TEST_F(OldFormatArchive, HostileInputsGiveCleanErrorsAndLeaveTheOpenFile)
         {"offset that is no number, reported as read",
          MakeVersion3(QStringLiteral("word.qor"), wordOffset, heap),
          "(offset 12abc, size 4) lies outside the heap"},
-        {"creation time 1e300", MakeVersion3(QStringLiteral("date.qor"), hugeDate, heap), "not a valid date"},
-        {"last change before the year 100", MakeVersion3(QStringLiteral("date2.qor"), hugeLastOpen, heap),
-         "not a valid date"},
-        {"version 1 with a date 1e300",
-         WriteUserFile(QStringLiteral("v1date.qor"),
-                       CrLf("QB7TN Another cardfile\n<TITLE>A\n<CREATED>1e300\n")),
-         "not a valid date"},
         {"heap member missing", MakeVersion3(QStringLiteral("noheap.qor"), GoodIndex(), QByteArray()),
          "no heap member"},
         {"index member missing", MakeVersion3(QStringLiteral("noindex.qor"), QByteArray(), heap),
@@ -326,6 +319,25 @@ TEST_F(OldFormatArchive, HostileInputsGiveCleanErrorsAndLeaveTheOpenFile)
     }
     EXPECT_FALSE(QFile::exists(QDir(fUser.path()).filePath(QStringLiteral("../../evil.~i"))));
     EXPECT_FALSE(QFile::exists(QDir(fUser.path()).filePath(QStringLiteral("../cards.TMP"))));
+
+    // A date the card model cannot show does not refuse the file: the conversion leaves it empty.
+    const struct
+    {
+        const char *name;
+        QString path;
+    } dated[] = {
+        {"creation time 1e300", MakeVersion3(QStringLiteral("date.qor"), hugeDate, heap)},
+        {"last change before the year 100", MakeVersion3(QStringLiteral("date2.qor"), hugeLastOpen, heap)},
+        {"version 1 with a date 1e300",
+         WriteUserFile(QStringLiteral("v1date.qor"),
+                       CrLf("QB7TN Another cardfile\n<TITLE>A\n<CREATED>1e300\n"))},
+    };
+    for (const auto &c : dated) {
+        fPrompts.Errors.clear();
+        EXPECT_TRUE(OpenOldFile(c.path)) << c.name;
+        EXPECT_TRUE(fPrompts.Errors.isEmpty()) << c.name;
+        EXPECT_EQ(OldFormatCards()->Count(), 1) << c.name;
+    }
 }
 
 struct ExportCard

@@ -128,7 +128,6 @@ TEST_F(OldCardConversion, NothingIsMadeWhenAnyCardFailsTheCheck)
         qint32 adr;
         const char *message;
     } cases[] = {
-        {"date out of range", 1e300, 0, "not a valid date"},
         {"body past the heap", 1, 1000, "outside the heap"},
     };
     for (const auto &c : cases) {
@@ -148,6 +147,33 @@ TEST_F(OldCardConversion, NothingIsMadeWhenAnyCardFailsTheCheck)
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.message))) << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("\"third\""))) << error.toStdString();
     }
+}
+
+TEST_F(OldCardConversion, DatesThatDoNotConvertAreLeftEmptyAndCounted)
+{
+    OldFormatCards()->Crd(0)->SetLastOpenAt(-1e6);
+    OldFormatCards()->Crd(2)->SetCreatedAt(1e300);
+    QString error;
+    int emptyDates = -1;
+    ASSERT_TRUE(ConvertOldCards(
+        *OldFormatCards(), CurrentHeapFileName(),
+        [this](const TOldCardValues &card, QString *) {
+            fMade.push_back(card);
+            return true;
+        },
+        nullptr, &error, &emptyDates))
+        << error.toStdString();
+    EXPECT_EQ(emptyDates, 2);
+    ASSERT_EQ(fMade.size(), 3u);
+    EXPECT_EQ(fMade[0].CreatedAt, QStringLiteral("2009.07.06 12:00:00:000"));
+    EXPECT_TRUE(fMade[0].ModifiedAt.isEmpty());
+    EXPECT_FALSE(fMade[1].CreatedAt.isEmpty());
+    EXPECT_TRUE(fMade[2].CreatedAt.isEmpty());
+    EXPECT_EQ(fMade[2].Title, QStringLiteral("third"));
+    EXPECT_EQ(OldDatesLeftEmptyMessage(2),
+              QStringLiteral("The dates of 2 cards could not be converted and were left empty."));
+    EXPECT_EQ(OldDatesLeftEmptyMessage(1),
+              QStringLiteral("The date of 1 card could not be converted and was left empty."));
 }
 
 TEST_F(OldCardConversion, SinkFailureStopsTheConversion)

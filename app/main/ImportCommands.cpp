@@ -1,0 +1,492 @@
+#include "app/main/ImportCommands.h"
+
+#include "app/dialogs/DialogHook.h"
+#include "app/dialogs/Tdlg_Merge.h"
+#include "app/dialogs/Tf_Import_txt.h"
+#include "app/dialogs/Tf_Password.h"
+#include "app/dialogs/Tf_progress.h"
+#include "app/import/ImportedCard.h"
+#include "app/import/MSCardfile.h"
+#include "app/import/OldFormatHost.h"
+#include "app/main/MainWindowLink.h"
+#include "model/CardFileContainer.h"
+#include "model/OldCardConversion.h"
+#include "model/oCrdCardFile.h"
+#include "model/v3.h"
+#include "model/v3_oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/PromptHook.h"
+#include "platform/system/QORdialogs.h"
+#include "platform/system/QORpaths.h"
+#include "platform/zip/TZipMaster.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <exception>
+#include <new>
+
+namespace {
+
+// The error box of a reader that may be tried again: Retry or Cancel; true for Retry.
+bool AskRetry(const QString &msg)
+{
+    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::Error, MessageCaptionError(), msg}))
+        return answer->accepted && answer->button == QMessageBox::Retry;
+    QMessageBox box(QMessageBox::Critical, MessageCaptionError(), msg,
+                    QMessageBox::Cancel | QMessageBox::Retry);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Retry;
+}
+
+// The progress window of one long read.
+class tBusyProgress
+{
+public:
+    explicit tBusyProgress(const QString &caption)
+    {
+        ShowProgress(caption, 100);
+        StartProgressTimer();
+    }
+    ~tBusyProgress() { HideProgress(); }
+    tBusyProgress(const tBusyProgress &) = delete;
+    tBusyProgress &operator=(const tBusyProgress &) = delete;
+};
+
+// Letting pending messages run for every card would cost more than copying it.
+void StepProgress(int i, int count)
+{
+    if (i % 256 == 0 || i == count - 1)
+        SetProgress(i);
+}
+
+QString NotACardFile(const QString &fName)
+{
+    return QStringLiteral("file ") + fName + QStringLiteral(" is not ") + QStringLiteral("qorCardfile") +
+           QStringLiteral(" file");
+}
+
+} // namespace
+
+tImportCommands::tImportCommands(tMainWindowLink &window, QObject *parent)
+    : tCommandArea(window, parent)
+{}
+
+tImportCommands::~tImportCommands() = default;
+
+std::span<const tActionDefFor<tImportCommands>> tImportCommands::Table()
+{
+    static const tActionDefFor<tImportCommands> actions[] = {
+        {"ac_File_Import", "&Import...", "", "Import cards", &tImportCommands::ac_File_ImportExecute},
+    };
+    return actions;
+}
+
+void tImportCommands::CreateActions(tActionList &actions)
+{
+    actions.AddTable(Table(), this);
+}
+
+void tImportCommands::UpdateActions()
+{
+    // An import writes into the open file, which read-only mode keeps as it is.
+    if (QAction *import = Window().Action(QStringLiteral("ac_File_Import")))
+        import->setEnabled(!Window().IsReadOnly());
+}
+
+int tImportCommands::FileTypeByExtension(const QString &fName)
+{
+    const QString ext = QFileInfo(fName).suffix().toLower();
+    if (ext == QLatin1String("qor") || ext == QLatin1String("qorx"))
+        return itCardFile;
+    if (ext == QLatin1String("xml"))
+        return itXML;
+    if (ext == QLatin1String("crd"))
+        return itMSCardfile;
+    if (ext == QLatin1String("txt") || ext == QLatin1String("csv"))
+        return itText;
+    return 0;
+}
+
+QStringList tImportCommands::ImportFilters()
+{
+    return {
+        QStringLiteral("files for importing (*.qor; *.qorx; *.xml; *.crd; *.txt; *.csv)"),
+        QStringLiteral("qor cardfile (*.qor; *.qorx)"),
+        QStringLiteral("xml files (*.xml)"),
+        QStringLiteral("MS cardfile (*.crd)"),
+        QStringLiteral("text files (*.txt; *.csv)"),
+    };
+}
+
+void tImportCommands::ac_File_ImportExecute()
+{
+    if (Window().IsReadOnly())
+        return;
+    QString fName;
+    int type = itByExtension;
+    // A scripted answer names the file, and the filter by its number in button (none: the first).
+    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::OpenFile, QStringLiteral("Import"),
+                                                   ImportFilters().join(QStringLiteral(";;"))})) {
+        if (!answer->accepted)
+            return;
+        fName = answer->text;
+        type = answer->button > 0 ? answer->button : itByExtension;
+    } else {
+        QStringList filters;
+        // Qt takes the patterns from the text between the parentheses, separated by blanks.
+        for (QString filter : ImportFilters())
+            filters << filter.replace(QStringLiteral("; "), QStringLiteral(" "));
+        QFileDialog dialog(Window().DialogParent(), QStringLiteral("Import"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        fName = dialog.selectedFiles().constFirst();
+        type = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (type < itByExtension)
+            type = itByExtension;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    Import(fName, type);
+}
+
+bool tImportCommands::Import(const QString &fName, int FileType)
+{
+    if (!QFileInfo(fName).isFile())
+        return false;
+    tMainWindowLink &window = Window();
+    // The card being edited goes into its element first, so that the list rebuilds below find
+    // nothing left to store and a duplicate is compared with what the user sees.
+    window.StoreCurrentCard();
+    fHadCards = window.CardFile().Cards->Count() > 0;
+    fChanged = false;
+    fMerge = std::make_unique<Tdlg_Merge>(window.DialogParent());
+    QPointer<QWidget> editor = window.CardEditor();
+    const bool editorUpdates = editor && editor->updatesEnabled();
+    if (editor)
+        editor->setUpdatesEnabled(false);
+    const auto finish = qScopeGuard([&] {
+        fMerge.reset();
+        fTitles.clear();
+        if (editor)
+            editor->setUpdatesEnabled(editorUpdates);
+    });
+
+    if (FileType == itByExtension)
+        FileType = FileTypeByExtension(fName);
+    tCardFile source;
+    try {
+        switch (FileType) {
+        case itCardFile:
+            LoadCardfile_QOR(source, fName);
+            break;
+        case itXML:
+            LoadCardfile_XML(source, fName);
+            break;
+        case itMSCardfile:
+            LoadCardfile_CRD(source, fName);
+            break;
+        case itText:
+            LoadCardfile_TXT(source, fName);
+            break;
+        default:
+            break;
+        }
+        if (source.Cards->Count() > 0)
+            ImportCards(source);
+        if (source.Groups->Count() > 0)
+            ImportGroups(source);
+    } catch (const std::bad_alloc &) {
+        ShowError(QStringLiteral("file %1 cannot be imported: not enough memory").arg(fName));
+    } catch (const std::exception &e) {
+        ShowError(
+            QStringLiteral("file %1 cannot be imported: %2").arg(fName, QString::fromLocal8Bit(e.what())));
+    }
+    window.ShowMergedCards(fHadCards);
+    if (fChanged)
+        window.SetModified(true);
+    return fChanged;
+}
+
+void tImportCommands::LoadCardfile_QOR(tCardFile &aCardfile, const QString &fName)
+{
+    const int version = GetQORfileVersion(fName);
+    switch (version) {
+    case qorNotFound:
+        ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" not found"));
+        break;
+    case qorUnknown:
+        ShowWarning(NotACardFile(fName));
+        break;
+    case qorVersion1:
+    case qorVersion2:
+    case qorVersion3:
+        LoadCardfile_v1_3(aCardfile, fName);
+        break;
+    case qorVersion4:
+        LoadCardfile_v4(aCardfile, fName);
+        break;
+    case qorVersion40:
+        LoadCardfile_v40(aCardfile, fName);
+        break;
+    default:
+        break;
+    }
+}
+
+// The password asked here opens the source only: the open file keeps its own protection.
+bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName)
+{
+    const bool isProtected = IsCardFileProtected(fName);
+    for (;;) {
+        QString password;
+        QString message;
+        if (isProtected) {
+            if (const std::optional<QString> entered = Tf_Password::Ask(Window().DialogParent()))
+                password = *entered;
+            else
+                message = QStringLiteral("password not entered");
+        }
+        if (message.isEmpty()) {
+            tCardFileReadResult result;
+            QString why;
+            {
+                const tBusyProgress progress(QStringLiteral("Importing file"));
+                result = ReadCompressedCardFile(fName, password, aCardfile, &why);
+            }
+            switch (result) {
+            case tCardFileReadResult::Ok:
+                return true;
+            case tCardFileReadResult::WrongPassword:
+                message = QStringLiteral("wrong password");
+                break;
+            case tCardFileReadResult::StreamError:
+                message = QStringLiteral("zip stream error");
+                break;
+            case tCardFileReadResult::Refused:
+                // Trying again cannot make a refused entry readable.
+                ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, why));
+                return false;
+            }
+        }
+        if (!AskRetry(message))
+            return false;
+    }
+}
+
+bool tImportCommands::LoadCardfile_v40(tCardFile &aCardfile, const QString &fName)
+{
+    QString error;
+    bool ok;
+    {
+        const tBusyProgress progress(QStringLiteral("Importing file"));
+        ok = aCardfile.LoadFromFile(fName, &error);
+    }
+    if (!ok)
+        ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
+    return ok;
+}
+
+void tImportCommands::LoadCardfile_XML(tCardFile &aCardfile, const QString &fName)
+{
+    // The reader takes any XML; what is not a plain card file must not turn into cards.
+    if (GetQORfileVersion(fName) != qorVersion40) {
+        ShowError(NotACardFile(fName));
+        return;
+    }
+    LoadCardfile_v40(aCardfile, fName);
+}
+
+// The old-format reader works with a zip component of its own, so the password it asks for and
+// the encryption it finds never reach the open file's protection.
+bool tImportCommands::LoadCardfile_v1_3(tCardFile &aCardfile, const QString &fName)
+{
+    TZipMaster zip;
+    TAppOldFormatPrompts prompts(Window().DialogParent());
+    TAppOldFormatProgress progress;
+    QString error;
+    if (!InitOldFormat(&zip, GetPrivateTempDir(), &prompts, &progress, &error)) {
+        ShowError(error);
+        return false;
+    }
+    const auto done = qScopeGuard([] { DoneOldFormat(); });
+    if (!OpenOldFile(fName))
+        return false;
+    int emptyDates = 0;
+    const auto addCard = [&aCardfile](const TOldCardValues &values, QString *why) {
+        return AddOldFormatCard(aCardfile, values, true, why);
+    };
+    if (!ConvertOldCards(*OldFormatCards(), CurrentHeapFileName(), addCard, &progress, &error, &emptyDates)) {
+        aCardfile.Cards->ClearCards();
+        ShowError(QStringLiteral("file %1 cannot be converted: %2").arg(fName, error));
+        return false;
+    }
+    if (emptyDates > 0)
+        ShowPlainMessage(OldDatesLeftEmptyMessage(emptyDates));
+    return true;
+}
+
+void tImportCommands::LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName)
+{
+    QString error;
+    if (!::LoadCardfile_CRD(aCardfile, fName, &error, CardEditorDefaultStyle()))
+        ShowError(error);
+}
+
+void tImportCommands::LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName)
+{
+    QString error;
+    // Cancelling the wizard is no error.
+    if (!::LoadCardfile_TXT(aCardfile, fName, Window().DialogParent(), &error, CardEditorDefaultStyle()) &&
+        !error.isEmpty())
+        ShowError(error);
+}
+
+void tImportCommands::ImportCards(tCardFile &source)
+{
+    tCardFile &target = Window().CardFile();
+    tCardGroup *currentGroup = Window().CurrentGroup();
+    IndexTitles();
+    const int count = source.Cards->Count();
+    ShowProgress(QStringLiteral("Processing Cards"), count - 1);
+    const auto hide = qScopeGuard([] { HideProgress(); });
+    for (int i = 0; i < count; ++i) {
+        StepProgress(i, count);
+        TCard *card = source.Cards->GetCard(i);
+        card->sTag.clear();
+        bool doImport = true;
+        const bool existed = ResolveDuplicateCard(card, doImport);
+        if (!doImport)
+            continue;
+        TCard *copy = target.Cards->ImportCard(card);
+        if (!copy)
+            continue;
+        fChanged = true;
+        TitleAdded(copy);
+        if (fHadCards)
+            copy->CardOptions |= tCardOption::NeedSelect;
+        card->sTag = copy->UID();
+        if (currentGroup)
+            currentGroup->AddCard(copy);
+        if (existed)
+            AddImportedCardToGroup(copy);
+    }
+}
+
+bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
+{
+    TCard *existing = FirstCardByTitle(aCard->Title());
+    if (!existing) {
+        doImport = true;
+        return false;
+    }
+    fMerge->SetDuplicate(aCard->Title());
+    // However the dialog is closed, the choices it shows then apply.
+    if (!fMerge->DoTheSame())
+        ExecDialog(*fMerge);
+    bool doDelete = false;
+    if (fMerge->Rename()) {
+        doImport = true;
+        aCard->SetTitle(fMerge->RenameTo());
+    } else {
+        switch (fMerge->Solution()) {
+        case Tdlg_Merge::KeepMostRecent:
+            // Card time texts order as the times they stand for.
+            doImport = aCard->ModifiedAt() > existing->ModifiedAt();
+            doDelete = doImport;
+            break;
+        case Tdlg_Merge::Overwrite:
+            doImport = true;
+            doDelete = true;
+            break;
+        case Tdlg_Merge::Skip:
+            doImport = false;
+            break;
+        case Tdlg_Merge::AddAsNew:
+            doImport = true;
+            break;
+        }
+    }
+    if (doDelete) {
+        // It leaves the list and the editor before it goes, and takes no edits with it.
+        Window().ReleaseCard(existing);
+        TitleRemoved(existing);
+        Window().CardFile().Cards->DeleteCard(existing);
+        fChanged = true;
+    }
+    return true;
+}
+
+void tImportCommands::AddImportedCardToGroup(TCard *aCard)
+{
+    if (!fMerge->AddToGroup())
+        return;
+    const QString title = fMerge->GroupTitle();
+    tCardGroup *group = Window().CardFile().Groups->GetGroupbyTitle(title);
+    if (!group || group->Title() != title)
+        group = Window().CreateNewGroup(title);
+    group->AddCard(aCard);
+    fChanged = true;
+}
+
+void tImportCommands::ImportGroups(tCardFile &source)
+{
+    tCardFile &target = Window().CardFile();
+    for (int i = 0; i < source.Groups->Count(); ++i) {
+        const tCardGroup *from = source.Groups->GetGroup(i);
+        tCardGroup *into = nullptr;
+        for (int j = 0; j < target.Groups->Count() && !into; ++j) {
+            if (target.Groups->GetGroup(j)->Title() == from->Title())
+                into = target.Groups->GetGroup(j);
+        }
+        if (!into) {
+            into = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
+            fChanged = true;
+        }
+        for (const QString &uid : from->Members()) {
+            const TCard *member = source.Cards->GetCardbyUID(uid);
+            if (!member || member->sTag.isEmpty())
+                continue;
+            if (const TCard *copy = target.Cards->GetCardbyUID(member->sTag)) {
+                into->AddCard(copy);
+                fChanged = true;
+            }
+        }
+    }
+    Window().AddGroupsFromCardfile();
+}
+
+void tImportCommands::IndexTitles()
+{
+    fTitles.clear();
+    for (const TCards::Entry &entry : Window().CardFile().Cards->List())
+        fTitles[entry.Card->Title()].push_back(entry.Card);
+}
+
+TCard *tImportCommands::FirstCardByTitle(const QString &title) const
+{
+    const auto it = fTitles.constFind(title);
+    return it == fTitles.cend() || it->empty() ? nullptr : it->front();
+}
+
+void tImportCommands::TitleAdded(TCard *aCard)
+{
+    fTitles[aCard->Title()].push_back(aCard);
+}
+
+void tImportCommands::TitleRemoved(TCard *aCard)
+{
+    const auto it = fTitles.find(aCard->Title());
+    if (it == fTitles.end())
+        return;
+    std::erase(*it, aCard);
+}
