@@ -157,16 +157,23 @@ TXMLTag *TCard::GetDocumentTag() const
     return fXMLtag ? fXMLtag->Items.FindTagOfName("document") : nullptr;
 }
 
+// A body's text runs are written as "utext" (Unicode) or "text" (code-page text); either one makes
+// the card hold text.
+static bool HasTextElement(const TXMLTag *doc)
+{
+    return doc->Items.FindTagOfName("text") || doc->Items.FindTagOfName("utext");
+}
+
 bool TCard::IsEmpty() const
 {
     const TXMLTag *doc = GetDocumentTag();
-    return !doc || !doc->Items.FindTagOfName("text");
+    return !doc || !HasTextElement(doc);
 }
 
 void TCard::EnsureTextTag()
 {
     TXMLTag *doc = GetDocumentTag();
-    if (doc && !doc->Items.FindTagOfName("text"))
+    if (doc && !HasTextElement(doc))
         doc->Items.AddTag("text", doc, doc->Root);
 }
 

@@ -10,7 +10,7 @@ packages=(
   libzip-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zip unzip libxml2-utils pandoc imagemagick python3
+  zip unzip libxml2-utils pandoc imagemagick poppler-utils python3
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev

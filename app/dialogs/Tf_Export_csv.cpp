@@ -3,7 +3,6 @@
 #include "app/dialogs/DialogHook.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCards.h"
-#include "platform/codepage/CodePage.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVStyle.h"
@@ -148,7 +147,7 @@ void Tf_Export_csv::WriteCardFields(QStringList &lines, const TCard &card) const
     lines << line;
 }
 
-void Tf_Export_csv::WriteCardText(QStringList &lines, const TCard &card) const
+QStringList Tf_Export_csv::CardTextEntries(const TCard &card) const
 {
     TRVDocument &doc = *RV_sample;
     doc.Clear();
@@ -167,14 +166,15 @@ void Tf_Export_csv::WriteCardText(QStringList &lines, const TCard &card) const
     QStringList entries;
     for (int i = 0; i < doc.RVData.ItemCount(); ++i)
         entries << EncloseValue(doc.RVData.Item(i).ItemText, bc, ac);
-    if (ui->rb_type0->isChecked()) {
-        lines << entries.join(QString());
-    } else {
-        lines << entries;
-        lines << QString();
-    }
-    if (ui->chb_Line->isChecked())
-        lines << ui->e_Line->text();
+    return entries;
+}
+
+void Tf_Export_csv::WriteCardText(QStringList &lines, const TCard &card) const
+{
+    // Multi line card: every entry a line of its own and an empty line after them. (A single line card
+    // carries its text as the last field of its row, see ExportCards.)
+    lines << CardTextEntries(card);
+    lines << QString();
 }
 
 QStringList Tf_Export_csv::ExportCards(bool toFile) const
@@ -186,13 +186,21 @@ QStringList Tf_Export_csv::ExportCards(bool toFile) const
     const int available = fCards ? fCards->CardsCount() : 0;
     const int count =
         toFile ? available : std::min(available, std::max(1, ui->e_SampleCardsCount->text().toInt()));
+    const bool singleLine = ui->rb_type0->isChecked();
     for (int i = 0; i < count; ++i) {
         const TCard *card = fCards->GetCard(i);
         if (!card)
             continue;
         WriteCardFields(lines, *card);
-        if (ui->chb_CardText->isChecked())
+        // A single line card is one row: its text is one more field, so that every row has as many
+        // fields as the line of field names.
+        if (ui->chb_CardText->isChecked() && singleLine)
+            lines.last() +=
+                EncloseValue(CardTextEntries(*card).join(QString()), ui->e_bf->text(), ui->e_af->text());
+        else if (ui->chb_CardText->isChecked())
             WriteCardText(lines, *card);
+        if (ui->chb_CardText->isChecked() && ui->chb_Line->isChecked())
+            lines << ui->e_Line->text();
     }
     return lines;
 }
@@ -207,7 +215,8 @@ bool Tf_Export_csv::ExportToFile(QString *ErrorMessage) const
     QString text;
     for (const QString &line : ExportCards(true))
         text += line + QStringLiteral("\r\n");
-    const QByteArray bytes = UnicodeToCodePage(SystemAnsiCodePage(), text);
+    // UTF-8 without a byte-order mark: the code page would silently turn what it lacks into "?".
+    const QByteArray bytes = text.toUtf8();
     QSaveFile file(fFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (ErrorMessage)

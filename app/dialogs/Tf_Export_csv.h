@@ -3,7 +3,8 @@
 // The delimited export: the user chooses the fields, the layout of the card text and four free
 // separator strings, watches a live preview of the first cards, and on OK the whole export is
 // written to the file. The file holds exactly the lines the preview shows for all cards, each
-// ended by CR LF, in the system's ANSI code page.
+// ended by CR LF, in UTF-8. A single line card is one row: its fields, then its text as one last
+// field, so every row has the fields the line of field names names.
 //
 // A value that holds a separator character, a double quote or a line break is enclosed in double
 // quotes with its quotes doubled, so a reader of the delimited format sees one value; when the
@@ -59,6 +60,8 @@ private:
     void WriteFieldNamesLine(QStringList &lines) const;
     void WriteCardFields(QStringList &lines, const TCard &card) const;
     void WriteCardText(QStringList &lines, const TCard &card) const;
+    // One entry per item of the card's body, each between the card-line separators.
+    QStringList CardTextEntries(const TCard &card) const;
 
     void rg_typeClick();
     void chb_LineClick();

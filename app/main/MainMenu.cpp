@@ -13,7 +13,8 @@ const std::vector<tActionGroupDef> &Tf_Main::MenuTable()
     static const std::vector<tActionGroupDef> menus = {
         {"mi_File",
          "&File",
-         {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Import", "-",
+         {"ac_File_New", "ac_File_Open", "ac_File_Save", "ac_File_SaveAs", "-", "ac_File_Import",
+          "ac_File_Export", "-", "ac_File_PageSetup", "ac_File_PrintPreview", "ac_File_Print", "-",
           "ac_File_Protect", "ac_File_Lock", "ac_File_Properties", "-", "ac_File_Exit"}},
         {"mi_Edit",
          "&Edit",
@@ -48,7 +49,8 @@ const std::vector<tActionGroupDef> &Tf_Main::ToolbarTable()
     static const std::vector<tActionGroupDef> toolbars = {
         {"tb_Standard",
          "Standard",
-         {"ac_Card_New", "ac_File_Lock", "-", "ac_Tools_Spelling", "ac_Options", "ac_Tools_Flash"}},
+         {"ac_Card_New", "ac_File_Lock", "-", "ac_File_PrintPreview", "ac_File_Print", "-",
+          "ac_Tools_Spelling", "ac_Options", "ac_Tools_Flash"}},
         {"tb_Navigation",
          "Navigation",
          {"ac_Navigation_First", "ac_Navigation_Previous", "ac_Navigation_Next", "ac_Navigation_Last",

@@ -10,6 +10,7 @@ class QToolBar;
 class QWidget;
 class TCard;
 class TRichViewEdit;
+class TZipMaster;
 class Tf_Options;
 class tActionList;
 class tCardFile;
@@ -25,6 +26,8 @@ public:
     // The open card file (never null while the window exists).
     virtual tCardFile &CardFile() const = 0;
     virtual QString CurrentFileName() const = 0; // empty while untitled
+    // The zip component; its Password and AddEncrypt are the open file's protection.
+    virtual TZipMaster &ZipMaster() const = 0;
     // The card in the editor, nullptr when none is shown.
     virtual TCard *CurrentCard() const = 0;
     // The cards of the selected rows of the list, in row order.

@@ -4,8 +4,10 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
 #include "app/main/ImportCommands.h"
+#include "app/main/PrintCommands.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/StyleCommands.h"
 #include "app/main/oBookmark.h"
@@ -40,6 +42,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
     fSpelling = AddArea<tSpellCommands>();
+    fExportCommands = AddArea<tExportCommands>();
+    fPrintCommands = AddArea<tPrintCommands>();
     fStyleCommands = AddArea<tStyleCommands>();
     fDefaultFormatting = AddArea<tDefaultFormatting>();
     connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,

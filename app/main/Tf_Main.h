@@ -41,6 +41,8 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+class tExportCommands;
+class tPrintCommands;
 class tImportCommands;
 class tStyleCommands;
 class tDefaultFormatting;
@@ -161,7 +163,7 @@ public:
     QString CurrentFileName() const override { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
-    TZipMaster &ZipMaster() const { return *fZipMaster; }
+    TZipMaster &ZipMaster() const override { return *fZipMaster; }
     // The whole open sequence with every check and message (also for the recent files and the start-up).
     void OpenFile(const QString &fName) override;
     // The whole save sequence; true when fName was written. CurrentFileName is not changed.
@@ -300,6 +302,8 @@ private:
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    tExportCommands *fExportCommands = nullptr;
+    tPrintCommands *fPrintCommands = nullptr;
     tImportCommands *fImport = nullptr;
     tStyleCommands *fStyleCommands = nullptr;
     tDefaultFormatting *fDefaultFormatting = nullptr;

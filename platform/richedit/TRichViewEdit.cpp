@@ -2,6 +2,7 @@
 
 #include "platform/richedit/RVDocumentBridge.h"
 #include "platform/richedit/RVEditFormats.h"
+#include "platform/richedit/RVPageRenderer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -932,53 +933,10 @@ void TRichViewEdit::paintEvent(QPaintEvent *event)
 
 void TRichViewEdit::PaintParagraphBorders(const QRect &area)
 {
-    // QTextDocument has no paragraph borders: they are drawn over the visible blocks.
-    const TRVStyle &style = Style();
-    bool any = false;
-    for (const TParaInfo &para : style.ParaStyles)
-        any = any || para.Border.Style != rvbNone;
-    if (!any)
-        return;
-    QAbstractTextDocumentLayout *layout = document()->documentLayout();
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const int first = layout->hitTest(QPointF(0, area.top()) + scroll, Qt::FuzzyHit);
     QPainter p(viewport());
-    const double zoom = fContext.Zoom;
-    for (QTextBlock block = document()->findBlock(std::max(first, 0)); block.isValid();
-         block = block.next()) {
-        const QRectF bounds = layout->blockBoundingRect(block).translated(-scroll);
-        if (bounds.top() > area.bottom())
-            break;
-        const int paraNo = block.blockFormat().property(PropParaNo).toInt();
-        if (!style.ParaStyles.IsValidIndex(paraNo) || style.ParaStyles[paraNo].Border.Style == rvbNone)
-            continue;
-        const TParaInfo &para = style.ParaStyles[paraNo];
-        const TRVBorder &border = para.Border;
-        const QTextBlockFormat bf = block.blockFormat();
-        // The lines' own rectangle, across the width between the paragraph's indents.
-        const QRectF lines = block.layout()->boundingRect().translated(block.layout()->position() - scroll);
-        QRectF r(bounds.left() + bf.leftMargin(), lines.top(),
-                 bounds.width() - bf.leftMargin() - bf.rightMargin(), lines.height());
-        r.adjust(-border.BorderOffsets.Left * zoom, -border.BorderOffsets.Top * zoom,
-                 border.BorderOffsets.Right * zoom, border.BorderOffsets.Bottom * zoom);
-        const QColor color = ToQColor(border.Color).isValid() ? ToQColor(border.Color) : QColor(Qt::black);
-        const double width = std::max(1.0, border.Width * zoom);
-        const int count = border.Style == rvbDouble ? 2 : border.Style == rvbTriple ? 3 : 1;
-        const double gap = std::max(1.0, border.InternalWidth * zoom) + width;
-        p.setPen(QPen(color,
-                      border.Style == rvbThickInside || border.Style == rvbThickOutside ? width * 2 : width));
-        for (int i = 0; i < count; ++i) {
-            const QRectF line = r.adjusted(-i * gap, -i * gap, i * gap, i * gap);
-            if (border.VisibleBorders.Top)
-                p.drawLine(line.topLeft(), line.topRight());
-            if (border.VisibleBorders.Bottom)
-                p.drawLine(line.bottomLeft(), line.bottomRight());
-            if (border.VisibleBorders.Left)
-                p.drawLine(line.topLeft(), line.bottomLeft());
-            if (border.VisibleBorders.Right)
-                p.drawLine(line.topRight(), line.bottomRight());
-        }
-    }
+    p.translate(-scroll);
+    RVPaintParagraphBorders(p, *document(), Style(), fContext.Zoom, QRectF(area).translated(scroll));
 }
 
 void TRichViewEdit::resizeEvent(QResizeEvent *event)

@@ -50,7 +50,7 @@ QJsonArray ReadWithPython(const QString &scriptDir, const QString &path, const Q
 {
     const QString script = scriptDir + QStringLiteral("/readcsv.py");
     qortest::WriteFileBytes(script, "import csv, json, sys\n"
-                                    "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                                    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                                     "    rows = list(csv.reader(f, delimiter=sys.argv[2], strict=True))\n"
                                     "print(json.dumps(rows))\n");
     QByteArray output;
@@ -121,9 +121,10 @@ TEST_F(ExportCsvTest, TheDefaultsGiveTitleAndCardTextLinesAndTheFileHoldsWhatThe
     const QStringList expected = {"Shopping",        "Milk", "Bread", "", "Caf\u00e9 \u20ac \u65e5", "see ",
                                   "www.example.com", " now", ""};
     EXPECT_EQ(preview, expected);
-    // Windows-1252 without a byte-order mark; a character it lacks becomes "?".
-    EXPECT_EQ(qortest::ReadFileBytes(target), QByteArray("Shopping\r\nMilk\r\nBread\r\n\r\nCaf\xE9 \x80 ?\r\n"
-                                                         "see \r\nwww.example.com\r\n now\r\n\r\n"));
+    // UTF-8 without a byte-order mark, so no character is lost.
+    EXPECT_EQ(qortest::ReadFileBytes(target),
+              QByteArray("Shopping\r\nMilk\r\nBread\r\n\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\r\n"
+                         "see \r\nwww.example.com\r\n now\r\n\r\n"));
 }
 
 TEST_F(ExportCsvTest, CommaSeparatedValuesReadBackByAnIndependentParser)
@@ -143,19 +144,20 @@ TEST_F(ExportCsvTest, CommaSeparatedValuesReadBackByAnIndependentParser)
         EXPECT_EQ(Sample(d).first(), QStringLiteral("Title,Date Created,Phone Nr.,Card Text,"));
         Click(d, "OKBtn");
     }));
+    // One row per card, with as many fields as the line of field names; the card text is one field.
     const QJsonArray rows = ReadWithPython(dir.path(), target, QStringLiteral(","));
-    ASSERT_EQ(rows.size(), 1 + 2 * titles.size());
+    ASSERT_EQ(rows.size(), 1 + titles.size());
     EXPECT_EQ(rows[0].toArray().toVariantList(),
               (QVariantList{"Title", "Date Created", "Phone Nr.", "Card Text", ""}));
     for (int i = 0; i < titles.size(); ++i) {
         const TCard &card = *file.Cards->GetCard(i);
-        const QJsonArray fields = rows[1 + 2 * i].toArray();
-        ASSERT_EQ(fields.size(), 4) << i;
+        const QJsonArray fields = rows[1 + i].toArray();
+        ASSERT_EQ(fields.size(), rows[0].toArray().size()) << i;
         EXPECT_EQ(fields[0].toString(), card.Title()) << i;
         EXPECT_EQ(fields[1].toString(), card.CreatedFormated()) << i;
         EXPECT_EQ(fields[2].toString(), card.PhoneNr()) << i;
-        EXPECT_EQ(fields[3].toString(), QString()) << i;
-        EXPECT_EQ(rows[2 + 2 * i].toArray().toVariantList(), QVariantList{"MilkBread"}) << i;
+        EXPECT_EQ(fields[3].toString(), QStringLiteral("MilkBread")) << i;
+        EXPECT_EQ(fields[4].toString(), QString()) << i;
     }
 }
 
@@ -191,13 +193,16 @@ TEST_F(ExportCsvTest, SeparatorsEncloseFieldsAndCardLines)
                         << lines[1].toStdString();
                     EXPECT_EQ(lines.mid(2), (QStringList{"<Milk>", "<Bread>", ""}));
                     Click(d, "rb_type0");
-                    EXPECT_EQ(Sample(d).mid(2), QStringList{"<Milk><Bread>"});
+                    // A single line card: the text is the row's last field.
+                    EXPECT_EQ(Sample(d).size(), 2);
+                    EXPECT_TRUE(Sample(d)[1].endsWith(QStringLiteral("\"\"<Milk><Bread>\"")))
+                        << Sample(d)[1].toStdString();
                     Click(d, "chb_Line");
                     EXPECT_TRUE(Child<QLineEdit>(d, "e_Line")->isEnabled());
                     Child<QLineEdit>(d, "e_Line")->setText(QStringLiteral("----"));
-                    EXPECT_EQ(Sample(d).mid(2), (QStringList{"<Milk><Bread>", "----"}));
+                    EXPECT_EQ(Sample(d).mid(2), QStringList{"----"});
                     Click(d, "chb_Line");
-                    EXPECT_EQ(Sample(d).mid(2), QStringList{"<Milk><Bread>"});
+                    EXPECT_EQ(Sample(d).size(), 2);
                     d.reject();
                 }) == false);
     EXPECT_FALSE(QFile::exists(target));

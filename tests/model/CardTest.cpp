@@ -120,6 +120,14 @@ TEST(Card, BodyHelpers)
     EXPECT_FALSE(card->IsEmpty());
     card->EnsureTextTag();
     EXPECT_EQ(doc->Items.Count(), 1);
+
+    // The body as the program writes it, with Unicode text runs, is not empty and gets no extra element.
+    TCard *written = file.Cards->AddNewCard("u");
+    TXMLTag *udoc = written->XMLtag()->Items.AddTag("document", written->XMLtag(), file.XMLTree.get());
+    udoc->Items.AddTag("utext", udoc, file.XMLTree.get())->SetValueString("body");
+    EXPECT_FALSE(written->IsEmpty());
+    written->EnsureTextTag();
+    EXPECT_EQ(udoc->Items.Count(), 1);
 }
 
 TEST(Card, CleanUpKeepsOnlyAChangedBackground)

@@ -1,0 +1,177 @@
+#include "app/main/CardJoin.h"
+
+#include "docxml/RichViewXML.h"
+#include "model/oCrdCardFile.h"
+#include "platform/richview/RVItem.h"
+
+namespace {
+
+const QString kCardHeader = QStringLiteral("Card Header");
+
+void PrepareBodyXML(TRichViewXML &xml, TRVDocument *doc)
+{
+    xml.SetRichView(doc);
+    xml.SetRootElement(QStringLiteral("qorcardfile"));
+    xml.SetEncoding(QStringLiteral("UTF-8"));
+    xml.SetLoadPrint(false);
+    xml.SetLoadTagMode(true);
+    xml.SetDefaultStyleNo(0);
+    xml.SetDefaultParaNo(0);
+    xml.SetDefaultBreakColor(clNone);
+    xml.SetDefaultBreakWidth(1);
+    xml.SetDefaultVAlign(rvvaBaseline);
+}
+
+QString CardName(const TCard &card)
+{
+    return QStringLiteral("\"%1\"").arg(card.Title());
+}
+
+} // namespace
+
+std::unique_ptr<TCards> CreateCardsFromJoinType(int aJoinType, const tJoinSource &source)
+{
+    auto cards = std::make_unique<TCards>(source.File ? source.File->XMLCards : nullptr);
+    switch (aJoinType) {
+    case -1:
+    case jtAllCards:
+        if (source.File && source.File->Cards) {
+            // A copy is sorted: the file's own list keeps its order.
+            for (const TCards::Entry &entry : source.File->Cards->List())
+                cards->AddCard(entry.Card);
+            cards->SetSortBy(source.Listed ? source.Listed->SortBy() : 0);
+            cards->Sort();
+        }
+        break;
+    case jtAllGroup:
+    case jtFilteredCards:
+        if (source.Listed) {
+            for (const TCards::Entry &entry : source.Listed->List())
+                cards->AddCard(entry.Card);
+        }
+        break;
+    case jtSelectedCards:
+        for (TCard *card : source.Selected)
+            cards->AddCard(card);
+        break;
+    case jtSelectedText:
+        if (!source.Selected.isEmpty())
+            cards->AddCard(source.Selected.first());
+        break;
+    default:
+        break;
+    }
+    return cards;
+}
+
+int FindRVtextStyle(const TRVStyle &sheet, const QString &aStyleName)
+{
+    for (int i = 0; i < sheet.TextStyles.Count(); ++i) {
+        if (sheet.TextStyles[i].StyleName == aStyleName)
+            return i;
+    }
+    return -1;
+}
+
+int FindRVparaStyle(const TRVStyle &sheet, const QString &aStyleName)
+{
+    for (int i = 0; i < sheet.ParaStyles.Count(); ++i) {
+        if (sheet.ParaStyles[i].StyleName == aStyleName)
+            return i;
+    }
+    return -1;
+}
+
+int GetUpdatedHeaderTextStyle(TRVStyle &sheet, const TRVStyle &header)
+{
+    int index = FindRVtextStyle(sheet, kCardHeader);
+    if (index < 0) {
+        sheet.TextStyles.Add();
+        index = sheet.TextStyles.Count() - 1;
+    }
+    sheet.TextStyles[index] = header.TextStyles[0];
+    sheet.TextStyles[index].StyleName = kCardHeader;
+    return index;
+}
+
+int GetUpdatedHeaderParaStyle(TRVStyle &sheet, const TRVStyle &header)
+{
+    int index = FindRVparaStyle(sheet, kCardHeader);
+    if (index < 0) {
+        sheet.ParaStyles.Add();
+        index = sheet.ParaStyles.Count() - 1;
+    }
+    sheet.ParaStyles[index] = header.ParaStyles[0];
+    sheet.ParaStyles[index].StyleName = kCardHeader;
+    return index;
+}
+
+TRVDocument NewBufferDocument()
+{
+    auto style = std::make_shared<TRVStyle>();
+    TFontInfo &text = style->TextStyles[0];
+    text.StyleName = QStringLiteral("Default");
+    text.FontName = QStringLiteral("Verdana");
+    text.Unicode = true;
+    style->ParaStyles[0].StyleName = QStringLiteral("Default");
+    TRVDocument doc(true, std::move(style));
+    doc.Properties.Options |= rvoTagsArePChars;
+    return doc;
+}
+
+TRVDocument LoadCardBody(const TCard &card)
+{
+    TRVDocument doc = NewBufferDocument();
+    if (TXMLTag *element = card.XMLtag(); element && card.GetDocumentTag()) {
+        TRichViewXML xml;
+        PrepareBodyXML(xml, &doc);
+        xml.SetStyleLoadingMode(slmReplace);
+        xml.SetLoadBackground(true);
+        try {
+            xml.LoadFromXML(element);
+        } catch (const ERichViewXMLError &error) {
+            throw ERichViewXMLError(QStringLiteral("The text of card %1 cannot be read: %2")
+                                        .arg(CardName(card), error.Message()));
+        }
+    }
+    return doc;
+}
+
+TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header)
+{
+    TRVDocument buffer = NewBufferDocument();
+    const int headerText = GetUpdatedHeaderTextStyle(buffer.Style(), header);
+    const int headerPara = GetUpdatedHeaderParaStyle(buffer.Style(), header);
+    TRichViewXML xml;
+    PrepareBodyXML(xml, &buffer);
+    // Bodies are appended with their styles merged into the buffer's own sheet; a card's background
+    // belongs to that card alone.
+    xml.SetStyleLoadingMode(slmMerge);
+    xml.SetLoadBackground(false);
+    for (int i = 0; i < cards.CardsCount(); ++i) {
+        const TCard *card = cards.GetCard(i);
+        if (!card)
+            continue;
+        TRVItemList title;
+        if (aListOnly) {
+            title.push_back(std::make_unique<TRVTextItemInfo>(0, card->Title()));
+            buffer.AppendItems(std::move(title));
+            continue;
+        }
+        auto item = std::make_unique<TRVTextItemInfo>(headerText, card->Title());
+        item->ParaNo = headerPara;
+        item->SetPageBreakBefore(PgBreaks && buffer.RVData.ItemCount() > 0);
+        title.push_back(std::move(item));
+        buffer.AppendItems(std::move(title));
+        // A card without a body (never edited) adds nothing below its title; nothing is written into it.
+        if (card->XMLtag() && card->GetDocumentTag()) {
+            try {
+                xml.AppendFromXML(card->XMLtag());
+            } catch (const ERichViewXMLError &error) {
+                throw ERichViewXMLError(QStringLiteral("The text of card %1 cannot be read: %2")
+                                            .arg(CardName(*card), error.Message()));
+            }
+        }
+    }
+    return buffer;
+}

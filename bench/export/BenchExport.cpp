@@ -1,0 +1,95 @@
+// Exports a synthetic card file of many cards (20,000 by default) to RTF and to HTML the way File > Export
+// does (join into one document, write it), and has pandoc convert the same HTML page to RTF for
+// comparison. Prints the median of several runs in milliseconds.
+//
+//   bench_export [cards] [runs]   (default 20000 and 3)
+
+#include "app/main/CardExport.h"
+#include "app/main/CardJoin.h"
+#include "bench/cardfile/SyntheticCardFile.h"
+#include "model/oCrdCardFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double MedianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+TRVStyle HeaderStyle()
+{
+    TRVStyle header;
+    header.TextStyles[0].StyleName = QStringLiteral("Card Header");
+    header.TextStyles[0].FontName = QStringLiteral("Arial");
+    header.TextStyles[0].Size = 12;
+    header.ParaStyles[0].StyleName = QStringLiteral("Card Header");
+    header.ParaStyles[0].Border.Style = rvbDouble;
+    return header;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int cardCount = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20000;
+    const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("cards.qorx"));
+    if (!WriteSyntheticCardFile(source, cardCount))
+        return 1;
+    tCardFile file;
+    if (!file.LoadFromFile(source))
+        return 1;
+    tJoinSource all;
+    all.File = &file;
+    const std::unique_ptr<TCards> cards = CreateCardsFromJoinType(jtAllCards, all);
+    const TRVStyle header = HeaderStyle();
+
+    TRVDocument joined;
+    const double join = MedianMs(runs, [&] { joined = JoinCards(*cards, false, true, header); });
+    const QString rtf = dir.filePath(QStringLiteral("cards.rtf"));
+    const QString html = dir.filePath(QStringLiteral("cards.html"));
+    const double writeRtf = MedianMs(runs, [&] { Export_rtf(joined, rtf); });
+    const double writeHtml = MedianMs(runs, [&] { Export_html(joined, html); });
+    std::printf("%d cards joined into %d items\n", cards->CardsCount(), joined.RVData.ItemCount());
+    std::printf("join (JoinCards):            %9.1f ms\n", join);
+    std::printf("RTF export (join + write):   %9.1f ms  (%.1f MB)\n", join + writeRtf,
+                QFileInfo(rtf).size() / 1048576.0);
+    std::printf("HTML export (join + write):  %9.1f ms  (%.1f MB)\n", join + writeHtml,
+                QFileInfo(html).size() / 1048576.0);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty()) {
+        std::printf("pandoc not installed\n");
+        return 0;
+    }
+    const double pandoc = MedianMs(1, [&] {
+        QProcess p;
+        p.start(QStringLiteral("pandoc"),
+                {"-f", "html", "-t", "rtf", "-s", "-o", dir.filePath("pandoc.rtf"), html});
+        p.waitForFinished(-1);
+    });
+    std::printf("pandoc -f html -t rtf (same page, whole process): %9.1f ms\n", pandoc);
+    std::printf("ratio RTF export / pandoc: %.3f\n", (join + writeRtf) / pandoc);
+    return 0;
+}

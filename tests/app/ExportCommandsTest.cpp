@@ -1,0 +1,359 @@
+#include "app/main/ExportCommands.h"
+
+#include "CardOutputTestSupport.h"
+#include "app/dialogs/Tf_Export.h"
+#include "app/main/CardJoin.h"
+#include "model/OldFormatHost.h"
+#include "model/v3.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/zip/TZipMaster.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScopeGuard>
+
+#include <optional>
+
+using namespace cardoutput;
+
+namespace {
+
+struct tPanel
+{
+    int JoinType = jtAllCards;
+    bool ListOnly = false;
+    std::optional<bool> PageBreaks;
+};
+
+class ExportCommandsTest : public CardOutputTest
+{
+protected:
+    // Queues the answer to the export dialog: the panel's choices, the type and the file name typed.
+    void AnswerExport(Tdlg_Export::tType type, const QString &name, tPanel panel = {})
+    {
+        SetNextDialogAnswer([this, type, name, panel](QDialog &d) {
+            auto &dialog = dynamic_cast<QFileDialog &>(d);
+            auto *cards = dialog.findChild<QComboBox *>(QStringLiteral("cb_ExportCards"));
+            auto *listOnly = dialog.findChild<QCheckBox *>(QStringLiteral("chb_ExportListOnly"));
+            auto *breaks = dialog.findChild<QCheckBox *>(QStringLiteral("chb_export_PageBreaks"));
+            ASSERT_TRUE(cards && listOnly && breaks);
+            EXPECT_EQ(cards->currentText(), QStringLiteral("All Cards"))
+                << "each opening starts at All Cards";
+            EXPECT_FALSE(listOnly->isChecked());
+            cards->setCurrentIndex(panel.JoinType);
+            if (panel.PageBreaks && breaks->isChecked() != *panel.PageBreaks)
+                breaks->click();
+            if (panel.ListOnly) {
+                listOnly->click();
+                EXPECT_FALSE(breaks->isEnabled()) << "no page breaks between titles only";
+            }
+            dialog.selectNameFilter(Tdlg_Export::Filters().at(type));
+            dialog.selectFile(dir.filePath(name));
+            static_cast<QDialog &>(dialog).accept(); // the dialog's Save button
+        });
+    }
+
+    // Exports through File > Export and checks that neither the file nor the shown card changed.
+    void Export(Tdlg_Export::tType type, const QString &name, tPanel panel = {})
+    {
+        AnswerExport(type, name, panel);
+        const tSnapshot before = Snapshot();
+        Trigger("ac_File_Export");
+        EXPECT_TRUE(Snapshot() == before) << "an export changed the open file or the shown card";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    QString Read(const QString &name) const
+    {
+        return QString::fromUtf8(qortest::ReadFileBytes(dir.filePath(name)));
+    }
+
+    static QString Run(const QString &program, const QStringList &arguments, int expectedExit = 0)
+    {
+        QByteArray output;
+        EXPECT_EQ(qortest::RunProgram(program, arguments, &output), expectedExit)
+            << program.toStdString() << ": " << output.toStdString();
+        return QString::fromUtf8(output);
+    }
+
+    // The positions of the texts in haystack must rise.
+    static void ExpectInOrder(const QString &haystack, const QStringList &texts)
+    {
+        qsizetype at = -1;
+        for (const QString &text : texts) {
+            const qsizetype found = haystack.indexOf(text, at + 1);
+            EXPECT_GT(found, at) << text.toStdString() << " in\n" << haystack.toStdString();
+            at = std::max(found, at);
+        }
+    }
+};
+
+QStringList AllTitlesAndBodies()
+{
+    QStringList texts;
+    for (const tCardSpec &spec : kCards)
+        texts << QString::fromUtf8(spec.Title) << spec.Paragraphs;
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, TheFileMenuOffersExport)
+{
+    EXPECT_TRUE(window->UnknownActionNames().isEmpty())
+        << window->UnknownActionNames().join(u' ').toStdString();
+    ASSERT_NE(Action("ac_File_Export"), nullptr);
+    EXPECT_EQ(Action("ac_File_Export")->text(), QStringLiteral("&Export..."));
+    EXPECT_TRUE(window->Menu(QStringLiteral("mi_File"))->actions().contains(Action("ac_File_Export")));
+    EXPECT_EQ(Tdlg_Export::Filters(),
+              (QStringList{"Rich Text Format (*.rtf)", "Plain Text (*.txt)", "Web Page (*.html)",
+                           "xml file (*.xml)", "Delimited Text (*.csv *.txt)",
+                           "QOR Cardfile version 3 file (*.qor)"}));
+}
+
+TEST_F(ExportCommandsTest, RtfReadByPandocHoldsTitlesAndBodiesInOrderWithABreakBeforeEveryCardButTheFirst)
+{
+    Options().cb_ExportCards__ItemIndex = jtSelectedCards; // the dialog starts at All Cards anyway
+    Export(Tdlg_Export::etRTF, QStringLiteral("cards"), {jtAllCards, false, true});
+    const QString rtf = Read(QStringLiteral("cards.rtf"));
+    ASSERT_FALSE(rtf.isEmpty()) << "the extension follows the chosen type";
+    EXPECT_EQ(rtf.count(QStringLiteral("\\pagebb")), 2);
+    ExpectInOrder(
+        Run(QStringLiteral("pandoc"), {"-f", "rtf", "-t", "plain", "--wrap=none", dir.filePath("cards.rtf")}),
+        AllTitlesAndBodies());
+
+    Export(Tdlg_Export::etRTF, QStringLiteral("titles.rtf"), {jtAllCards, true, {}});
+    const QString titles =
+        Run(QStringLiteral("pandoc"), {"-f", "rtf", "-t", "plain", dir.filePath("titles.rtf")});
+    ExpectInOrder(titles, {QString::fromUtf8(kCards[0].Title), QString::fromUtf8(kCards[2].Title)});
+    EXPECT_FALSE(titles.contains(QStringLiteral("alpha one"))) << "list only has no bodies";
+    EXPECT_FALSE(Read(QStringLiteral("titles.rtf")).contains(QStringLiteral("\\pagebb")));
+}
+
+TEST_F(ExportCommandsTest, EachJoinTypeTakesItsCardsInListOrder)
+{
+    const struct
+    {
+        int JoinType;
+        const char *Tab; // group tab shown
+        QList<int> SelectedRows;
+        QString Expected; // titles, one a line, "|"-joined
+    } cases[] = {
+        {jtAllCards, "all", {0}, Titles({0, 1, 2})},      {jtAllCards, "Work", {0}, Titles({0, 1, 2})},
+        {jtAllGroup, "Work", {0}, Titles({0, 2})},        {jtFilteredCards, "Work", {0}, Titles({0, 2})},
+        {jtSelectedCards, "all", {1, 2}, Titles({1, 2})}, {jtSelectedCards, "all", {}, QString()},
+        {jtSelectedText, "all", {}, QString()},
+    };
+    const QStringList fileOrder = [] {
+        QStringList uids;
+        for (const auto &e : CurrentCardFile->Cards->List())
+            uids << e.UID;
+        return uids;
+    }();
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString tab = QString::fromLatin1(c.Tab);
+        window->SetSelectedTab(tab, tab == QStringLiteral("all") ? nullptr : group);
+        window->UpdateList();
+        SelectRows(c.SelectedRows);
+        const QString name = QStringLiteral("list%1.txt").arg(n++);
+        Export(Tdlg_Export::etText, name, {c.JoinType, true, {}});
+        QStringList lines = Read(name).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        EXPECT_EQ(lines.join(u'|'), c.Expected) << "join type " << c.JoinType << " on " << c.Tab;
+    }
+    QStringList after;
+    for (const auto &e : CurrentCardFile->Cards->List())
+        after << e.UID;
+    EXPECT_EQ(after, fileOrder) << "All Cards sorts a copy, not the file's own list";
+}
+
+TEST_F(ExportCommandsTest, SelectedTextExportsTheEditorsSelectionWithoutATitle)
+{
+    window->GoToFirstCard();
+    const QString body = window->RV()->toPlainText();
+    ASSERT_TRUE(body.startsWith(QStringLiteral("alpha one")));
+    window->RV()->SetSelection(6, 9);
+    Export(Tdlg_Export::etText, QStringLiteral("sel.txt"), {jtSelectedText, false, true});
+    EXPECT_EQ(Read(QStringLiteral("sel.txt")), QStringLiteral("one\r\n"));
+    Export(Tdlg_Export::etXML, QStringLiteral("sel.xml"), {jtSelectedText, false, {}});
+    Run(QStringLiteral("xmllint"), {"--noout", dir.filePath("sel.xml")});
+    EXPECT_TRUE(Read(QStringLiteral("sel.xml")).contains(QStringLiteral("one")));
+}
+
+TEST_F(ExportCommandsTest, PlainTextIsUtf8AndHtmlPassesXmllint)
+{
+    Export(Tdlg_Export::etText, QStringLiteral("all.txt"));
+    ExpectInOrder(Read(QStringLiteral("all.txt")), AllTitlesAndBodies());
+    Export(Tdlg_Export::etHTML, QStringLiteral("page"));
+    ASSERT_TRUE(QFile::exists(dir.filePath("page.html")));
+    Run(QStringLiteral("xmllint"), {"--html", "--noout", dir.filePath("page.html")});
+    const QString text = Run(QStringLiteral("xmllint"),
+                             {"--html", "--xpath", "string(/html/body)", dir.filePath("page.html")});
+    ExpectInOrder(text, AllTitlesAndBodies());
+    EXPECT_TRUE(Read(QStringLiteral("page.html")).contains(QStringLiteral("<title>qorCardfile</title>")));
+}
+
+TEST_F(ExportCommandsTest, XmlListOnlyKeepsUidsAndAFullExportMakesNewOnes)
+{
+    for (const bool listOnly : {true, false}) {
+        const QString name = listOnly ? QStringLiteral("list.xml") : QStringLiteral("full.xml");
+        Export(Tdlg_Export::etXML, name, {jtAllCards, listOnly, {}});
+        Run(QStringLiteral("xmllint"), {"--noout", dir.filePath(name)});
+        tCardFile read;
+        ASSERT_TRUE(read.LoadFromFile(dir.filePath(name)));
+        ASSERT_EQ(read.Cards->CardsCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const TCard *exported = read.Cards->GetCard(i);
+            const TCard *source = CurrentCardFile->Cards->GetCardbyTitle(exported->Title());
+            ASSERT_NE(source, nullptr) << exported->Title().toStdString();
+            EXPECT_EQ(exported->UID() == source->UID(), listOnly);
+            EXPECT_EQ(exported->CreatedAt(), source->CreatedAt());
+            EXPECT_EQ(exported->IsEmpty(), listOnly);
+        }
+    }
+}
+
+TEST_F(ExportCommandsTest, DelimitedRowsReadByPythonsCsvModule)
+{
+    AddCard(QStringLiteral("two\r\nlines"), {QStringLiteral("x")});
+    window->UpdateList();
+    // List only: one title a line.
+    SelectRows({0, 1});
+    Export(Tdlg_Export::etDelimited, QStringLiteral("sel.csv"), {jtSelectedCards, true, {}});
+    EXPECT_EQ(Read(QStringLiteral("sel.csv")),
+              QString::fromUtf8(kCards[0].Title) + "\r\n" + QString::fromUtf8(kCards[1].Title) + "\r\n");
+    // Otherwise the delimited dialog, here with its comma-separated settings.
+    AnswerExport(Tdlg_Export::etDelimited, QStringLiteral("rows"));
+    SetNextDialogAnswer([](QDialog &d) {
+        d.findChild<QComboBox *>(QStringLiteral("cb_QuickSettings"))->setCurrentIndex(0);
+        d.findChild<QCheckBox *>(QStringLiteral("chb_PhoneNr"))->click();
+        d.findChild<QAbstractButton *>(QStringLiteral("OKBtn"))->click();
+    });
+    const tSnapshot before = Snapshot();
+    Trigger("ac_File_Export");
+    EXPECT_TRUE(Snapshot() == before);
+    const QString script = dir.filePath(QStringLiteral("rows.py"));
+    qortest::WriteFileBytes(script, "import csv, json, sys\n"
+                                    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                    "    print(json.dumps(list(csv.reader(f, strict=True))))\n");
+    const QJsonArray rows =
+        QJsonDocument::fromJson(Run(QStringLiteral("python3"), {script, dir.filePath("rows.csv")}).toUtf8())
+            .array();
+    ASSERT_EQ(rows.size(), 1 + 4);
+    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Title", "Phone Nr.", "Card Text", ""}));
+    QStringList titles;
+    for (int i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].toArray().size(), rows[0].toArray().size()) << i;
+        titles << rows[i].toArray()[0].toString();
+    }
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8(kCards[0].Title), QString::fromUtf8(kCards[1].Title),
+                                   QString::fromUtf8(kCards[2].Title), QStringLiteral("two\r\nlines")}));
+    EXPECT_EQ(rows[2].toArray()[2].toString(), QString::fromUtf8(kCards[1].Paragraphs[0].toUtf8()));
+}
+
+namespace {
+
+class ReaderPrompts : public TOldFormatPrompts
+{
+public:
+    std::optional<QString> AskPassword(const QString &) override { return std::nullopt; }
+    void ShowError(const QString &text) override { Errors << text; }
+    void ShowMessage(const QString &text) override { Errors << text; }
+    QStringList Errors;
+};
+
+} // namespace
+
+TEST_F(ExportCommandsTest, Format3ReadBackByTheOldFormatReaderAndListedByUnzip)
+{
+    // A time that does not convert is written as 0 instead of ending the export.
+    CurrentCardFile->Cards->GetCard(2)->SetCreatedAt(QStringLiteral("not a time"));
+    for (const bool listOnly : {false, true}) {
+        const QString name = listOnly ? QStringLiteral("list.qor") : QStringLiteral("full.qor");
+        Export(Tdlg_Export::etQor3, name, {jtAllCards, listOnly, {}});
+        EXPECT_TRUE(PromptHook::Shown().isEmpty()) << PromptHook::Shown().first().text.toStdString();
+        const QString listing = Run(QStringLiteral("unzip"), {"-l", dir.filePath(name)});
+        EXPECT_TRUE(listing.contains(QStringLiteral(".~i")) && listing.contains(QStringLiteral(".~h")))
+            << listing.toStdString();
+
+        QTemporaryDir work;
+        TZipMaster zip;
+        ReaderPrompts prompts;
+        ASSERT_TRUE(InitOldFormat(&zip, work.path(), &prompts));
+        tQORfileSpec spec;
+        GetOldFileSpec(dir.filePath(name), spec);
+        EXPECT_EQ(spec.Version, 3);
+        // The reader makes the file's folder the current one; the test's folders go away afterwards.
+        const QString cwd = QDir::currentPath();
+        const auto restore = qScopeGuard([&cwd] { QDir::setCurrent(cwd); });
+        ASSERT_TRUE(ReadVersion3File(spec)) << prompts.Errors.join('|').toStdString();
+        TCrdList &read = *OldFormatCards();
+        ASSERT_EQ(read.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            // The old index is in the Windows code page: what it lacks becomes "?".
+            const QString title = QString::fromUtf8(kCards[i].Title);
+            EXPECT_EQ(read.Crd(i)->ID(), CodePageToUnicode(1252, UnicodeToCodePage(1252, title)));
+            QStringList body;
+            QString error;
+            ASSERT_TRUE(read.Crd(i)->HeapToStringList(body, &error)) << error.toStdString();
+            if (listOnly)
+                EXPECT_EQ(body, QStringList{QString()});
+            else
+                EXPECT_TRUE(body.value(0).startsWith(QStringLiteral("{\\rtf")))
+                    << body.join('\n').toStdString();
+        }
+        EXPECT_GT(read.Crd(0)->CreatedAt(), 40000);
+        // Written as 0, which the format leaves out of the index; the reader dates such a card itself.
+        EXPECT_GT(read.Crd(2)->CreatedAt(), 40000);
+        DoneOldFormat();
+    }
+}
+
+TEST_F(ExportCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const QString path = dir.filePath(QStringLiteral("old.html"));
+    qortest::WriteFileBytes(path, "keep me");
+    // Cancel: asked again, and the dialog's second showing is cancelled too.
+    AnswerExport(Tdlg_Export::etHTML, QStringLiteral("old"));
+    PromptHook::PushButton(QMessageBox::Cancel);
+    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    Trigger("ac_File_Export");
+    EXPECT_EQ(qortest::ReadFileBytes(path), QByteArray("keep me"));
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_TRUE(PromptHook::Shown().first().text.contains(QStringLiteral("old.html already exists")));
+    AnswerExport(Tdlg_Export::etHTML, QStringLiteral("old.html"));
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_File_Export");
+    EXPECT_TRUE(Read(QStringLiteral("old.html")).contains(QStringLiteral("gamma line")));
+}
+
+TEST_F(ExportCommandsTest, AFileThatCannotBeWrittenGivesOneMessageAndLeavesNothing)
+{
+    // The command's step after the dialog, with a target in a folder that does not exist.
+    auto *exporter = window->findChild<tExportCommands *>();
+    ASSERT_NE(exporter, nullptr);
+    const QString target = dir.filePath(QStringLiteral("missing folder/out"));
+    for (const Tdlg_Export::tType type : {Tdlg_Export::etRTF, Tdlg_Export::etText, Tdlg_Export::etHTML,
+                                          Tdlg_Export::etXML, Tdlg_Export::etQor3}) {
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        const tSnapshot before = Snapshot();
+        EXPECT_FALSE(exporter->ExportTo(type, target)) << type;
+        EXPECT_TRUE(Snapshot() == before);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ASSERT_EQ(PromptHook::Shown().size(), 1) << type;
+        EXPECT_EQ(PromptHook::Shown().first().kind, PromptHook::Kind::Error);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
