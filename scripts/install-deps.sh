@@ -11,6 +11,7 @@ packages=(
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip libxml2-utils pandoc imagemagick poppler-utils python3
+  oxygen-icon-theme
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev

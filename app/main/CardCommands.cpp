@@ -325,6 +325,9 @@ void Tf_Main::lbl_pn_CardClick()
 void Tf_Main::LockCards()
 {
     const bool locked = Action(QStringLiteral("ac_File_Lock"))->isChecked();
+    // The editor follows the mode too, so that switching it on stops typing into the shown card.
+    if (fRV)
+        fRV->setReadOnly(locked || fCurrentCardDamaged);
     for (const char *name : {"ac_Card_New", "ac_Card_Delete", "ac_Groups_New"}) {
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(!locked);
@@ -346,8 +349,6 @@ void Tf_Main::ApplyCardLock(const TCard *aCard)
         const QSignalBlocker block(lock);
         lock->setChecked(locked);
     }
-    if (fRV)
-        fRV->setReadOnly(locked || fCurrentCardDamaged);
     LockCards();
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFontComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,16 @@ void Tf_Main::CreateCardEditor()
     fRV_Header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fRV_Header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fRV_Header->setFocusPolicy(Qt::NoFocus);
+    // pm_Header: the header's own pop-up menu, filled when it opens, so that commands of areas built
+    // later are in it.
+    fRV_Header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fRV_Header, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu pm_Header(this);
+        pm_Header.setObjectName(QStringLiteral("pm_Header"));
+        FillHeaderPopup(&pm_Header);
+        if (!pm_Header.isEmpty())
+            pm_Header.exec(fRV_Header->viewport()->mapToGlobal(pos));
+    });
     {
         fRV_Header->Style() = LayoutHeaderStyle();
         TRVDocumentProperties &hp = fRV_Header->Properties();
@@ -119,6 +130,11 @@ void Tf_Main::CreateCardEditor()
     flbl_pn_Card->setAlignment(Qt::AlignCenter);
     flbl_pn_Card->setWordWrap(true);
     layout->addWidget(flbl_pn_Card, 1);
+    // img_Card: the card picture at the panel's lower right, beside the label while no card is shown.
+    fimg_Card = new QLabel(fpn_Card);
+    fimg_Card->setObjectName(QStringLiteral("img_Card"));
+    fimg_Card->setPixmap(QIcon(QStringLiteral(":/icons/qorcardfile.png")).pixmap(48, 48));
+    layout->addWidget(fimg_Card, 0, Qt::AlignRight | Qt::AlignBottom);
     setCentralWidget(fpn_Card);
     // Without a stored layout the list starts as a column beside the card; once the window is laid out,
     // as the dock area only takes a width then.
@@ -158,6 +174,12 @@ void Tf_Main::CreateCardEditor()
     });
 
     LoadCardIntoEditor(nullptr);
+}
+
+void Tf_Main::FillHeaderPopup(QMenu *menu)
+{
+    for (const char *name : {"ac_CurrStyleToHeader", "-", "ac_CustomizeHeader"})
+        InsertRVAction(menu, name);
 }
 
 void Tf_Main::ApplyEditorSettings()
@@ -226,11 +248,13 @@ void Tf_Main::LoadCardIntoEditor(TCard *aCard)
         }
         fRV->setVisible(true);
         flbl_pn_Card->setVisible(false);
+        fimg_Card->setVisible(false);
         flbl_pn_Card->clear();
     } else {
         fRV->LoadDocument(NewEditorDocument());
         fRV->setVisible(false);
         flbl_pn_Card->setVisible(true);
+        fimg_Card->setVisible(true);
         QString text = QStringLiteral("Click here to add a new card ...");
         if (!Options().RV_Header__Visible)
             text.prepend(QStringLiteral("No cards selected.\n"));
@@ -377,34 +401,48 @@ bool Tf_Main::RVKeyDown(QKeyEvent *event)
             return false;
         }
     }
+    // A key the text control claims for itself (Ctrl+E and Ctrl+K move and delete on this desktop) still
+    // runs the editor command that has it.
+    if (mods & Qt::ControlModifier) {
+        const QKeySequence pressed(event->keyCombination());
+        for (QAction *action : fRV->actions()) {
+            if (action->shortcut() == pressed && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
     if (mods != Qt::ControlModifier)
         return false;
     if (fRV->isReadOnly() && key != Qt::Key_F1)
         return false;
+    // The keys run the commands' actions, so that they refuse what the commands refuse.
+    const auto run = [this](const char *name) {
+        if (QAction *action = Action(QString::fromLatin1(name)); action && action->isEnabled())
+            action->trigger();
+        return true;
+    };
     switch (key) {
     case Qt::Key_1:
-        fRV->ApplyLineSpacing(100);
-        return true;
+        return run("rvActionLineSpacing100");
     case Qt::Key_2:
-        fRV->ApplyLineSpacing(200);
-        return true;
+        return run("rvActionLineSpacing200");
     case Qt::Key_5:
-        fRV->ApplyLineSpacing(150);
-        return true;
+        return run("rvActionLineSpacing150");
     case Qt::Key_D:
         fRV->InsertText(DateTimeText());
         return true;
+    case Qt::Key_K:
+        // Ahead of the text control, which would take Ctrl+K for deleting to the end of the line.
+        return run("rvActionInsertHyperlink");
     case Qt::Key_Comma:
     case Qt::Key_BracketRight:
-        fRV->ApplyFontSizeDelta(-1);
-        return true;
+        return run("rvActionFontShrinkOnePoint");
     case Qt::Key_Period:
     case Qt::Key_BracketLeft:
-        fRV->ApplyFontSizeDelta(1);
-        return true;
+        return run("rvActionFontGrowOnePoint");
     case Qt::Key_Minus:
-        ac_Edit_InsertHLineExecute();
-        return true;
+        return run("rvActionInsertHLine");
     case Qt::Key_F1:
         LV_ToggleTaskPanel();
         return true;
@@ -415,14 +453,43 @@ bool Tf_Main::RVKeyDown(QKeyEvent *event)
 
 // The editor's pop-up menu: the standard edit commands, and with live spelling the suggestions for the
 // word under the mouse.
+std::unique_ptr<QMenu> Tf_Main::RVAPopupMenuPopup(const QPoint &pos)
+{
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("RVAPopupMenu"));
+    const auto insert = [&](const char *name) { InsertRVAction(menu.get(), name); };
+    // The editor's own items, with the table's commands while the caret is in a table.
+    for (const char *name : {"rvActionCut", "rvActionCopy", "rvActionPaste", "-", "rvActionFontEx",
+                             "rvActionParagraph", "rvActionInsertHyperlink"})
+        insert(name);
+    if (fRV->CaretInTable()) {
+        if (QMenu *table = Menu(QStringLiteral("mi_Table"))) {
+            insert("-");
+            menu->addMenu(table);
+        }
+    }
+    for (const char *name : {"-", "ac_CurrStyleToHeader", "rvActionSelectAll", "-", "rvActionPasteSpecial"})
+        insert(name);
+    if (Options().chb_LiveSpellChecking__checked && !fRV->isReadOnly()) {
+        insert("-");
+        fSpelling->MakeSuggestionsMenu(menu.get(), pos);
+    }
+    return menu;
+}
+
+void Tf_Main::InsertRVAction(QMenu *menu, const char *name)
+{
+    if (qstrcmp(name, kSeparator) == 0) {
+        menu->addSeparator();
+        return;
+    }
+    // A command whose area has not been built into this window is left out.
+    if (QAction *action = Action(QString::fromLatin1(name)))
+        menu->addAction(action);
+}
+
 void Tf_Main::RVPopup(const QPoint &pos)
 {
-    std::unique_ptr<QMenu> menu(fRV->createStandardContextMenu(pos));
-    if (Options().chb_LiveSpellChecking__checked && !fRV->isReadOnly())
-        fSpelling->MakeSuggestionsMenu(menu.get(), pos);
-    if (QAction *toHeader = Action(QStringLiteral("ac_CurrStyleToHeader"))) {
-        menu->addSeparator();
-        menu->addAction(toHeader);
-    }
+    std::unique_ptr<QMenu> menu = RVAPopupMenuPopup(pos);
     menu->exec(fRV->viewport()->mapToGlobal(pos));
 }

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
+#include "app/dialogs/Tf_Paragraph.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StyleCommands.h"
@@ -213,14 +214,6 @@ void tDefaultFormatting::Create()
     main->addDockWidget(Qt::RightDockWidgetArea, fDock);
     fDock->hide();
 
-    if (TRichViewEdit *header = Window().RV_Header()) {
-        auto *pm_Header = new QMenu(header);
-        pm_Header->setObjectName(QStringLiteral("pm_Header"));
-        pm_Header->addAction(Window().Action(QStringLiteral("ac_CurrStyleToHeader")));
-        header->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(header, &QWidget::customContextMenuRequested, this,
-                [header, pm_Header](const QPoint &pos) { pm_Header->popup(header->mapToGlobal(pos)); });
-    }
     fPainterAction = Window().Action(QStringLiteral("ac_FormatPainter"));
     fEditor = Window().CardEditor();
     if (fEditor) {
@@ -387,7 +380,14 @@ void tDefaultFormatting::b_Default_FontClick()
 
 void tDefaultFormatting::b_Default_ParagraphClick()
 {
-    EditWholeSample([] {});
+    EditWholeSample([this] {
+        const TRVStyle &sheet = fRV_Default->Style();
+        const int paraNo = fRV_Default->CurParaStyleNo();
+        tParagraphValues values = tParagraphValues::From(
+            sheet.ParaStyles.IsValidIndex(paraNo) ? sheet.ParaStyles[paraNo] : sheet.ParaStyles[0]);
+        if (Tf_Paragraph::Edit(Window().DialogParent(), values))
+            fRV_Default->ApplyParaConversion([&values](TParaInfo &p) { values.To(p); });
+    });
 }
 
 void tDefaultFormatting::ac_Format_DefaultExecute()

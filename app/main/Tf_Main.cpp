@@ -4,12 +4,17 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
 #include "app/main/ImportCommands.h"
+#include "app/main/InsertCommands.h"
+#include "app/main/ParagraphCommands.h"
 #include "app/main/PrintCommands.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/StyleCommands.h"
+#include "app/main/TableCommands.h"
+#include "app/main/TextCommands.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
 #include "platform/system/InstanceChannel.h"
@@ -42,6 +47,11 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
     fSpelling = AddArea<tSpellCommands>();
+    fEditCommands = AddArea<tEditCommands>();
+    fTextCommands = AddArea<tTextCommands>();
+    fParagraphCommands = AddArea<tParagraphCommands>();
+    fInsertCommands = AddArea<tInsertCommands>();
+    fTableCommands = AddArea<tTableCommands>();
     fExportCommands = AddArea<tExportCommands>();
     fPrintCommands = AddArea<tPrintCommands>();
     fStyleCommands = AddArea<tStyleCommands>();

@@ -41,6 +41,11 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
+class tEditCommands;
+class tTableCommands;
+class tInsertCommands;
+class tParagraphCommands;
+class tTextCommands;
 class tExportCommands;
 class tPrintCommands;
 class tImportCommands;
@@ -302,6 +307,12 @@ private:
     tActionList fActions;
     QStringList fUnknownActionNames;
     std::vector<tCommandArea *> fAreas;
+    // The editor's command areas.
+    tEditCommands *fEditCommands = nullptr;
+    tTextCommands *fTextCommands = nullptr;
+    tParagraphCommands *fParagraphCommands = nullptr;
+    tInsertCommands *fInsertCommands = nullptr;
+    tTableCommands *fTableCommands = nullptr;
     tExportCommands *fExportCommands = nullptr;
     tPrintCommands *fPrintCommands = nullptr;
     tImportCommands *fImport = nullptr;
@@ -480,6 +491,9 @@ private:
     // EditorLinks.cpp, EditCommands.cpp).
 public:
     TRichViewEdit *RV() const { return fRV; }
+    // RV's pop-up menu for a click at pos (in RV's viewport): the editor's items, then the program's.
+    std::unique_ptr<QMenu> RVAPopupMenuPopup(const QPoint &pos);
+    void InsertRVAction(QMenu *menu, const char *name); // "-" for a separator
     TRichViewEdit *RV_Header() const override { return fRV_Header; }
     void UpdateXML(TCard *aCard);    // the editor's document replaces the card element's body
     void UpdateHeader(TCard *aCard); // the header shows the card's title
@@ -497,7 +511,8 @@ public:
 private:
     static std::span<const tActionDef> EditActions();
     void CreateCardEditor();
-    void ApplyEditorSettings(); // from SetToForm
+    void ApplyEditorSettings();        // from SetToForm
+    void FillHeaderPopup(QMenu *menu); // pm_Header
     bool RVKeyDown(QKeyEvent *event);
     void RVPopup(const QPoint &pos);
     void RVChange();
@@ -514,6 +529,7 @@ private:
     TRichViewEdit *fRV_Header = nullptr;
     TRVRuler *fRVRuler = nullptr;
     QLabel *flbl_pn_Card = nullptr;
+    QLabel *fimg_Card = nullptr;
     QComboBox *fcb_Font = nullptr;
     QComboBox *fcb_FontSize = nullptr;
     bool fNeedRescanURL = false;

@@ -2,6 +2,7 @@
 
 #include "platform/richedit/RVEditFormats.h"
 
+#include <QTextList>
 #include <QTextTable>
 
 #include <algorithm>
@@ -174,6 +175,9 @@ void TRVDocumentBridge::FormatTable(QTextTable *table, const TRVTableItemInfo &i
             if (!cell)
                 continue;
             QTextTableCell qcell = table->cellAt(r, c);
+            // A position another cell spans over belongs to that cell's look.
+            if (qcell.row() != r || qcell.column() != c)
+                continue;
             QTextTableCellFormat cf = qcell.format().toTableCellFormat();
             const QColor cellBack = ToQColor(cell->Color);
             cf.setBackground(cellBack.isValid() ? QBrush(cellBack) : QBrush(Qt::NoBrush));
@@ -310,11 +314,68 @@ int TRVDocumentBridge::StyleOf(const QTextCharFormat &format)
     // Text from elsewhere: the style that looks like it.
     const TFontInfo base = fStyle.TextStyles.Count() > 0 ? fStyle.TextStyles[0] : TFontInfo();
     TFontInfo wanted = FontInfoFromFormat(format, base);
+    // An anchor of pasted HTML stays a link: a link style, its target the item's tag.
+    if (format.isAnchor() && !format.anchorHref().isEmpty())
+        wanted.Jump = true;
     int found = fStyle.TextStyles.FindSuchStyle(0, wanted, RVAllFontInfoProperties);
     if (found < 0) {
         wanted.Standard = false;
         fStyle.TextStyles.Add(wanted);
         found = fStyle.TextStyles.Count() - 1;
+    }
+    return found;
+}
+
+int TRVDocumentBridge::ListOf(int qtStyle, int level)
+{
+    TRVListLevel lv;
+    switch (QTextListFormat::Style(qtStyle)) {
+    case QTextListFormat::ListCircle:
+        lv.ListType = rvlstUnicodeBullet;
+        lv.FormatStringW = QString(QChar(0x25E6));
+        break;
+    case QTextListFormat::ListSquare:
+        lv.ListType = rvlstUnicodeBullet;
+        lv.FormatStringW = QString(QChar(0x25AA));
+        break;
+    case QTextListFormat::ListDecimal:
+        lv.ListType = rvlstDecimal;
+        break;
+    case QTextListFormat::ListLowerAlpha:
+        lv.ListType = rvlstLowerAlpha;
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        lv.ListType = rvlstUpperAlpha;
+        break;
+    case QTextListFormat::ListLowerRoman:
+        lv.ListType = rvlstLowerRoman;
+        break;
+    case QTextListFormat::ListUpperRoman:
+        lv.ListType = rvlstUpperRoman;
+        break;
+    default:
+        lv.ListType = rvlstUnicodeBullet;
+        lv.FormatStringW = QString(QChar(0x2022));
+        break;
+    }
+    if (lv.ListType != rvlstUnicodeBullet)
+        lv.FormatString = QStringLiteral("%%1:s.").arg(level);
+    lv.FirstIndent = 0;
+    lv.Font.Name = QStringLiteral("Arial");
+    lv.Font.Size = 10;
+    TRVListInfo list;
+    list.Levels.resize(size_t(level) + 1);
+    for (int i = 0; i <= level; ++i) {
+        list.Levels[size_t(i)] = lv;
+        list.Levels[size_t(i)].LeftIndent = 24 * (i + 1);
+        if (lv.ListType != rvlstUnicodeBullet)
+            list.Levels[size_t(i)].FormatString = QStringLiteral("%%1:s.").arg(i);
+    }
+    int found = fStyle.ListStyles.FindSuchStyle(0, list);
+    if (found < 0) {
+        list.Standard = false;
+        fStyle.ListStyles.Add(list);
+        found = fStyle.ListStyles.Count() - 1;
     }
     return found;
 }
@@ -358,19 +419,26 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, bool con
         lineStart = false;
         paraStart = false;
     };
+    QString lastHref;
     auto textItem = [&](const QTextCharFormat &format, const QString &text) {
         const int styleNo = StyleOf(format);
         const TCustomRVItemInfo *proto = fStore.Get(format.property(PropItemKey).toInt());
         if (proto && !proto->IsText())
             proto = nullptr;
-        if (last && !lineStart && last->IsText() && proto == lastProto && styleNo == lastStyle) {
+        const QString href =
+            !proto && !format.hasProperty(PropStyleNo) && format.isAnchor() ? format.anchorHref() : QString();
+        if (last && !lineStart && last->IsText() && proto == lastProto && styleNo == lastStyle &&
+            href == lastHref) {
             last->ItemText += text;
             return;
         }
+        lastHref = href;
         std::unique_ptr<TCustomRVItemInfo> item =
             proto ? proto->Clone() : std::make_unique<TRVTextItemInfo>();
         item->SetAssociatedTextStyleNo(styleNo);
         item->ItemText = text;
+        if (!href.isEmpty())
+            item->Tag.Text = href;
         if (item->Checkpoint) {
             // One item split in two by a change of style keeps its checkpoint on the first part.
             if (std::find(fUsedCheckpoints.begin(), fUsedCheckpoints.end(), proto) != fUsedCheckpoints.end())
@@ -384,6 +452,14 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, bool con
     };
 
     bool any = false;
+    // A list item of pasted HTML begins with a marker of a list style like the list's.
+    if (QTextList *list = block.textList(); list && !block.blockFormat().hasProperty(PropParaNo)) {
+        const int level = std::clamp(list->format().indent() - 1, 0, 8);
+        place(std::make_unique<TRVMarkerItemInfo>(ListOf(list->format().style(), level), level));
+        lastProto = nullptr;
+        last = nullptr;
+        any = true;
+    }
     QTextCharFormat breakFormat;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();

@@ -64,6 +64,8 @@ private:
     void WriteTable(QTextCursor &cursor, const TRVTableItemInfo &table);
     int StyleOf(const QTextCharFormat &format);
     int ParaOf(const QTextBlockFormat &format);
+    // The list style for a list of pasted HTML (a QTextListFormat style) at Level, found or added.
+    int ListOf(int qtStyle, int level);
 
     TRVStyle &fStyle;
     TRVItemStore &fStore;

@@ -317,6 +317,12 @@ int TRichViewEdit::CurParaStyleNo() const
     return Style().ParaStyles.IsValidIndex(paraNo) ? paraNo : 0;
 }
 
+int TRichViewEdit::CurListNo() const
+{
+    const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(FirstObject(textCursor().block()));
+    return marker && Style().ListStyles.IsValidIndex(marker->ListNo) ? marker->ListNo : -1;
+}
+
 void TRichViewEdit::OnCursorMoved()
 {
     const int text = CurTextStyleNo();

@@ -13,7 +13,11 @@
 #include <optional>
 #include <vector>
 
+class QTextTable;
 class TRVDocumentBridge;
+
+// The forms in which a clipboard's content can be pasted (Paste Special).
+enum TRVPasteFormat { rvpfNative, rvpfRTF, rvpfHTML, rvpfText };
 
 struct TRVSearchOptions
 {
@@ -115,6 +119,8 @@ public:
     // the paragraph style of the caret's paragraph.
     int CurTextStyleNo() const;
     int CurParaStyleNo() const;
+    // The list style of the caret's paragraph, -1 when it is no list item.
+    int CurListNo() const;
 
     // Style operations on the selection (or, without one, on what is typed next; paragraph
     // operations on the caret's paragraph). Each is one undo step.
@@ -147,6 +153,34 @@ public:
     // and renumbers the items. Clears the undo history.
     void DeleteUnusedStyles(bool textStyles = true, bool paraStyles = true, bool listStyles = true);
 
+    // Tables: the operations act on the innermost table at the caret and on the cells the caret or the
+    // cell selection covers; each is one undo step and false when the caret is in no table (or the editor
+    // is read-only, or the table would grow beyond the model's limits). The table's and its cells' own
+    // properties are kept with the table, so they survive reading the document back.
+    struct TRVTableRange
+    {
+        int Row = 0;
+        int Col = 0;
+        int RowCount = 1;
+        int ColCount = 1;
+        int TableRows = 0;
+        int TableCols = 0;
+        bool Merged = false; // the range holds a merged cell
+    };
+    std::optional<TRVTableRange> TableRangeAtCaret() const;
+    bool TableInsertRows(bool below);
+    bool TableInsertColumns(bool right);
+    bool TableDeleteRows();
+    bool TableDeleteColumns();
+    bool TableDelete();
+    bool TableMergeCells();
+    bool TableSplitCells();
+    // Runs ChangeCell on the properties of each covered cell and ChangeTable on the table's own.
+    bool TableChange(const std::function<void(TRVTableCellData &)> &changeCell,
+                     const std::function<void(TRVTableItemInfo &)> &changeTable = {});
+    // The table's own properties and its cells' (without their items); nullptr outside tables.
+    std::unique_ptr<TRVTableItemInfo> TablePropertiesAtCaret() const;
+
     // Links: text of a Jump text style, hot pictures and hotspots, with their tags as targets.
     // Clicking one (with Ctrl when editable and rvoCtrlJumps is set) raises Jump.
     std::optional<TRVLinkInfo> LinkAt(const QPoint &viewportPos) const;
@@ -154,6 +188,22 @@ public:
     void ApplyHyperlink(const QString &target);
     // Raises Jump for the link at the caret (as a click would).
     bool JumpAtCaret();
+    // The characters of the link that holds Position or ends right before it, with its target.
+    struct TRVLinkRange
+    {
+        int Start = 0;
+        int End = 0;
+        QString Target;
+    };
+    std::optional<TRVLinkRange> LinkRangeAt(int position) const;
+    // Makes the characters from Start to End the link Text to Target in one undo step, replacing them by
+    // Text when it differs (inserting it when Start == End). False when read-only or nothing to show.
+    bool SetHyperlink(int start, int end, const QString &text, const QString &target);
+    // Makes the characters from Start to End plain text again (no link style, no target).
+    void RemoveHyperlink(int start, int end);
+    // Starts a new page at the caret: the caret's paragraph is split there and the part after it begins
+    // on a new page. One undo step.
+    bool InsertPageBreak();
 
     bool Modified() const { return fModified; }
     void SetModified(bool modified);
@@ -174,6 +224,11 @@ public:
     std::function<bool(const QMimeData &)> PasteHook;
     // The MIME type of documents copied within the program.
     static QString NativeMimeType();
+    // The forms Source offers, in the order Paste Special lists them.
+    std::vector<TRVPasteFormat> PasteFormats(const QMimeData &source) const;
+    // Pastes Source in one form only (one undo step); false when it does not hold that form, when the
+    // editor is read-only or nothing could be read.
+    bool PasteAs(const QMimeData &source, TRVPasteFormat format);
 
 signals:
     // The document was changed by the user or by a command (not by a load).
@@ -219,6 +274,9 @@ private:
     void InsertItemsAtCursor(const TCustomRVData &items);
     void SetHoverLink(int start, int end, int styleNo);
     bool LinkClickJumps(Qt::KeyboardModifiers modifiers) const;
+    std::unique_ptr<TRVTableItemInfo> TableProto(QTextTable *table) const;
+    void StoreTableProto(QTextTable *table, std::unique_ptr<TRVTableItemInfo> proto);
+    void MarkChanged();
 
     void MapSelectionFormats(const std::function<bool(QTextCharFormat &)> &change);
     QTextCharFormat TypingFormat() const;

@@ -2,6 +2,9 @@
 #include "platform/richedit/RVDocumentBridge.h"
 #include "platform/richedit/RVEditFormats.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/richview/RVHTMLWriter.h"
+#include "platform/richview/RVRTFReader.h"
+#include "platform/richview/RVRTFWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -11,6 +14,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+
+#include <map>
 
 using namespace rvedit;
 
@@ -121,6 +126,146 @@ void TRichViewEdit::ApplyHyperlink(const QString &target)
         f = bridge->TextFormat(s->second, k->second);
         return true;
     });
+}
+
+std::optional<TRichViewEdit::TRVLinkRange> TRichViewEdit::LinkRangeAt(int position) const
+{
+    const auto isLink = [this](const QTextCharFormat &f) {
+        const int styleNo = f.property(PropStyleNo).toInt();
+        return !f.isImageFormat() && f.objectType() != RVObjectType &&
+               Style().TextStyles.IsValidIndex(styleNo) && Style().TextStyles[styleNo].Jump;
+    };
+    const QTextBlock block = document()->findBlock(position);
+    std::vector<QTextFragment> fragments;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        fragments.push_back(it.fragment());
+    int hit = -1;
+    for (int i = 0; i < int(fragments.size()); ++i) {
+        const QTextFragment &f = fragments[size_t(i)];
+        if (!isLink(f.charFormat()))
+            continue;
+        if (position >= f.position() && position <= f.position() + f.length() &&
+            (hit < 0 || position > f.position()))
+            hit = i;
+    }
+    if (hit < 0)
+        return std::nullopt;
+    // A link is the run of neighbouring link characters with the same item (and so the same target).
+    const int key = fragments[size_t(hit)].charFormat().property(PropItemKey).toInt();
+    const auto same = [&](int i) {
+        return isLink(fragments[size_t(i)].charFormat()) &&
+               fragments[size_t(i)].charFormat().property(PropItemKey).toInt() == key;
+    };
+    int first = hit;
+    int last = hit;
+    while (first > 0 && same(first - 1))
+        --first;
+    while (last + 1 < int(fragments.size()) && same(last + 1))
+        ++last;
+    TRVLinkRange range;
+    range.Start = fragments[size_t(first)].position();
+    range.End = fragments[size_t(last)].position() + fragments[size_t(last)].length();
+    if (const TCustomRVItemInfo *item = fContext.Store.Get(key))
+        range.Target = item->Tag.Text;
+    return range;
+}
+
+bool TRichViewEdit::SetHyperlink(int start, int end, const QString &text, const QString &target)
+{
+    if (isReadOnly() || text.isEmpty() || target.isEmpty())
+        return false;
+    const QTextCharFormat old = start < end ? FormatAt(start) : TypingFormat();
+    int base = old.property(PropStyleNo).toInt();
+    if (old.objectType() == RVObjectType || !Style().TextStyles.IsValidIndex(base))
+        base = CurTextStyleNo();
+    TFontInfo font = Style().TextStyles[base];
+    if (!font.Jump) {
+        font.Jump = true;
+        font.Style |= fsUnderline;
+        font.Color = clBlue;
+        font.JumpCursor = crJump;
+    }
+    const int styleNo = FindOrAddTextStyle(font, base);
+    const TCustomRVItemInfo *proto = fContext.Store.Get(old.property(PropItemKey).toInt());
+    std::unique_ptr<TCustomRVItemInfo> item =
+        proto && proto->IsText() ? proto->Clone() : std::make_unique<TRVTextItemInfo>();
+    item->Tag.Text = target;
+    const int key = fContext.Store.Add(std::move(item));
+    const QTextCharFormat format = Bridge()->TextFormat(styleNo, key);
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    QString current = c.selectedText();
+    if (current != text)
+        c.insertText(text, format);
+    else
+        c.setCharFormat(format);
+    c.endEditBlock();
+    c.clearSelection();
+    setTextCursor(c);
+    OnCursorMoved();
+    return true;
+}
+
+void TRichViewEdit::RemoveHyperlink(int start, int end)
+{
+    if (isReadOnly() || start >= end)
+        return;
+    const QTextCursor keep = textCursor();
+    SetSelection(start, end);
+    std::map<int, int> styles;
+    std::map<int, int> keys;
+    auto bridge = Bridge();
+    const TFontInfo plain = Style().TextStyles[0];
+    MapSelectionFormats([&](QTextCharFormat &f) {
+        const int old = std::max(f.property(PropStyleNo).toInt(), 0);
+        auto s = styles.find(old);
+        if (s == styles.end()) {
+            TFontInfo font = Style().TextStyles.IsValidIndex(old) ? Style().TextStyles[old] : plain;
+            if (font.Jump) {
+                font.Jump = false;
+                font.Style &= ~TFontStyles(fsUnderline);
+                font.Color = plain.Color;
+            }
+            s = styles.emplace(old, FindOrAddTextStyle(font, old)).first;
+        }
+        const int oldKey = f.property(PropItemKey).toInt();
+        auto k = keys.find(oldKey);
+        if (k == keys.end()) {
+            const TCustomRVItemInfo *proto = fContext.Store.Get(oldKey);
+            int key = 0;
+            if (proto) {
+                std::unique_ptr<TCustomRVItemInfo> item = proto->Clone();
+                item->Tag = TRVTag();
+                key = item->IsEqualTo(TRVTextItemInfo(0)) ? 0 : fContext.Store.Add(std::move(item));
+            }
+            k = keys.emplace(oldKey, key).first;
+        }
+        f = bridge->TextFormat(s->second, k->second);
+        return true;
+    });
+    setTextCursor(keep);
+    OnCursorMoved();
+}
+
+bool TRichViewEdit::InsertPageBreak()
+{
+    if (isReadOnly())
+        return false;
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    if (c.hasSelection())
+        c.removeSelectedText();
+    if (c.positionInBlock() > 0)
+        c.insertBlock(c.blockFormat(), c.charFormat());
+    QTextBlockFormat f = c.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    f.clearProperty(PropFiller);
+    c.setBlockFormat(f);
+    c.endEditBlock();
+    setTextCursor(c);
+    return true;
 }
 
 bool TRichViewEdit::JumpAtCaret()
@@ -272,9 +417,30 @@ QMimeData *TRichViewEdit::createMimeDataFromSelection() const
     if (!c.hasSelection())
         return mime;
     mime->setText(SelectedText());
-    mime->setHtml(QTextDocumentFragment(c).toHtml());
+    const auto selection = std::make_shared<const TRVDocument>(SelectionDocument());
+    // Other programs get the program's own HTML (links kept, pictures inline) and RTF.
+    try {
+        std::vector<TRVHTMLImage> images;
+        QString html =
+            QString::fromUtf8(RVGetHTML(selection->RVData, selection->Style(), TRVHTMLOptions(), &images));
+        for (const TRVHTMLImage &image : images) {
+            const QString type = image.FileName.endsWith(QLatin1String(".jpg")) ? QStringLiteral("image/jpeg")
+                                 : image.FileName.endsWith(QLatin1String(".gif"))
+                                     ? QStringLiteral("image/gif")
+                                     : QStringLiteral("image/png");
+            html.replace(QStringLiteral("src=\"%1\"").arg(image.FileName.toHtmlEscaped()),
+                         QStringLiteral("src=\"data:%1;base64,%2\"")
+                             .arg(type, QString::fromLatin1(image.Data.toBase64())));
+        }
+        mime->setHtml(html);
+        const QByteArray rtf = RVSaveRTF(selection->RVData, selection->Style());
+        mime->setData(QStringLiteral("text/rtf"), rtf);
+        mime->setData(QStringLiteral("application/rtf"), rtf);
+    } catch (const ERichViewError &) {
+        mime->setHtml(QTextDocumentFragment(c).toHtml());
+    }
     TNativeClipboard &native = NativeClipboard();
-    native.Document = std::make_shared<const TRVDocument>(SelectionDocument());
+    native.Document = selection;
     mime->setData(NativeMimeType(), NativeToken(++native.Serial));
     return mime;
 }
@@ -289,10 +455,9 @@ void TRichViewEdit::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly() || !source)
         return;
-    if (PasteHook && PasteHook(*source))
-        return;
     // What cannot be taken as a document (beyond the model's limits) still comes in as text.
     try {
+        // The program's own copy first: it carries everything, the RTF beside it less.
         const TNativeClipboard &native = NativeClipboard();
         if (source->hasFormat(NativeMimeType()) && native.Document &&
             source->data(NativeMimeType()) == NativeToken(native.Serial)) {
@@ -301,6 +466,8 @@ void TRichViewEdit::insertFromMimeData(const QMimeData *source)
             emit Pasted(false);
             return;
         }
+        if (PasteHook && PasteHook(*source))
+            return;
         if (source->hasHtml()) {
             QTextDocument scratch;
             scratch.setHtml(source->html());
@@ -328,4 +495,65 @@ void TRichViewEdit::insertFromMimeData(const QMimeData *source)
             emit Pasted(false);
         }
     }
+}
+
+namespace {
+
+QString RTFType(const QMimeData &source)
+{
+    for (const QString &type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")})
+        if (source.hasFormat(type))
+            return type;
+    return QString();
+}
+
+} // namespace
+
+std::vector<TRVPasteFormat> TRichViewEdit::PasteFormats(const QMimeData &source) const
+{
+    std::vector<TRVPasteFormat> formats;
+    const TNativeClipboard &native = NativeClipboard();
+    if (source.hasFormat(NativeMimeType()) && native.Document &&
+        source.data(NativeMimeType()) == NativeToken(native.Serial))
+        formats.push_back(rvpfNative);
+    if (!RTFType(source).isEmpty())
+        formats.push_back(rvpfRTF);
+    if (source.hasHtml())
+        formats.push_back(rvpfHTML);
+    if (source.hasText())
+        formats.push_back(rvpfText);
+    return formats;
+}
+
+bool TRichViewEdit::PasteAs(const QMimeData &source, TRVPasteFormat format)
+{
+    if (isReadOnly())
+        return false;
+    const std::vector<TRVPasteFormat> offered = PasteFormats(source);
+    if (std::find(offered.begin(), offered.end(), format) == offered.end())
+        return false;
+    try {
+        switch (format) {
+        case rvpfNative: {
+            const std::shared_ptr<const TRVDocument> doc = NativeClipboard().Document;
+            return InsertDocument(*doc, rvs_merge_SmartMerge);
+        }
+        case rvpfRTF: {
+            TRVDocument pasted(true, std::make_shared<TRVStyle>());
+            RVLoadRTF(pasted, source.data(RTFType(source)));
+            return InsertDocument(pasted, rvs_merge_SmartMerge);
+        }
+        case rvpfHTML: {
+            QTextDocument scratch;
+            scratch.setHtml(source.html());
+            TCustomRVData items;
+            Bridge()->ReadFrame(scratch.rootFrame(), items);
+            return InsertItems(items);
+        }
+        case rvpfText:
+            return InsertText(source.text());
+        }
+    } catch (const ERichViewError &) {
+    }
+    return false;
 }

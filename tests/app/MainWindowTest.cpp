@@ -77,7 +77,9 @@ TEST_F(MainWindowTest, ActionsAreFoundByNameAndEveryMenuItemIsOne)
         QAction *action = window.Action(name);
         ASSERT_NE(action, nullptr) << name.toStdString();
         EXPECT_EQ(action->objectName(), name);
-        EXPECT_TRUE(name.startsWith(QLatin1String("ac_"))) << name.toStdString();
+        // The window's own commands are ac_...; the editor's keep the rich-text platform's rvAction... names.
+        EXPECT_TRUE(name.startsWith(QLatin1String("ac_")) || name.startsWith(QLatin1String("rvAction")))
+            << name.toStdString();
     }
     EXPECT_EQ(window.Action(QStringLiteral("ac_No_Such_Action")), nullptr);
 
