@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -174,6 +175,9 @@ std::span<const tActionDefFor<tDefaultFormatting>> tDefaultFormatting::Table()
 void tDefaultFormatting::CreateActions(tActionList &actions)
 {
     actions.AddTable(Table(), this);
+    // The painter's toolbar button shows the painter's brush.
+    if (QAction *painter = actions.Find(QStringLiteral("ac_FormatPainter")))
+        painter->setIcon(QIcon(FormatPainterCursor().pixmap()));
 }
 
 void tDefaultFormatting::Create()
