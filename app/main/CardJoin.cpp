@@ -137,41 +137,63 @@ TRVDocument LoadCardBody(const TCard &card)
     return doc;
 }
 
+namespace {
+
+// Gives every item of data (cells and notes included) the numbers of the sheet it was merged into.
+void Renumber(TCustomRVData &data, const TRVStyleMaps &maps)
+{
+    data.ForEachItem([&](TCustomRVItemInfo &item) {
+        item.ParaNo = std::max(RVMapStyleIndex(item.ParaNo, maps.ParaStyleMap), 0);
+        if (item.AssociatedTextStyleNo() >= 0)
+            item.SetAssociatedTextStyleNo(
+                std::max(RVMapStyleIndex(item.AssociatedTextStyleNo(), maps.TextStyleMap), 0));
+        if (auto *marker = dynamic_cast<TRVMarkerItemInfo *>(&item); marker && marker->ListNo >= 0)
+            marker->ListNo = RVMapStyleIndex(marker->ListNo, maps.ListStyleMap);
+    });
+}
+
+} // namespace
+
 TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header)
 {
     TRVDocument buffer = NewBufferDocument();
     const int headerText = GetUpdatedHeaderTextStyle(buffer.Style(), header);
     const int headerPara = GetUpdatedHeaderParaStyle(buffer.Style(), header);
-    TRichViewXML xml;
-    PrepareBodyXML(xml, &buffer);
-    // Bodies are appended with their styles merged into the buffer's own sheet; a card's background
-    // belongs to that card alone.
-    xml.SetStyleLoadingMode(slmMerge);
-    xml.SetLoadBackground(false);
+    // The items of all cards are collected and placed in one step: placing them card by card would
+    // check the whole growing document each time.
+    TRVItemList joined;
     for (int i = 0; i < cards.CardsCount(); ++i) {
         const TCard *card = cards.GetCard(i);
         if (!card)
             continue;
-        TRVItemList title;
         if (aListOnly) {
-            title.push_back(std::make_unique<TRVTextItemInfo>(0, card->Title()));
-            buffer.AppendItems(std::move(title));
+            joined.push_back(std::make_unique<TRVTextItemInfo>(0, card->Title()));
             continue;
         }
-        auto item = std::make_unique<TRVTextItemInfo>(headerText, card->Title());
-        item->ParaNo = headerPara;
-        item->SetPageBreakBefore(PgBreaks && buffer.RVData.ItemCount() > 0);
-        title.push_back(std::move(item));
-        buffer.AppendItems(std::move(title));
+        auto title = std::make_unique<TRVTextItemInfo>(headerText, card->Title());
+        title->ParaNo = headerPara;
+        title->SetPageBreakBefore(PgBreaks && !joined.empty());
+        joined.push_back(std::move(title));
         // A card without a body (never edited) adds nothing below its title; nothing is written into it.
-        if (card->XMLtag() && card->GetDocumentTag()) {
-            try {
-                xml.AppendFromXML(card->XMLtag());
-            } catch (const ERichViewXMLError &error) {
-                throw ERichViewXMLError(QStringLiteral("The text of card %1 cannot be read: %2")
-                                            .arg(CardName(*card), error.Message()));
+        if (!card->XMLtag() || !card->GetDocumentTag())
+            continue;
+        // Each body is read with its own sheet, whose styles then merge into the buffer's; a card's
+        // background belongs to that card alone.
+        TRVDocument body = LoadCardBody(*card);
+        const TRVStyleMaps maps = buffer.Style().MergeWith(body.Style(), rvs_merge_SmartMerge);
+        Renumber(body.RVData, maps);
+        TCustomRVData &items = body.RVData;
+        for (int n = 0; n < items.ItemCount(); ++n) {
+            std::unique_ptr<TCustomRVItemInfo> item = items.Item(n).Clone();
+            // The body's first item starts its own paragraph below the title.
+            if (n == 0) {
+                item->SetSameAsPrev(false);
+                item->SetBR(false);
             }
+            joined.push_back(std::move(item));
         }
     }
+    if (!joined.empty())
+        buffer.ReplaceItems(std::move(joined));
     return buffer;
 }
