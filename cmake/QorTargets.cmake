@@ -31,10 +31,12 @@ function(qor_add_layer name)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder. HEADLESS tests run in the sanitizer pass too;
-# GUI tests get a QApplication on the offscreen platform.
+# One GoogleTest executable per test folder. HEADLESS tests need no screen; GUI tests get a QApplication on
+# the offscreen platform. Both kinds run in the sanitizer pass. SHARDS splits a long executable into that
+# many CTest tests (GoogleTest's sharding), so that a parallel ctest spreads it over the cores; every shard
+# gets a home folder of its own, as the shards run at the same time.
 function(qor_add_tests name)
-  cmake_parse_arguments(ARG "HEADLESS;GUI" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "HEADLESS;GUI" "SHARDS" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -48,14 +50,26 @@ function(qor_add_tests name)
     target_link_libraries(${name} PRIVATE qor_test_support)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
-  set(labels "")
+  set(labels gui)
   if(ARG_HEADLESS)
     set(labels headless)
     add_dependencies(headless_tests ${name})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${labels}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${name}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${name}/data"
-    TIMEOUT 900)
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    set(env "")
+    if(ARG_SHARDS GREATER 1)
+      set(test ${name}_${shard})
+      set(env "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};")
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      LABELS "${labels}"
+      ENVIRONMENT "${env}QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=;DICPATH=;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/data"
+      TIMEOUT 900)
+  endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the full suite, then the headless
-# layers again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the full suite, then the full suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (the widget, system and window tests on the offscreen
+# platform too, as a freed editor document is found only there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,7 +10,10 @@ export QT_QPA_PLATFORM=offscreen
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_BENCH=ON
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$(nproc)" --target headless_tests
+# The sanitizer build is optimised a little: unoptimised ASan code makes the window tests several times
+# slower without finding more.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DQOR_SANITIZE=ON -DQOR_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -L headless
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

@@ -45,6 +45,11 @@ int UnansweredDialogs()
 
 int ExecDialog(QDialog &dialog)
 {
+    // A dialog is answered and closed, never minimised or maximised: the window manager gets no such
+    // buttons to offer.
+    dialog.setWindowFlags(
+        (dialog.windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)) |
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (Answers().empty()) {
         if (!gUnattended)
             return dialog.exec();

@@ -3,6 +3,7 @@
 #include "app/dialogs/DialogHook.h"
 #include "ui_Tf_Password.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 
 Tf_Password::Tf_Password(QWidget *parent)
@@ -21,9 +22,11 @@ QString Tf_Password::Password() const
     return ui->e_Password->text();
 }
 
-std::optional<QString> Tf_Password::Ask(QWidget *parent)
+std::optional<QString> Tf_Password::Ask(QWidget *parent, const QString &fileName)
 {
     Tf_Password dialog(parent);
+    if (!fileName.isEmpty())
+        dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + QFileInfo(fileName).fileName());
     if (ExecDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.Password();

@@ -22,7 +22,8 @@ public:
     QString Password() const;
 
     // Shows the dialog modally: the text typed on OK (an empty text is a valid answer), nothing on Cancel.
-    static std::optional<QString> Ask(QWidget *parent);
+    // With a file name the caption names the file the password is for.
+    static std::optional<QString> Ask(QWidget *parent, const QString &fileName = QString());
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,13 +1,16 @@
 #include "app/help/AppVersion.h"
 
+// The one place the program's version lives: the window caption, the about box, the support mail and the
+// update check all take it from here.
+
 QString ProgramVersion()
 {
-    return QStringLiteral(QOR_VERSION_TEXT);
+    return QStringLiteral("4.1.08");
 }
 
 QString ProgramVersionDate()
 {
-    return QStringLiteral("(" QOR_RELEASE_DATE_TEXT ")");
+    return QStringLiteral("(2011.11.19)");
 }
 
 QString ProgramProductName()

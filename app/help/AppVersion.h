@@ -3,6 +3,6 @@
 #include <QString>
 
 // The program's own version, as the about box shows it and the update check compares it.
-QString ProgramVersion();     // "4.0.0"
-QString ProgramVersionDate(); // "(2026.12.12)": the release date in brackets
+QString ProgramVersion();     // "4.1.08"
+QString ProgramVersionDate(); // "(2011.11.19)": the release date in brackets
 QString ProgramProductName(); // "qorCardfile"

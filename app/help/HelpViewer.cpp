@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -75,6 +77,16 @@ Tf_Help *ShowHelpTopic(const QString &topic)
         window = new Tf_Help;
         // It has no owner, so it goes with the program rather than with any one window.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete TheHelpWindow().data(); });
+        // Left to the window manager, a window without an owner may open partly off the screen: it opens
+        // whole, in the middle of the screen the program is working on.
+        const QWidget *active = QApplication::activeWindow();
+        const QScreen *screen = active ? active->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = window->size().boundedTo(area.size() * 9 / 10);
+            window->resize(size);
+            window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
     }
     window->ShowTopic(topic);
     window->show();

@@ -1,5 +1,6 @@
 #include "app/main/AdvancedSearch.h"
 
+#include "app/controls/mcTabs.h"
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "docxml/RichViewXML.h"
@@ -82,6 +83,9 @@ void tAdvancedSearch::Run(const std::vector<TCard *> &cards, tCardGroup &group,
     const QStringList terms = SplitSearchTerms(fSettings.SearchFor);
     QStringList positive, excluded, required;
     for (const QString &term : terms) {
+        // A lone sign names no word: it neither requires nor excludes anything.
+        if (term == QLatin1String("+") || term == QLatin1String("-"))
+            continue;
         if (term.startsWith(QLatin1Char('-'))) {
             excluded.append(term.mid(1));
             continue;
@@ -323,13 +327,20 @@ void Tf_Main::b_AdvSearchGoClick()
 void Tf_Main::b_AdvSearchClearClick()
 {
     tCardGroup *group = GroupTitled(PageControl<QLineEdit>(fpg_AdvancedSearch, "e_AdvSearchResults")->text());
-    if (!group)
+    // Only a group the search made is the search's to delete: a group of the user's that happens to carry the
+    // name keeps its cards.
+    if (!group || !IsSearchResultsGroup(group))
         return;
-    AdvSearchGroupDeleted(group);
-    // The list must let go of the group before it is freed; then all cards are shown (GoToAllGroups).
+    // The list and the strip must let go of the group before it is freed; then all cards are shown.
     SetSelectedTab(QStringLiteral("all"), nullptr);
+    AdvSearchGroupDeleted(group);
     CurrentCardFile->Groups->DeleteGroup(group);
-    UpdateList();
+    GoToAllGroups();
+}
+
+bool Tf_Main::IsSearchResultsGroup(const tCardGroup *group)
+{
+    return group->Description().startsWith(QLatin1String("for \""));
 }
 
 void Tf_Main::DoAdvancedSearch()
@@ -340,8 +351,19 @@ void Tf_Main::DoAdvancedSearch()
         QApplication::restoreOverrideCursor();
     });
     const QWidget *page = fpg_AdvancedSearch;
-    const QString name = PageControl<QLineEdit>(page, "e_AdvSearchResults")->text();
+    const QString name = PageControl<QLineEdit>(page, "e_AdvSearchResults")->text().trimmed();
+    if (name.isEmpty() || IsSpecialTab(name)) {
+        ShowError(QStringLiteral("Please give the search results group a name that is not \"all\", "
+                                 "\"ungrouped\" or \"new...\"."));
+        return;
+    }
     tCardGroup *group = GroupTitled(name);
+    if (group && !IsSearchResultsGroup(group)) {
+        ShowError(QStringLiteral("There is already a group \"%1\". Please choose another name for the search "
+                                 "results.")
+                      .arg(group->Title()));
+        return;
+    }
     if (!group) {
         group = CurrentCardFile->Groups->AddNewGroup(name);
         AdvSearchGroupAdded(group);
@@ -359,6 +381,15 @@ void Tf_Main::DoAdvancedSearch()
     s.ModifiedFrom = PageControl<QLineEdit>(page, "e_AdvSearch_ModifiedFrom")->text();
     s.ModifiedTo = PageControl<QLineEdit>(page, "e_AdvSearch_ModifiedTo")->text();
     group->SetDescription(QStringLiteral("for \"") + s.SearchFor + QLatin1Char('"'));
+    {
+        // The strip shows the results tab, as the list does.
+        fQuietTabs = true;
+        const auto loud = qScopeGuard([this] { fQuietTabs = false; });
+        for (int i = 0; i < fts_Groups->TabCount(); ++i) {
+            if (IsGroupTab(i) && fts_Groups->TabObject<tCardGroup>(i) == group)
+                fts_Groups->SetTabIndex(i);
+        }
+    }
     SetSelectedTab(group->Title(), group);
 
     std::vector<TCard *> cards;
@@ -378,10 +409,23 @@ void Tf_Main::DoAdvancedSearch()
     }
 }
 
-// Call point: the group tabs add the tab and menu entries of a new group (AddNewGroup).
-void Tf_Main::AdvSearchGroupAdded([[maybe_unused]] tCardGroup *group)
-{}
+// The results group gets its tab and its menu entries like any new group.
+void Tf_Main::AdvSearchGroupAdded(tCardGroup *group)
+{
+    AddGroupTab(group);
+    AddGroupToMenu(group->Title());
+    fts_Groups->update();
+    pn_GroupsResize();
+}
 
-// Call point: the group tabs remove the tab and menu entries of a group about to be deleted.
-void Tf_Main::AdvSearchGroupDeleted([[maybe_unused]] tCardGroup *group)
-{}
+// The tab holds the group itself: it goes before the group is freed.
+void Tf_Main::AdvSearchGroupDeleted(tCardGroup *group)
+{
+    DeleteGroupFromMenu(group->Title());
+    fQuietTabs = true;
+    const auto loud = qScopeGuard([this] { fQuietTabs = false; });
+    for (int i = fts_Groups->TabCount() - 1; i >= 0; --i) {
+        if (IsGroupTab(i) && fts_Groups->TabObject<tCardGroup>(i) == group)
+            fts_Groups->DeleteTab(i);
+    }
+}

@@ -1,3 +1,4 @@
+#include "app/controls/mcTabs.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
@@ -5,15 +6,13 @@
 #include "model/oCrd.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
-
-const QString kTabAll = QStringLiteral("all");
-const QString kTabUngrouped = QStringLiteral("ungrouped");
 
 // Slot order in the menus: 1 to 9, then 0, as on the keyboard.
 constexpr int kSlotOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
@@ -126,7 +125,7 @@ std::unique_ptr<tBookmark> Tf_Main::SetBookmark() const
     bookmark->iListInd = GetFocusedLVItemIndex();
     const QModelIndex top = fLV->indexAt(QPoint(1, 1));
     bookmark->iListTop = top.isValid() ? top.row() : 0;
-    bookmark->sFilter = FilterText();
+    bookmark->sFilter = fe_Filter ? fe_Filter->text() : FilterText();
     bookmark->iGroup = BookmarkGroupTabIndex();
     bookmark->iCurItemNo = BookmarkCaretItemNo();
     return bookmark;
@@ -200,39 +199,29 @@ void Tf_Main::ac_Bookmark_BackExecute()
     GoToBookmark(Bookmarks_History[1 - id_History].get());
 }
 
-// Stand-in until the group tab strip is here: the strip's default order is "all", "ungrouped", the
-// groups in file order, then "new...".
+// The strip's own index: the position is what the user sees, not the window's state behind it.
 int Tf_Main::BookmarkGroupTabIndex() const
 {
-    if (fCurrentGroup)
-        return 2 + CurrentCardFile->Groups->IndexOf(fCurrentGroup);
-    return fSelectedTabCaption == kTabUngrouped ? 1 : 0;
+    return fts_Groups ? fts_Groups->TabIndex() : -1;
 }
 
+// Through the strip's normal selection, so that the strip, the group header and the list agree; an index
+// that no longer exists leaves the selection as it is.
 void Tf_Main::BookmarkSelectGroupTab(int index)
 {
-    if (index < 0 || index == BookmarkGroupTabIndex())
+    if (!fts_Groups || index < 0 || index >= fts_Groups->TabCount() || index == fts_Groups->TabIndex())
         return;
-    if (index == 0) {
-        SetSelectedTab(kTabAll, nullptr);
-    } else if (index == 1) {
-        SetSelectedTab(kTabUngrouped, nullptr);
-    } else {
-        tCardGroup *group = CurrentCardFile->Groups->GetGroup(index - 2);
-        if (!group)
-            return; // that tab is gone: the selection stays
-        SetSelectedTab(group->Title(), group);
-    }
-    UpdateList();
+    // Choosing "new..." starts the New Group command; a position never does.
+    if (fts_Groups->Tab(index) == QLatin1String("new..."))
+        return;
+    fts_Groups->SetTabIndex(index);
 }
 
-// Stand-in until the filter box is here: changing its text rebuilds the list.
+// Through the filter box, whose change rebuilds the list.
 void Tf_Main::BookmarkSetFilterText(const QString &text)
 {
-    if (text == FilterText())
-        return;
-    SetFilterText(text);
-    UpdateList();
+    if (fe_Filter && fe_Filter->text() != text)
+        SetFilterBoxText(text);
 }
 
 // Call point: the editor glue answers the number of the item holding the caret.

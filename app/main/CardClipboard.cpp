@@ -103,16 +103,21 @@ void Tf_Main::ListFromClipboard()
 
 void Tf_Main::ac_Card_CopyExecute()
 {
+    // The clipboard takes the cards' elements: the shown card's latest typing must be in its element first.
+    UpdateCurrentCard();
     ListToClipboard();
 }
 
 void Tf_Main::ac_Card_PasteExecute()
 {
+    if (IsReadOnly())
+        return;
     ListFromClipboard();
 }
 
 void Tf_Main::ac_Card_CutExecute()
 {
+    UpdateCurrentCard();
     if (!ListToClipboard())
         return; // the cards stay where they are when they could not be kept
     if (QAction *remove = Action(QStringLiteral("ac_Card_Delete")); remove && remove->isEnabled())

@@ -217,8 +217,11 @@ void Tf_Main::ac_RenameCardExecute()
 void Tf_Main::ac_Card_PropertiesExecute()
 {
     const QList<TCard *> cards = SelectedCards();
-    if (cards.isEmpty())
+    if (cards.isEmpty() || IsReadOnly())
         return;
+    // The shown card's typing is stored (and timed) before the dialog shows its times, so that the times
+    // the user chooses are the last word.
+    UpdateCurrentCard();
     const bool single = cards.size() == 1;
     TCard *first = cards.first();
     Tdlg_Card_Properties dialog(this);

@@ -273,9 +273,10 @@ void Tf_Main::UpdateCurrentCard()
         return;
     if (!fCurrentCard)
         return;
-    // The editor's changed flag stays up until another card is loaded, so every store of this card renews
-    // its modification time; the file only counts as changed when the store carries a change.
-    fCurrentCard->SetModifiedNow();
+    // The editor's changed flag stays up until another card is loaded; only a store that carries a change
+    // renews the modification time, so a time the user set in Card Properties after the last typing stays.
+    if (fChangedSinceStore)
+        fCurrentCard->SetModifiedNow();
     UpdateXML(fCurrentCard);
     if (fChangedSinceStore)
         SetModified(true);

@@ -55,7 +55,9 @@ tCardListView::tCardListView(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideRight);
-    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    // A single click on the selected row only selects it (a Delete after it deletes the card); renaming takes
+    // F2, a double click or a slow second click (mouseReleaseEvent).
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -108,6 +110,7 @@ void tCardListView::keyboardSearch(const QString &search)
 
 void tCardListView::keyPressEvent(QKeyEvent *event)
 {
+    fLastClickRow = -1;
     if (KeyDown && state() != EditingState && KeyDown(event)) {
         event->accept();
         return;
@@ -117,9 +120,20 @@ void tCardListView::keyPressEvent(QKeyEvent *event)
 
 void tCardListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool plainClick = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    const bool slowSecondClick =
+        plainClick && index.isValid() && index.row() == fLastClickRow && fLastClick.isValid() &&
+        fLastClick.elapsed() > QApplication::doubleClickInterval() && selectionModel()->isSelected(index);
+    fLastClickRow = plainClick && index.isValid() ? index.row() : -1;
+    fLastClick.start();
     QListView::mouseReleaseEvent(event);
     if (Clicked)
         Clicked();
+    if (slowSecondClick && state() != EditingState) {
+        fLastClickRow = -1;
+        edit(index);
+    }
 }
 
 void tCardListView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

@@ -44,6 +44,9 @@ protected:
 
 private:
     bool fGridLines = false;
+    // The row of the last click and when it came: a slow second click on the same row renames it.
+    int fLastClickRow = -1;
+    QElapsedTimer fLastClick;
     QString fSearchText;
     QElapsedTimer fSearchTimer;
 };

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 // The Dial toolbar: the dial box follows the card shown (its stored number, else one found in its
 // title or body) or the text selected in the editor, and Dial hands the box's text to the dialer.
@@ -157,6 +158,9 @@ QString Tf_Main::MakeDialString(const QString &PhoneNr) const
 void Tf_Main::Dial(const QString &PhoneNr)
 {
     tOptions &o = Options();
+    fDialedCard.reset();
+    if (fCurrentCard)
+        fDialedCard = std::pair{fCurrentCard->UID(), fe_Dial->text()};
     const QString s = MakeDialString(PhoneNr);
     QString modem = o.e_Modem__Text;
     fDialer->SetMaxAttempts(o.Modem__MaxAttempts);
@@ -165,6 +169,9 @@ void Tf_Main::Dial(const QString &PhoneNr)
     // The modem reports its own failures in the progress window; a missing port has to be said here.
     if (outcome == TPhoneDialer::TOutcome::NoDevice)
         ShowError(QStringLiteral("No modem was found to dial %1.").arg(DialableText(s)));
+    else if (outcome == TPhoneDialer::TOutcome::NoHandler)
+        ShowError(QStringLiteral("No program for phone calls (tel: links) is installed to dial %1.")
+                      .arg(DialableText(s)));
 }
 
 bool Tf_Main::Hyperlink_Dial(const QString &sHyperlink)
@@ -231,7 +238,7 @@ void Tf_Main::ac_DialExecute()
 
 void Tf_Main::ac_Dial_SetPhoneNrExecute()
 {
-    if (!fCurrentCard)
+    if (!fCurrentCard || IsReadOnly())
         return;
     fCurrentCard->SetPhoneNr(fe_Dial->text());
     SetModified(true);
@@ -239,7 +246,7 @@ void Tf_Main::ac_Dial_SetPhoneNrExecute()
 
 void Tf_Main::ac_Dial_ResetPhoneNrExecute()
 {
-    if (!fCurrentCard || fCurrentCard->PhoneNr().isEmpty())
+    if (!fCurrentCard || fCurrentCard->PhoneNr().isEmpty() || IsReadOnly())
         return;
     fCurrentCard->SetPhoneNr(QString());
     UpdateDial();
@@ -248,14 +255,18 @@ void Tf_Main::ac_Dial_ResetPhoneNrExecute()
 
 void Tf_Main::ModemTapiPortClose()
 {
+    // The offer goes to the card that was dialed, not to whichever card is shown when the call ends; the
+    // shown card and the box stand in only when the port closed without a call of ours.
+    const std::optional<std::pair<QString, QString>> dialed = std::exchange(fDialedCard, std::nullopt);
+    TCard *card = dialed ? CurrentCardFile->Cards->GetCardbyUID(dialed->first) : fCurrentCard;
     // The offer can be turned off in the options; without a card there is nothing to keep it with.
-    if (!fCurrentCard || !Options().chb_savephonenr__checked)
+    if (!card || !Options().chb_savephonenr__checked || IsReadOnly())
         return;
-    const QString number = fe_Dial->text();
+    const QString number = dialed ? dialed->second : fe_Dial->text();
     if (number.isEmpty())
         return;
-    if (AskConfirmation(SavePhoneNumberQuestion(number, fCurrentCard->Title()))) {
-        fCurrentCard->SetPhoneNr(number);
+    if (AskConfirmation(SavePhoneNumberQuestion(number, card->Title()))) {
+        card->SetPhoneNr(number);
         SetModified(true);
     }
 }

@@ -1,6 +1,7 @@
 #include "app/URLScan.h"
 #include "app/help/WebSite.h"
 #include "app/main/Tf_Main.h"
+#include "app/main/oBookmark.h"
 #include "app/oOptions.h"
 #include "model/PhoneNumbers.h"
 #include "model/oCrd.h"
@@ -35,6 +36,17 @@ QString Tf_Main::LinkHint(const QString &target) const
     return lead + HyperlinkHintWord(HyperlinkKind(target)) + QLatin1Char('\n') + target;
 }
 
+namespace {
+
+// The desktop may have no program for the address: the user is told, the click does not just vanish.
+void OpenOrTell(const QUrl &url, const QString &target)
+{
+    if (!ShellOpenURL(url))
+        ShowError(QStringLiteral("No program could be started to open \"%1\".").arg(target));
+}
+
+} // namespace
+
 void Tf_Main::RVJump(const QString &target)
 {
     switch (HyperlinkKind(target)) {
@@ -45,16 +57,16 @@ void Tf_Main::RVJump(const QString &target)
         Hyperlink_GoToCard(target);
         return;
     case hkWeb:
-        ShellOpenURL(WebUrl(target));
+        OpenOrTell(WebUrl(target), target);
         return;
     case hkMail:
-        ShellOpenURL(QUrl(target, QUrl::StrictMode));
+        OpenOrTell(QUrl(target, QUrl::StrictMode), target);
         return;
     case hkFile:
     case hkOther:
         // A file or an address of a kind we do not know may start a program: the user decides.
         if (AskConfirmation(QStringLiteral("Open \"%1\" ?").arg(target)))
-            ShellOpenURL(QUrl(target, QUrl::StrictMode));
+            OpenOrTell(QUrl(target, QUrl::StrictMode), target);
         return;
     }
 }
@@ -64,17 +76,13 @@ bool Tf_Main::Hyperlink_GoToCard(const QString &sHyperlink)
     if (HyperlinkKind(sHyperlink) != hkCard)
         return false;
     const QString title = HyperlinkArgument(sHyperlink);
-    TCard *from = fCurrentCard;
-    const QString fromTab = fSelectedTabCaption;
-    tCardGroup *fromGroup = fCurrentGroup;
-    SetSelectedTab(QStringLiteral("all"), nullptr);
-    UpdateList();
+    // The strip, the filter box and the list go together: the jump selects the "all" tab through the strip,
+    // and a title not found brings the whole view back as it was.
+    const std::unique_ptr<tBookmark> from = SetBookmark_sel();
+    GoToAllGroups();
     if (!GoToCardByTitle(title)) {
         ShowInformation(QStringLiteral("card \"%1\" not found.").arg(title));
-        SetSelectedTab(fromTab, fromGroup);
-        UpdateList();
-        if (from)
-            GotoCard(from);
+        GoToBookmark_sel(from.get());
     }
     return true;
 }

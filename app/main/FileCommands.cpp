@@ -2,6 +2,7 @@
 #include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_Protect.h"
 #include "app/dialogs/Tf_progress.h"
+#include "app/help/AppVersion.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const QString kProgramName = QStringLiteral("qorCardfile");
-const QString kProgramVersion = QStringLiteral("4.1.08");
 const QString kUntitled = QStringLiteral("Untitled");
 
 const QString kOpenFilter = QStringLiteral("qor file (*.qor *.qorx);;compressed qor file (*.qor);;"
@@ -112,6 +111,9 @@ void Tf_Main::SetModified(bool value)
     if (fModified == value)
         return;
     fModified = value;
+    // A file being edited is a file open, named or not: "No File Opened" would be wrong from here on.
+    if (value)
+        ShowStatusBarPanels();
     emit ModifiedChanged(value);
 }
 
@@ -208,6 +210,7 @@ bool Tf_Main::SaveAsCommand()
         return false;
     fCurrentFileName = QFileInfo(name).absoluteFilePath();
     UpdateFormCaption();
+    ShowStatusBarPanels();
     return true;
 }
 
@@ -303,7 +306,7 @@ QString Tf_Main::MakeFormCaption(const QString &fName) const
         if (at >= 0)
             name.replace(at, folder.size(), QStringLiteral(".."));
     }
-    return name + QStringLiteral(" - ") + kProgramName + QLatin1Char(' ') + kProgramVersion;
+    return name + QStringLiteral(" - ") + ProgramProductName() + QLatin1Char(' ') + ProgramVersion();
 }
 
 void Tf_Main::UpdateFormCaption()

@@ -1,3 +1,4 @@
+#include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/ImportCommands.h"
 #include "app/main/Tf_Main.h"
@@ -122,7 +123,7 @@ bool Tf_Main::OpenFile_v4(const QString &fName)
     QString password;
     QString message;
     if (isProtected) {
-        if (const std::optional<QString> entered = AskZipPassword())
+        if (const std::optional<QString> entered = Tf_Password::Ask(this, fName))
             password = *entered;
         else
             message = QStringLiteral("password not entered");

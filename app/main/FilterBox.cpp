@@ -207,7 +207,8 @@ bool Tf_Main::e_FilterKeyDown(QKeyEvent *event)
 void Tf_Main::e_FilterEnter()
 {
     const QString text = fe_Filter->text();
-    if (text.isEmpty() || fLV->model()->rowCount() > 0) {
+    // In read-only mode no card is added: the offer is not even made.
+    if (text.isEmpty() || fLV->model()->rowCount() > 0 || IsReadOnly()) {
         FocusList();
         return;
     }

@@ -150,6 +150,14 @@ void Tf_Main::CreateGroupTabs()
     fmi_Card_AssignToGroup = new QMenu(QStringLiteral("Assign to Group"), this);
     fmi_Card_AssignToGroup->setObjectName(QStringLiteral("mi_Card_AssignToGroup"));
     fmi_Card_AssignToGroup->menuAction()->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    // A submenu's item does nothing when triggered: its key opens the menu beside the list's current row.
+    connect(fmi_Card_AssignToGroup->menuAction(), &QAction::triggered, this, [this] {
+        if (!fmi_Card_AssignToGroup->isEnabled())
+            return;
+        const QRect row = fLV->visualRect(fLV->currentIndex());
+        fmi_Card_AssignToGroup->popup(
+            fLV->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
+    });
     fpm_LV->addSeparator();
     fpm_LV->addMenu(fmi_Card_AssignToGroup);
     fUnknownActionNames += fActions.AddTo(fpm_LV, {"ac_Card_RemoveFromGroup"});

@@ -245,7 +245,8 @@ void Tf_Main::ts_GroupsClick()
 // renamed in place; group tabs move among themselves.
 bool Tf_Main::ts_GroupsCanMove(int From, int To) const
 {
-    if (!IsGroupTab(From))
+    // The tabs' order is the groups' order in the file, which read-only mode keeps.
+    if (!IsGroupTab(From) || IsReadOnly())
         return false;
     if (From == To)
         return true;
@@ -258,6 +259,8 @@ bool Tf_Main::ts_GroupsCanMove(int From, int To) const
 
 void Tf_Main::ts_GroupsDragDrop(QObject *Source, const QMimeData *Data, const QPoint &Pos)
 {
+    if (IsReadOnly())
+        return;
     if (Source == fts_Groups) {
         SetModified(true);
         return;

@@ -1,13 +1,31 @@
 #include "app/main/LiveSpelling.h"
 
 #include "platform/richedit/SpellWords.h"
+#include "platform/richedit/TRichViewEdit.h"
 
 #include <QColor>
+#include <QSignalBlocker>
+#include <QTextDocument>
 
-TLiveSpelling::TLiveSpelling(const TRVHunSpell &speller, QTextDocument *document)
-    : QSyntaxHighlighter(document)
+TLiveSpelling::TLiveSpelling(const TRVHunSpell &speller, TRichViewEdit *editor)
+    : QSyntaxHighlighter(static_cast<QObject *>(editor))
     , fSpeller(speller)
-{}
+{
+    // The highlighter keeps its document in a guarded pointer, so the deleted one is simply dropped.
+    connect(editor, &TRichViewEdit::DocumentReplaced, this, [this](QTextDocument *document) {
+        setDocument(document);
+        if (fActive)
+            rehighlight();
+    });
+}
+
+TLiveSpelling::~TLiveSpelling()
+{
+    if (QTextDocument *shown = document()) {
+        const QSignalBlocker quiet(shown);
+        setDocument(nullptr);
+    }
+}
 
 QTextCharFormat TLiveSpelling::MisspelledFormat()
 {

@@ -91,9 +91,20 @@ void Tf_Main::ShowInfoBox(const QString &text, const QString &caption)
 {
     if (PromptHook::Intercept({PromptHook::Kind::Information, caption, text}))
         return;
-    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, this);
+    // Over the find or replace dialog that asked, which comes to the front again afterwards: owned by the
+    // main window, the box would leave that dialog behind the window until something raised it.
+    QWidget *owner = this;
+    for (TFindReplaceDialog *dialog : {fdlg_Find, fdlg_Replace}) {
+        if (dialog && dialog->isVisible())
+            owner = dialog;
+    }
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    if (owner != this) {
+        owner->raise();
+        owner->activateWindow();
+    }
 }
 
 TRichViewEdit *Tf_Main::CardEditor() const

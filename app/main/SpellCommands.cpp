@@ -122,7 +122,7 @@ TLiveSpelling *tSpellCommands::LiveSpelling() const
 void tSpellCommands::StartLiveSpelling()
 {
     if (!fLiveSpelling)
-        fLiveSpelling = new TLiveSpelling(*fRVSpell, Window().CardEditor()->document());
+        fLiveSpelling = new TLiveSpelling(*fRVSpell, Window().CardEditor());
     fLiveSpelling->SetActive(true);
     // At once, not when the event loop next runs, so the marks are there when the command ends.
     fLiveSpelling->rehighlight();

@@ -3,6 +3,8 @@
 #include "app/main/ActionTable.h"
 #include "app/main/CommandArea.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QMenu;
@@ -41,5 +43,5 @@ private:
     void ac_Tools_AddDictionaryExecute();
     void FillDictionaryList(Tf_Options &dialog);
     std::unique_ptr<TRVHunSpell> fRVSpell;
-    TLiveSpelling *fLiveSpelling = nullptr; // owned by the editor's document
+    QPointer<TLiveSpelling> fLiveSpelling; // owned by the editor, it follows the editor's documents
 };

@@ -75,6 +75,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     connect(fRV, &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
     for (tCommandArea *area : fAreas)
         area->Create();
+    ReachShortcutsFromTheWholeWindow();
     SetupFileCommands();
     FormCreate();
 }
@@ -100,6 +101,18 @@ void Tf_Main::CreateActions()
     }
     for (tCommandArea *area : fAreas)
         area->CreateActions(fActions);
+}
+
+// A shortcut works only where its action is placed: commands that sit on no menu, or only on the list's or
+// the editor's own menus, would answer their keys in those widgets alone. The window carries them all.
+void Tf_Main::ReachShortcutsFromTheWholeWindow()
+{
+    for (const QString &name : fActions.Names()) {
+        QAction *action = fActions.Find(name);
+        if (action && !action->shortcut().isEmpty())
+            addAction(action);
+    }
+    addAction(fmi_Card_AssignToGroup->menuAction());
 }
 
 QAction *Tf_Main::Action(const QString &name) const

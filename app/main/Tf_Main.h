@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class InstanceChannel;
@@ -210,6 +211,7 @@ private:
     }
     void CreateActions();
     void CreateMenus();
+    void ReachShortcutsFromTheWholeWindow();
     void CreateTrayIcon();
 
     // Start-up and shut-down (Startup.cpp).
@@ -415,8 +417,9 @@ private:
     void ac_edit_AdvancedSearchExecute();
     void b_AdvSearchGoClick();
     void b_AdvSearchClearClick();
-    void AdvSearchGroupAdded(tCardGroup *group);   // call point: the group tabs add its tab and menu entries
-    void AdvSearchGroupDeleted(tCardGroup *group); // call point: the group tabs drop its tab and menu entries
+    void AdvSearchGroupAdded(tCardGroup *group);               // its tab and menu entries
+    void AdvSearchGroupDeleted(tCardGroup *group);             // drops its tab and menu entries
+    static bool IsSearchResultsGroup(const tCardGroup *group); // made by the search, not by the user
     QWidget *fpg_AdvancedSearch = nullptr;
     QWidget *fpn_Filter = nullptr;
     QLineEdit *fe_Filter = nullptr;
@@ -451,9 +454,9 @@ private:
     void ac_Card_CopyExecute();
     void ac_Card_CutExecute();
     void ac_Card_PasteExecute();
-    int BookmarkGroupTabIndex() const;               // call point: the strip's TabIndex
-    void BookmarkSelectGroupTab(int index);          // call point: select a tab through the strip
-    void BookmarkSetFilterText(const QString &text); // call point: the filter box's text
+    int BookmarkGroupTabIndex() const;               // the strip's TabIndex
+    void BookmarkSelectGroupTab(int index);          // selects a tab through the strip
+    void BookmarkSetFilterText(const QString &text); // through the filter box
     int BookmarkCaretItemNo() const;                 // call point: the editor's current item number
     void BookmarkSetCaretItem(int itemNo);           // call point: caret at offset 1 of an editor item
     void ScrollRowToTop(int row);
@@ -625,5 +628,8 @@ private:
     void ModemTapiPortClose();
     QLineEdit *fe_Dial = nullptr;
     QToolButton *fpm_Dial = nullptr;
+    // The call's card and number, kept from the dialing on: by the time the port closes another card may
+    // be shown. The card is kept by UID, as it may be deleted meanwhile.
+    std::optional<std::pair<QString, QString>> fDialedCard; // UID, number
     TPhoneDialer *fDialer = nullptr;
 };

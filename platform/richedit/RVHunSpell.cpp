@@ -1,6 +1,7 @@
 #include "platform/richedit/RVHunSpell.h"
 
 #include "platform/codepage/CodePage.h"
+#include "platform/richedit/SpellDictionaries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,11 +77,18 @@ bool TDictionary::Load(const QString &dictDir)
     fHunspell.reset();
     if (dictDir.isEmpty() || fLanguage.isEmpty())
         return false;
-    const QString base = dictDir + QLatin1Char('/') + fLanguage;
-    const QString aff = base + QStringLiteral(".aff");
-    const QString dic = base + QStringLiteral(".dic");
-    // Hunspell itself only complains on stderr about missing files and then accepts nothing.
-    if (!IsReadableFile(aff) || !IsReadableFile(dic))
+    QString aff, dic;
+    // The program's own folder first, so that a dictionary the user added wins over the system's.
+    for (const QString &dir : QStringList{dictDir} + SystemDictionaryDirs()) {
+        const QString base = dir + QLatin1Char('/') + fLanguage;
+        // Hunspell itself only complains on stderr about missing files and then accepts nothing.
+        if (IsReadableFile(base + QStringLiteral(".aff")) && IsReadableFile(base + QStringLiteral(".dic"))) {
+            aff = base + QStringLiteral(".aff");
+            dic = base + QStringLiteral(".dic");
+            break;
+        }
+    }
+    if (aff.isEmpty())
         return false;
     auto hunspell =
         std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());

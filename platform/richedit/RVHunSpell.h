@@ -22,8 +22,9 @@ public:
 
     QString Language() const { return fLanguage; }
 
-    // Loads dictDir + "/" + Language() + ".aff" and ".dic". False, and nothing loaded, when either
-    // file is missing or unreadable or the folder is empty.
+    // Loads dictDir + "/" + Language() + ".aff" and ".dic", or, when dictDir has no such pair, the pair
+    // of the system's dictionary folders (SystemDictionaryDirs). False, and nothing loaded, when no
+    // folder has both files readable.
     bool Load(const QString &dictDir);
     bool Loaded() const { return fHunspell != nullptr; }
 

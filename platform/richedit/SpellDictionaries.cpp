@@ -82,15 +82,41 @@ QString GetDictionariesDir(bool create)
     return QString();
 }
 
+QStringList SystemDictionaryDirs()
+{
+    if (qEnvironmentVariableIsSet("DICPATH"))
+        return qEnvironmentVariable("DICPATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return {QStringLiteral("/usr/share/hunspell")};
+}
+
 void ListDictionaryFiles(QStringList &list)
 {
     // Folder listings came in name order where the program grew up; the choice list and the load
     // order stay that way instead of following the file system's hash order.
+    const auto byName = [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
     QStringList files;
     EnumFiles(files, GetDictionariesDir(true), QStringLiteral("/*.dic"));
-    std::sort(files.begin(), files.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(files.begin(), files.end(), byName);
+    QStringList names;
+    for (const QString &file : std::as_const(files))
+        names << DictionaryNameOfFile(file);
+    QStringList system;
+    for (const QString &dir : SystemDictionaryDirs()) {
+        QStringList found;
+        EnumFiles(found, dir, QStringLiteral("/*.dic"));
+        for (const QString &file : std::as_const(found)) {
+            const QString name = DictionaryNameOfFile(file);
+            if (!names.contains(name, Qt::CaseInsensitive)) {
+                names << name;
+                system << file;
+            }
+        }
+    }
+    std::sort(system.begin(), system.end(), byName);
     list += files;
+    list += system;
 }
 
 QString DictionaryNameOfFile(const QString &path)

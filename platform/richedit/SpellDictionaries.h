@@ -25,8 +25,13 @@ QString DictionariesDirFor(bool portable, const QString &programDir, const QStri
 // parents. The path when the folder exists (or was made), else empty.
 QString GetDictionariesDir(bool create);
 
+// The folders of the dictionaries the system's dictionary packages install: the folders of DICPATH
+// (separated by ":") when it is set, as Hunspell's own tools take it, else "/usr/share/hunspell".
+QStringList SystemDictionaryDirs();
+
 // Appends the full paths of the ".dic" files of the dictionaries folder (made when missing), in
-// name order, letter case ignored.
+// name order, letter case ignored; then those of the system's folders whose names the program's
+// folder does not have, so that the installed dictionaries are offered without copying them.
 void ListDictionaryFiles(QStringList &list);
 
 // The dictionary name of a ".dic" file's path.

@@ -106,6 +106,7 @@ void TRichViewEdit::Show(const TCustomRVData &items)
     fLoading = wasLoading;
     fLastTextStyle = fLastParaStyle = -1;
     OnCursorMoved();
+    emit DocumentReplaced(doc);
 }
 
 void TRichViewEdit::ApplyDocumentProperties()

@@ -47,6 +47,10 @@ struct TRVLinkInfo
 //
 // Every editing operation (typing, formatting, insertion, paste) is one undo step and sets
 // Modified(); only LoadDocument and Clear clear it.
+//
+// document() is not stable: every load, reload, Clear, SetStyle and Format builds a new QTextDocument
+// and deletes the one before. Whoever keeps a pointer into it (a highlighter, a connection to its
+// signals) holds it through a QPointer and follows DocumentReplaced.
 class TRichViewEdit : public QTextEdit
 {
     Q_OBJECT
@@ -241,6 +245,8 @@ signals:
     // The mouse moved onto a link (its target) or off links (empty).
     void LinkHovered(const QString &target);
     void ModifiedChanged(bool modified);
+    // document() is now Document; the one before is already deleted.
+    void DocumentReplaced(QTextDocument *document);
     // After a paste that ran the built-in handling; Plain when only text came in.
     void Pasted(bool plain);
 

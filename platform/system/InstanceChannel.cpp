@@ -102,6 +102,12 @@ bool InstanceChannel::Listen()
     }
     if (!MakePrivateFolder(fFolder, &fError))
         return false;
+    // Sockets of instances that crashed are cleared when an instance starts, not only when one is asked.
+    const QDir dir(fFolder);
+    for (const QString &name : dir.entryList(QDir::System | QDir::Files | QDir::Hidden)) {
+        if (ProcessIsGone(name))
+            QLocalServer::removeServer(dir.filePath(name));
+    }
     // The process id, and a number for a second window of one process.
     static int counter = 0;
     const QString path = QDir(fFolder).filePath(
@@ -179,7 +185,9 @@ bool InstanceChannel::AskToRaise(const QString &folder, const QString &canonical
         const QDeadlineTimer deadline(timeoutMs);
         socket.connectToServer(path);
         if (!socket.waitForConnected(Remaining(deadline))) {
-            if (ProcessIsGone(name))
+            // Refused: nobody listens there any more, even when its process id now belongs to another
+            // program.
+            if (socket.error() == QLocalSocket::ConnectionRefusedError || ProcessIsGone(name))
                 QLocalServer::removeServer(path);
             continue;
         }

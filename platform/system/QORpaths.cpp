@@ -38,12 +38,12 @@ QString GetTempDir()
     return temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/');
 }
 
-QString GetPrivateTempDir()
+namespace {
+
+// Folder, made when missing, as a real folder of ours with mode 0700 (with a trailing "/"); empty when it
+// cannot be.
+QString OwnPrivateFolder(const QString &folder)
 {
-    const QString temp = GetTempDir();
-    if (temp.isEmpty())
-        return QString();
-    const QString folder = temp + QStringLiteral("qorCardfile-%1").arg(::geteuid());
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
@@ -58,6 +58,24 @@ QString GetPrivateTempDir()
         ok = ::fchmod(fd, 0700) == 0;
     ::close(fd);
     return ok ? folder + QLatin1Char('/') : QString();
+}
+
+} // namespace
+
+// The per-user runtime folder of the session when there is one: it is private, on a memory file system and
+// cleaned at logout. Otherwise a folder of our own in the temporary folder.
+QString GetPrivateTempDir()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        const QString folder = OwnPrivateFolder(QDir::cleanPath(runtime) + QStringLiteral("/qorCardfile"));
+        if (!folder.isEmpty())
+            return folder;
+    }
+    const QString temp = GetTempDir();
+    if (temp.isEmpty())
+        return QString();
+    return OwnPrivateFolder(temp + QStringLiteral("qorCardfile-%1").arg(::geteuid()));
 }
 
 QString GetSpecialFolder(int csidl)

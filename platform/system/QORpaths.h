@@ -20,8 +20,9 @@ bool IsRunningFromRemovableDrive();
 // The system's folder for temporary files, with a trailing "/".
 QString GetTempDir();
 
-// A folder only this user can enter (mode 0700, owned by us), inside the temporary folder, with a
-// trailing "/": private work such as decrypted data and the card clipboard goes here. The same
+// A folder only this user can enter (mode 0700, owned by us), with a trailing "/": "qorCardfile" in
+// $XDG_RUNTIME_DIR when that is set, else "qorCardfile-<uid>" in the temporary folder. Private work
+// such as decrypted data, the card clipboard and the instance sockets goes here. The same
 // folder for every instance the user runs. Empty when it cannot be created or when a folder of
 // that name exists that is not ours (or is a link).
 QString GetPrivateTempDir();

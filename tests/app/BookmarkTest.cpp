@@ -1,3 +1,4 @@
+#include "app/controls/mcTabs.h"
 #include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -34,6 +36,8 @@ protected:
         o.chb_FilterWholeWords__checked = false;
         o.chb_FilterFromStart__checked = false;
         o.cb_SortCards__ItemIndex = 0;
+        o.ac_Groups_ShowUngroupedTab__checked = true;
+        o.ac_Groups_ShowNewTab__checked = true;
         tCardGroup *even = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Even"));
         tCardGroup *low = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Low"));
         for (int i = 1; i <= 8; ++i) {
@@ -44,7 +48,8 @@ protected:
                 low->AddCard(card);
         }
         window->SetToForm(true);
-        ShowTab(QStringLiteral("all"));
+        window->AddGroupsFromCardfile();
+        window->UpdateList(); // the tab of all cards and an empty filter box, no card shown yet
     }
 
     void TearDown() override
@@ -71,13 +76,16 @@ protected:
 
     QString Shown() const { return window->CurrentCard() ? window->CurrentCard()->Title() : QString(); }
 
-    // What the group tabs and the filter box do when the user changes them.
+    // The user clicks a group tab and types into the filter box.
     void ShowTab(const QString &caption, const QString &filter = QString())
     {
-        window->SetSelectedTab(caption, CurrentCardFile->Groups->GetGroupbyTitle(caption));
-        window->SetFilterText(filter);
-        window->UpdateList();
+        window->GoToTab(caption);
+        window->SetFilterBoxText(filter);
     }
+
+    // What the user sees: the selected tab of the strip and the text of the filter box.
+    QString StripTab() const { return window->ts_Groups()->Tab(window->ts_Groups()->TabIndex()); }
+    QString FilterBox() const { return window->e_Filter()->text(); }
 
     void Trigger(const QString &name)
     {
@@ -152,6 +160,8 @@ TEST_F(BookmarkTest, GoToBookmarkRestoresTabFilterAndRow)
     ASSERT_EQ(Shown(), QStringLiteral("Card 1"));
 
     Trigger(QStringLiteral("ac_Bookmarks_GoTo_3"));
+    EXPECT_EQ(StripTab(), QStringLiteral("Even"));
+    EXPECT_EQ(FilterBox(), QStringLiteral("card"));
     EXPECT_EQ(window->SelectedTabCaption(), QStringLiteral("Even"));
     EXPECT_EQ(window->CurrentGroup(), CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Even")));
     EXPECT_EQ(window->FilterText(), QStringLiteral("card"));
@@ -198,6 +208,8 @@ TEST_F(BookmarkTest, BookmarksFollowRowsAfterTheListChanged)
     Trigger(QStringLiteral("ac_Bookmarks_Set_2"));
     ShowTab(QStringLiteral("all"));
     CurrentCardFile->DeleteGroup(CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Low")));
+    window->DeleteGroupsTabs(); // the tabs follow the file, as after opening it
+    window->AddGroupsFromCardfile();
     window->GotoCardInd(1);
     Trigger(QStringLiteral("ac_Bookmarks_GoTo_2"));
     EXPECT_EQ(window->SelectedTabCaption(), QStringLiteral("all")) << "a tab that is gone changes nothing";
@@ -229,10 +241,11 @@ TEST_F(BookmarkTest, GoBackReturnsToThePreviousCardAndThenForth)
     back->trigger();
     EXPECT_EQ(Shown(), QStringLiteral("Card 3"));
 
-    // Going back also restores the tab the card was seen on.
+    // Going back also restores the tab the card was seen on: clicking the tab showed its first card.
     ShowTab(QStringLiteral("Even"));
-    window->GotoCardInd(3); // Card 8
+    ASSERT_EQ(Shown(), QStringLiteral("Card 2"));
     back->trigger();
+    EXPECT_EQ(StripTab(), QStringLiteral("all"));
     EXPECT_EQ(window->SelectedTabCaption(), QStringLiteral("all"));
     EXPECT_EQ(Shown(), QStringLiteral("Card 3"));
 }

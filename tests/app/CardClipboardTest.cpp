@@ -5,6 +5,7 @@
 #include "app/oOptions.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 #include "tests/support/TestFiles.h"
 
@@ -362,3 +363,30 @@ TEST_F(CardClipboardTest, FailuresLoseNothing)
 }
 
 } // namespace
+
+// The clipboard takes the cards' stored elements: the typing in the shown card is stored before Copy and Cut,
+// so a copy carries it and a cut loses nothing.
+TEST_F(CardClipboardTest, CopyAndCutTakeTheShownCardsLatestTyping)
+{
+    for (const char *command : {"ac_Card_Copy", "ac_Card_Cut"}) {
+        StartInstance();
+        AddCard(QStringLiteral("Note"), QString());
+        window->UpdateList();
+        ASSERT_TRUE(window->GoToFirstCard());
+        window->RV()->InsertText(QStringLiteral("typed just now"));
+        if (QByteArray(command) == "ac_Card_Cut") {
+            SetNextDialogAnswer([](QDialog &d) {
+                if (QAbstractButton *yes = static_cast<QMessageBox &>(d).button(QMessageBox::Yes))
+                    yes->click();
+            });
+        }
+        window->Action(QString::fromLatin1(command))->trigger();
+
+        StartInstance();
+        Paste()->trigger();
+        ASSERT_EQ(CurrentCardFile->Cards->Count(), 1) << command;
+        window->UpdateList();
+        ASSERT_TRUE(window->GoToFirstCard());
+        EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("typed just now")) << command;
+    }
+}

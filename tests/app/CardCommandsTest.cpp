@@ -5,6 +5,7 @@
 #include "app/oOptions.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -345,6 +347,38 @@ TEST_F(CardCommandsTest, RenameTakesTheTypedTitle)
     EXPECT_TRUE(window->Modified());
 }
 
+// A click on the row already selected only selects it, so a Delete after it deletes the card; renaming in
+// place takes a slow second click (or F2, or a double click).
+TEST_F(CardCommandsTest, OneClickOnTheSelectedRowDoesNotStartRenaming)
+{
+    const auto renaming = [this] {
+        for (const QLineEdit *editor : window->LV()->findChildren<QLineEdit *>())
+            if (editor->isVisible())
+                return true;
+        return false;
+    };
+    window->GotoCard(Card("Beta"));
+    QWidget *viewport = window->LV()->viewport();
+    const QPoint beta = window->LV()->visualRect(window->LVModel()->index(1)).center();
+    window->LV()->setFocus();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_FALSE(renaming()) << "one click renames nothing";
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta); // the slow second click
+    EXPECT_TRUE(renaming());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(renaming());
+
+    window->LV()->setFocus();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beta);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    AnswerDelete(QMessageBox::Yes);
+    QTest::keyClick(window->LV(), Qt::Key_Delete);
+    EXPECT_EQ(Card("Beta"), nullptr) << "Delete after a click deletes the card";
+    EXPECT_EQ(CardCount(), 2);
+}
+
 TEST_F(CardCommandsTest, PropertiesOfOneCardChangeTitleTimesAndLock)
 {
     TCard *beta = Card("Beta");
@@ -454,6 +488,54 @@ TEST_F(CardCommandsTest, ReadOnlyModeWarnsUntilTheBoxIsTicked)
     Trigger("ac_File_Lock");
     EXPECT_EQ(warnings, 2);
     EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+// Read-only mode (F11) means nothing in the file changes, whichever way the change is tried: typing in the
+// card shown, Card Properties, the phone number, pasted cards and a card added from the filter box.
+TEST_F(CardCommandsTest, ReadOnlyModeRefusesEveryChangeOfTheFile)
+{
+    TCard *alpha = Card("Alpha");
+    ASSERT_TRUE(window->GotoCard(alpha));
+    Trigger("ac_Card_Copy"); // copying stays allowed; its paste is tried below
+    Options().DontShowAgain_Lock = true;
+    Trigger("ac_File_Lock");
+    ASSERT_TRUE(window->IsReadOnly());
+    const QString modifiedAt = alpha->ModifiedAt();
+
+    window->RV()->setFocus();
+    QTest::keyClicks(window->RV(), QStringLiteral("typed"));
+    EXPECT_FALSE(window->RV()->toPlainText().contains(QStringLiteral("typed")));
+
+    SetNextDialogAnswer([](QDialog &dialog) {
+        Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
+        ClickOk(dialog);
+    });
+    Action("ac_Card_Properties")->setEnabled(true); // the command itself must refuse, not only its item
+    Trigger("ac_Card_Properties");
+    ClearDialogAnswers();
+    EXPECT_FALSE(alpha->Locked());
+
+    window->e_Dial()->setText(QStringLiteral("999"));
+    Action("ac_Dial_SetPhoneNr")->setEnabled(true);
+    Trigger("ac_Dial_SetPhoneNr");
+    EXPECT_EQ(alpha->PhoneNr(), QStringLiteral("555-1234"));
+
+    Action("ac_Card_Paste")->setEnabled(true);
+    Trigger("ac_Card_Paste");
+    EXPECT_EQ(CardCount(), 3);
+
+    PromptHook::PushButton(QMessageBox::Yes);
+    window->SetFilterBoxText(QStringLiteral("No such card"));
+    QTest::keyClick(window->e_Filter(), Qt::Key_Return);
+    EXPECT_EQ(CardCount(), 3);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+
+    window->SetFilterBoxText(QString());
+    ASSERT_TRUE(window->GotoCard(Card("Beta")));
+    EXPECT_EQ(alpha->ModifiedAt(), modifiedAt);
+    EXPECT_FALSE(window->Modified()) << "nothing in the file changed";
+    QFile::remove(Tf_Main::GetClipboardFileName()); // the copy is no other test's business
 }
 
 TEST_F(CardCommandsTest, IconPickerSetsRemovesAndDefaultsIcons)

@@ -247,6 +247,22 @@ TEST_F(CardEditorTest, ClickingACardLinkShowsThatCard)
     }
 }
 
+// A link the desktop cannot open is reported instead of vanishing.
+TEST_F(CardEditorTest, LinksTheDesktopCannotOpenAreReported)
+{
+    SetShellOpenHook([](const QUrl &) { return false; });
+    Show("First");
+    for (const char *target : {"www.example.org", "mailto:someone@example.org"}) {
+        SCOPED_TRACE(target);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        window->RVJump(QString::fromLatin1(target));
+        ASSERT_EQ(PromptHook::Shown().size(), 1);
+        EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
+        EXPECT_TRUE(PromptHook::Shown()[0].text.contains(QString::fromLatin1(target)));
+    }
+}
+
 TEST_F(CardEditorTest, LinksAskBeforeStartingFilesAndUnknownKinds)
 {
     QList<QUrl> opened;

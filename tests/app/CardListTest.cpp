@@ -425,6 +425,14 @@ TEST_F(CardListTest, StatusBarStartsWithNoFileOpened)
     EXPECT_EQ(window->StatusBarText(0), QStringLiteral("Total: 5"));
 }
 
+// An untitled file the user works in is a file open: its panels show from the first change on.
+TEST_F(CardListTest, StatusBarShowsAnUntitledFileOnceItIsEdited)
+{
+    ASSERT_EQ(window->StatusBarText(0), QStringLiteral("No File Opened"));
+    window->AddNewCard(QStringLiteral("Fresh"));
+    EXPECT_EQ(window->StatusBarText(0), QStringLiteral("Total: 6"));
+}
+
 TEST_F(CardListTest, TypeAheadFindsTitlePrefixes)
 {
     // Rows: an apple, apple, Banana, Café, Cherry pie.

@@ -256,4 +256,35 @@ TEST_F(DialCommandsTest, AfterAModemCallTheNumberMayBeKeptWithTheCard)
     EXPECT_EQ(PromptHook::Shown().size(), 2) << "the offer is turned off in the options";
 }
 
+// The call is the dialed card's: showing another card before the line closes does not move the offer there.
+TEST_F(DialCommandsTest, TheAfterCallOfferGoesToTheDialedCard)
+{
+    Options().chb_AltDial__checked = true;
+    Show("Plain");
+    window->e_Dial()->setText(QStringLiteral("0171-2345678"));
+    Act("ac_Dial")->trigger();
+    Show("Stored");
+    PromptHook::PushButton(QMessageBox::Ok);
+    emit window->PhoneDialer()->PortClosed();
+    ASSERT_FALSE(PromptHook::Shown().isEmpty());
+    EXPECT_EQ(PromptHook::Shown().last().text,
+              QStringLiteral("Set 0171-2345678 as default phone number for card Plain?"));
+    EXPECT_EQ(Card("Plain")->PhoneNr(), QStringLiteral("0171-2345678"));
+    EXPECT_NE(Card("Stored")->PhoneNr(), QStringLiteral("0171-2345678"));
+}
+
+// Without a program for tel: links the user is told so, not only the terminal.
+TEST_F(DialCommandsTest, NoPhoneHandlerIsReported)
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
+    Options().chb_AltDial__checked = true;
+    Show("Plain");
+    window->e_Dial()->setText(QStringLiteral("0171-2345678"));
+    Act("ac_Dial")->trigger();
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
+    EXPECT_TRUE(PromptHook::Shown()[0].text.contains(QStringLiteral("tel:")))
+        << PromptHook::Shown()[0].text.toStdString();
+}
+
 } // namespace

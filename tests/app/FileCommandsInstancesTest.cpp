@@ -13,7 +13,7 @@
 namespace {
 
 // The real program on the offscreen platform, with folders of its own: settings, data and the temporary
-// folder (and with it the instance folder) all inside dir.
+// folder and the runtime folder (and with it the instance folder) all inside dir.
 void StartProgram(QProcess &process, const QTemporaryDir &dir, const QString &file)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -34,7 +34,8 @@ void StartProgram(QProcess &process, const QTemporaryDir &dir, const QString &fi
 
 QStringList Instances(const QTemporaryDir &dir)
 {
-    QDir folder(dir.filePath(QStringLiteral("qorCardfile-%1/instances").arg(::geteuid())));
+    // The session's runtime folder holds the private folder, and in it the instances' sockets.
+    QDir folder(dir.filePath(QStringLiteral("runtime/qorCardfile/instances")));
     return folder.entryList(QDir::System | QDir::Files | QDir::Hidden);
 }
 

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -265,10 +266,16 @@ TEST_F(FileCommandsTest, ProtectedFilesAskForThePasswordAndAWrongOneChangesNothi
     // Retry asks again; the right password opens the file and its protection comes with it.
     PromptHook::Reset();
     PromptHook::SetScripted(true);
-    AnswerPassword(QStringLiteral("nope"));
+    QString asked;
+    SetNextDialogAnswer([&asked](QDialog &d) {
+        asked = d.windowTitle(); // the prompt names the file it asks for
+        d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(QStringLiteral("nope"));
+        d.findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+    });
     PromptHook::PushButton(QMessageBox::Retry);
     AnswerPassword(QStringLiteral("s3cret"));
     window->OpenFile(path);
+    EXPECT_EQ(asked, QStringLiteral("Password Dialog - ") + QFileInfo(path).fileName());
     EXPECT_EQ(window->CurrentFileName(), path);
     EXPECT_EQ(Content(), cards);
     EXPECT_TRUE(window->ZipMaster().AddEncrypt());

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -125,20 +126,22 @@ TEST_F(HelpAboutTest, TheHelpMenuListsItsCommandsInOrder)
 
 TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
 {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(ProgramVersion()).hasMatch())
-        << ProgramVersion().toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(\\d{4}\\.\\d\\d\\.\\d\\d\\)$"))
-                    .match(ProgramVersionDate())
-                    .hasMatch())
-        << ProgramVersionDate().toStdString();
+    // One version everywhere: the about box, the window caption and the update check use the same text.
+    EXPECT_EQ(ProgramVersion(), QStringLiteral("4.1.08"));
+    EXPECT_EQ(ProgramVersionDate(), QStringLiteral("(2011.11.19)"));
 
     Tf_Main window;
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - qorCardfile ") + ProgramVersion()))
+        << window.windowTitle().toStdString();
     bool seen = false;
     SetNextDialogAnswer([&](QDialog &d) {
         auto *about = qobject_cast<tf_About *>(&d);
         ASSERT_NE(about, nullptr);
         seen = true;
         EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
+        EXPECT_FALSE(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << "a dialog has no minimise and maximise buttons";
+        EXPECT_TRUE(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         EXPECT_EQ(about->lbl_Version()->text(), QStringLiteral("Version ") + ProgramVersion());
         EXPECT_EQ(about->lbl_VersionDate()->text(), ProgramVersionDate());
         EXPECT_EQ(about->lbl_URL()->text(), QStringLiteral("visit QOR Cardfile Web Site"));
@@ -231,6 +234,10 @@ TEST_F(HelpAboutTest, HelpOpensAtTheContentsAndAtNamedTopics)
     Tf_Help *help = HelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
+    // Whole, in the middle of the screen.
+    const QRect area = help->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(help->frameGeometry())) << "the help window opens on the screen";
+    EXPECT_LE((help->frameGeometry().center() - area.center()).manhattanLength(), 40);
     EXPECT_EQ(help->CurrentTopic(), QStringLiteral("index"));
     EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Contents")));
 

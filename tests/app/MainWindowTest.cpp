@@ -1,5 +1,9 @@
+#include "app/controls/mcTabs.h"
 #include "app/dialogs/DialogHook.h"
+#include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
+#include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
@@ -7,11 +11,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -338,4 +344,45 @@ TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
     EXPECT_TRUE(window.Modified());
     // Whatever the save asked on the way (a file name for an untitled file) was cancelled unattended.
     ClearDialogAnswers();
+}
+
+// Keys of commands work wherever the focus is in the window, not only in the widget whose menu lists them:
+// F8 and F4 move between the list and the filter box from the dial box and the editor, Ctrl+G opens the
+// "Assign to Group" menu.
+TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
+{
+    {
+        Tf_Main window;
+        window.show();
+        // Showing the window starts an untitled file; the cards come after it.
+        QCoreApplication::processEvents();
+        CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
+        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
+        window.AddGroupsFromCardfile();
+        window.UpdateList();
+        ASSERT_TRUE(window.GoToFirstCard());
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        window.e_Dial()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        EXPECT_TRUE(window.LV()->hasFocus()) << "F8 from the dial box";
+        window.RV()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        EXPECT_TRUE(window.e_Filter()->hasFocus()) << "F4 from the editor";
+        window.ts_Groups()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        EXPECT_TRUE(window.e_Filter()->hasFocus()) << "F4 from the group tabs";
+
+        window.LV()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        auto *assign = window.findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup"));
+        ASSERT_NE(assign, nullptr);
+        EXPECT_TRUE(assign->isVisible()) << "Ctrl+G opens the Assign to Group menu";
+        assign->close();
+        window.SetModified(false);
+    }
+    CurrentCardFile->Groups->ClearGroups();
+    CurrentCardFile->Cards->ClearCards();
+    VisibleCards->Clear();
 }

@@ -1,3 +1,4 @@
+#include "app/controls/mcTabs.h"
 #include "app/dialogs/DialogHook.h"
 #include "app/main/AdvancedSearch.h"
 #include "app/main/CardListModel.h"
@@ -133,6 +134,8 @@ TEST_F(SearchAdvancedTest, TermsChooseTheCards)
         {Settings("\"water the apple\""), "Garden"},
         {Settings("butter juice"), "Apple pie|Notes"},
         {Settings("pie", false), ""},
+        {Settings("+"), "Shopping|Garden|Apple pie|Notes"}, // a lone sign names no word
+        {Settings("juice + -"), "Notes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Settings.SearchFor.toStdString());
@@ -240,6 +243,65 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
     EXPECT_EQ(window->CurrentGroup(), nullptr);
     EXPECT_EQ(window->LVModel()->rowCount(), 4);
 
+    window.reset();
+    PromptHook::Reset();
+    SetDialogsUnattended(false);
+}
+
+// The results group is the search's own: a name that is a group of the user's, empty or a special tab is
+// refused and that group keeps its cards; the results tab comes and goes with its group.
+TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
+{
+    ClearDialogAnswers();
+    SetDialogsUnattended(true);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    auto window = std::make_unique<Tf_Main>();
+    window->show();
+    cards.clear(); // the fixture's cards went with the window's new file
+    AddCards();
+    CurrentCardFile->Groups->ClearGroups();
+    tCardGroup *work = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
+    work->AddCard(cards[2]);
+    window->AddGroupsFromCardfile();
+    window->UpdateList();
+
+    QWidget *page = window->pg_tasks_AdvancedSearch();
+    auto *searchFor = page->findChild<QLineEdit *>(QStringLiteral("e_AdvSearchFor"));
+    auto *results = page->findChild<QLineEdit *>(QStringLiteral("e_AdvSearchResults"));
+    auto *go = page->findChild<QToolButton *>(QStringLiteral("b_AdvSearchGo"));
+    auto *clear = page->findChild<QToolButton *>(QStringLiteral("b_AdvSearchClear"));
+    page->findChild<QCheckBox *>(QStringLiteral("chb_AdvSearch_ClearResults"))->setChecked(true);
+    searchFor->setText(QStringLiteral("juice"));
+    for (const char *name : {"Work", "work", "", "  ", "all", "ungrouped", "new..."}) {
+        SCOPED_TRACE(name);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        results->setText(QString::fromLatin1(name));
+        go->click();
+        ASSERT_EQ(PromptHook::Shown().size(), 1);
+        EXPECT_EQ(PromptHook::Shown().last().kind, PromptHook::Kind::Error);
+        clear->click();
+        ASSERT_EQ(CurrentCardFile->Groups->Count(), 1);
+        EXPECT_EQ(CurrentCardFile->Groups->GetGroup(0), work);
+        EXPECT_TRUE(work->ContainsCard(cards[2]));
+        EXPECT_FALSE(work->ContainsCard(cards[3]));
+    }
+
+    results->setText(QStringLiteral("Found"));
+    go->click();
+    const int tab = window->ts_Groups()->IndexOfTab(QStringLiteral("Found"));
+    ASSERT_GE(tab, 0) << "the results group has its tab";
+    EXPECT_EQ(window->ts_Groups()->TabIndex(), tab) << "and the strip shows it";
+    clear->click();
+    EXPECT_EQ(window->ts_Groups()->IndexOfTab(QStringLiteral("Found")), -1);
+    for (int i = 0; i < window->ts_Groups()->TabCount(); ++i) {
+        if (window->ts_Groups()->Tab(i) != QStringLiteral("new..."))
+            window->ts_Groups()->SetTabIndex(i); // no tab may lead to a freed group
+    }
+    EXPECT_EQ(CurrentCardFile->Groups->Count(), 1);
+
+    window->SetModified(false);
     window.reset();
     PromptHook::Reset();
     SetDialogsUnattended(false);

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -261,6 +263,39 @@ TEST_F(SpellCommandsTest, LiveSpellingUnderlinesWithoutChangingTheCard)
     EXPECT_TRUE(UnderlinedWords().isEmpty());
     EXPECT_FALSE(window->RV()->document()->isModified());
     EXPECT_FALSE(window->Modified());
+}
+
+// The editor builds a new document for every card it shows: live underlining goes with it from card to
+// card, and nothing is left pointing at a document already deleted (F7, another card, F7, then closing).
+TEST_F(SpellCommandsTest, LiveSpellingFollowsTheEditorFromCardToCard)
+{
+    TCard *note = CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Note"));
+    TCard *other = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Other"));
+    window->UpdateList();
+    Options().chb_LiveSpellChecking__checked = true;
+    window->SetToForm(true);
+    ASSERT_TRUE(window->GotoCard(note));
+    window->RV()->InsertText(QStringLiteral("Hello wrld"));
+
+    QAction *spelling = window->Action(QStringLiteral("ac_Tools_Spelling"));
+    for (const auto &[card, typed, underlined] :
+         {std::tuple{other, "see you tomorow", "tomorow"}, std::tuple{note, "", "wrld"},
+          std::tuple{other, "", "tomorow"}}) {
+        spelling->trigger(); // the spelling dialog is cancelled; live underlining goes on
+        ASSERT_TRUE(window->GotoCard(card));
+        if (*typed)
+            window->RV()->InsertText(QString::fromLatin1(typed));
+        QCoreApplication::processEvents();
+        ASSERT_NE(window->Spelling().LiveSpelling(), nullptr);
+        EXPECT_EQ(UnderlinedWords(), QStringList{QString::fromLatin1(underlined)})
+            << card->Title().toStdString();
+    }
+    Options().chb_LiveSpellChecking__checked = false;
+    window->SetToForm(true); // the options dialog's OK switching it off
+    EXPECT_TRUE(UnderlinedWords().isEmpty());
+    EXPECT_TRUE(window->Modified()) << "the typing is a change of the file";
+    PromptHook::PushButton(QMessageBox::No);
+    window->close();
 }
 
 TEST_F(SpellCommandsTest, PopupMenuOffersSuggestionsForTheWordUnderTheMouse)

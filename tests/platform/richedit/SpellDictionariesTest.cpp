@@ -161,3 +161,37 @@ TEST(SpellDictionaries, InstallCopiesThePairAndNeverOntoItself)
 }
 
 } // namespace
+
+// The dictionaries the system's packages install are offered and load without copying; one of the
+// program's own folder of the same name comes first.
+TEST(SpellDictionaries, TheSystemsDictionariesAreOfferedBesideTheProgramsOwn)
+{
+    QTemporaryDir home, system;
+    ASSERT_TRUE(home.isValid() && system.isValid());
+    DataHome data(home.path());
+    const bool hadPath = qEnvironmentVariableIsSet("DICPATH");
+    const QByteArray oldPath = qgetenv("DICPATH");
+    qputenv("DICPATH", QFile::encodeName(system.path() + QStringLiteral(":/no/such/folder")));
+    const QString folder = GetDictionariesDir(true);
+    ASSERT_TRUE(CopyEnglishDictionary(system.path()));
+    WriteDictionary(system.path(), QStringLiteral("tiny"), "SET UTF-8\n", "1\nsystemword\n");
+    WriteDictionary(folder, QStringLiteral("tiny"), "SET UTF-8\n", "1\nownword\n");
+
+    QStringList files;
+    ListDictionaryFiles(files);
+    QStringList names;
+    for (const QString &file : files)
+        names << DictionaryNameOfFile(file);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("tiny"), QStringLiteral("en_US")}));
+
+    TRVHunSpell speller;
+    InitSpellChecker(speller);
+    LoadDictionariesInUse(speller, {QStringLiteral("en_US"), QStringLiteral("tiny")}, files);
+    EXPECT_TRUE(speller.Spell(QStringLiteral("hello"))) << "the system's en_US is in use";
+    EXPECT_TRUE(speller.Spell(QStringLiteral("ownword")));
+    EXPECT_FALSE(speller.Spell(QStringLiteral("systemword"))) << "the program's own tiny comes first";
+    if (hadPath)
+        qputenv("DICPATH", oldPath);
+    else
+        qunsetenv("DICPATH");
+}

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,25 @@ TEST(RichViewEdit, RefusesItemsTheSheetCannotCarryAndStaysUnchanged)
     bad.RVData.AddItem(Text("x", 7, 0));
     EXPECT_THROW(edit.LoadDocument(bad), ERichViewError);
     EXPECT_TRUE(edit.Document() == HelloWorld());
+}
+
+// Every load builds a new text document and deletes the old one: the editor says so, with the document
+// that is current by then, so that whatever marks or watches the document can move over to it.
+TEST(RichViewEdit, EveryLoadAnnouncesTheNewDocument)
+{
+    TRichViewEdit editor;
+    QList<QTextDocument *> announced;
+    QObject::connect(&editor, &TRichViewEdit::DocumentReplaced,
+                     [&](QTextDocument *document) { announced.append(document); });
+    const QPointer<QTextDocument> first = editor.document();
+    editor.LoadDocument(HelloWorld());
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.last(), editor.document());
+    EXPECT_TRUE(first.isNull()) << "the document before is deleted";
+    editor.Clear();
+    editor.Format();
+    ASSERT_EQ(announced.size(), 3);
+    EXPECT_EQ(announced.last(), editor.document());
 }
 
 TEST(RichViewEdit, TypingTakesTheStyleOfTheTextBeforeTheCaret)

@@ -277,10 +277,21 @@ TEST(RtfHostile, DamagedDocumentsLoadOrFailCleanly)
                 damaged[random.bounded(damaged.size())] = static_cast<char>(random.bounded(256));
         }
         TRVDocument doc;
+        bool loaded = false;
         try {
             RVLoadRTF(doc, damaged);
-            doc.RVData.Validate(doc.Style());
+            loaded = true;
         } catch (const ERichViewError &) {
+        }
+        // The check runs outside the load's catch: it throws the same error type, and a document the
+        // reader called good must really be good.
+        if (loaded) {
+            try {
+                doc.RVData.Validate(doc.Style());
+            } catch (const ERichViewError &e) {
+                ADD_FAILURE() << "round " << round
+                              << ": loaded an invalid document: " << e.Message().toStdString();
+            }
         }
     }
 }

@@ -107,29 +107,32 @@ TEST(InstanceChannel, LeftoversAndSilentPeersDoNotStopTheSearch)
     const QString folder = dir.filePath(QStringLiteral("instances"));
     ASSERT_TRUE(QDir().mkpath(folder));
     // A socket file whose process is gone (a crash), and a junk file.
-    const QString stale = QDir(folder).filePath(QStringLiteral("999999999-1"));
-    {
+    const auto leaveSocket = [&folder](const char *socketName) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(socketName));
         // Bound and never removed, as a crash leaves it.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
+        EXPECT_GE(fd, 0);
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(stale);
-        ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof(address.sun_path));
+        const QByteArray name = QFile::encodeName(path);
+        EXPECT_LT(static_cast<std::size_t>(name.size()), sizeof(address.sun_path));
         std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
         ::close(fd);
-    }
+        return path;
+    };
+    const QString stale = leaveSocket("999999999-1");
     ASSERT_TRUE(QFileInfo::exists(stale));
     ASSERT_TRUE(qortest::WriteFileBytes(QDir(folder).filePath(QStringLiteral("junk")), "x"));
     const QString shown = dir.filePath(QStringLiteral("cards.qor"));
     ASSERT_TRUE(qortest::WriteFileBytes(shown, "x"));
     InstanceChannel channel(folder, [&] { return InstanceChannel::CanonicalName(shown); });
     ASSERT_TRUE(channel.Listen());
-    // A search that asks every instance passes the leftovers and clears the socket of the process that is
-    // gone.
+    EXPECT_FALSE(QFileInfo::exists(stale)) << "a starting instance clears the sockets of crashed ones";
+    // A search that asks every instance passes the leftovers and clears the socket of a process gone since.
+    const QString later = leaveSocket("999999998-1");
     EXPECT_FALSE(AskFromThread(folder, InstanceChannel::CanonicalName(dir.path())));
-    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(later));
     EXPECT_TRUE(AskFromThread(folder, InstanceChannel::CanonicalName(shown)));
 }
 

@@ -52,6 +52,7 @@ TEST(QORpaths, TempFoldersEndInASeparatorAndThePrivateOneIsOurs)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const ScopedEnv env("TMPDIR", tmp.path());
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", QString());
     EXPECT_EQ(GetTempDir(), tmp.path() + QLatin1Char('/'));
 
     const QString expected = tmp.path() + QStringLiteral("/qorCardfile-%1/").arg(::geteuid());
@@ -65,11 +66,32 @@ TEST(QORpaths, TempFoldersEndInASeparatorAndThePrivateOneIsOurs)
     EXPECT_EQ(ModeOf(expected), 0700u);
 }
 
+// The session's runtime folder is the place for private files when there is one; without it (or when it is
+// no absolute path) the temporary folder is.
+TEST(QORpaths, ThePrivateFolderIsInTheRuntimeFolderWhenThereIsOne)
+{
+    QTemporaryDir tmp, runtime;
+    ASSERT_TRUE(tmp.isValid() && runtime.isValid());
+    const ScopedEnv env("TMPDIR", tmp.path());
+    {
+        const ScopedEnv run("XDG_RUNTIME_DIR", runtime.path());
+        const QString expected = runtime.path() + QStringLiteral("/qorCardfile/");
+        EXPECT_EQ(GetPrivateTempDir(), expected);
+        EXPECT_EQ(ModeOf(expected), 0700u);
+    }
+    for (const char *value : {"", "relative/run"}) {
+        const ScopedEnv run("XDG_RUNTIME_DIR", QString::fromLatin1(value));
+        EXPECT_EQ(GetPrivateTempDir(), tmp.path() + QStringLiteral("/qorCardfile-%1/").arg(::geteuid()))
+            << value;
+    }
+}
+
 TEST(QORpaths, APrivateFolderNameTakenByALinkFileOrAnotherUserIsRefused)
 {
     QTemporaryDir tmp, elsewhere;
     ASSERT_TRUE(tmp.isValid() && elsewhere.isValid());
     const ScopedEnv env("TMPDIR", tmp.path());
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", QString());
     const QString name = tmp.path() + QStringLiteral("/qorCardfile-%1").arg(::geteuid());
 
     ASSERT_TRUE(QFile::link(elsewhere.path(), name));
