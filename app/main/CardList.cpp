@@ -357,6 +357,14 @@ void Tf_Main::ShowCard(TCard *aCard)
     UpdateDial();
 }
 
+void Tf_Main::ReloadCurrentCard()
+{
+    if (!fCurrentCard)
+        return;
+    LoadCardIntoEditor(fCurrentCard);
+    ApplyCardLock(fCurrentCard);
+}
+
 void Tf_Main::SetNavigationActions()
 {
     const int index = ItemIndex();

@@ -51,6 +51,8 @@ class tTextCommands;
 class tExportCommands;
 class tPrintCommands;
 class tImportCommands;
+class tStyleCommands;
+class tDefaultFormatting;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -72,6 +74,9 @@ public:
     void ShowAtStart(bool startMinimized);
 
     const tStartupArguments &StartupArguments() const { return fStartupArguments; }
+    // Command areas.
+    tStyleCommands *StyleCommands() const { return fStyleCommands; }
+    tDefaultFormatting *DefaultFormatting() const { return fDefaultFormatting; }
     // True until the window is first shown; that showing opens the start-up file.
     bool FirstShowPending() const { return fFirstShow; }
 
@@ -145,6 +150,7 @@ public:
     bool GoToNextCard();
     bool GoToNextCardWith(const QString &text); // the next card whose stored text may hold text
     void ShowCard(TCard *aCard) override;       // the one way a card is shown in the editor
+    void ReloadCurrentCard() override;
     void SetNavigationActions();
     void UpdateCardActions();
     void UpdateStatusBar();
@@ -317,6 +323,8 @@ private:
     tExportCommands *fExportCommands = nullptr;
     tPrintCommands *fPrintCommands = nullptr;
     tImportCommands *fImport = nullptr;
+    tStyleCommands *fStyleCommands = nullptr;
+    tDefaultFormatting *fDefaultFormatting = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;

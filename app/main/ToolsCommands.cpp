@@ -1,5 +1,6 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
+#include "app/main/DefaultFormatting.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
@@ -18,13 +19,24 @@ std::span<const tActionDef> Tf_Main::ToolsActions()
 void Tf_Main::CreateOptionsDialog()
 {
     f_Options = new Tf_Options(this);
+    // The Header page works on the header style the window shows.
+    tOptionsWindowLink link;
+    link.HeaderLook = [this] { return fDefaultFormatting->HeaderLook(); };
+    f_Options->SetWindowLink(link);
+    connect(f_Options, &Tf_Options::HeaderLookChanged, fDefaultFormatting,
+            &tDefaultFormatting::SetHeaderLook);
     // Save settings writes the toolbar and panel layout as it is at that moment; Load settings and
     // Restore Defaults put the layout they read into effect at once.
-    connect(f_Options, &Tf_Options::SettingsFileToBeWritten, this,
-            [this] { Options().ToolbarLayout = saveState(); });
+    connect(f_Options, &Tf_Options::SettingsFileToBeWritten, this, [this] {
+        Options().ToolbarLayout = saveState();
+        for (tCommandArea *area : fAreas)
+            area->TakeSettings();
+    });
     connect(f_Options, &Tf_Options::SettingsFileRead, this, [this] {
         if (!Options().ToolbarLayout.isEmpty())
             restoreState(Options().ToolbarLayout);
+        for (tCommandArea *area : fAreas)
+            area->ApplySettings(true);
     });
 }
 
