@@ -45,6 +45,7 @@ std::unique_ptr<TCard> TCard::CreateFromXMLtag(TXMLTag *tg)
 
 TCard::~TCard()
 {
+    KeysChanged();
     Clear();
 }
 
@@ -56,24 +57,28 @@ void TCard::WriteAttr(const QByteArray &name, const QString &value, const QStrin
 
 void TCard::SetUID(const QString &Value)
 {
+    KeysChanged();
     fUID = Value;
     WriteAttr("UID", Value, QString());
 }
 
 void TCard::SetTitle(const QString &Value)
 {
+    KeysChanged();
     fTitle = Value;
     WriteAttr("title", Value, QString());
 }
 
 void TCard::SetCreatedAt(const QString &Value)
 {
+    KeysChanged();
     fCreatedAt = Value;
     WriteAttr("created", Value, QString());
 }
 
 void TCard::SetModifiedAt(const QString &Value)
 {
+    KeysChanged();
     fModifiedAt = Value;
     WriteAttr("modified", Value, QString());
 }
@@ -86,6 +91,7 @@ void TCard::SetPhoneNr(const QString &Value)
 
 void TCard::SetIconID(int Value)
 {
+    KeysChanged();
     fIconID = Value;
     WriteAttr("iconID", QString::number(Value), QStringLiteral("-1"));
 }

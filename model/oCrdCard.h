@@ -46,6 +46,13 @@ public:
     TXMLTag *XMLtag() const { return fXMLtag; }
     void SetXMLtag(TXMLTag *Value) { fXMLtag = Value; }
 
+    // Counts every change of what the card lists sort, filter and group by (UID, title, times, icon) and
+    // every card
+    // added to or taken from an owning list, program-wide: an unchanged count means an order built
+    // earlier still holds.
+    static quint64 KeysGeneration() { return sKeysGeneration; }
+    static void KeysChanged() { ++sKeysGeneration; }
+
     TXMLTag *ParentXMLtag = nullptr;
     tCardOptions CardOptions;
     QString sTag;
@@ -78,6 +85,8 @@ private:
     };
     TCard(FromElement, TXMLTag *tg);
     void WriteAttr(const QByteArray &name, const QString &value, const QString &def);
+
+    static inline quint64 sKeysGeneration = 0;
 
     QString fUID;
     QString fTitle;

@@ -3,6 +3,7 @@
 #include "model/RVXMLBase.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -21,6 +22,50 @@ std::vector<TCards *> &Views()
 QString UIDKey(const QString &uid)
 {
     return uid.toCaseFolded();
+}
+
+// The two texts a sort order compares, first and second.
+std::pair<QString, QString> SortTexts(const TCard *c, int sortBy)
+{
+    switch (sortBy) {
+    case 0:
+        return {c->Title(), c->CreatedAt()};
+    case 1:
+        return {c->CreatedAt(), c->Title()};
+    case 2:
+        return {c->ModifiedAt(), c->Title()};
+    default:
+        return {QString::number(c->IconID()), c->Title()};
+    }
+}
+
+// Entries in the given order by the keys of sortBy. Stable, so that cards equal on both keys keep the
+// order they came in: sorting a list and then leaving cards out gives the same as leaving them out first.
+template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sortBy, CardOf cardOf)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    struct Keyed
+    {
+        QCollatorSortKey first;
+        QCollatorSortKey second;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto [first, second] = SortTexts(cardOf(items[i]), sortBy);
+        keyed.push_back({collator.sortKey(first), collator.sortKey(second), i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        const int r = a.first.compare(b.first);
+        return r != 0 ? r < 0 : a.second.compare(b.second) < 0;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const Keyed &k : keyed)
+        sorted.push_back(std::move(items[k.index]));
+    items = std::move(sorted);
 }
 
 } // namespace
@@ -54,6 +99,8 @@ void TCards::AddCard(TCard *aCard)
     if (!aCard)
         return;
     fList.push_back({aCard->UID(), aCard});
+    if (OwnsCards())
+        TCard::KeysChanged();
     if (fIndexValid) {
         const QString key = UIDKey(aCard->UID());
         if (!fIndex.contains(key))
@@ -210,44 +257,37 @@ void TCards::Sort()
 {
     if (fSortBy < 0 || fSortBy > 3 || fList.size() < 2)
         return;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    struct Keyed
-    {
-        QCollatorSortKey first;
-        QCollatorSortKey second;
-        Entry entry;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(fList.size());
-    for (const Entry &e : fList) {
-        const TCard *c = e.Card;
-        QString first;
-        QString second = c->Title();
-        switch (fSortBy) {
-        case 0:
-            first = c->Title();
-            second = c->CreatedAt();
-            break;
-        case 1:
-            first = c->CreatedAt();
-            break;
-        case 2:
-            first = c->ModifiedAt();
-            break;
-        default:
-            first = QString::number(c->IconID());
-            break;
-        }
-        keyed.push_back({collator.sortKey(first), collator.sortKey(second), e});
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        const int r = a.first.compare(b.first);
-        return r != 0 ? r < 0 : a.second.compare(b.second) < 0;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        fList[i] = keyed[i].entry;
+    SortByKeys(fList, fSortBy, [](const Entry &e) { return e.Card; });
     InvalidateIndex();
+    if (OwnsCards())
+        TCard::KeysChanged();
+}
+
+const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &source, int sortBy)
+{
+    const QString locale = QLocale().bcp47Name();
+    if (fValid && fSource == &source && fSortBy == sortBy && fGeneration == TCard::KeysGeneration() &&
+        fLocale == locale && fRows.size() == source.List().size())
+        return fRows;
+    fRows.clear();
+    fRows.reserve(source.List().size());
+    const QLocale upper;
+    for (const TCards::Entry &e : source.List())
+        fRows.push_back({e.Card, upper.toUpper(e.Card->Title()), e.Card->UID().toCaseFolded()});
+    if (sortBy >= 0 && sortBy <= 3 && fRows.size() > 1)
+        SortByKeys(fRows, sortBy, [](const Row &r) { return r.Card; });
+    fSource = &source;
+    fSortBy = sortBy;
+    fGeneration = TCard::KeysGeneration();
+    fLocale = locale;
+    fValid = true;
+    return fRows;
+}
+
+void tCardSortIndex::Invalidate()
+{
+    fValid = false;
+    fRows.clear();
 }
 
 void TCards::ForgetInViews(const std::vector<TCard *> &cards)

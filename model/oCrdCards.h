@@ -81,3 +81,30 @@ private:
     mutable QHash<QString, TCard *> fIndex; // case-folded UID -> first card with it
     mutable bool fIndexValid = false;
 };
+
+// The cards of one list in one sort order, with the upper-case title the filter compares and the
+// folded UID the group tabs look up kept beside each card. Rows() sorts again only when a card was
+// added, removed or changed its UID, title, times or icon since the last call, or when the order, the list or
+// the locale is another; otherwise it returns what it built before, so a list narrowed key after key only has
+// to leave cards out.
+class tCardSortIndex
+{
+public:
+    struct Row
+    {
+        TCard *Card;
+        QString UpperTitle; // the title in upper case, by the default locale
+        QString FoldedUID;  // the UID case-folded, as groups look their members up
+    };
+
+    const std::vector<Row> &Rows(const TCards &source, int sortBy);
+    void Invalidate();
+
+private:
+    std::vector<Row> fRows;
+    const TCards *fSource = nullptr;
+    int fSortBy = -1;
+    quint64 fGeneration = 0;
+    QString fLocale;
+    bool fValid = false;
+};

@@ -169,6 +169,14 @@ bool tCardGroups::ContainsCard(const TCard *aCard) const
     return false;
 }
 
+bool tCardGroups::ContainsFoldedUID(const QString &foldedUID) const
+{
+    for (const Entry &e : fList)
+        if (e.Group->ContainsFoldedUID(foldedUID))
+            return true;
+    return false;
+}
+
 tCardGroup *tCardGroups::GetGroup(int ind) const
 {
     if (ind < 0 || ind >= Count())

@@ -52,6 +52,20 @@ void SetProgress(int position);
 void StartProgressTimer();
 void HideProgress();
 
+// The progress window in busy mode for the length of one long call, hidden on every way out.
+class tTimedProgress
+{
+public:
+    explicit tTimedProgress(const QString &caption)
+    {
+        ShowProgress(caption, 100);
+        StartProgressTimer();
+    }
+    ~tTimedProgress() { HideProgress(); }
+    tTimedProgress(const tTimedProgress &) = delete;
+    tTimedProgress &operator=(const tTimedProgress &) = delete;
+};
+
 // The window showing now, or nullptr.
 Tf_progress *f_progress();
 bool IsProgressShowing();

@@ -1,6 +1,7 @@
 #include "app/import/ImportedCard.h"
 
 #include "app/URLScan.h"
+#include "app/oCustomStyles.h"
 #include "docxml/RVXMLMisc.h"
 #include "docxml/RichViewXML.h"
 #include "model/OldCardConversion.h"
@@ -49,14 +50,8 @@ TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QStrin
 
 std::shared_ptr<TRVStyle> CardEditorDefaultStyle()
 {
-    auto style = std::make_shared<TRVStyle>();
-    TFontInfo &text = style->TextStyles[0];
-    text.StyleName = QStringLiteral("Default");
-    text.FontName = QStringLiteral("Verdana");
-    text.Unicode = true;
-    text.Protection = TRVProtectOptions(rvprDeleteProtect);
-    style->ParaStyles[0].StyleName = QStringLiteral("Default");
-    return style;
+    // The named default style, as new cards get it.
+    return NewCardStyle();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "docxml/RichViewXML.h"
+#include "model/CardText.h"
 #include "model/QORstrng.h"
 #include "model/oCrd.h"
 #include "platform/richview/RVTextWriter.h"
@@ -73,9 +74,17 @@ bool tAdvancedSearch::TitleContains(const QString &title, const QString &term) c
     return t.contains(s);
 }
 
-bool tAdvancedSearch::FoundInCard(const TCard *card, const QString &body, const QString &term) const
+bool tAdvancedSearch::FoundInCard(const TCard *card, std::optional<QString> &body, const QString &term) const
 {
-    return SearchInCardText(body, term) || (fSettings.IncludeTitles && TitleContains(card->Title(), term));
+    if (fSettings.IncludeTitles && TitleContains(card->Title(), term))
+        return true;
+    // The body is read (the slow part) only once the term may be in it: the stored text rules most cards
+    // out at once.
+    if (!CardPlainTextMayContain(*card, term))
+        return false;
+    if (!body)
+        body = CardBodyText(card);
+    return SearchInCardText(*body, term);
 }
 
 void tAdvancedSearch::Run(const std::vector<TCard *> &cards, tCardGroup &group,
@@ -102,7 +111,7 @@ void tAdvancedSearch::Run(const std::vector<TCard *> &cards, tCardGroup &group,
     for (TCard *card : cards) {
         bool add = positive.isEmpty();
         if (!add) {
-            const QString body = CardBodyText(card);
+            std::optional<QString> body;
             for (const QString &term : std::as_const(positive)) {
                 if (FoundInCard(card, body, term)) {
                     add = true;
@@ -117,7 +126,7 @@ void tAdvancedSearch::Run(const std::vector<TCard *> &cards, tCardGroup &group,
 
     if (!excluded.isEmpty()) {
         for (TCard *card : listed) {
-            const QString body = CardBodyText(card);
+            std::optional<QString> body;
             for (const QString &term : std::as_const(excluded)) {
                 if (FoundInCard(card, body, term)) {
                     group.RemoveCard(card);
@@ -130,7 +139,7 @@ void tAdvancedSearch::Run(const std::vector<TCard *> &cards, tCardGroup &group,
 
     if (!required.isEmpty()) {
         for (TCard *card : listed) {
-            const QString body = CardBodyText(card);
+            std::optional<QString> body;
             for (const QString &term : std::as_const(required)) {
                 if (!FoundInCard(card, body, term)) {
                     group.RemoveCard(card);

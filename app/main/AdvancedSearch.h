@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -51,7 +52,8 @@ public:
              const std::function<std::vector<TCard *>()> &listedCards) const;
 
 private:
-    bool FoundInCard(const TCard *card, const QString &body, const QString &term) const;
+    // Body: the card's plain text once read; read here when the term may be in it.
+    bool FoundInCard(const TCard *card, std::optional<QString> &body, const QString &term) const;
 
     tAdvancedSearchSettings fSettings;
 };

@@ -1,6 +1,8 @@
 #include "app/controls/uGradientPanel.h"
+#include "app/main/CardBody.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/Tf_Main.h"
+#include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
@@ -50,56 +52,6 @@ private:
     std::function<bool(QKeyEvent *)> fHandler;
 };
 
-// The editor's sheet before a card is loaded: "Default" in Verdana, protected against deletion.
-std::shared_ptr<TRVStyle> NewEditorStyle()
-{
-    auto style = std::make_shared<TRVStyle>();
-    TFontInfo &text = style->TextStyles[0];
-    text.StyleName = QStringLiteral("Default");
-    text.FontName = QStringLiteral("Verdana");
-    text.Unicode = true;
-    text.Protection = TRVProtectOptions(rvprDeleteProtect);
-    style->ParaStyles[0].StyleName = QStringLiteral("Default");
-    return style;
-}
-
-// The per-document values every card starts from; the loaded card may replace background and margins.
-TRVDocument NewEditorDocument()
-{
-    TRVDocument doc(true, NewEditorStyle());
-    TRVDocumentProperties &p = doc.Properties;
-    p.Options = TRVOptions(rvoAllowSelection | rvoClientTextWidth | rvoShowPageBreaks | rvoTagsArePChars |
-                           rvoAutoCopyText | rvoAutoCopyUnicodeText | rvoAutoCopyRTF | rvoAutoCopyImage |
-                           rvoDblClickSelectsWord | rvoRClickDeselects | rvoFormatInvalidate);
-    return doc;
-}
-
-// The document XML component as the card editor uses it.
-void PrepareCardXML(TRichViewXML &xml, TRVDocument *doc)
-{
-    xml.SetRichView(doc);
-    xml.SetRootElement(QStringLiteral("qorcardfile"));
-    xml.SetEncoding(QStringLiteral("UTF-8"));
-    xml.SetLoadBackground(true);
-    xml.SetSaveBackground(true);
-    xml.SetLoadPrint(false);
-    xml.SetSavePrint(false);
-    xml.SetInsLoadBackground(false);
-    xml.SetInsLoadPrint(false);
-    xml.SetSaveStyles(true);
-    xml.SetSaveStyleNames(true);
-    xml.SetUseStyleNames(false);
-    xml.SetStyleLoadingMode(slmReplace);
-    xml.SetInsStyleLoadingMode(slmMerge);
-    xml.SetSaveImgToFiles(false);
-    xml.SetLoadTagMode(true);
-    xml.SetDefaultStyleNo(0);
-    xml.SetDefaultParaNo(0);
-    xml.SetDefaultBreakColor(clNone);
-    xml.SetDefaultBreakWidth(1);
-    xml.SetDefaultVAlign(rvvaBaseline);
-}
-
 // The text of every element below Tag, one line per element holding text: what can still be read of
 // a body the document XML refused.
 void CollectText(const TXMLTag *tag, QStringList &lines)
@@ -140,25 +92,7 @@ void Tf_Main::CreateCardEditor()
             pm_Header.exec(fRV_Header->viewport()->mapToGlobal(pos));
     });
     {
-        TRVStyle &hs = fRV_Header->Style();
-        TFontInfo &font = hs.TextStyles[0];
-        font.StyleName = QStringLiteral("Card Header");
-        font.FontName = QStringLiteral("Arial");
-        font.Size = 12;
-        font.Style = TFontStyles(fsBold);
-        font.Color = clMaroon;
-        font.Unicode = true;
-        TParaInfo &para = hs.ParaStyles[0];
-        para.StyleName = QStringLiteral("Card Header");
-        para.Alignment = rvaCenter;
-        para.SpaceBefore = 6;
-        para.SpaceAfter = 7;
-        para.Border.Style = rvbDouble;
-        para.Border.Color = rvcolor::FromHex(0x00003399);
-        para.Border.VisibleBorders = TRVBooleanRect{false, true, false, true};
-        para.Border.BorderOffsets = TRVRect{0, 4, 0, 4};
-        para.Background.BorderOffsets = TRVRect{0, 4, 0, 4};
-        para.Options = TRVParaOptions(rvpaoKeepLinesTogether | rvpaoKeepWithNext);
+        fRV_Header->Style() = LayoutHeaderStyle();
         TRVDocumentProperties &hp = fRV_Header->Properties();
         hp.Color = clInfoBk;
         hp.LeftMargin = hp.RightMargin = hp.TopMargin = hp.BottomMargin = 0;

@@ -36,7 +36,14 @@ bool tCardFinder::Find(const QString &text, const TRVSearchOptions &options, boo
     bool found = false;
     bool more = true;
     do {
-        more = fWalk.GoToNextCard();
+        if (fGoToNextCardWith) {
+            // No card ahead can hold the text: the search ran past the last card.
+            more = fGoToNextCardWith(text);
+            if (!more)
+                break;
+        } else {
+            more = fWalk.GoToNextCard();
+        }
         editor = fWalk.Editor();
         if (!editor) {
             fReplaceAllDone = forReplace;

@@ -32,8 +32,16 @@ public:
     // ReplaceOne until the search ran past the last card; the number of replacements.
     int ReplaceAll(const QString &text, const QString &replacement, const TRVSearchOptions &options);
     bool ReplaceAllDone() const { return fReplaceAllDone; }
+    // Optional: shows the next card after the current one that may hold the text, passing over the cards
+    // that cannot without loading them; false, showing nothing new, when no card after the current one
+    // may hold it. Without it the search shows every card in turn.
+    void SetSkipTo(std::function<bool(const QString &text)> goToNextCardWith)
+    {
+        fGoToNextCardWith = std::move(goToNextCardWith);
+    }
 
 private:
     tCardWalk fWalk;
     bool fReplaceAllDone = false;
+    std::function<bool(const QString &text)> fGoToNextCardWith;
 };

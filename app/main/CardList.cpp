@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -187,6 +188,9 @@ void Tf_Main::SetSelectedTab(const QString &caption, tCardGroup *group)
 
 void Tf_Main::UpdateList()
 {
+    // This rebuild takes the filter text as it is; a rebuild still waiting for typed keys is done with.
+    if (fFilterTimer)
+        fFilterTimer->stop();
     UpdateCurrentCard();
     const QString upperFilter = QLocale().toUpper(fFilterText);
     fLVModel->SetDefaultIcon(Options().DefaultCardIcon);
@@ -195,13 +199,13 @@ void Tf_Main::UpdateList()
         fRebuildingList = true;
         const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
         VisibleCards->Clear();
-        for (const TCards::Entry &entry : CurrentCardFile->Cards->List()) {
-            if (MatchesGroup(entry.Card) && MatchesFilter(entry.Card, upperFilter))
-                VisibleCards->AddCard(entry.Card);
+        // The cards stand in the list's order already: a rebuild only leaves out what does not match.
+        for (const tCardSortIndex::Row &row :
+             fCardOrder.Rows(*CurrentCardFile->Cards, VisibleCards->SortBy())) {
+            if (MatchesFilterTitle(row.UpperTitle, upperFilter) && MatchesGroupFolded(row.FoldedUID))
+                VisibleCards->AddCard(row.Card);
         }
         fLVModel->SetRowCount(VisibleCards->Count());
-        VisibleCards->Sort();
-        fLVModel->RowsChanged();
     }
     ShowCard(GetCurrentCard());
     UpdateStatusBar();
@@ -220,11 +224,28 @@ bool Tf_Main::MatchesGroup(const TCard *aCard) const
     return false;
 }
 
+bool Tf_Main::MatchesGroupFolded(const QString &foldedUID) const
+{
+    if (fCurrentGroup)
+        return fCurrentGroup->ContainsFoldedUID(foldedUID);
+    if (fSelectedTabCaption == kTabAll)
+        return true;
+    if (fSelectedTabCaption == kTabUngrouped)
+        return !CurrentCardFile->Groups->ContainsFoldedUID(foldedUID);
+    return false;
+}
+
 bool Tf_Main::MatchesFilter(const TCard *aCard, const QString &upperFilter) const
 {
     if (upperFilter.isEmpty())
         return true;
-    const QString title = QLocale().toUpper(aCard->Title());
+    return MatchesFilterTitle(QLocale().toUpper(aCard->Title()), upperFilter);
+}
+
+bool Tf_Main::MatchesFilterTitle(const QString &title, const QString &upperFilter) const
+{
+    if (upperFilter.isEmpty())
+        return true;
     const tOptions &o = Options();
     const int pos = o.chb_FilterWholeWords__checked ? PosWholeWord(upperFilter, title)
                                                     : static_cast<int>(title.indexOf(upperFilter)) + 1;
@@ -337,6 +358,14 @@ void Tf_Main::ShowCard(TCard *aCard)
     ApplyCardLock(aCard);
     SetNavigationActions();
     UpdateDial();
+}
+
+void Tf_Main::ReloadCurrentCard()
+{
+    if (!fCurrentCard)
+        return;
+    LoadCardIntoEditor(fCurrentCard);
+    ApplyCardLock(fCurrentCard);
 }
 
 void Tf_Main::SetNavigationActions()

@@ -24,31 +24,6 @@
 
 namespace {
 
-// The error box of a failed open: Cancel and Retry; true for Retry.
-bool AskRetry(const QString &msg)
-{
-    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::Error, MessageCaptionError(), msg}))
-        return answer->accepted && answer->button == QMessageBox::Retry;
-    QMessageBox box(QMessageBox::Critical, MessageCaptionError(), msg,
-                    QMessageBox::Cancel | QMessageBox::Retry);
-    box.setTextFormat(Qt::PlainText);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Retry;
-}
-
-class tProgressScope
-{
-public:
-    explicit tProgressScope(const QString &caption)
-    {
-        ShowProgress(caption, 100);
-        StartProgressTimer();
-    }
-    ~tProgressScope() { HideProgress(); }
-    tProgressScope(const tProgressScope &) = delete;
-    tProgressScope &operator=(const tProgressScope &) = delete;
-};
-
 bool SameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -132,7 +107,7 @@ bool Tf_Main::OpenFile_v4(const QString &fName)
         tCardFileReadResult result;
         QString why;
         {
-            const tProgressScope progress(QStringLiteral("Opening file"));
+            const tTimedProgress progress(QStringLiteral("Opening file"));
             result = ReadCompressedCardFile(fName, password, *CurrentCardFile, &why,
                                             [this] { ReleaseCardViews(); });
         }
@@ -164,7 +139,7 @@ bool Tf_Main::OpenFile_v40(const QString &fName)
     QString error;
     bool ok;
     {
-        const tProgressScope progress(QStringLiteral("Opening file"));
+        const tTimedProgress progress(QStringLiteral("Opening file"));
         ok = ReadPlainCardFile(fName, *CurrentCardFile, &error, [this] { ReleaseCardViews(); });
     }
     // A refused file never reached the views: the cards on screen are still the open file's.

@@ -11,12 +11,17 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
 
 namespace {
+
+// From this many cards on, a rebuild takes a good part of a frame: keys that arrive together are taken
+// together, and the list follows once they are all in the box.
+constexpr int kCoalescedFilterCards = 5000;
 
 // The filter box hands its keys to the main window first; what it does not take is typed as usual.
 class tFilterEdit : public QLineEdit
@@ -108,15 +113,37 @@ void Tf_Main::CreateFilterBox()
     Action(QStringLiteral("ac_ClearFilter"))->setEnabled(false);
     edit->KeyDown = [this](QKeyEvent *event) { return e_FilterKeyDown(event); };
     connect(fe_Filter, &QLineEdit::textChanged, this, [this] { e_FilterChange(); });
+
+    fFilterTimer = new QTimer(this);
+    fFilterTimer->setSingleShot(true);
+    fFilterTimer->setInterval(0);
+    connect(fFilterTimer, &QTimer::timeout, this, [this] { ApplyFilterText(); });
 }
 
 void Tf_Main::e_FilterChange()
 {
     SetFilterText(fe_Filter->text());
+    Action(QStringLiteral("ac_ClearFilter"))->setEnabled(!fe_Filter->text().isEmpty());
+    // Keys already waiting in the queue are typed into the box before the timer runs.
+    if (CurrentCardFile->Cards->Count() >= kCoalescedFilterCards) {
+        fFilterTimer->start();
+        return;
+    }
+    ApplyFilterText();
+}
+
+void Tf_Main::FlushFilterText()
+{
+    if (fFilterTimer->isActive())
+        ApplyFilterText();
+}
+
+void Tf_Main::ApplyFilterText()
+{
+    fFilterTimer->stop();
     UpdateList();
     if (!CurrentCard())
         GoToFirstCard();
-    Action(QStringLiteral("ac_ClearFilter"))->setEnabled(!fe_Filter->text().isEmpty());
 }
 
 void Tf_Main::SetFilterBoxText(const QString &text)
@@ -127,11 +154,13 @@ void Tf_Main::SetFilterBoxText(const QString &text)
         return;
     }
     fe_Filter->setText(text);
+    FlushFilterText();
 }
 
 void Tf_Main::ac_ClearFilterExecute()
 {
     fe_Filter->clear();
+    FlushFilterText();
     GoToFirstCard();
     FocusFilter();
 }
@@ -173,10 +202,13 @@ bool Tf_Main::e_FilterKeyDown(QKeyEvent *event)
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Enter and Down act on the list of the text in the box, not on one a key behind.
+            FlushFilterText();
             e_FilterEnter();
             return true;
         case Qt::Key_Down:
         case Qt::Key_F6:
+            FlushFilterText();
             FocusListIfNotEmpty();
             return true;
         default:

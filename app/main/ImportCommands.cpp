@@ -33,32 +33,6 @@
 
 namespace {
 
-// The error box of a reader that may be tried again: Retry or Cancel; true for Retry.
-bool AskRetry(const QString &msg)
-{
-    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::Error, MessageCaptionError(), msg}))
-        return answer->accepted && answer->button == QMessageBox::Retry;
-    QMessageBox box(QMessageBox::Critical, MessageCaptionError(), msg,
-                    QMessageBox::Cancel | QMessageBox::Retry);
-    box.setTextFormat(Qt::PlainText);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Retry;
-}
-
-// The progress window of one long read.
-class tBusyProgress
-{
-public:
-    explicit tBusyProgress(const QString &caption)
-    {
-        ShowProgress(caption, 100);
-        StartProgressTimer();
-    }
-    ~tBusyProgress() { HideProgress(); }
-    tBusyProgress(const tBusyProgress &) = delete;
-    tBusyProgress &operator=(const tBusyProgress &) = delete;
-};
-
 // Letting pending messages run for every card would cost more than copying it.
 void StepProgress(int i, int count)
 {
@@ -260,7 +234,7 @@ bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName
             tCardFileReadResult result;
             QString why;
             {
-                const tBusyProgress progress(QStringLiteral("Importing file"));
+                const tTimedProgress progress(QStringLiteral("Importing file"));
                 result = ReadCompressedCardFile(fName, password, aCardfile, &why);
             }
             switch (result) {
@@ -288,7 +262,7 @@ bool tImportCommands::LoadCardfile_v40(tCardFile &aCardfile, const QString &fNam
     QString error;
     bool ok;
     {
-        const tBusyProgress progress(QStringLiteral("Importing file"));
+        const tTimedProgress progress(QStringLiteral("Importing file"));
         ok = aCardfile.LoadFromFile(fName, &error);
     }
     if (!ok)

@@ -46,6 +46,9 @@ public:
     virtual void OpenFile(const QString &fName) = 0;
     // Shows a card in the editor (nothing for nullptr).
     virtual void ShowCard(TCard *aCard) = 0;
+    // Loads the shown card's stored body into the editor again, dropping what the editor holds: for
+    // commands that changed the stored body of the shown card behind the editor's back.
+    virtual void ReloadCurrentCard() = 0;
 
     // Read-only mode: nothing in the open file may change while it is on.
     virtual bool IsReadOnly() const = 0;

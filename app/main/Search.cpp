@@ -1,6 +1,8 @@
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/main/CardFinder.h"
+#include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
+#include "model/CardText.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
@@ -41,6 +43,7 @@ void Tf_Main::CreateSearchDialogs()
         [this] { return GoToNextCard(); },
         [this] { ShowInfoBox(QStringLiteral("Search complete"), QStringLiteral("Complete")); },
     });
+    fCardFinder->SetSkipTo([this](const QString &text) { return GoToNextCardWith(text); });
 
     fdlg_Find = new TFindReplaceDialog(TFindReplaceDialog::fkFind, this);
     fdlg_Find->HideDirection();
@@ -74,6 +77,19 @@ void Tf_Main::ac_Edit_ReplaceExecute()
     fdlg_Replace->show();
     fdlg_Replace->raise();
     fdlg_Replace->activateWindow();
+}
+
+bool Tf_Main::GoToNextCardWith(const QString &text)
+{
+    // Cards whose stored text cannot hold the text are passed over without loading them into the editor:
+    // loading is what makes a search through many cards slow.
+    const int count = fLVModel->rowCount();
+    for (int row = ItemIndex() + 1; row < count; ++row) {
+        const TCard *card = GetCardFromList(row);
+        if (card && CardMayContainText(*card, text))
+            return GotoCardInd(row);
+    }
+    return false;
 }
 
 void Tf_Main::RvToStart(bool inBuffer)

@@ -27,10 +27,12 @@ void Tf_Main::FormCreate()
     fStatus = st_Idle;
 }
 
-void Tf_Main::showEvent(QShowEvent *event)
+void Tf_Main::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    if (!fFirstShow)
+    // The window is on the screen before the start-up file is read (the show event comes before that),
+    // so a large file opens in a window the user already sees, with its progress in front of it.
+    QMainWindow::setVisible(visible);
+    if (!visible || !fFirstShow)
         return;
     // Cleared first: opening the start-up file may show dialogs, and they must not start it again.
     fFirstShow = false;

@@ -4,6 +4,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
+#include "app/main/DefaultFormatting.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
@@ -12,6 +13,7 @@
 #include "app/main/ParagraphCommands.h"
 #include "app/main/PrintCommands.h"
 #include "app/main/SpellCommands.h"
+#include "app/main/StyleCommands.h"
 #include "app/main/TableCommands.h"
 #include "app/main/TaskPanel.h"
 #include "app/main/TextCommands.h"
@@ -62,6 +64,10 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fTableCommands = AddArea<tTableCommands>();
     fExportCommands = AddArea<tExportCommands>();
     fPrintCommands = AddArea<tPrintCommands>();
+    fStyleCommands = AddArea<tStyleCommands>();
+    fDefaultFormatting = AddArea<tDefaultFormatting>();
+    connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,
+            &tStyleCommands::SetCustomStyles);
     CreateActions();
     CreateCardList();
     CreateCardEditor();

@@ -4,6 +4,7 @@
 #include "app/main/CommandArea.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
+#include "model/oCrdCards.h"
 #include "platform/richview/RVTypes.h"
 
 #include <QMainWindow>
@@ -42,7 +43,6 @@ class tCardGroup;
 class tCardListModel;
 class tCardListView;
 class tBookmark;
-struct tHeaderLook;
 class tTaskPanel;
 class tWindowLayout;
 class tEditCommands;
@@ -53,6 +53,8 @@ class tTextCommands;
 class tExportCommands;
 class tPrintCommands;
 class tImportCommands;
+class tStyleCommands;
+class tDefaultFormatting;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -74,6 +76,9 @@ public:
     void ShowAtStart(bool startMinimized);
 
     const tStartupArguments &StartupArguments() const { return fStartupArguments; }
+    // Command areas.
+    tStyleCommands *StyleCommands() const { return fStyleCommands; }
+    tDefaultFormatting *DefaultFormatting() const { return fDefaultFormatting; }
     // True until the window is first shown; that showing opens the start-up file.
     bool FirstShowPending() const { return fFirstShow; }
 
@@ -142,7 +147,9 @@ public:
     void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
     void UpdateList() override;                                  // the only rebuild of VisibleCards
     bool MatchesGroup(const TCard *aCard) const;
+    bool MatchesGroupFolded(const QString &foldedUID) const; // the same for a case-folded UID
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
+    bool MatchesFilterTitle(const QString &upperTitle, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
     TCard *GetCurrentCard() const;         // card of the first selected row
     int ItemIndex() const;                 // first selected row, -1 when none
@@ -153,7 +160,9 @@ public:
     bool GoToCardByTitle(const QString &aTitle);
     bool GoToFirstCard();
     bool GoToNextCard();
-    void ShowCard(TCard *aCard) override; // the one way a card is shown in the editor
+    bool GoToNextCardWith(const QString &text); // the next card whose stored text may hold text
+    void ShowCard(TCard *aCard) override;       // the one way a card is shown in the editor
+    void ReloadCurrentCard() override;
     void SetNavigationActions();
     void UpdateCardActions();
     void UpdateStatusBar();
@@ -197,12 +206,13 @@ public:
     // This instance handed its file over to another one and is ending.
     bool Ending() const { return fEnding; }
     static bool IsSampleFile(const QString &fName);
+    // Showing the window the first time runs the start-up work once the window is on the screen.
+    void setVisible(bool visible) override;
 
 signals:
     void ModifiedChanged(bool modified);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -332,6 +342,8 @@ private:
     tExportCommands *fExportCommands = nullptr;
     tPrintCommands *fPrintCommands = nullptr;
     tImportCommands *fImport = nullptr;
+    tStyleCommands *fStyleCommands = nullptr;
+    tDefaultFormatting *fDefaultFormatting = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
     bool fMinimizeOnClosing = false;
@@ -355,6 +367,7 @@ private:
     bool fRebuildingList = false; // rows come and go: selection signals are not the user's
     bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
     TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
+    tCardSortIndex fCardOrder;    // every card in the list's order, kept between rebuilds
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.
 public:
@@ -418,6 +431,8 @@ private:
     void CreateFilterBox();
     void CreateSearchDialogs();
     void e_FilterChange();
+    void ApplyFilterText(); // the list follows the filter box's text now
+    void FlushFilterText(); // ... when a rebuild for typed keys is still waiting
     bool e_FilterKeyDown(QKeyEvent *event);
     void e_FilterEnter();
     void ac_ClearFilterExecute();
@@ -437,6 +452,7 @@ private:
     QWidget *fpg_AdvancedSearch = nullptr;
     QWidget *fpn_Filter = nullptr;
     QLineEdit *fe_Filter = nullptr;
+    QTimer *fFilterTimer = nullptr; // keys typed within one pass of the event loop make one rebuild
     QToolButton *fb_Filter = nullptr;
     qint32 fFilterColor = 0;
     TFindReplaceDialog *fdlg_Find = nullptr;
@@ -490,8 +506,6 @@ private:
     void CreateOptionsDialog();
     void ac_OptionsExecute();
     void FillStartupGroups();
-    tHeaderLook HeaderLook() const;
-    void SetHeaderLook(const tHeaderLook &look);
 
 private:
     QString fCurrentFileName; // empty while untitled

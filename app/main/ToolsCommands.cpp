@@ -1,10 +1,10 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
+#include "app/main/DefaultFormatting.h"
 #include "app/main/Tf_Main.h"
 #include "app/main/WindowLayout.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
-#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/QORdialogs.h"
 
 // The Tools menu and the options dialog.
@@ -22,7 +22,7 @@ void Tf_Main::CreateOptionsDialog()
     f_Options = new Tf_Options(this);
     tOptionsWindowLink link;
     link.Toolbars = [this] { return fWindowLayout->OptionsToolbars(); };
-    link.HeaderLook = [this] { return HeaderLook(); };
+    link.HeaderLook = [this] { return fDefaultFormatting->HeaderLook(); };
     link.SelectModem = [this](const QString &current) { return SelectModem(current); };
     f_Options->SetWindowLink(std::move(link));
     // The Toolbars page and the header style act on the window at once, also when the dialog is cancelled.
@@ -33,16 +33,22 @@ void Tf_Main::CreateOptionsDialog()
             [this](const QString &toolbar, const QString &item, bool visible) {
                 fWindowLayout->SetToolbarItemVisible(toolbar, item, visible);
             });
-    connect(f_Options, &Tf_Options::HeaderLookChanged, this, &Tf_Main::SetHeaderLook);
+    connect(f_Options, &Tf_Options::HeaderLookChanged, fDefaultFormatting,
+            &tDefaultFormatting::SetHeaderLook);
     // Save settings writes the toolbar and panel layout as it is at that moment; Load settings and
     // Restore Defaults put the layout they read into effect at once.
-    connect(f_Options, &Tf_Options::SettingsFileToBeWritten, this,
-            [this] { Options().ToolbarLayout = saveState(); });
+    connect(f_Options, &Tf_Options::SettingsFileToBeWritten, this, [this] {
+        Options().ToolbarLayout = saveState();
+        for (tCommandArea *area : fAreas)
+            area->TakeSettings();
+    });
     connect(f_Options, &Tf_Options::SettingsFileRead, this, [this] {
         if (!Options().ToolbarLayout.isEmpty())
             restoreState(Options().ToolbarLayout);
         for (const tToolbarItemVisibility &item : Options().ToolbarItems)
             fWindowLayout->SetToolbarItemVisible(item.Toolbar, item.Item, item.Visible);
+        for (tCommandArea *area : fAreas)
+            area->ApplySettings(true);
     });
 }
 
@@ -93,35 +99,4 @@ void Tf_Main::ShowViewOptions(int ViewItem)
         return;
     f_Options->SelectViewPage(ViewItem);
     ShowOptions(Tf_Options::pgView);
-}
-
-// The header's look as the options dialog's Header page edits it: text style 0's font, the background
-// and paragraph style 0's alignment of the header's style sheet.
-tHeaderLook Tf_Main::HeaderLook() const
-{
-    const TRVStyle &style = fRV_Header->Style();
-    const TFontInfo &font = style.TextStyles[0];
-    tHeaderLook look;
-    look.Font.Name = font.FontName;
-    look.Font.CharSet = font.Charset;
-    look.Font.Color = font.Color;
-    look.Font.Size = font.Size;
-    look.Font.Style = int(font.Style.toInt());
-    look.Background = fRV_Header->Properties().Color;
-    look.Alignment = style.ParaStyles[0].Alignment;
-    return look;
-}
-
-void Tf_Main::SetHeaderLook(const tHeaderLook &look)
-{
-    TRVStyle &style = fRV_Header->Style();
-    TFontInfo &font = style.TextStyles[0];
-    font.FontName = look.Font.Name;
-    font.Charset = TFontCharset(look.Font.CharSet);
-    font.Color = look.Font.Color;
-    font.Size = look.Font.Size;
-    font.Style = TFontStyles::fromInt(look.Font.Style & 0xF);
-    fRV_Header->Properties().Color = look.Background;
-    style.ParaStyles[0].Alignment = look.Alignment;
-    UpdateHeader(fCurrentCard);
 }

@@ -48,7 +48,7 @@ public:
         QByteArray c;
         c.reserve(5000);
         c += "\r\n<card UID=\"" + Uid('c', n) + "\" created=\"" + time + "\" modified=\"" + time +
-             "\" title=\"Card " + QByteArray::number(n) + " " + Sentence(2).chopped(1) + "\"";
+             "\" title=\"Card number " + QByteArray::number(n) + " " + Sentence(2).chopped(1) + "\"";
         if (n % 3 == 0)
             c += " phone=\"+41 44 " + QByteArray::number(1000000 + n) + "\"";
         if (n % 7 == 0)

@@ -18,7 +18,8 @@
 // FILE (default in the temporary folder), then in one run times `xmllint --noout` on it, loads it
 // (parse and bind cards and groups), saves it again and reports the peak resident memory. Then the
 // zip container: the same cards saved and opened as a compressed card file and as an encrypted one,
-// each beside `unzip -p` (Info-ZIP) extracting the same archive to nowhere.
+// beside `zip -6` packing the same XML and `unzip -p` (Info-ZIP) extracting each archive to nowhere.
+// Every figure is printed with the reference tool's figure of the same run and the ratio.
 namespace {
 
 double Seconds(const QElapsedTimer &t)
@@ -86,25 +87,43 @@ int main(int argc, char **argv)
     }();
 
     const double peakRatio = peakKiB * 1024.0 / static_cast<double>(fileSize);
+    const double afterLoadRatio = afterLoadKiB * 1024.0 / static_cast<double>(fileSize);
+    const auto met = [](bool ok) { return ok ? "met" : "MISSED"; };
     std::printf("loaded          %d cards, %d groups\n", file.Cards->CardsCount(), file.Groups->Count());
-    std::printf("xmllint --noout %.3f s%s\n", lintSeconds, lintRan ? "" : " (did not run)");
-    std::printf("load            %.3f s   target <= xmllint: %s\n", loadSeconds,
-                loadSeconds <= lintSeconds ? "met" : "MISSED");
-    std::printf("save            %.3f s   target <= load: %s\n", saveSeconds,
-                saveSeconds <= loadSeconds ? "met" : "MISSED");
-    std::printf("peak RSS        %.1f MB after load, %.1f MB overall = %.2f x file size   target < 4x: %s\n",
-                afterLoadKiB / 1024.0, peakKiB / 1024.0, peakRatio, peakRatio < 4.0 ? "met" : "MISSED");
+    std::printf("load            %.3f s   xmllint --noout %.3f s%s   ratio %.2f   target <= 0.5: %s\n",
+                loadSeconds, lintSeconds, lintRan ? "" : " (did not run)", loadSeconds / lintSeconds,
+                met(loadSeconds <= 0.5 * lintSeconds));
+    std::printf("save            %.3f s   ratio to load %.2f\n", saveSeconds, saveSeconds / loadSeconds);
+    std::printf("peak RSS        %.1f MB after load = %.2f x the XML   target <= 2: %s\n",
+                afterLoadKiB / 1024.0, afterLoadRatio, met(afterLoadRatio <= 2.0));
+    std::printf("peak RSS        %.1f MB after the save = %.2f x the XML\n", peakKiB / 1024.0, peakRatio);
     std::printf("saved file      %s the loaded file\n", identical ? "identical to" : "DIFFERS from");
     QFile::remove(savedPath);
 
-    // The zip container, plain and encrypted, beside Info-ZIP reading the same archive.
+    // The zip container, plain and encrypted, beside Info-ZIP packing the same XML with `zip -6` and reading
+    // our archive with `unzip -p`.
+    double zipRefSeconds = 0;
+    {
+        const QString refZip = path + QStringLiteral(".ref.zip");
+        QFile::remove(refZip);
+        QProcess zipRef;
+        timer.restart();
+        zipRef.start(QStringLiteral("zip"),
+                     {QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), refZip, path});
+        const bool zipRan = zipRef.waitForFinished(-1) && zipRef.exitCode() == 0;
+        zipRefSeconds = Seconds(timer);
+        std::printf("\nzip -6 of the XML %.3f s%s, %.1f MB\n", zipRefSeconds, zipRan ? "" : " (zip failed)",
+                    QFileInfo(refZip).size() / 1e6);
+        QFile::remove(refZip);
+    }
     struct Variant
     {
         const char *Name;
         QString Password;
     };
     const Variant variants[] = {{"compressed", QString()}, {"encrypted", QStringLiteral("bench-pass")}};
-    std::printf("\n%-11s %10s %9s %9s %11s\n", "container", "size MB", "save s", "open s", "unzip -p s");
+    std::printf("%-11s %8s %8s %10s %8s %11s %s\n", "container", "size MB", "save s", "/zip -6", "open s",
+                "unzip -p s", "save target < 1.5 s");
     for (const Variant &v : variants) {
         const QString zipPath = path + QStringLiteral(".%1.qor").arg(QString::fromLatin1(v.Name));
         TZipMaster zip;
@@ -139,8 +158,9 @@ int main(int argc, char **argv)
         const bool unzipRan =
             unzip.waitForFinished(-1) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
         const double unzipSeconds = Seconds(timer);
-        std::printf("%-11s %10.1f %9.3f %9.3f %11.3f%s\n", v.Name, QFileInfo(zipPath).size() / 1e6, zipSave,
-                    zipOpen, unzipSeconds, unzipRan ? "" : " (unzip failed)");
+        std::printf("%-11s %8.1f %8.3f %10.2f %8.3f %11.3f%s %s\n", v.Name, QFileInfo(zipPath).size() / 1e6,
+                    zipSave, zipSave / zipRefSeconds, zipOpen, unzipSeconds,
+                    unzipRan ? "" : " (unzip FAILED)", met(zipSave < 1.5));
         QFile::remove(zipPath);
     }
     return 0;

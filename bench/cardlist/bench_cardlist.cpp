@@ -1,35 +1,53 @@
+#include "app/dialogs/DialogHook.h"
+#include "app/dialogs/TFindReplaceDialog.h"
+#include "app/main/AdvancedSearch.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrd.h"
+#include "platform/system/PromptHook.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-// bench_cardlist [CARDS] [RUNS]: fills the open card file with CARDS cards (default 20,000) in ten groups,
-// then times the card list on the offscreen platform: UpdateList with and without a filter text, on the
-// tab of all cards and on a group's tab, in each sort order; a full scroll through the list page by page,
-// drawing every page; Select All. Each figure is the median of RUNS runs (default 9).
+// bench_cardlist [CARDS] [RUNS]: writes a synthetic card file of CARDS cards (default 20,000), opens it
+// in the main window on the offscreen platform and times the card list there:
+// - typing "Card number 1999" into the filter box key by key, each key until the list is rebuilt and
+//   drawn, beside the same titles in Qt's own QSortFilterProxyModel and QListView typed the same way;
+// - UpdateList with and without a filter text, on the tab of all cards and on a group's tab, in each
+//   sort order; a full scroll through the list page by page; Select All;
+// - Find of a text that is in no card, beside `grep -c -F -i` of the same text in the card file;
+// - the advanced search for it, beside reading and searching every card body.
+// Each figure is the median of RUNS runs (default 9) unless it says otherwise.
 namespace {
 
-const char *const kWords[] = {"apple",   "banana",  "cherry",   "delta",  "echo",   "fox",
-                              "garden",  "harbour", "island",   "jungle", "kettle", "lantern",
-                              "meeting", "north",   "orange",   "phone",  "quartz", "river",
-                              "summer",  "table",   "umbrella", "violet", "winter", "yellow"};
+constexpr const char *kTyped = "Card number 1999";
 
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double Ms(const QElapsedTimer &t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 template <typename F> double TimeMs(int runs, F &&work)
@@ -39,35 +57,49 @@ template <typename F> double TimeMs(int runs, F &&work)
         QElapsedTimer t;
         t.start();
         work();
-        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        times.push_back(Ms(t));
     }
     return Median(times);
 }
 
-void FillCardFile(int count)
+struct tTyping
 {
-    QRandomGenerator random(7);
-    const int words = static_cast<int>(std::size(kWords));
-    std::vector<tCardGroup *> groups;
-    for (int g = 0; g < 10; ++g)
-        groups.push_back(CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Group %1").arg(g)));
-    for (int i = 0; i < count; ++i) {
-        QString title = QString::fromLatin1(kWords[random.bounded(words)]);
-        title[0] = title[0].toUpper();
-        title += QLatin1Char(' ') + QString::fromLatin1(kWords[random.bounded(words)]) + QLatin1Char(' ') +
-                 QString::number(i);
-        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
-        const QString day = QStringLiteral("20%1.%2.%3 10:%4:00:000")
-                                .arg(10 + random.bounded(15))
-                                .arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'))
-                                .arg(1 + random.bounded(28), 2, 10, QLatin1Char('0'))
-                                .arg(random.bounded(60), 2, 10, QLatin1Char('0'));
-        card->SetCreatedAt(day);
-        card->SetModifiedAt(day);
-        card->SetIconID(random.bounded(14) - 1);
-        if (random.bounded(3) == 0)
-            groups[static_cast<std::size_t>(random.bounded(10))]->AddCard(card);
+    double MedianMs = 0;
+    double WorstMs = 0;
+    int RowsAtEnd = 0;
+};
+
+// Types kTyped into edit one key at a time, each key followed by everything it sets off (the rebuild
+// waiting in the event loop included) and the drawing of the list; then empties the box again.
+tTyping TypeKeys(QLineEdit *edit, QAbstractItemView *view, int runs)
+{
+    std::vector<double> keys;
+    tTyping result;
+    const QString typed = QString::fromLatin1(kTyped);
+    for (int run = 0; run < runs; ++run) {
+        edit->clear();
+        QCoreApplication::processEvents();
+        for (const QChar c : typed) {
+            QElapsedTimer t;
+            t.start();
+            edit->insert(QString(c));
+            QCoreApplication::processEvents();
+            view->viewport()->repaint();
+            keys.push_back(Ms(t));
+        }
+        result.RowsAtEnd = view->model()->rowCount();
     }
+    edit->clear();
+    QCoreApplication::processEvents();
+    result.MedianMs = Median(keys);
+    result.WorstMs = *std::max_element(keys.begin(), keys.end());
+    return result;
+}
+
+void PrintRatio(const char *what, double ours, double reference, const char *referenceName)
+{
+    std::printf("%-40s %9.2f ms   %s %9.2f ms   ratio %.2f\n", what, ours, referenceName, reference,
+                reference > 0 ? ours / reference : 0.0);
 }
 
 } // namespace
@@ -83,14 +115,67 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;
     const int runs = args.size() > 2 ? qMax(1, args[2].toInt()) : 9;
+    SetDialogsUnattended(true);
+    PromptHook::SetScripted(true);
 
-    FillCardFile(cardCount);
+    const QString path = home.filePath(QStringLiteral("bench_cardlist.qorx"));
+    if (!WriteSyntheticCardFile(path, cardCount)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+
     Tf_Main window;
     window.resize(900, 700);
     window.show();
+    // The first show starts the window's own file; the benchmark's file is opened after it.
     QCoreApplication::processEvents();
-    std::printf("cards                         %d\n", cardCount);
+    QElapsedTimer openTimer;
+    openTimer.start();
+    window.OpenFile(path);
+    QCoreApplication::processEvents();
+    const double openMs = Ms(openTimer);
+    window.SetSelectedTab(QStringLiteral("all"), nullptr);
+    window.UpdateList();
+    if (CurrentCardFile->Cards->Count() != cardCount || VisibleCards->Count() != cardCount) {
+        std::fprintf(stderr, "the list holds %d of %d cards\n", VisibleCards->Count(), cardCount);
+        return 1;
+    }
+    std::printf("cards                         %d (all listed)\n", cardCount);
     std::printf("runs (median)                 %d\n", runs);
+    std::printf("open in the window            %.0f ms\n\n", openMs);
+
+    // Typing into the filter box, beside Qt's own filtering list over the same titles.
+    QStringList titles;
+    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+        titles.append(e.Card->Title());
+    QStringListModel referenceSource(titles);
+    QSortFilterProxyModel referenceFilter;
+    referenceFilter.setSourceModel(&referenceSource);
+    referenceFilter.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    referenceFilter.setSortCaseSensitivity(Qt::CaseInsensitive);
+    referenceFilter.setSortLocaleAware(true);
+    referenceFilter.sort(0);
+    QWidget referenceWindow;
+    referenceWindow.resize(300, 700);
+    auto *referenceEdit = new QLineEdit(&referenceWindow);
+    auto *referenceView = new QListView(&referenceWindow);
+    referenceView->setGeometry(0, 30, 300, 670);
+    referenceView->setUniformItemSizes(true);
+    referenceView->setModel(&referenceFilter);
+    QObject::connect(referenceEdit, &QLineEdit::textChanged, &referenceFilter,
+                     &QSortFilterProxyModel::setFilterFixedString);
+    referenceWindow.show();
+    QCoreApplication::processEvents();
+
+    const tTyping ours = TypeKeys(window.e_Filter(), window.LV(), runs);
+    const tTyping reference = TypeKeys(referenceEdit, referenceView, runs);
+    std::printf("typing \"%s\", a key until the list is drawn (%d keys x %d runs):\n", kTyped,
+                static_cast<int>(qstrlen(kTyped)), runs);
+    PrintRatio("  median key", ours.MedianMs, reference.MedianMs, "QSortFilterProxyModel");
+    PrintRatio("  worst key", ours.WorstMs, reference.WorstMs, "QSortFilterProxyModel");
+    std::printf("  rows after the last key: %d (reference %d); target <= %s ms a key\n\n", ours.RowsAtEnd,
+                reference.RowsAtEnd, cardCount > 50000 ? "50" : "16");
+    referenceWindow.hide();
 
     const char *const sortActions[] = {"ac_SortbyTitle", "ac_SortByCreated", "ac_SortByModified",
                                        "ac_SortByIcons"};
@@ -102,8 +187,8 @@ int main(int argc, char **argv)
     };
     const Case cases[] = {
         {"all, no filter", "", false},
+        {"all, filter \"card\"", "card", false},
         {"all, filter \"an\"", "an", false},
-        {"all, filter \"summer\" (words)", "summer", false},
         {"group, filter \"an\"", "an", true},
     };
     for (const Case &c : cases) {
@@ -112,6 +197,7 @@ int main(int argc, char **argv)
         window.SetFilterText(QString::fromLatin1(c.Filter));
         for (int order = 0; order < 4; ++order) {
             window.Action(QString::fromLatin1(sortActions[order]))->trigger();
+            window.UpdateList();
             window.GoToFirstCard();
             const double ms = TimeMs(runs, [&] { window.UpdateList(); });
             // The same with the view's layout of the new rows and the drawing of the visible ones.
@@ -120,7 +206,7 @@ int main(int argc, char **argv)
                 window.LV()->doItemsLayout();
                 window.LV()->viewport()->repaint();
             });
-            std::printf("UpdateList %-28s sort %d: %7.2f ms, drawn %7.2f ms  (%d rows)\n", c.Name, order, ms,
+            std::printf("UpdateList %-24s sort %d: %7.2f ms, drawn %7.2f ms  (%d rows)\n", c.Name, order, ms,
                         shownMs, VisibleCards->Count());
         }
     }
@@ -132,18 +218,9 @@ int main(int argc, char **argv)
     window.GoToFirstCard();
 
     tCardListView *lv = window.LV();
-    for (const bool columns : {true, false}) {
-        lv->SetColumnLayout(columns);
-        const double layoutMs = TimeMs(runs, [&] {
-            window.UpdateList();
-            lv->doItemsLayout();
-            lv->viewport()->repaint();
-        });
-        std::printf("UpdateList, %s layout, drawn: %8.2f ms\n", columns ? "column" : "report", layoutMs);
-    }
     QScrollBar *bar = lv->verticalScrollBar();
     int pages = 0;
-    const double scrollMs = TimeMs(runs, [&] {
+    const double scrollMs = TimeMs(qMin(runs, 3), [&] {
         pages = 0;
         bar->setValue(0);
         for (;;) {
@@ -164,11 +241,54 @@ int main(int argc, char **argv)
         window.UpdateCardActions();
     });
     std::printf("Select All and status:         %8.2f ms\n", selectAllMs);
+    window.GoToFirstCard();
 
-    const double sortKeepMs = TimeMs(runs, [&] {
-        window.Action(QStringLiteral("ac_SortByCreated"))->trigger();
-        window.Action(QStringLiteral("ac_SortbyTitle"))->trigger();
-    });
-    std::printf("two sorts keeping a selection of all rows: %8.2f ms\n", sortKeepMs);
+    // Find of a text in no card: the whole walk, beside grep reading the file for it.
+    const QString missing = QStringLiteral("zebra quokka");
+    window.Action(QStringLiteral("ac_Edit_Find"))->trigger();
+    window.dlg_Find()->SetFindText(missing);
+    QElapsedTimer findTimer;
+    findTimer.start();
+    window.dlg_Find()->FindNextButton()->click();
+    const double findMs = Ms(findTimer);
+    window.dlg_Find()->close();
+    QProcess grep;
+    QElapsedTimer grepTimer;
+    grepTimer.start();
+    grep.start(QStringLiteral("grep"),
+               {QStringLiteral("-c"), QStringLiteral("-F"), QStringLiteral("-i"), missing, path});
+    grep.waitForFinished(-1);
+    const double grepMs = Ms(grepTimer);
+    std::printf("\n");
+    PrintRatio("Find of a text in no card", findMs, grepMs, "grep -c -F -i");
+    std::printf("  target < 1000 ms; grep counted %s line(s)\n",
+                grep.readAllStandardOutput().trimmed().constData());
+
+    // The advanced search for two terms in no card, on the whole file; beside it, reading every body and
+    // searching it, as a search that loads each card's text must.
+    tAdvancedSearchSettings settings;
+    settings.SearchFor = missing;
+    tCardGroup results(nullptr, QStringLiteral("results"));
+    std::vector<TCard *> cards;
+    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+        cards.push_back(e.Card);
+    QElapsedTimer advancedTimer;
+    advancedTimer.start();
+    tAdvancedSearch(settings).Run(cards, results, [] { return std::vector<TCard *>(); });
+    const double advancedMs = Ms(advancedTimer);
+    const int bodies = qMin(static_cast<int>(cards.size()), 2000);
+    QElapsedTimer bodyTimer;
+    bodyTimer.start();
+    int found = 0;
+    const tAdvancedSearch byBody(settings);
+    for (int i = 0; i < bodies; ++i) {
+        const QString body = tAdvancedSearch::CardBodyText(cards[static_cast<std::size_t>(i)]);
+        found += byBody.SearchInCardText(body, QStringLiteral("zebra")) ||
+                 byBody.SearchInCardText(body, QStringLiteral("quokka"));
+    }
+    const double bodyMs = Ms(bodyTimer) * static_cast<double>(cards.size()) / bodies;
+    PrintRatio("Advanced search, two terms in no card", advancedMs, bodyMs, "every body read");
+    std::printf("  (every body read: %d bodies timed, scaled to %d cards; %d found)\n", bodies,
+                static_cast<int>(cards.size()), found);
     return 0;
 }

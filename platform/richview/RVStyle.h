@@ -6,6 +6,7 @@
 #include "platform/richview/RVTypes.h"
 
 class TCustomRVData;
+class tIniFile;
 
 // The three index maps a merge makes (entry i: the index in this sheet of the style the other
 // sheet calls i).
@@ -57,6 +58,15 @@ public:
     // style references of the sheet. All documents that use this sheet must be passed.
     void DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listStyles,
                             const std::vector<TCustomRVData *> &documents);
+
+    // The sheet in one INI section: every text, paragraph and list style with every property, and
+    // the sheet's own values. The section is emptied first, so a smaller sheet leaves no keys of a
+    // larger one behind; LoadINI of what SaveToINI wrote gives an equal sheet.
+    void SaveToINI(tIniFile &ini, const QString &section) const;
+    // Replaces the sheet from Section. A missing section, a sheet without a text or a paragraph
+    // style, a style reference or a value outside its range leave this sheet unchanged and return
+    // false with the reason in *error.
+    bool LoadINI(const tIniFile &ini, const QString &section, QString *error = nullptr);
 
     bool operator==(const TRVStyle &) const = default;
 };

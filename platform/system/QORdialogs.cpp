@@ -59,6 +59,17 @@ int RunBox(PromptHook::Kind kind, QMessageBox::Icon icon, const QString &caption
 
 } // namespace
 
+bool AskRetry(const QString &msg)
+{
+    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::Error, MessageCaptionError(), msg}))
+        return answer->accepted && answer->button == QMessageBox::Retry;
+    QMessageBox box(QMessageBox::Critical, MessageCaptionError(), msg,
+                    QMessageBox::Cancel | QMessageBox::Retry);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Retry;
+}
+
 int ShowInformation(const QString &msg)
 {
     return RunBox(PromptHook::Kind::Information, QMessageBox::Information, MessageCaptionInformation(), msg,

@@ -18,6 +18,9 @@ int ShowError(const QString &msg);
 bool ConfirmWarning(const QString &msg);
 bool ConfirmInformation(const QString &msg);
 bool AskConfirmation(const QString &msg);
+// The error box of an operation that may be tried again: Cancel and Retry; true for Retry. The text is
+// shown as given.
+bool AskRetry(const QString &msg);
 
 // A plain box: the text, OK, and the application's name as caption, without an icon.
 void ShowPlainMessage(const QString &msg);

@@ -35,7 +35,9 @@ public:
 namespace {
 
 constexpr qint64 kChunkSize = 256 * 1024;
-constexpr zip_uint32_t kDeflateLevel = 6;
+// Chosen by measurement on a 72 MB card file: level 4 takes 0.71 s of processor time where zlib's
+// default 6 takes 1.61 s, for an archive of 10.7 MB instead of 8.8 MB (level 1: 0.54 s, 12.4 MB).
+constexpr zip_uint32_t kDeflateLevel = 4;
 // What is reserved up front for an entry read into memory: the directory's size may be a lie,
 // so more than this grows only as the bytes really arrive.
 constexpr qint64 kMaxReserve = qint64(64) << 20;
@@ -812,8 +814,8 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
                          .arg(Quoted(entryName), Quoted(name), LibzipText(zip_get_error(archive.get()))));
             return false;
         }
-        // libzip's own default is level 9, several times slower than zlib's default for a
-        // few percent; card files are saved often (autosave), so we take zlib's default.
+        // libzip's own default is level 9, several times slower for a few percent; card files are
+        // saved often (autosave), so we take a fast level (see kDeflateLevel).
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                      kDeflateLevel) != 0) {
             SetError(TZipError::WriteFailed,

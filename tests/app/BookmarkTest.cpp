@@ -207,8 +207,9 @@ TEST_F(BookmarkTest, BookmarksFollowRowsAfterTheListChanged)
     ShowTab(QStringLiteral("Low")); // tab 3: Card 7 and 8 are in no group any more
     Trigger(QStringLiteral("ac_Bookmarks_Set_2"));
     ShowTab(QStringLiteral("all"));
+    // As when a file is opened: the tabs let go of the groups before the file's groups change.
+    window->DeleteGroupsTabs();
     CurrentCardFile->DeleteGroup(CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Low")));
-    window->DeleteGroupsTabs(); // the tabs follow the file, as after opening it
     window->AddGroupsFromCardfile();
     window->GotoCardInd(1);
     Trigger(QStringLiteral("ac_Bookmarks_GoTo_2"));

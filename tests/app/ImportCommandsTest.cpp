@@ -258,7 +258,9 @@ TEST_F(ImportCommandsTest, ExtensionsAndFiltersChooseTheReader)
     EXPECT_EQ(import->text(), QStringLiteral("&Import..."));
     EXPECT_TRUE(window->Menu(QStringLiteral("mi_File"))->actions().contains(import));
 
-    // Read-only mode keeps the file as it is: the command is off.
+    // Read-only mode keeps the file as it is: the command is off. An earlier test of the same run may have
+    // turned the warning off for good.
+    Options().DontShowAgain_Lock = false;
     SetNextDialogAnswer([](QDialog &d) { d.reject(); }); // "Cards will be locked"
     window->Action(QStringLiteral("ac_File_Lock"))->trigger();
     EXPECT_FALSE(import->isEnabled());

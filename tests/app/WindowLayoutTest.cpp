@@ -280,7 +280,10 @@ TEST_F(WindowLayoutTest, TheShippedFactorySettingsAreTheBuiltInDefaults)
     ASSERT_TRUE(shipped.Load(factory, nullptr));
     ASSERT_TRUE(built.Load(defaults, nullptr));
     int compared = 0;
+    const QStringList optionSections = built.Sections();
     for (const QString &section : shipped.Sections()) {
+        if (!optionSections.contains(section))
+            continue; // the style sheets, compared by the style tests
         for (const QString &key : shipped.Keys(section)) {
             if (key == QLatin1String("e_DefaultLocation__Text"))
                 continue; // empty: the default folder of whoever reads it

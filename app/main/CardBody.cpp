@@ -1,0 +1,90 @@
+#include "app/main/CardBody.h"
+
+#include "app/oCustomStyles.h"
+#include "docxml/RVXMLMisc.h"
+#include "docxml/RichViewXML.h"
+#include "model/RVXMLBase.h"
+#include "model/oCrdCard.h"
+
+// The per-document values every card starts from; the loaded card may replace background and margins.
+TRVDocument NewEditorDocument()
+{
+    TRVDocument doc(true, NewCardStyle());
+    TRVDocumentProperties &p = doc.Properties;
+    p.Options = TRVOptions(rvoAllowSelection | rvoClientTextWidth | rvoShowPageBreaks | rvoTagsArePChars |
+                           rvoAutoCopyText | rvoAutoCopyUnicodeText | rvoAutoCopyRTF | rvoAutoCopyImage |
+                           rvoDblClickSelectsWord | rvoRClickDeselects | rvoFormatInvalidate);
+    return doc;
+}
+
+// The document XML component as the card editor uses it.
+void PrepareCardXML(TRichViewXML &xml, TRVDocument *doc)
+{
+    xml.SetRichView(doc);
+    xml.SetRootElement(QStringLiteral("qorcardfile"));
+    xml.SetEncoding(QStringLiteral("UTF-8"));
+    xml.SetLoadBackground(true);
+    xml.SetSaveBackground(true);
+    xml.SetLoadPrint(false);
+    xml.SetSavePrint(false);
+    xml.SetInsLoadBackground(false);
+    xml.SetInsLoadPrint(false);
+    xml.SetSaveStyles(true);
+    xml.SetSaveStyleNames(true);
+    xml.SetUseStyleNames(false);
+    xml.SetStyleLoadingMode(slmReplace);
+    xml.SetInsStyleLoadingMode(slmMerge);
+    xml.SetSaveImgToFiles(false);
+    xml.SetLoadTagMode(true);
+    xml.SetDefaultStyleNo(0);
+    xml.SetDefaultParaNo(0);
+    xml.SetDefaultBreakColor(clNone);
+    xml.SetDefaultBreakWidth(1);
+    xml.SetDefaultVAlign(rvvaBaseline);
+}
+
+bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error)
+{
+    doc = NewEditorDocument();
+    doc.Properties.Color = clNone;
+    TXMLTag *element = card.XMLtag();
+    if (!element)
+        return true;
+    TRichViewXML xml;
+    PrepareCardXML(xml, &doc);
+    try {
+        xml.LoadFromXML(element);
+        return true;
+    } catch (const ERichViewXMLError &e) {
+        if (error)
+            *error = e.Message();
+    } catch (const ERichViewError &e) {
+        if (error)
+            *error = e.Message();
+    }
+    return false;
+}
+
+bool StoreCardBody(TCard &card, const TRVDocument &doc, QString *error)
+{
+    TXMLTag *element = card.XMLtag();
+    if (!element)
+        return false;
+    TRVDocument copy = doc;
+    TXMLTree scratch(QStringLiteral("UTF-8"));
+    TXMLTag *body = scratch.Items.AddTag("card", &scratch, &scratch);
+    TRichViewXML xml;
+    PrepareCardXML(xml, &copy);
+    try {
+        xml.SaveToXML(body);
+    } catch (const ERichViewXMLError &e) {
+        if (error)
+            *error = e.Message();
+        return false;
+    }
+    element->Items.Clear();
+    while (!body->Items.IsEmpty())
+        element->Items.AddTagObject(body->Items.Extract(0), element);
+    card.CleanUp();
+    return true;
+}

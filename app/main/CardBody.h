@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/richview/RVDocument.h"
+
+#include <QString>
+
+class TCard;
+class TRichViewXML;
+
+// A card body as the card editor holds it, reachable without the editor: commands that work across
+// many cards load each body into a document of its own, change it and store it back.
+
+// The per-document values every card starts from; the loaded card may replace background and margins.
+TRVDocument NewEditorDocument();
+// The document XML component as the card editor uses it.
+void PrepareCardXML(TRichViewXML &xml, TRVDocument *doc);
+
+// Reads the card's body into Doc (a card without a background keeps clNone). False with *error when
+// the body cannot be read; Doc is then not to be stored back.
+bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error = nullptr);
+// Writes Doc as the card's body; the element changes only when the whole body was written.
+bool StoreCardBody(TCard &card, const TRVDocument &doc, QString *error = nullptr);

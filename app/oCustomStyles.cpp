@@ -1,0 +1,133 @@
+#include "app/oCustomStyles.h"
+
+namespace {
+
+TFontInfo NamedFont(const QString &name, const QString &fontName)
+{
+    TFontInfo f;
+    f.StyleName = name;
+    f.FontName = fontName;
+    f.Unicode = true;
+    return f;
+}
+
+TParaInfo NamedPara(const QString &name)
+{
+    TParaInfo p;
+    p.StyleName = name;
+    return p;
+}
+
+} // namespace
+
+TRVStyle LayoutCustomStyles()
+{
+    TRVStyle s;
+    s.TextStyles.Clear();
+    s.ParaStyles.Clear();
+    s.ListStyles.Clear();
+
+    s.TextStyles.Add(NamedFont(QStringLiteral("Default text"), QStringLiteral("Verdana")));
+    s.ParaStyles.Add(NamedPara(QStringLiteral("Normal text")));
+
+    TFontInfo heading = NamedFont(QStringLiteral("Heading"), QStringLiteral("Arial"));
+    heading.Size = 14;
+    heading.Style = TFontStyles(fsBold);
+    heading.Color = clBlue;
+    s.TextStyles.Add(heading);
+    TParaInfo headingPara = NamedPara(QStringLiteral("Heading"));
+    headingPara.Alignment = rvaCenter;
+    s.ParaStyles.Add(headingPara);
+
+    TFontInfo sub = NamedFont(QStringLiteral("Subheading"), QStringLiteral("Arial"));
+    sub.Style = TFontStyles(fsBold);
+    sub.Color = clNavy;
+    s.TextStyles.Add(sub);
+    TParaInfo subPara = s.ParaStyles[0];
+    subPara.StyleName = QStringLiteral("Subheading");
+    s.ParaStyles.Add(subPara);
+
+    TFontInfo keywords = NamedFont(QStringLiteral("Keywords"), QStringLiteral("Verdana"));
+    keywords.Style = TFontStyles(fsItalic);
+    keywords.Color = clMaroon;
+    s.TextStyles.Add(keywords);
+    TParaInfo keywordsPara = s.ParaStyles[0];
+    keywordsPara.StyleName = QStringLiteral("Keywords");
+    s.ParaStyles.Add(keywordsPara);
+
+    TFontInfo jump = NamedFont(QStringLiteral("Jump"), QStringLiteral("Verdana"));
+    jump.Style = TFontStyles(fsUnderline);
+    jump.Color = clGreen;
+    jump.Jump = true;
+    s.TextStyles.Add(jump);
+    TParaInfo jumpPara = s.ParaStyles[0];
+    jumpPara.StyleName = QStringLiteral("Jump");
+    s.ParaStyles.Add(jumpPara);
+    return s;
+}
+
+TRVStyle &RVCustomStyles()
+{
+    static TRVStyle sheet = LayoutCustomStyles();
+    return sheet;
+}
+
+TFontInfo GetDefaultTextStyle()
+{
+    TRVStyle &sheet = RVCustomStyles();
+    // A loaded sheet always has a pair 0; the guard only keeps a broken state from crashing.
+    if (sheet.TextStyles.Count() == 0)
+        sheet.TextStyles.Add(LayoutCustomStyles().TextStyles[0]);
+    TFontInfo &f = sheet.TextStyles[0];
+    f.Unicode = true;
+    f.Standard = true;
+    return f;
+}
+
+TParaInfo GetDefaultParaStyle()
+{
+    TRVStyle &sheet = RVCustomStyles();
+    if (sheet.ParaStyles.Count() == 0)
+        sheet.ParaStyles.Add(LayoutCustomStyles().ParaStyles[0]);
+    return sheet.ParaStyles[0];
+}
+
+void ClearStyles(TRVStyle &sheet)
+{
+    sheet.TextStyles.Clear();
+    sheet.TextStyles.Add(GetDefaultTextStyle());
+    sheet.ParaStyles.Clear();
+    sheet.ParaStyles.Add(GetDefaultParaStyle());
+    sheet.ListStyles.Clear();
+}
+
+std::shared_ptr<TRVStyle> NewCardStyle()
+{
+    auto sheet = std::make_shared<TRVStyle>();
+    ClearStyles(*sheet);
+    return sheet;
+}
+
+TRVStyle LayoutHeaderStyle()
+{
+    TRVStyle s;
+    TFontInfo &font = s.TextStyles[0];
+    font.StyleName = QStringLiteral("Card Header");
+    font.FontName = QStringLiteral("Arial");
+    font.Size = 12;
+    font.Style = TFontStyles(fsBold);
+    font.Color = clMaroon;
+    font.Unicode = true;
+    TParaInfo &para = s.ParaStyles[0];
+    para.StyleName = QStringLiteral("Card Header");
+    para.Alignment = rvaCenter;
+    para.SpaceBefore = 6;
+    para.SpaceAfter = 7;
+    para.Border.Style = rvbDouble;
+    para.Border.Color = rvcolor::FromHex(0x00003399);
+    para.Border.VisibleBorders = TRVBooleanRect{false, true, false, true};
+    para.Border.BorderOffsets = TRVRect{0, 4, 0, 4};
+    para.Background.BorderOffsets = TRVRect{0, 4, 0, 4};
+    para.Options = TRVParaOptions(rvpaoKeepLinesTogether | rvpaoKeepWithNext);
+    return s;
+}

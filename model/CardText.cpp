@@ -1,0 +1,79 @@
+#include "model/CardText.h"
+
+#include "model/RVXMLBase.h"
+#include "model/oCrdCard.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+void AppendValues(const TXMLTag &tag, QString &out)
+{
+    for (const auto &child : tag.Items.List()) {
+        if (!child->Value.isEmpty())
+            out += child->GetValueString();
+        AppendValues(*child, out);
+    }
+}
+
+// The editor's search sees a non-breaking space as a blank.
+QString Blanked(QString text)
+{
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
+
+bool CanRuleOut(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c == QLatin1Char('?') || c == QChar::ObjectReplacementCharacter ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.isSurrogate())
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+// Elements whose plain text is only the text of the elements in them: nothing is written out for them
+// that their values do not hold.
+bool OnlyStoredText(const TXMLTag &tag)
+{
+    static const QByteArrayView kPlain[] = {"utext", "text",     "table",     "row",       "cell",
+                                            "image", "hotimage", "hotspot",   "control",   "bullet",
+                                            "check", "default",  "linebreak", "pagebreak", "tab"};
+    for (const auto &child : tag.Items.List()) {
+        const QByteArrayView name(child->Name);
+        if (std::none_of(std::begin(kPlain), std::end(kPlain),
+                         [&](QByteArrayView plain) { return name.compare(plain, Qt::CaseInsensitive) == 0; }))
+            return false;
+        if (!OnlyStoredText(*child))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString CardStoredText(const TCard &card)
+{
+    QString text;
+    if (const TXMLTag *tag = card.XMLtag())
+        AppendValues(*tag, text);
+    return text;
+}
+
+bool CardMayContainText(const TCard &card, const QString &text)
+{
+    if (!CanRuleOut(text))
+        return true;
+    return Blanked(CardStoredText(card)).contains(Blanked(text), Qt::CaseInsensitive);
+}
+
+bool CardPlainTextMayContain(const TCard &card, const QString &text)
+{
+    if (!CanRuleOut(text) || text.contains(QLatin1Char('-')))
+        return true;
+    if (const TXMLTag *document = card.GetDocumentTag(); document && !OnlyStoredText(*document))
+        return true;
+    return CardMayContainText(card, text);
+}

@@ -1,0 +1,389 @@
+// The "Styles and Formatting" page driven the way a user drives it: list clicks, the choices, the actions.
+
+#include "app/main/StyleCommands.h"
+
+#include "app/dialogs/DialogHook.h"
+#include "app/main/CardBody.h"
+#include "app/main/Tf_Main.h"
+#include "app/oCustomStyles.h"
+#include "app/oOptions.h"
+#include "app/oOptionsPaths.h"
+#include "app/uStylesProperties.h"
+#include "model/oCrd.h"
+#include "platform/ini/IniFile.h"
+#include "platform/richedit/TRichViewEdit.h"
+#include "platform/richview/RVItem.h"
+#include "platform/system/PromptHook.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StyleCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearDialogAnswers();
+        SetDialogsUnattended(true);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        window = std::make_unique<Tf_Main>();
+        Options().ac_File_Lock__checked = false;
+        Options().CustomStyles.reset();
+        Options().SameTextProperties.reset();
+        Options().SameParaProperties.reset();
+        window->SetToForm(true);
+        window->show();
+        ResetCardFile();
+        styles = window->StyleCommands();
+        ASSERT_NE(styles, nullptr);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ResetCardFile();
+        RVCustomStyles() = LayoutCustomStyles();
+        SameTextProperties() = DefaultSameTextProperties();
+        SameParaProperties() = DefaultSameParaProperties();
+        Options().ac_File_Lock__checked = false;
+        SetSettingsPlaces({});
+        PromptHook::Reset();
+        ClearDialogAnswers();
+        SetDialogsUnattended(false);
+        QCoreApplication::processEvents();
+    }
+
+    static void ResetCardFile()
+    {
+        VisibleCards->Clear();
+        CurrentCardFile->Groups->ClearGroups();
+        CurrentCardFile->Cards->ClearCards();
+    }
+
+    // A card whose body is one paragraph of Text in a text style like Font.
+    static TCard *AddCard(const QString &title, const QString &text, const TFontInfo &font)
+    {
+        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
+        TRVDocument doc = NewEditorDocument();
+        doc.Style().TextStyles.Add(font);
+        TRVItemList items;
+        items.push_back(std::make_unique<TRVTextItemInfo>(1, text));
+        doc.ReplaceItems(std::move(items));
+        EXPECT_TRUE(StoreCardBody(*card, doc));
+        return card;
+    }
+
+    static TRVDocument Body(const TCard *card)
+    {
+        TRVDocument doc;
+        EXPECT_TRUE(LoadCardBody(*card, doc));
+        return doc;
+    }
+
+    static TFontInfo FirstTextStyle(const TCard *card)
+    {
+        const TRVDocument doc = Body(card);
+        return doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()];
+    }
+
+    void ShowList()
+    {
+        window->SetSelectedTab(QStringLiteral("all"), nullptr);
+        window->UpdateList();
+        window->SetModified(false);
+    }
+
+    void Trigger(const char *name)
+    {
+        QAction *action = window->Action(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+
+    bool Enabled(const char *name) const { return window->Action(QString::fromLatin1(name))->isEnabled(); }
+
+    static TFontInfo Font(const QString &name, const QString &fontName, int size = 10)
+    {
+        TFontInfo f;
+        f.StyleName = name;
+        f.FontName = fontName;
+        f.Size = size;
+        return f;
+    }
+
+    std::unique_ptr<Tf_Main> window;
+    tStyleCommands *styles = nullptr;
+};
+
+} // namespace
+
+TEST_F(StyleCommandsTest, PageListsTheNamedStylesAndEnablesByTheRules)
+{
+    QListWidget *list = styles->lb_CustomStyles();
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(0)->text(), "Default text");
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(styles->cb_StyleApplyObject()->itemText(2), "to all \"Default\"");
+    EXPECT_FALSE(Enabled("ac_Styles_ApplyOptions"));
+
+    TCard *card = AddCard("One", "Hello world", Font("Plain", "Arial"));
+    ShowList();
+    window->GotoCard(card);
+    TRichViewEdit *editor = window->CardEditor();
+
+    // Nothing selected in the card: Apply and Update wait, unless the choice is all "Default".
+    editor->SetCaretPosition(0);
+    styles->UpdateCustomStyleActions();
+    EXPECT_FALSE(Enabled("ac_Styles_Apply"));
+    EXPECT_FALSE(Enabled("ac_Styles_Change"));
+    EXPECT_FALSE(Enabled("ac_Styles_Delete")); // never for the first named style
+    styles->cb_StyleApplyObject()->setCurrentIndex(2);
+    EXPECT_TRUE(Enabled("ac_Styles_Apply"));
+    EXPECT_TRUE(Enabled("ac_Styles_ApplyOptions"));
+    styles->cb_StyleApplyObject()->setCurrentIndex(0);
+    editor->SetSelection(0, 5);
+    EXPECT_TRUE(Enabled("ac_Styles_Apply"));
+    EXPECT_TRUE(Enabled("ac_Styles_Change"));
+    list->setCurrentRow(1);
+    EXPECT_TRUE(Enabled("ac_Styles_Delete"));
+
+    // Read-only mode: nothing that writes into the file.
+    window->Action(QStringLiteral("ac_File_Lock"))->setChecked(true);
+    styles->UpdateCustomStyleActions();
+    EXPECT_FALSE(Enabled("ac_Styles_Apply"));
+    EXPECT_FALSE(Enabled("ac_Styles_Change"));
+    EXPECT_FALSE(Enabled("ac_Styles_ClearFormatting"));
+    window->Action(QStringLiteral("ac_File_Lock"))->setChecked(false);
+}
+
+// The named style arrives under its own name, even where the card has a style that looks the same.
+TEST_F(StyleCommandsTest, ApplyToSelectionBringsTheNamedStyle)
+{
+    TFontInfo lookalike = RVCustomStyles().TextStyles[1];
+    lookalike.StyleName = "Lookalike";
+    TCard *card = AddCard("One", "Hello world", lookalike);
+    ShowList();
+    window->GotoCard(card);
+    TRichViewEdit *editor = window->CardEditor();
+    editor->SetSelection(6, 11);
+    styles->lb_CustomStyles()->setCurrentRow(1);
+    styles->cb_StyleApplyObject()->setCurrentIndex(0);
+    Trigger("ac_Styles_Apply");
+    EXPECT_TRUE(PromptHook::Shown().isEmpty()); // the selection needs no question
+
+    editor->SetCaretPosition(8);
+    EXPECT_EQ(editor->Style().TextStyles[editor->CurTextStyleNo()].StyleName, "Heading");
+    EXPECT_EQ(editor->Style().ParaStyles[editor->CurParaStyleNo()].StyleName, "Heading");
+    EXPECT_EQ(editor->Style().ParaStyles[editor->CurParaStyleNo()].Alignment, rvaCenter);
+    editor->SetCaretPosition(2);
+    EXPECT_EQ(editor->Style().TextStyles[editor->CurTextStyleNo()].StyleName, "Lookalike");
+}
+
+// Across cards: off-screen on the stored bodies, locked cards left alone and counted, the file marked
+// modified only when a card changed.
+TEST_F(StyleCommandsTest, ApplyLikeSelectedAndByNameAcrossCards)
+{
+    TCard *a = AddCard("A", "alpha", Font("Plain", "Arial"));
+    TCard *b = AddCard("B", "beta", Font("Plain too", "Arial"));
+    TCard *locked = AddCard("C", "gamma", Font("Plain", "Arial"));
+    locked->SetLocked(true);
+    TCard *other = AddCard("D", "delta", Font("Keywords", "Courier New", 12));
+    ShowList();
+    window->GotoCard(a);
+    window->CardEditor()->SetSelection(0, 3);
+    styles->lb_CustomStyles()->setCurrentRow(1); // "Heading"
+    styles->cb_StyleApplyObject()->setCurrentIndex(1);
+    styles->cb_StyleApplyCards()->setCurrentIndex(1);
+
+    // Cancel at the warning: nothing happens.
+    PromptHook::PushButton(QMessageBox::Cancel);
+    Trigger("ac_Styles_Apply");
+    EXPECT_EQ(FirstTextStyle(b).StyleName, "Plain too");
+    EXPECT_FALSE(window->Modified());
+
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Apply");
+    ASSERT_GE(PromptHook::Shown().size(), 3);
+    EXPECT_EQ(PromptHook::Shown()[1].text,
+              "Selected style will be applied to all cards.\nYou can't undo this action.");
+    EXPECT_EQ(PromptHook::Shown()[2].text, "1 locked card(s) were left unchanged.");
+    EXPECT_EQ(styles->LastSkippedLocked(), 1);
+    EXPECT_EQ(FirstTextStyle(a).StyleName, "Heading");
+    EXPECT_EQ(FirstTextStyle(a).Size, 14);
+    EXPECT_EQ(FirstTextStyle(b).StyleName, "Heading");
+    EXPECT_EQ(FirstTextStyle(locked).StyleName, "Plain");
+    EXPECT_EQ(FirstTextStyle(other).StyleName, "Keywords");
+    EXPECT_TRUE(window->Modified());
+    // The shown card shows its new body, and the named styles got no reference copies.
+    window->CardEditor()->SetCaretPosition(1);
+    EXPECT_EQ(window->CardEditor()->Style().TextStyles[window->CardEditor()->CurTextStyleNo()].StyleName,
+              "Heading");
+    EXPECT_EQ(RVCustomStyles().TextStyles.Count(), 5);
+
+    // By name, in the selected card only: the card's "Keywords" becomes the named "Keywords".
+    window->SetModified(false);
+    window->GotoCard(other);
+    styles->lb_CustomStyles()->setCurrentRow(3);
+    styles->cb_StyleApplyObject()->setCurrentIndex(2);
+    styles->cb_StyleApplyCards()->setCurrentIndex(0);
+    Trigger("ac_Styles_Apply");
+    EXPECT_EQ(FirstTextStyle(other).FontName, "Verdana");
+    EXPECT_TRUE(FirstTextStyle(other).Style.testFlag(fsItalic));
+    EXPECT_EQ(FirstTextStyle(a).StyleName, "Heading");
+    EXPECT_TRUE(window->Modified());
+
+    // Nothing matches: no card is stored and the file stays unmodified.
+    window->SetModified(false);
+    Trigger("ac_Styles_Apply");
+    EXPECT_FALSE(window->Modified());
+}
+
+TEST_F(StyleCommandsTest, ClearFormattingOfAllCards)
+{
+    TFontInfo big = Font("Big", "Times", 24);
+    TCard *a = AddCard("A", "alpha", big);
+    TCard *locked = AddCard("B", "beta", big);
+    locked->SetLocked(true);
+    ShowList();
+    window->GotoCard(a);
+    styles->cb_ClearFormatingObject()->setCurrentIndex(1);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_ClearFormatting");
+    EXPECT_EQ(PromptHook::Shown()[0].text,
+              "Formatting will be removed from all cards.\nYou can't undo this action.");
+    EXPECT_EQ(FirstTextStyle(a).StyleName, "Default text");
+    EXPECT_EQ(Body(a).Style().TextStyles.Count(), 1);
+    EXPECT_EQ(FirstTextStyle(locked).StyleName, "Big");
+    EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(StyleCommandsTest, AddUpdateDelete)
+{
+    TCard *card = AddCard("One", "Hello", Font("Mine", "Courier New", 16));
+    ShowList();
+    window->GotoCard(card);
+    window->CardEditor()->SetSelection(0, 2);
+    QListWidget *list = styles->lb_CustomStyles();
+
+    for (const QString &refused : {QString(), QStringLiteral("   "), QStringLiteral("Heading")}) {
+        PromptHook::PushText(refused);
+        Trigger("ac_Styles_Add");
+        EXPECT_EQ(list->count(), 5) << refused.toStdString();
+    }
+    PromptHook::PushText(QStringLiteral("Code"));
+    Trigger("ac_Styles_Add");
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->item(5)->text(), "Code");
+    EXPECT_EQ(list->currentRow(), 0); // the first entry is selected again
+    EXPECT_EQ(RVCustomStyles().TextStyles[5].FontName, "Courier New");
+    EXPECT_EQ(RVCustomStyles().ParaStyles[5].StyleName, "Code");
+
+    // Update "Keywords" from the caret's styles: its look changes, its name stays.
+    list->setCurrentRow(3);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Change");
+    EXPECT_EQ(PromptHook::Shown().last().text,
+              "Format of selected text in the Card will be applied to style \"Keywords\"");
+    EXPECT_EQ(RVCustomStyles().TextStyles[3].FontName, "Courier New");
+    EXPECT_EQ(RVCustomStyles().TextStyles[3].StyleName, "Keywords");
+
+    list->setCurrentRow(0);
+    EXPECT_FALSE(Enabled("ac_Styles_Delete"));
+    styles->ac_Styles_DeleteExecute();
+    EXPECT_EQ(PromptHook::Shown().last().text, "You can't delete Default text style");
+    list->setCurrentRow(2);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Delete");
+    EXPECT_EQ(PromptHook::Shown().last().text, "Style \"Subheading\" will be deleted");
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(RVCustomStyles().TextStyles[2].StyleName, "Keywords");
+    EXPECT_EQ(RVCustomStyles().ParaStyles[2].StyleName, "Keywords");
+    EXPECT_FALSE(Enabled("ac_Styles_Delete"));
+}
+
+TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("styles.ini"));
+    ASSERT_TRUE(qortest::WriteFileBytes(saved, "[Other]\nKeep=1\n"));
+    RVCustomStyles().TextStyles[4].StyleName = "Link";
+    styles->SetCustomStyles();
+    PromptHook::PushText(saved);
+    Trigger("ac_Styles_Save");
+    tIniFile ini;
+    ASSERT_TRUE(ini.Load(saved));
+    EXPECT_EQ(ini.ReadString("Other", "Keep", {}), "1");
+
+    const TRVStyle before = RVCustomStyles();
+    RVCustomStyles() = LayoutCustomStyles();
+    PromptHook::PushText(saved);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Load");
+    EXPECT_EQ(PromptHook::Shown().last().text, "All styles will be replaced");
+    EXPECT_EQ(RVCustomStyles(), before);
+    EXPECT_EQ(styles->lb_CustomStyles()->item(4)->text(), "Link");
+
+    // A sheet that would break cards, and a file without the section: refused, the styles stay.
+    const QString bad = dir.filePath(QStringLiteral("bad.ini"));
+    ASSERT_TRUE(qortest::WriteFileBytes(bad, "[Custom_Styles]\nTextStyleCount=1\nParaStyleCount=0\n"));
+    const QString none = dir.filePath(QStringLiteral("none.ini"));
+    ASSERT_TRUE(qortest::WriteFileBytes(none, "[Other]\nKeep=1\n"));
+    for (const QString &file : {bad, none}) {
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        PromptHook::PushButton(QMessageBox::Ok);
+        styles->LoadCustomStyles(file);
+        ASSERT_EQ(PromptHook::Shown().size(), 2) << file.toStdString();
+        EXPECT_EQ(PromptHook::Shown()[1].kind, PromptHook::Kind::Error);
+        EXPECT_EQ(RVCustomStyles(), before);
+    }
+    EXPECT_TRUE(PromptHook::Shown()[1].text.contains("no section [Custom_Styles]"));
+
+    // Restore Default styles reads the factory file beside the program.
+    tSettingsPlaces places;
+    places.ProgramFolder = QStringLiteral(QOR_SOURCE_DIR "/resources/settings");
+    SetSettingsPlaces(places);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_RestoreDefault");
+    EXPECT_EQ(RVCustomStyles(), LayoutCustomStyles());
+}
+
+// The named styles and the comparison sets go through the settings; new cards start with style 0.
+TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
+{
+    RVCustomStyles().TextStyles[0].FontName = "Courier New";
+    SameTextProperties() = {rvfiSize};
+    Options().SameTextProperties = tIniKeyValues{{"Future", "1"}};
+    window->GetFromForm();
+    ASSERT_TRUE(Options().CustomStyles.has_value());
+    ASSERT_EQ(Options().SameTextProperties->size(), 25u);
+    EXPECT_EQ(Options().SameTextProperties->back().first, "Future");
+
+    RVCustomStyles() = LayoutCustomStyles();
+    SameTextProperties() = {};
+    window->SetToForm(true);
+    EXPECT_EQ(RVCustomStyles().TextStyles[0].FontName, "Courier New");
+    EXPECT_EQ(SameTextProperties(), TRVFontInfoProperties{rvfiSize});
+
+    TCard *fresh = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Fresh"));
+    ShowList();
+    window->GotoCard(fresh);
+    EXPECT_EQ(window->CardEditor()->Style().TextStyles[0].FontName, "Courier New");
+    EXPECT_EQ(window->CardEditor()->Style().TextStyles.Count(), 1);
+
+    // A settings file without a usable section gives the shipped named styles.
+    Options().CustomStyles = tIniKeyValues{{"TextStyleCount", "0"}};
+    window->SetToForm(true);
+    EXPECT_EQ(RVCustomStyles(), LayoutCustomStyles());
+}

@@ -1,0 +1,104 @@
+#include "model/RVXMLBase.h"
+#include "model/oCrd.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Titles(const std::vector<tCardSortIndex::Row> &rows)
+{
+    QStringList titles;
+    for (const tCardSortIndex::Row &r : rows)
+        titles << r.Card->Title();
+    return titles;
+}
+
+QStringList SortedTitles(TCards &cards, int sortBy)
+{
+    TCards view(nullptr);
+    for (const TCards::Entry &e : cards.List())
+        view.AddCard(e.Card);
+    view.SetSortBy(sortBy);
+    QStringList titles;
+    for (const TCards::Entry &e : view.List())
+        titles << e.Card->Title();
+    return titles;
+}
+
+// Every order of the index is the order the list sorts to, and it follows each change of a key.
+TEST(CardSortIndex, FollowsTheListsOrderAndEveryKeyChange)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    tCardFile file;
+    const struct
+    {
+        const char *title;
+        const char *created;
+        int icon;
+    } rows[] = {
+        {"banana", "2011.01.03 00:00:00:000", 2},
+        {"Apple", "2011.01.02 00:00:00:000", 10},
+        {"cherry", "2011.01.01 00:00:00:000", -1},
+        {"apple", "2011.01.04 00:00:00:000", 2},
+        {"\xc3\xa9"
+         "clair",
+         "2011.01.05 00:00:00:000", 3},
+        {"Zeta", "2011.01.05 00:00:00:000", 3},
+    };
+    for (const auto &r : rows) {
+        TCard *c = file.Cards->AddNewCard(QString::fromUtf8(r.title));
+        c->SetCreatedAt(QString::fromLatin1(r.created));
+        c->SetModifiedAt(QString::fromLatin1(r.created));
+        c->SetIconID(r.icon);
+    }
+    tCardSortIndex index;
+    for (int sortBy = 0; sortBy < 4; ++sortBy)
+        EXPECT_EQ(Titles(index.Rows(*file.Cards, sortBy)), SortedTitles(*file.Cards, sortBy)) << sortBy;
+    EXPECT_EQ(index.Rows(*file.Cards, 0).front().UpperTitle, QStringLiteral("APPLE"));
+
+    const std::function<void()> changes[] = {
+        [&] { file.Cards->GetCard(0)->SetTitle(QStringLiteral("aardvark")); },
+        [&] { file.Cards->GetCard(2)->SetCreatedAt(QStringLiteral("2010.01.01 00:00:00:000")); },
+        [&] { file.Cards->GetCard(3)->SetModifiedAt(QStringLiteral("2000.01.01 00:00:00:000")); },
+        [&] { file.Cards->GetCard(1)->SetIconID(-1); },
+        [&] { file.Cards->AddNewCard(QStringLiteral("Able")); },
+        [&] { file.Cards->DeleteCard(file.Cards->GetCard(4)); },
+    };
+    int step = 0;
+    for (const auto &change : changes) {
+        // Built once before the change, so that a stale order would show.
+        for (int sortBy = 0; sortBy < 4; ++sortBy)
+            index.Rows(*file.Cards, sortBy);
+        change();
+        for (int sortBy = 0; sortBy < 4; ++sortBy)
+            EXPECT_EQ(Titles(index.Rows(*file.Cards, sortBy)), SortedTitles(*file.Cards, sortBy))
+                << "change " << step << ", order " << sortBy;
+        ++step;
+    }
+    // An order the list does not know keeps the list's own order.
+    EXPECT_EQ(Titles(index.Rows(*file.Cards, 9)), SortedTitles(*file.Cards, 9));
+    QLocale::setDefault(QLocale::system());
+}
+
+// Cards equal on both keys keep the order of the list in every sort: sorting and then leaving cards out
+// is the same as leaving them out and then sorting.
+TEST(CardSortIndex, CardsEqualOnBothKeysKeepTheirOrder)
+{
+    tCardFile file;
+    std::vector<TCard *> cards;
+    for (int i = 0; i < 40; ++i) {
+        TCard *c = file.Cards->AddNewCard(QStringLiteral("same"));
+        c->SetCreatedAt(QStringLiteral("2011.01.01 00:00:00:000"));
+        c->SetModifiedAt(QStringLiteral("2011.01.01 00:00:00:000"));
+        cards.push_back(c);
+    }
+    tCardSortIndex index;
+    const auto &rows = index.Rows(*file.Cards, 0);
+    ASSERT_EQ(rows.size(), cards.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].Card, cards[i]) << i;
+}
+
+} // namespace
