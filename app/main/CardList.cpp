@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
+#include "app/main/DialCommands.h"
 #include "app/main/TaskPanel.h"
 #include "app/main/Tf_Main.h"
 #include "app/main/oBookmark.h"
@@ -357,7 +358,7 @@ void Tf_Main::ShowCard(TCard *aCard)
     LoadCardIntoEditor(aCard);
     ApplyCardLock(aCard);
     SetNavigationActions();
-    UpdateDial();
+    fDialCommands->UpdateDial();
 }
 
 void Tf_Main::ReloadCurrentCard()

@@ -5,6 +5,7 @@
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/DialCommands.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
@@ -53,6 +54,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     resize(774, 620);
     SetProgressOwner(this);
     fTaskPanel = AddArea<tTaskPanel>();
+    // The Dial toolbar is there before the window layout takes stock of the toolbars.
+    fDialCommands = AddArea<tDialCommands>();
     fWindowLayout = AddArea<tWindowLayout>();
     fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
@@ -75,7 +78,6 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateFilterBox();
     CreateSearchDialogs();
     CreateMenus();
-    CreateDialToolbar();
     CreateGroupTabs();
     CreateBookmarkMenus();
     CreateCardClipboard();
@@ -108,7 +110,6 @@ void Tf_Main::CreateActions()
              SearchActions(),
              BookmarkActions(),
              ClipboardActions(),
-             DialActions(),
          }) {
         fActions.AddTable(table, this);
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class InstanceChannel;
+class tDialCommands;
 class tHelpCommands;
 class tSpellCommands;
 class QComboBox;
@@ -27,7 +28,6 @@ class QLineEdit;
 class QListWidget;
 class QToolButton;
 class TFindReplaceDialog;
-class TPhoneDialer;
 class tCardFinder;
 class QMenu;
 class QMimeData;
@@ -90,6 +90,7 @@ public:
     QWidget *DialogParent() override { return this; }
     Tf_Options *OptionsDialog() const override;
     tHelpCommands &HelpCommands() const { return *fHelpCommands; }
+    tDialCommands &DialCommands() const { return *fDialCommands; }
     tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
     tCardFile &CardFile() const override;
@@ -295,6 +296,7 @@ private:
 
     // Command areas.
     tHelpCommands *fHelpCommands = nullptr;
+    tDialCommands *fDialCommands = nullptr;
     tSpellCommands *fSpelling = nullptr;
 
     // Card list (CardList.cpp).
@@ -537,7 +539,6 @@ public:
     bool IsCardEmpty() const;
     void RVJump(const QString &target);                 // a link was clicked
     bool Hyperlink_GoToCard(const QString &sHyperlink); // false when it is no "card:" link
-    void DialNumber(const QString &text);               // dial:/phone: links; the dial toolbar's back-end
     QString LinkHint(const QString &target) const;      // hint text for a link under the mouse
     QString DateTimeText() const;
     void ApplyFontSize(int Value);
@@ -635,34 +636,4 @@ private:
     QMenu *fmi_GoToGroup = nullptr;
     QMenu *fpm_Groups = nullptr;
     bool fQuietTabs = false; // the tab changes, the caller rebuilds the list itself
-
-    // Dialing (DialCommands.cpp): the Dial toolbar tb_Dial with its drop-down pm_Dial and the dial box
-    // e_Dial.
-public:
-    QLineEdit *e_Dial() const { return fe_Dial; }
-    TPhoneDialer *PhoneDialer() const { return fDialer; }
-    void Dial(const QString &PhoneNr);
-    QString MakeDialString(const QString &PhoneNr) const;
-    QString DetectPhoneNr() const;
-    void UpdateDial();                              // the dial box and actions follow the card shown
-    void UpdateDialText(const QString &AText);      // the box's text, the box sized to it
-    bool Hyperlink_Dial(const QString &sHyperlink); // false when it is no "dial:" or "phone:" link
-    // The options dialog's "Select Modem ...": the chosen port, nothing when cancelled.
-    std::optional<QString> SelectModem(const QString &current);
-
-private:
-    static std::span<const tActionDef> DialActions();
-    void CreateDialToolbar();
-    void ApplyDialSettings();
-    void ac_DialExecute();
-    void ac_Dial_SetPhoneNrExecute();
-    void ac_Dial_ResetPhoneNrExecute();
-    void e_DialChange();
-    void ModemTapiPortClose();
-    QLineEdit *fe_Dial = nullptr;
-    QToolButton *fpm_Dial = nullptr;
-    // The call's card and number, kept from the dialing on: by the time the port closes another card may
-    // be shown. The card is kept by UID, as it may be deleted meanwhile.
-    std::optional<std::pair<QString, QString>> fDialedCard; // UID, number
-    TPhoneDialer *fDialer = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
+#include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/RVXMLBase.h"
@@ -515,7 +516,7 @@ TEST_F(CardCommandsTest, ReadOnlyModeRefusesEveryChangeOfTheFile)
     ClearDialogAnswers();
     EXPECT_FALSE(alpha->Locked());
 
-    window->e_Dial()->setText(QStringLiteral("999"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("999"));
     Action("ac_Dial_SetPhoneNr")->setEnabled(true);
     Trigger("ac_Dial_SetPhoneNr");
     EXPECT_EQ(alpha->PhoneNr(), QStringLiteral("555-1234"));

@@ -1,6 +1,7 @@
 #include "app/controls/mcTabs.h"
 #include "app/dialogs/DialogHook.h"
 #include "app/main/CardListView.h"
+#include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -364,7 +365,7 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-        window.e_Dial()->setFocus();
+        window.DialCommands().e_Dial()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
         EXPECT_TRUE(window.LV()->hasFocus()) << "F8 from the dial box";
         window.RV()->setFocus();
