@@ -32,23 +32,37 @@ enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
 
 // A growable array behind a single pointer. A card file has millions of elements, most of them
 // without children and many without attributes, so an empty array costs one null pointer and a
-// filled one a single block holding its count and capacity. Elements must be nothrow-movable.
+// filled one a single block holding its count and capacity. The block may also live in room its
+// owner provides (see AdoptRoom); the array then never frees it and moves out of it when it grows
+// or is moved away. Elements must be nothrow-movable.
 template <class T> class TXMLSlimArray
 {
 public:
     TXMLSlimArray() = default;
     TXMLSlimArray(const TXMLSlimArray &) = delete;
     TXMLSlimArray &operator=(const TXMLSlimArray &) = delete;
-    TXMLSlimArray(TXMLSlimArray &&o) noexcept
-        : fBlock(std::exchange(o.fBlock, nullptr))
-    {}
-    TXMLSlimArray &operator=(TXMLSlimArray &&o) noexcept
+    TXMLSlimArray(TXMLSlimArray &&o) { StealFrom(o); }
+    TXMLSlimArray &operator=(TXMLSlimArray &&o)
     {
         if (this != &o) {
             clear();
-            fBlock = std::exchange(o.fBlock, nullptr);
+            StealFrom(o);
         }
         return *this;
+    }
+
+    // Bytes of room for an empty array of n elements (see AdoptRoom).
+    static constexpr std::size_t RoomFor(std::size_t n) { return sizeof(Block) + n * sizeof(T); }
+    // Makes an empty array use Room (RoomFor(n) bytes, aligned for T, outliving the array) for up to n
+    // elements.
+    void AdoptRoom(void *Room, std::size_t n)
+    {
+        clear();
+        fBlock = static_cast<Block *>(Room);
+        fBlock->size = 0;
+        fBlock->capacity = static_cast<std::uint32_t>(n);
+        fBlock->spare = 0;
+        fBlock->owned = 0;
     }
     ~TXMLSlimArray() { clear(); }
 
@@ -107,11 +121,15 @@ public:
     // Replaces the content by the elements of [first, last), moved, in a block of exactly that size.
     template <class It> void assignMoved(It first, It last)
     {
-        clear();
         const auto n = static_cast<std::size_t>(last - first);
-        if (n == 0)
-            return;
-        Regrow(n);
+        if (fBlock && !fBlock->owned && n <= fBlock->capacity) {
+            truncate(0);
+        } else {
+            clear();
+            if (n == 0)
+                return;
+            Regrow(n);
+        }
         T *items = Items(fBlock);
         for (; first != last; ++first) {
             ::new (static_cast<void *>(items + fBlock->size)) T(std::move(*first));
@@ -124,7 +142,8 @@ public:
         if (!fBlock)
             return;
         truncate(0);
-        ::operator delete(fBlock);
+        if (fBlock->owned)
+            ::operator delete(fBlock);
         fBlock = nullptr;
     }
 
@@ -134,7 +153,7 @@ private:
         std::uint32_t size;
         std::uint32_t capacity;
         std::uint32_t spare;
-        std::uint32_t pad;
+        std::uint32_t owned;
     };
     static_assert(sizeof(Block) % alignof(T) == 0);
     static T *Items(Block *b) { return reinterpret_cast<T *>(reinterpret_cast<char *>(b) + sizeof(Block)); }
@@ -147,7 +166,7 @@ private:
         b->size = 0;
         b->capacity = static_cast<std::uint32_t>(capacity);
         b->spare = fBlock ? fBlock->spare : 0;
-        b->pad = 0;
+        b->owned = 1;
         if (fBlock) {
             T *from = Items(fBlock);
             T *to = Items(b);
@@ -156,9 +175,22 @@ private:
                 from[i].~T();
             }
             b->size = fBlock->size;
-            ::operator delete(fBlock);
+            if (fBlock->owned)
+                ::operator delete(fBlock);
         }
         fBlock = b;
+    }
+
+    void StealFrom(TXMLSlimArray &o)
+    {
+        if (o.fBlock && !o.fBlock->owned) {
+            // The room belongs to o's owner: the elements move into a block of our own.
+            if (o.fBlock->size)
+                assignMoved(o.begin(), o.end());
+            o.clear();
+            return;
+        }
+        fBlock = std::exchange(o.fBlock, nullptr);
     }
 
     Block *fBlock = nullptr;
@@ -214,6 +246,7 @@ public:
     }
 
 private:
+    friend class TXMLReader;
     TXMLSlimArray<TXMLAttr> fList;
 };
 
@@ -273,6 +306,17 @@ public:
     TXMLTag(const TXMLTag &) = delete;
     TXMLTag &operator=(const TXMLTag &) = delete;
     ~TXMLTag();
+
+    // Elements read from a file carry their attributes in the same allocation (one allocation
+    // fewer for most elements of a card file).
+    struct WithRoom
+    {
+        std::size_t Bytes;
+    };
+    static void *operator new(std::size_t Size) { return ::operator new(Size); }
+    static void *operator new(std::size_t Size, WithRoom Room) { return ::operator new(Size + Room.Bytes); }
+    static void operator delete(void *P) { ::operator delete(P); }
+    static void operator delete(void *P, WithRoom) { ::operator delete(P); }
 
     QByteArray Name;
     QByteArray Value;

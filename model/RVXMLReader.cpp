@@ -477,8 +477,8 @@ private:
 
 namespace {
 
-void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *reader,
-                   std::vector<TXMLAttr> &scratch)
+// The element's name, and its attributes into scratch.
+QByteArray ParseStartTag(QByteArrayView str, bool utf8, TXMLReader *reader, std::vector<TXMLAttr> &scratch)
 {
     scratch.clear();
     auto name = [reader](QByteArrayView raw) { return reader ? reader->Name(raw) : raw.toByteArray(); };
@@ -486,11 +486,9 @@ void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *read
         return reader ? reader->AttrValue(raw, utf8) : UnescapeAttrValue(raw, utf8);
     };
     qsizetype p = IndexOfByte(str, ' ', 0);
-    if (p < 0) {
-        tag.Name = name(str);
-        return;
-    }
-    tag.Name = name(str.first(p));
+    if (p < 0)
+        return name(str);
+    QByteArray tagName = name(str.first(p));
     const qsizetype n = str.size();
     while (p < n) {
         const qsizetype e = IndexOfByte(str, '=', p);
@@ -506,8 +504,7 @@ void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *read
                                    value(str.sliced(q1 + 1, q2 - q1 - 1))});
         p = q2 + 1;
     }
-    // Exactly as many slots as attributes: most elements never get another one.
-    tag.Attr.AssignMoved(scratch);
+    return tagName;
 }
 
 } // namespace
@@ -515,7 +512,9 @@ void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *read
 void rvxml::ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8)
 {
     std::vector<TXMLAttr> scratch;
-    ParseStartTag(tag, str, utf8, nullptr, scratch);
+    tag.Name = ParseStartTag(str, utf8, nullptr, scratch);
+    // Exactly as many slots as attributes: most elements never get another one.
+    tag.Attr.AssignMoved(scratch);
 }
 
 void TXMLTree::Parse(QByteArrayView S, unsigned CodePage)
@@ -653,9 +652,23 @@ void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)>
 
 TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
 {
-    auto owned = std::unique_ptr<TXMLTag>(new TXMLTag(TXMLTag::ReaderTag{}, QByteArray(), c, &fTree));
+    QByteArray name = ParseStartTag(TrimLow(d), fUtf8, this, fScratch);
+    const std::size_t attrs = fScratch.size();
+    std::unique_ptr<TXMLTag> owned;
+    if (attrs == 0) {
+        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+    } else {
+        // Exactly as many slots as attributes, right behind the element: most elements never get
+        // another one.
+        using Slots = decltype(TXMLAttrList::fList);
+        static_assert(sizeof(TXMLTag) % alignof(TXMLAttr) == 0);
+        owned.reset(new (TXMLTag::WithRoom{Slots::RoomFor(attrs)})
+                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+        owned->Attr.fList.AdoptRoom(reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag), attrs);
+        owned->Attr.fList.assignMoved(fScratch.begin(), fScratch.end());
+        fScratch.clear();
+    }
     TXMLTag *tag = owned.get();
-    ParseStartTag(*tag, TrimLow(d), fUtf8, this, fScratch);
     fPending[fDepth].push_back(std::move(owned));
     if (fUtf8) {
         tag->TagCodePage = fCodePage;
