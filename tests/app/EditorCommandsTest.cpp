@@ -658,7 +658,8 @@ TEST_F(EditorCommandsTest, ChecksFollowTheCaretAndTheTablesToolbarShowsItselfInT
 
 TEST_F(EditorCommandsTest, ToolbarsShowIconsOnlyAndEveryButtonHasOne)
 {
-    for (const char *name : {"tb_Edit", "tb_Text", "TB_Paragraph", "tb_Insert", "tb_Tables"}) {
+    for (const char *name :
+         {"tb_Standard", "tb_Navigation", "tb_Edit", "tb_Text", "TB_Paragraph", "tb_Insert", "tb_Tables"}) {
         QToolBar *toolbar = window->Toolbar(QString::fromLatin1(name));
         ASSERT_NE(toolbar, nullptr) << name;
         EXPECT_EQ(toolbar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
