@@ -390,6 +390,17 @@ TEST_F(EditorCommandsTest, EachCommandIsOneUndoStepAndItsResultSurvivesSaveAndRe
          caretAtEnd,
          {},
          [](auto &d) { EXPECT_NE(FirstItem(d, rvsBreak), nullptr); }},
+        {"object (Edit menu)", "ac_Edit_InsertObject", caretAtEnd, [&] { PromptHook::PushText(pngPath); },
+         [&](auto &d) {
+             const auto *pic = static_cast<const TRVGraphicItemInfo *>(FirstItem(d, rvsPicture));
+             ASSERT_NE(pic, nullptr);
+             EXPECT_EQ(pic->Image.Data, png) << "the file's own bytes";
+         }},
+        {"line (Edit menu)",
+         "ac_Edit_InsertHLine",
+         caretAtEnd,
+         {},
+         [](auto &d) { EXPECT_NE(FirstItem(d, rvsBreak), nullptr); }},
         {"page break",
          "rvActionInsertPageBreak",
          [](EditorCommandsTest &t) { t.RV()->SetCaretPosition(6); },
