@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/main/AdvancedSearch.h"
 #include "app/main/CardListModel.h"
@@ -115,7 +114,6 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;
     const int runs = args.size() > 2 ? qMax(1, args[2].toInt()) : 9;
-    SetDialogsUnattended(true);
     PromptHook::SetScripted(true);
 
     const QString path = home.filePath(QStringLiteral("bench_cardlist.qorx"));

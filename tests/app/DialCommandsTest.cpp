@@ -1,5 +1,4 @@
 #include "DialCommandsTestSupport.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
@@ -27,8 +26,6 @@ class DialCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         QDesktopServices::setUrlHandler(QStringLiteral("tel"), &catcher, "Open");
@@ -63,8 +60,6 @@ protected:
         QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
         ResetCardFile();
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         QCoreApplication::processEvents();
     }
 

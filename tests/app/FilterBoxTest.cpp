@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
@@ -23,8 +22,6 @@ class FilterBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -50,8 +47,6 @@ protected:
         window.reset();
         ResetCardFile();
         QLocale::setDefault(QLocale::system());
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }

@@ -65,7 +65,7 @@ protected:
     // Runs the options dialog with what answer does to it, then OK or Cancel.
     void RunOptions(std::function<void(Tf_Options &)> answer, bool ok)
     {
-        SetNextDialogAnswer([answer, ok](QDialog &dialog) {
+        PromptHook::PushDialogAnswer([answer, ok](QDialog &dialog) {
             auto &options = static_cast<Tf_Options &>(dialog);
             answer(options);
             options.findChild<QPushButton *>(QString::fromLatin1(ok ? "OKBtn" : "CancelBtn"))->click();
