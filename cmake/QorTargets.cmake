@@ -67,9 +67,16 @@ function(qor_add_tests name)
       set(env "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};")
     endif()
     add_test(NAME ${test} COMMAND ${name})
+    # A temporary folder of each test's own: the instance sockets of tests running side by side (or of
+    # another build's tests) must not answer each other. It is short, as a socket's whole path must fit
+    # 107 bytes.
+    string(MD5 build_id "${CMAKE_BINARY_DIR}")
+    string(SUBSTRING "${build_id}" 0 8 build_id)
+    set(tmp "/tmp/qor-${build_id}-${test}")
+    file(MAKE_DIRECTORY "${tmp}")
     set_tests_properties(${test} PROPERTIES
       LABELS "${labels}"
-      ENVIRONMENT "${env}QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=;DICPATH=;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/data"
+      ENVIRONMENT "${env}QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=;TMPDIR=${tmp};DICPATH=;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/data"
       TIMEOUT 900)
   endforeach()
 endfunction()

@@ -1,8 +1,8 @@
 #include "app/dialogs/Tf_Borders.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_OptionsChoosers.h"
 #include "app/dialogs/Tf_OptionsColorBox.h"
+#include "platform/system/PromptHook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,7 +91,7 @@ tBorderValues Tf_Borders::Values() const
 bool Tf_Borders::Edit(QWidget *parent, const QString &caption, tBorderValues &values)
 {
     Tf_Borders dialog(caption, values, parent);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return false;
     values = dialog.Values();
     return true;

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Choice.h"
 
-#include "app/dialogs/DialogHook.h"
+#include "platform/system/PromptHook.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -40,7 +40,7 @@ int Tf_Choice::Choose(QWidget *parent, const QString &caption, const QString &la
                       const QStringList &entries, int current)
 {
     Tf_Choice dialog(caption, label, entries, current, parent);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return -1;
     return dialog.Chosen();
 }

@@ -1,11 +1,11 @@
 #include "app/dialogs/Tf_Export_csv.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCards.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVStyle.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "ui_Tf_Export_csv.h"
 
@@ -67,7 +67,7 @@ bool Tf_Export_csv::Execute(QWidget *parent, const QString &fName, const TCards 
     Tf_Export_csv dialog(parent);
     dialog.SetFileName(fName);
     dialog.SetCards(&Cards);
-    return ExecDialog(dialog) == QDialog::Accepted;
+    return PromptHook::ExecDialog(dialog) == QDialog::Accepted;
 }
 
 void Tf_Export_csv::showEvent(QShowEvent *event)

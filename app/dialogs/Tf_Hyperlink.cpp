@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Hyperlink.h"
 
-#include "app/dialogs/DialogHook.h"
+#include "platform/system/PromptHook.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -61,7 +61,7 @@ QString Tf_Hyperlink::Target() const
 Tf_Hyperlink::tResult Tf_Hyperlink::Edit(QWidget *parent, QString &text, QString &target, bool existing)
 {
     Tf_Hyperlink dialog(text, target, existing, parent);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return Cancelled;
     if (dialog.fRemoved)
         return Removed;

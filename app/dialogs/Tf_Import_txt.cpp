@@ -1,9 +1,9 @@
 #include "app/dialogs/Tf_Import_txt.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/ImportedCard.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "ui_Tf_Import_txt.h"
 
@@ -324,7 +324,7 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     Tf_Import_txt wizard(Parent);
     wizard.SetSourceText(DecodeTextFile(bytes));
     wizard.SetDefaults();
-    if (ExecDialog(wizard) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(wizard) != QDialog::Accepted)
         return false;
 
     const QStringList records = wizard.SourceSL();

@@ -1,7 +1,7 @@
 #include "app/dialogs/Tf_InsertTable.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "platform/richview/RVTypes.h"
+#include "platform/system/PromptHook.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -48,7 +48,7 @@ int Tf_InsertTable::Columns() const
 bool Tf_InsertTable::Choose(QWidget *parent, int &rows, int &columns)
 {
     Tf_InsertTable dialog(rows, columns, parent);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return false;
     rows = dialog.Rows();
     columns = dialog.Columns();

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Paragraph.h"
 
-#include "app/dialogs/DialogHook.h"
+#include "platform/system/PromptHook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,7 +136,7 @@ tParagraphValues Tf_Paragraph::Values() const
 bool Tf_Paragraph::Edit(QWidget *parent, tParagraphValues &values)
 {
     Tf_Paragraph dialog(values, parent);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return false;
     values = dialog.Values();
     return true;

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Password.h"
 
-#include "app/dialogs/DialogHook.h"
+#include "platform/system/PromptHook.h"
 #include "ui_Tf_Password.h"
 
 #include <QFileInfo>
@@ -27,7 +27,7 @@ std::optional<QString> Tf_Password::Ask(QWidget *parent, const QString &fileName
     Tf_Password dialog(parent);
     if (!fileName.isEmpty())
         dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + QFileInfo(fileName).fileName());
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.Password();
 }

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Protect.h"
 
-#include "app/dialogs/DialogHook.h"
+#include "platform/system/PromptHook.h"
 #include "ui_Tf_Protect.h"
 
 #include <QMessageBox>
@@ -27,7 +27,7 @@ tProtection Tf_Protect::Protection() const
 std::optional<tProtection> Tf_Protect::Ask(QWidget *parent, bool addEncrypt)
 {
     Tf_Protect dialog(addEncrypt, parent);
-    const int result = ExecDialog(dialog);
+    const int result = PromptHook::ExecDialog(dialog);
     if (result != QDialog::Accepted && result != Unprotected)
         return std::nullopt;
     return dialog.Protection();
@@ -50,7 +50,7 @@ void Tf_Protect::OKBtnClick()
     if (password != ui->Confirm->text()) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), MismatchMessage(), QMessageBox::Ok,
                         this);
-        ExecDialog(box);
+        PromptHook::ExecDialog(box);
         return;
     }
     fProtection = {password, !password.isEmpty()};

@@ -1,8 +1,8 @@
 #include "app/dialogs/Tf_TableProperties.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_OptionsChoosers.h"
 #include "app/dialogs/Tf_OptionsColorBox.h"
+#include "platform/system/PromptHook.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -92,7 +92,7 @@ tTableValues Tf_TableProperties::Values() const
 bool Tf_TableProperties::Edit(QWidget *parent, tTableValues &values)
 {
     Tf_TableProperties dialog(values, parent);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return false;
     values = dialog.Values();
     return true;

@@ -1,9 +1,9 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListView.h"
 #include "app/main/ImportCommands.h"
 #include "app/main/Tf_Main.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "platform/system/QORpaths.h"
 
@@ -134,7 +134,7 @@ void Tf_Main::AskKeepClipboard()
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    ExecDialog(box);
+    PromptHook::ExecDialog(box);
     if (box.standardButton(box.clickedButton()) != QMessageBox::Yes)
         QFile::remove(fName);
 }

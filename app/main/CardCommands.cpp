@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tdlg_Card_Properties.h"
 #include "app/dialogs/Tf_Duplicate.h"
 #include "app/dialogs/Tf_Warning.h"
@@ -162,7 +161,7 @@ void Tf_Main::ac_Card_DeleteExecute()
                     QStringLiteral("Delete selected cards?"), QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    ExecDialog(box);
+    PromptHook::ExecDialog(box);
     if (box.standardButton(box.clickedButton()) != QMessageBox::Yes)
         return;
     QList<TCard *> cards = SelectedCards();
@@ -198,7 +197,7 @@ void Tf_Main::ac_Card_DuplicateExecute()
     form.e_Title->setText(shown->Title() + QLatin1Char('*'));
     form.e_Title->setEnabled(single);
     form.chb_CopyCardContents->setEnabled(single);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return;
     UpdateCurrentCard();
     TCards *cards = CurrentCardFile->Cards.get();
@@ -268,7 +267,7 @@ void Tf_Main::ac_Card_PropertiesExecute()
     SetDateTime(form.dt_CreatedAt_Date, form.dt_CreatedAt_Time, first->GetCreatedDT());
     SetDateTime(form.dt_ModifiedAt_Date, form.dt_ModifiedAt_Time, first->GetModifiedDT());
     form.chb_LockCard->setChecked(first->Locked());
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return;
     const QString created =
         CardDateTimeToStr(CombineDateTime(form.dt_CreatedAt_Date, form.dt_CreatedAt_Time));
@@ -404,7 +403,7 @@ void Tf_Main::ac_File_LockExecute()
     form.lbl_Warning->setText(QStringLiteral("Cards will be locked - read only.\n"
                                              "You will not be able to modify them until unlock:\n"
                                              "Uncheck Lock button (or press F11)."));
-    ExecDialog(warning);
+    PromptHook::ExecDialog(warning);
     o.DontShowAgain_Lock = form.chb_DontShowAgain->isChecked();
 }
 

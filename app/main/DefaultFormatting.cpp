@@ -1,6 +1,5 @@
 #include "app/main/DefaultFormatting.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_Paragraph.h"
 #include "app/dialogs/tf_StylesOptions.h"
@@ -12,6 +11,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVItem.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
 #include <QAction>
@@ -360,7 +360,7 @@ void tDefaultFormatting::b_Default_FontClick()
         font.setStrikeOut(current.Style.testFlag(fsStrikeOut));
         QFontDialog dialog(font, Window().DialogParent());
         dialog.setObjectName(QStringLiteral("dlg_Font"));
-        if (ExecDialog(dialog) != QDialog::Accepted)
+        if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
             return;
         const QFont chosen = dialog.selectedFont();
         fRV_Default->ApplyStyleConversion([&chosen](TFontInfo &f) {
@@ -456,7 +456,7 @@ void tDefaultFormatting::ac_Styles_Default_ApplyToAllExecute()
 void tDefaultFormatting::ac_Styles_Default_ApplyAdvancedExecute()
 {
     tf_StylesOptions dialog(Window().DialogParent());
-    if (ExecDialog(dialog) == QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) == QDialog::Accepted)
         ApplyDefaultToAll(true);
 }
 

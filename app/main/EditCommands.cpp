@@ -5,17 +5,14 @@
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVRTFReader.h"
-#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFileDialog>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
 
-// The editor's own commands: link scanning, the date, inserted objects and the card background.
+// The editor's own commands: link scanning, the date and the card background.
 
 std::span<const tActionDef> Tf_Main::EditActions()
 {
@@ -24,9 +21,6 @@ std::span<const tActionDef> Tf_Main::EditActions()
         // Ctrl+D is taken by the editor's and the filter box's key handling, so the menu shows no key.
         {"ac_Edit_InsertDateTime", "Insert &Date and Time", "", "Insert Date and Time",
          &Tf_Main::ac_Edit_InsertDateTimeExecute},
-        {"ac_Edit_InsertObject", "&Object...", "", "", &Tf_Main::ac_Edit_InsertObjectExecute},
-        {"ac_Edit_InsertHLine", "&Line", "", "Insert Line|Inserts a horizontal line",
-         &Tf_Main::ac_Edit_InsertHLineExecute},
         {"ac_FormatBackground", "&Background...", "", "Card Background",
          &Tf_Main::ac_FormatBackgroundExecute},
     };
@@ -49,42 +43,6 @@ void Tf_Main::ac_Edit_InsertDateTimeExecute()
     if (auto *filter = qobject_cast<QLineEdit *>(focus);
         filter && filter->objectName() == QLatin1String("e_Filter"))
         filter->insert(DateTimeText());
-}
-
-// Embedded OLE objects do not exist here; the object this program can embed is a picture, kept with its
-// original bytes.
-void Tf_Main::ac_Edit_InsertObjectExecute()
-{
-    if (!fCurrentCard || fRV->isReadOnly())
-        return;
-    const QString caption = QStringLiteral("Insert Object");
-    const QString filter = QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp)");
-    QString fileName;
-    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::OpenFile, caption, filter}))
-        fileName = answer->accepted ? answer->text : QString();
-    else
-        fileName = QFileDialog::getOpenFileName(this, caption, QString(), filter);
-    if (fileName.isEmpty())
-        return;
-    QFile file(fileName);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    const QImage image = QImage::fromData(bytes);
-    if (image.isNull()) {
-        ShowError(QStringLiteral("\"%1\" is not a picture this program can show.").arg(fileName));
-        return;
-    }
-    auto picture = std::make_unique<TRVGraphicItemInfo>();
-    picture->Image = TRVGraphic::FromImage(image);
-    picture->VAlign = rvvaBaseline;
-    fRV->InsertItem(std::move(picture));
-}
-
-void Tf_Main::ac_Edit_InsertHLineExecute()
-{
-    if (fCurrentCard && !fRV->isReadOnly())
-        fRV->InsertItem(std::make_unique<TRVBreakItemInfo>());
 }
 
 bool Tf_Main::RVPaste(const QMimeData &source)

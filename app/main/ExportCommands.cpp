@@ -1,6 +1,5 @@
 #include "app/main/ExportCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Export.h"
 #include "app/dialogs/Tf_Export_csv.h"
 #include "app/import/OldFormatHost.h"
@@ -12,6 +11,7 @@
 #include "model/oCrd.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "platform/system/QORpaths.h"
 
@@ -67,7 +67,7 @@ void tExportCommands::ac_File_ExportExecute()
     Tdlg_Export dlg(Window().DialogParent(), fFolder);
     QString fName;
     for (;;) {
-        if (ExecDialog(dlg) != QDialog::Accepted)
+        if (PromptHook::ExecDialog(dlg) != QDialog::Accepted)
             return;
         fName = dlg.ChosenFileName();
         if (fName.isEmpty())

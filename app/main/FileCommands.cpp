@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_Protect.h"
 #include "app/dialogs/Tf_progress.h"
@@ -138,7 +137,7 @@ bool Tf_Main::CheckDirty()
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
-    ExecDialog(box);
+    PromptHook::ExecDialog(box);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
         // Going on is only safe when the changes were really written.

@@ -1,5 +1,4 @@
 #include "app/controls/mcTabs.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tdlg_Group_Properties.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/CardListModel.h"
@@ -8,6 +7,7 @@
 #include "app/oOptions.h"
 #include "app/oOptionsFont.h"
 #include "model/oCrd.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
 #include <QAction>
@@ -301,7 +301,7 @@ void Tf_Main::ac_Groups_NewExecute()
     for (;;) {
         Tdlg_Group_Properties dlg(this);
         dlg.setWindowTitle(QStringLiteral("Create New Group"));
-        if (ExecDialog(dlg) != QDialog::Accepted)
+        if (PromptHook::ExecDialog(dlg) != QDialog::Accepted)
             return;
         const QString name = dlg.e_GroupName->text();
         if (name.isEmpty()) {
@@ -338,7 +338,7 @@ void Tf_Main::ac_Groups_RenameExecute()
         dlg.SetGroupName(oldName);
         dlg.e_GroupDescription->setText(group->Description());
         dlg.chb_DefaultGroup->setChecked(groups.DefaultGroup() == oldName);
-        if (ExecDialog(dlg) != QDialog::Accepted)
+        if (PromptHook::ExecDialog(dlg) != QDialog::Accepted)
             return;
         const QString name = dlg.e_GroupName->text();
         if (name.isEmpty()) {

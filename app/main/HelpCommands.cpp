@@ -1,6 +1,5 @@
 #include "app/main/HelpCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_flash.h"
 #include "app/dialogs/tf_About.h"
 #include "app/help/HelpViewer.h"
@@ -9,6 +8,7 @@
 #include "app/main/MainWindowLink.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
 #include <QDir>
@@ -88,11 +88,11 @@ void tHelpCommands::ac_Help_CheckVersionExecute()
 void tHelpCommands::ac_Help_AboutExecute()
 {
     tf_About f_About(Window().DialogParent());
-    ExecDialog(f_About);
+    PromptHook::ExecDialog(f_About);
 }
 
 void tHelpCommands::ac_Tools_FlashExecute()
 {
     Tf_flash f_flash(Window().DialogParent());
-    ExecDialog(f_flash);
+    PromptHook::ExecDialog(f_flash);
 }

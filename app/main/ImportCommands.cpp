@@ -1,6 +1,5 @@
 #include "app/main/ImportCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tdlg_Merge.h"
 #include "app/dialogs/Tf_Import_txt.h"
 #include "app/dialogs/Tf_Password.h"
@@ -366,7 +365,7 @@ bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
     fMerge->SetDuplicate(aCard->Title());
     // However the dialog is closed, the choices it shows then apply.
     if (!fMerge->DoTheSame())
-        ExecDialog(*fMerge);
+        PromptHook::ExecDialog(*fMerge);
     bool doDelete = false;
     if (fMerge->Rename()) {
         doImport = true;

@@ -29,6 +29,10 @@ std::span<const tActionDefFor<tInsertCommands>> tInsertCommands::Table()
          &T::rvActionInsertPageBreakExecute},
         {"rvActionInsertTable", "&Table...", "", "Insert Table|Inserts a table of the chosen size",
          &T::rvActionInsertTableExecute},
+        // The Edit menu's own entries for the same insertions.
+        {"ac_Edit_InsertObject", "&Object...", "", "", &T::ac_Edit_InsertObjectExecute},
+        {"ac_Edit_InsertHLine", "&Line", "", "Insert Line|Inserts a horizontal line",
+         &T::rvActionInsertHLineExecute},
     };
     return actions;
 }
@@ -97,10 +101,20 @@ void tInsertCommands::rvActionInsertHyperlinkExecute()
 
 void tInsertCommands::rvActionInsertPictureExecute()
 {
+    InsertPictureFromFile(QStringLiteral("Insert Picture"));
+}
+
+// Embedded objects of other programs do not exist here; the object this program can embed is a picture.
+void tInsertCommands::ac_Edit_InsertObjectExecute()
+{
+    InsertPictureFromFile(QStringLiteral("Insert Object"));
+}
+
+void tInsertCommands::InsertPictureFromFile(const QString &caption)
+{
     TRichViewEdit *rv = EditableEditor();
     if (!rv)
         return;
-    const QString caption = QStringLiteral("Insert Picture");
     const QString filter = QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp)");
     QString fileName;
     if (const auto answer = PromptHook::Intercept({PromptHook::Kind::OpenFile, caption, filter}))

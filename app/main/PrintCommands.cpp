@@ -1,6 +1,5 @@
 #include "app/main/PrintCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tdlg_PageSetup.h"
 #include "app/main/ExportCommands.h"
 #include "app/main/MainWindowLink.h"
@@ -8,6 +7,7 @@
 #include "docxml/RVXMLMisc.h"
 #include "platform/richedit/RVPageRenderer.h"
 #include "platform/richview/RVItem.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
 #include <QAction>
@@ -206,7 +206,7 @@ void tPrintCommands::ToPrint()
     TRVPageRenderer renderer(*doc);
     QPrintDialog dialog(&Printer(), Window().DialogParent());
     dialog.setObjectName(QStringLiteral("dlg_Print"));
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return;
     tWaitCursor wait;
     if (!renderer.Print(Printer()))
@@ -223,7 +223,7 @@ void tPrintCommands::ToPrintPreview()
     dialog.setObjectName(QStringLiteral("dlg_PrintPreview"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
             [&renderer](QPrinter *printer) { renderer.Print(*printer); });
-    ExecDialog(dialog);
+    PromptHook::ExecDialog(dialog);
     // The preview's own page setup may have changed the margins.
     TakeMargins();
 }
@@ -231,7 +231,7 @@ void tPrintCommands::ToPrintPreview()
 void tPrintCommands::ac_File_PageSetupExecute()
 {
     Tdlg_PageSetup dialog(Printer().pageLayout(), Window().DialogParent());
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return;
     Printer().setPageLayout(dialog.Layout());
     TakeMargins();

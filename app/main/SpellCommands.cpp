@@ -1,6 +1,5 @@
 #include "app/main/SpellCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/LiveSpelling.h"
 #include "app/main/MainWindowLink.h"
@@ -148,7 +147,7 @@ void tSpellCommands::ac_Tools_SpellingExecute()
     TTextEditSpellTarget target(editor);
     TRVSpellDialog dialog(*fRVSpell, target, Window().DialogParent());
     if (dialog.Start())
-        ExecDialog(dialog);
+        PromptHook::ExecDialog(dialog);
     StartLiveSpelling();
 }
 

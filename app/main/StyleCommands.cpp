@@ -1,6 +1,5 @@
 #include "app/main/StyleCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/help/HelpViewer.h"
@@ -819,7 +818,7 @@ void tStyleCommands::ac_Styles_HelpExecute()
 void tStyleCommands::ac_Styles_ApplyOptionsExecute()
 {
     tf_StylesOptions dialog(Window().DialogParent());
-    ExecDialog(dialog);
+    PromptHook::ExecDialog(dialog);
 }
 
 void tStyleCommands::ac_Styles_ClearFormattingExecute()

@@ -556,8 +556,6 @@ private:
     void SetBackgroundToCurrentCard(TColor color);
     void ac_Edit_ScanURLExecute() { ScanURL(true, true); }
     void ac_Edit_InsertDateTimeExecute();
-    void ac_Edit_InsertObjectExecute();
-    void ac_Edit_InsertHLineExecute();
     void ac_FormatBackgroundExecute();
     TGradientPanel *fpn_Card = nullptr;
     TRichViewEdit *fRV = nullptr;

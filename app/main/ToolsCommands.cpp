@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/DefaultFormatting.h"
 #include "app/main/DialCommands.h"
@@ -6,6 +5,7 @@
 #include "app/main/WindowLayout.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
 // The Tools menu and the options dialog.
@@ -79,7 +79,7 @@ void Tf_Main::ShowOptions(int thePage)
         f_Options->SetActivePage(thePage);
     for (tCommandArea *area : fAreas)
         area->OptionsDialogOpening(*f_Options);
-    if (ExecDialog(*f_Options) == QDialog::Accepted) {
+    if (PromptHook::ExecDialog(*f_Options) == QDialog::Accepted) {
         Options() = f_Options->GetFromDialog(Options());
         SetToForm(true);
         // The settings' read-only mode must not unlock a card that is locked by itself.

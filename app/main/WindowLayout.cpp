@@ -1,6 +1,7 @@
 #include "app/main/WindowLayout.h"
 
 #include "app/dialogs/Tf_Options.h"
+#include "app/main/ActionIcons.h"
 #include "app/main/MainWindowLink.h"
 #include "app/oOptions.h"
 
@@ -70,6 +71,8 @@ void tWindowLayout::Create()
 {
     if (QMenu *view = Window().Menu(QStringLiteral("mi_View")))
         connect(view, &QMenu::aboutToShow, this, &tWindowLayout::SyncViewChecks);
+    ArrangeToolbarRows();
+    SetWindowCommandIcons();
     for (QToolBar *toolbar : Toolbars())
         ToolbarItems(toolbar);
     FillOptionsToolbarItems();
@@ -80,6 +83,62 @@ void tWindowLayout::Create()
         list->installEventFilter(this);
     }
     SyncViewChecks();
+}
+
+// A first start's toolbars stand in rows by purpose, so that none is pushed behind an overflow mark; a layout
+// kept in the settings replaces this later. The menu bar holds its own row, so Dial ends the first toolbar
+// row.
+void tWindowLayout::ArrangeToolbarRows()
+{
+    static const std::initializer_list<const char *> rows[] = {
+        {"tb_Standard", "tb_Edit", "tb_Navigation", "tb_Dial"},
+        {"tb_Text", "TB_Paragraph", "tb_Insert"},
+        {"tb_Tables"},
+    };
+    QMainWindow *main = Window().MainWindow();
+    bool firstRow = true;
+    for (const auto &row : rows) {
+        if (!firstRow)
+            main->addToolBarBreak(Qt::TopToolBarArea);
+        firstRow = false;
+        for (const char *name : row) {
+            if (QToolBar *toolbar = Window().Toolbar(QString::fromLatin1(name)))
+                main->addToolBar(Qt::TopToolBarArea, toolbar);
+        }
+    }
+}
+
+// The file, card and navigation commands the window keeps for itself; without an icon a toolbar button shows
+// its caption, and the Standard row would not fit a first start's window.
+void tWindowLayout::SetWindowCommandIcons()
+{
+    static const struct
+    {
+        const char *Action;
+        const char *Theme;
+    } icons[] = {
+        {"ac_File_New", "document-new"},
+        {"ac_File_Open", "document-open"},
+        {"ac_File_Save", "document-save"},
+        {"ac_Card_New", "list-add"},
+        {"ac_File_Lock", "object-locked"},
+        {"ac_File_PrintPreview", "document-print-preview"},
+        {"ac_File_Print", "document-print"},
+        {"ac_Tools_Spelling", "tools-check-spelling"},
+        {"ac_Options", "configure|preferences-system"},
+        {"ac_Tools_Flash", "drive-removable-media|media-flash"},
+        {"ac_Navigation_First", "go-first"},
+        {"ac_Navigation_Previous", "go-previous"},
+        {"ac_Navigation_Next", "go-next"},
+        {"ac_Navigation_Last", "go-last"},
+        {"ac_Bookmark_Back", "go-previous-view|go-jump"},
+        {"ac_Dial", "call-start|phone"},
+    };
+    for (const auto &icon : icons) {
+        QAction *action = Window().Action(QString::fromLatin1(icon.Action));
+        if (action && action->icon().isNull())
+            SetActionIcon(action, icon.Theme);
+    }
 }
 
 // The View menu's checks show what is on screen now, however it got there.

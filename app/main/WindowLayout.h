@@ -74,6 +74,8 @@ private:
     void pn_ListResize();
     void ApplyListPanelWidth(int width);
     QList<QToolBar *> Toolbars() const;
+    void ArrangeToolbarRows();
+    void SetWindowCommandIcons();
     // Every item a toolbar was built with, in order, also those now hidden; separators included.
     QList<QAction *> &ToolbarItems(QToolBar *toolbar);
     QAction *ToolbarItem(QToolBar *toolbar, const QString &item);

@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/main/AdvancedSearch.h"
 #include "app/main/CardListModel.h"
@@ -13,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
@@ -111,11 +111,16 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    // A runtime folder of its own: opening a file asks every other running instance whether it shows
+    // that file, and a busy one elsewhere on the machine would be timed with our open.
+    QDir(home.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;
     const int runs = args.size() > 2 ? qMax(1, args[2].toInt()) : 9;
-    SetDialogsUnattended(true);
     PromptHook::SetScripted(true);
 
     const QString path = home.filePath(QStringLiteral("bench_cardlist.qorx"));

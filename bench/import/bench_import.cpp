@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/ImportCommands.h"
 #include "app/main/Tf_Main.h"
 #include "bench/cardfile/SyntheticCardFile.h"
@@ -61,7 +60,6 @@ int main(int argc, char **argv)
                         .toUtf8());
     }
     PromptHook::SetScripted(true);
-    SetDialogsUnattended(true);
 
     Tf_Main window;
     window.show();
@@ -73,7 +71,7 @@ int main(int argc, char **argv)
     const double intoEmpty = Ms(t);
     const int afterFirst = CurrentCardFile->Cards->Count();
 
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
         d.findChild<QCheckBox *>(QStringLiteral("chb_DoTheSame"))->click();
         d.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();
@@ -83,7 +81,7 @@ int main(int argc, char **argv)
     const double duplicates = Ms(t);
     const int afterSecond = CurrentCardFile->Cards->Count();
 
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         for (int i = 0; i < 3; ++i)
             d.findChild<QPushButton *>(QStringLiteral("b_next"))->click();
     });

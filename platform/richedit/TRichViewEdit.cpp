@@ -224,6 +224,66 @@ TRVDocument TRichViewEdit::SelectionDocument() const
     return result;
 }
 
+// The items of the document's first characters up to end, counted as a read of the whole would count them.
+int TRichViewEdit::ItemCountUpTo(int end) const
+{
+    if (end <= 0)
+        return 0;
+    QTextCursor prefix(document());
+    prefix.setPosition(0);
+    prefix.setPosition(end, QTextCursor::KeepAnchor);
+    QTextDocument scratch;
+    QTextCursor c(&scratch);
+    const QTextBlock first = document()->begin();
+    c.setBlockFormat(first.blockFormat());
+    c.setBlockCharFormat(first.charFormat());
+    c.insertFragment(QTextDocumentFragment(prefix));
+    TCustomRVData items;
+    Bridge()->ReadFrame(scratch.rootFrame(), items);
+    // A prefix ending with a paragraph break reads as if the next paragraph had begun, empty.
+    int count = items.ItemCount();
+    const bool endsWithBreak = document()->findBlock(end).position() == end;
+    if (endsWithBreak && count > 1 && items.GetItemStyle(count - 1) >= 0 && items.IsParaStart(count - 1) &&
+        items.GetItemText(count - 1).isEmpty())
+        --count;
+    return count;
+}
+
+// The item the character at position belongs to (the last item at the end). The prefix read takes that
+// character too, so that a position at the very start of an item counts for that item, not the one before.
+int TRichViewEdit::ItemNoAt(int position) const
+{
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    return qMax(0, ItemCountUpTo(qMin(position + 1, end.position())) - 1);
+}
+
+int TRichViewEdit::CaretItemNo() const
+{
+    return IsEmpty() ? -1 : ItemNoAt(textCursor().position());
+}
+
+void TRichViewEdit::SetCaretToItem(int itemNo)
+{
+    if (itemNo < 0 || IsEmpty())
+        return;
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    int low = 0;
+    int high = end.position();
+    if (ItemNoAt(high) < itemNo)
+        return;
+    // The item numbers grow with the position: the first position of itemNo by halving.
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (ItemNoAt(middle) < itemNo)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    SetCaretPosition(low);
+}
+
 void TRichViewEdit::Clear()
 {
     fLoading = true;

@@ -118,6 +118,12 @@ public:
     void MoveCaretToStart();
     void MoveCaretToEnd();
     bool CaretInTable() const;
+    // The caret by item: the number (in Document()'s numbering of the top level) of the item the character
+    // after the caret belongs to, the last item at the end, -1 when the document is empty; and the caret put
+    // at the start of an item (nothing happens for a number beyond the items). Each reads the document up to
+    // the caret, so they are for going back to a place, not for every keystroke.
+    int CaretItemNo() const;
+    void SetCaretToItem(int itemNo);
 
     // The text style at the caret (of the character before it, or the one typing will use) and
     // the paragraph style of the caret's paragraph.
@@ -264,6 +270,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int ItemCountUpTo(int end) const;
+    int ItemNoAt(int position) const;
     std::unique_ptr<TRVDocumentBridge> Bridge() const;
     QTextDocument *NewDocument();
     void Show(const TCustomRVData &items);

@@ -1,7 +1,10 @@
 #include "platform/system/PromptHook.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QQueue>
+
+#include <deque>
 
 namespace PromptHook {
 
@@ -11,6 +14,10 @@ struct State
 {
     QQueue<Answer> answers;
     QList<Prompt> shown;
+    int unansweredPrompts = 0;
+    std::deque<DialogAnswer> dialogAnswers;
+    QStringList dialogsShown;
+    int unansweredDialogs = 0;
     std::optional<bool> forced;
 };
 
@@ -75,6 +82,7 @@ std::optional<Answer> Intercept(const Prompt &prompt)
     State &s = state();
     s.shown.append(prompt);
     if (s.answers.isEmpty()) {
+        ++s.unansweredPrompts;
         Answer closed;
         closed.unanswered = true;
         return closed;
@@ -92,11 +100,67 @@ int PendingAnswers()
     return int(state().answers.size());
 }
 
+int UnansweredPrompts()
+{
+    return state().unansweredPrompts;
+}
+
+void PushDialogAnswer(DialogAnswer answer)
+{
+    state().dialogAnswers.push_back(std::move(answer));
+}
+
+int PendingDialogAnswers()
+{
+    return int(state().dialogAnswers.size());
+}
+
+int UnansweredDialogs()
+{
+    return state().unansweredDialogs;
+}
+
+const QStringList &DialogsShown()
+{
+    return state().dialogsShown;
+}
+
+int ExecDialog(QDialog &dialog)
+{
+    // A dialog is answered and closed, never minimised or maximised: the window manager gets no such
+    // buttons to offer.
+    dialog.setWindowFlags(
+        (dialog.windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)) |
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    State &s = state();
+    if (s.dialogAnswers.empty()) {
+        if (!IsScripted())
+            return dialog.exec();
+        s.dialogsShown.append(dialog.windowTitle());
+        ++s.unansweredDialogs;
+        dialog.setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    s.dialogsShown.append(dialog.windowTitle());
+    const DialogAnswer answer = std::move(s.dialogAnswers.front());
+    s.dialogAnswers.pop_front();
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    answer(dialog);
+    if (dialog.isVisible())
+        dialog.reject();
+    return dialog.result();
+}
+
 void Reset()
 {
     State &s = state();
     s.answers.clear();
     s.shown.clear();
+    s.unansweredPrompts = 0;
+    s.dialogAnswers.clear();
+    s.dialogsShown.clear();
+    s.unansweredDialogs = 0;
     s.forced.reset();
 }
 

@@ -1,11 +1,11 @@
 #include "app/controls/mcTabs.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/main/oBookmark.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/system/PromptHook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +27,8 @@ class BookmarkTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
         window = std::make_unique<Tf_Main>();
         window->show();
         ResetCardFile();
@@ -56,8 +56,7 @@ protected:
     {
         window.reset();
         ResetCardFile();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
+        PromptHook::Reset();
         QCoreApplication::processEvents();
     }
 

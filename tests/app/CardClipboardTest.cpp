@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
@@ -52,8 +51,6 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -68,8 +65,6 @@ protected:
     {
         window.reset();
         ResetCardFile();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QLocale::setDefault(QLocale::system());
         qputenv("TMPDIR", oldTmp);
@@ -133,7 +128,7 @@ protected:
     void CloseWindow(std::optional<QMessageBox::StandardButton> answer)
     {
         if (answer) {
-            SetNextDialogAnswer([button = *answer](QDialog &d) {
+            PromptHook::PushDialogAnswer([button = *answer](QDialog &d) {
                 auto &box = static_cast<QMessageBox &>(d);
                 questions.append(box.text());
                 if (QAbstractButton *b = box.button(button))
@@ -238,7 +233,7 @@ TEST_F(CardClipboardTest, PasteInAnotherInstanceGivesEqualCardsWithNewUIDs)
     // answer is kept for the rest); added as new cards they are selected; the clipboard stays.
     window->GotoCardInd(1);
     QStringList asked;
-    SetNextDialogAnswer([&asked](QDialog &d) {
+    PromptHook::PushDialogAnswer([&asked](QDialog &d) {
         asked << d.findChild<QLabel *>(QStringLiteral("lbl_Title"))->text();
         d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
         d.findChild<QCheckBox *>(QStringLiteral("chb_DoTheSame"))->click();
@@ -246,7 +241,7 @@ TEST_F(CardClipboardTest, PasteInAnotherInstanceGivesEqualCardsWithNewUIDs)
     });
     Paste()->trigger();
     EXPECT_EQ(asked, QStringList{QStringLiteral("Alpha")});
-    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
     ASSERT_EQ(CurrentCardFile->Cards->Count(), 4);
     QStringList selected;
     for (const int row : window->SelectedRows())
@@ -269,12 +264,12 @@ TEST_F(CardClipboardTest, PastedCardsJoinTheSelectedGroup)
     tCardGroup *group = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
     window->SetSelectedTab(QStringLiteral("Work"), group);
     window->UpdateList();
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
         d.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();
     });
     Paste()->trigger();
-    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
     ASSERT_EQ(CurrentCardFile->Cards->Count(), 2);
     EXPECT_EQ(group->Count(), 1);
     EXPECT_TRUE(group->ContainsCard(CurrentCardFile->Cards->List()[1].Card));
@@ -299,22 +294,22 @@ TEST_F(CardClipboardTest, ShutDownQuestionDeletesTheFileUnlessAnsweredYes)
         SelectRows({0});
         window->Action(QStringLiteral("ac_Card_Copy"))->trigger();
         questions.clear();
-        const int unanswered = UnansweredDialogs();
+        const int unanswered = PromptHook::UnansweredDialogs();
         CloseWindow(c.Answer);
         EXPECT_EQ(QFile::exists(Clipboard()), c.Kept) << c.Name;
         if (c.Answer)
             EXPECT_EQ(questions, QStringList{kQuestion}) << c.Name;
         else
-            EXPECT_EQ(UnansweredDialogs(), unanswered + 1) << c.Name;
+            EXPECT_EQ(PromptHook::UnansweredDialogs(), unanswered + 1) << c.Name;
         StartInstance();
         EXPECT_EQ(Paste()->isEnabled(), c.Kept) << c.Name;
     }
 
     // No file, no question.
     ASSERT_FALSE(QFile::exists(Clipboard()));
-    const int unanswered = UnansweredDialogs();
+    const int unanswered = PromptHook::UnansweredDialogs();
     CloseWindow(std::nullopt);
-    EXPECT_EQ(UnansweredDialogs(), unanswered);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), unanswered);
     StartInstance();
 }
 
@@ -375,7 +370,7 @@ TEST_F(CardClipboardTest, CopyAndCutTakeTheShownCardsLatestTyping)
         ASSERT_TRUE(window->GoToFirstCard());
         window->RV()->InsertText(QStringLiteral("typed just now"));
         if (QByteArray(command) == "ac_Card_Cut") {
-            SetNextDialogAnswer([](QDialog &d) {
+            PromptHook::PushDialogAnswer([](QDialog &d) {
                 if (QAbstractButton *yes = static_cast<QMessageBox &>(d).button(QMessageBox::Yes))
                     yes->click();
             });

@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/DialCommands.h"
@@ -48,8 +47,6 @@ class CardCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -89,8 +86,6 @@ protected:
         Options().DontShowAgain_Lock = false;
         Options().DefaultCardIcon = -1;
         QLocale::setDefault(QLocale::system());
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }
@@ -154,7 +149,7 @@ protected:
 
     static void AnswerDelete(QMessageBox::StandardButton button)
     {
-        SetNextDialogAnswer([button](QDialog &dialog) {
+        PromptHook::PushDialogAnswer([button](QDialog &dialog) {
             auto &box = static_cast<QMessageBox &>(dialog);
             EXPECT_EQ(box.text(), QStringLiteral("Delete selected cards?"));
             box.button(button)->click();
@@ -220,16 +215,16 @@ TEST_F(CardCommandsTest, CancelledInputsChangeNothing)
     Trigger("ac_Card_New");
     PromptHook::PushCancel();
     Trigger("ac_Card_Rename");
-    SetNextDialogAnswer([](QDialog &dialog) { dialog.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &dialog) { dialog.reject(); });
     Trigger("ac_Card_Duplicate");
-    SetNextDialogAnswer([](QDialog &dialog) { dialog.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &dialog) { dialog.reject(); });
     Trigger("ac_Card_Properties");
     AnswerDelete(QMessageBox::No);
     Trigger("ac_Card_Delete");
     EXPECT_EQ(Rows(), QStringList({"Alpha", "Beta", "Gamma"}));
     EXPECT_FALSE(window->Modified());
-    EXPECT_EQ(PendingDialogAnswers(), 0);
-    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
 }
 
 TEST_F(CardCommandsTest, DeleteAsksAndSavedGroupsLoseTheDeletedCards)
@@ -240,7 +235,7 @@ TEST_F(CardCommandsTest, DeleteAsksAndSavedGroupsLoseTheDeletedCards)
     EXPECT_EQ(Action("ac_Card_Delete")->text(), QStringLiteral("Delete Cards"));
     AnswerDelete(QMessageBox::Yes);
     Trigger("ac_Card_Delete");
-    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
     EXPECT_EQ(Rows(), QStringList({"Beta"}));
     EXPECT_EQ(window->CurrentCard(), Card("Beta"));
     EXPECT_EQ(window->SelectedRows(), QList<int>{0});
@@ -267,7 +262,7 @@ TEST_F(CardCommandsTest, DeletingTheLastRowShowsTheNewLastCardAndTheDeleteKeyAsk
     window->GotoCardInd(2);
     AnswerDelete(QMessageBox::Yes);
     QTest::keyClick(window->LV(), Qt::Key_Delete);
-    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
     EXPECT_EQ(Rows(), QStringList({"Alpha", "Beta"}));
     EXPECT_EQ(window->CurrentCard(), Card("Beta"));
 }
@@ -276,7 +271,7 @@ TEST_F(CardCommandsTest, DuplicateOneCardWithContentKeepsBodyAndIconUnderANewUID
 {
     TCard *alpha = Card("Alpha");
     window->GotoCard(alpha);
-    SetNextDialogAnswer([](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([](QDialog &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Duplicate Card"));
         EXPECT_EQ(Child<QLineEdit>(dialog, "e_Title")->text(), QStringLiteral("Alpha*"));
         EXPECT_TRUE(Child<QLineEdit>(dialog, "e_Title")->isEnabled());
@@ -299,7 +294,7 @@ TEST_F(CardCommandsTest, DuplicateOneCardWithContentKeepsBodyAndIconUnderANewUID
 TEST_F(CardCommandsTest, DuplicateOneCardWithoutContentGivesAnEmptyBody)
 {
     window->GotoCard(Card("Alpha"));
-    SetNextDialogAnswer([](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([](QDialog &dialog) {
         Child<QLineEdit>(dialog, "e_Title")->setText(QStringLiteral("Copy"));
         Child<QCheckBox>(dialog, "chb_CopyCardContents")->setChecked(false);
         ClickOk(dialog);
@@ -318,7 +313,7 @@ TEST_F(CardCommandsTest, DuplicateSeveralCardsCopiesEachIntoTheCurrentGroup)
     SelectRows({0, 1});
     window->GotoCardInd(0);
     SelectRows({0, 1});
-    SetNextDialogAnswer([](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([](QDialog &dialog) {
         EXPECT_FALSE(Child<QLineEdit>(dialog, "e_Title")->isEnabled());
         EXPECT_FALSE(Child<QCheckBox>(dialog, "chb_CopyCardContents")->isEnabled());
         ClickOk(dialog);
@@ -384,7 +379,7 @@ TEST_F(CardCommandsTest, PropertiesOfOneCardChangeTitleTimesAndLock)
 {
     TCard *beta = Card("Beta");
     window->GotoCard(beta);
-    SetNextDialogAnswer([](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([](QDialog &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Card Properties"));
         auto *title = Child<QLineEdit>(dialog, "e_CardTitle");
         EXPECT_EQ(title->text(), QStringLiteral("Beta"));
@@ -409,7 +404,7 @@ TEST_F(CardCommandsTest, PropertiesOfOneCardChangeTitleTimesAndLock)
 TEST_F(CardCommandsTest, PropertiesOfSeveralCardsKeepTheirTitles)
 {
     SelectRows({0, 1, 2});
-    SetNextDialogAnswer([](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([](QDialog &dialog) {
         EXPECT_FALSE(Child<QLineEdit>(dialog, "e_CardTitle")->isEnabled());
         Child<QDateEdit>(dialog, "dt_ModifiedAt_Date")->setDate(QDate(2024, 2, 29));
         Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
@@ -431,7 +426,7 @@ TEST_F(CardCommandsTest, ALongTitleNotTouchedInThePropertiesBoxStaysWhole)
     beta->SetTitle(longTitle);
     window->UpdateList();
     window->GotoCard(beta);
-    SetNextDialogAnswer([](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([](QDialog &dialog) {
         Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
         ClickOk(dialog);
     });
@@ -450,7 +445,7 @@ TEST_F(CardCommandsTest, ALockedCardRefusesChangesWhileShown)
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
     QTest::keyClick(window->LV(), Qt::Key_Delete);
     EXPECT_EQ(CardCount(), 3);
-    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
     // The card's own flag is not the global mode: the stored setting stays off.
     EXPECT_FALSE(Options().ac_File_Lock__checked);
 
@@ -464,7 +459,7 @@ TEST_F(CardCommandsTest, ReadOnlyModeWarnsUntilTheBoxIsTicked)
 {
     int warnings = 0;
     const auto answer = [&warnings](bool tick) {
-        SetNextDialogAnswer([&warnings, tick](QDialog &dialog) {
+        PromptHook::PushDialogAnswer([&warnings, tick](QDialog &dialog) {
             ++warnings;
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Warning"));
             EXPECT_EQ(Child<QLabel>(dialog, "lbl_Warning")->text(),
@@ -488,7 +483,7 @@ TEST_F(CardCommandsTest, ReadOnlyModeWarnsUntilTheBoxIsTicked)
     Trigger("ac_File_Lock");
     Trigger("ac_File_Lock");
     EXPECT_EQ(warnings, 2);
-    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
 }
 
 // Read-only mode (F11) means nothing in the file changes, whichever way the change is tried: typing in the
@@ -507,13 +502,15 @@ TEST_F(CardCommandsTest, ReadOnlyModeRefusesEveryChangeOfTheFile)
     QTest::keyClicks(window->RV(), QStringLiteral("typed"));
     EXPECT_FALSE(window->RV()->toPlainText().contains(QStringLiteral("typed")));
 
-    SetNextDialogAnswer([](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([](QDialog &dialog) {
         Child<QCheckBox>(dialog, "chb_LockCard")->setChecked(true);
         ClickOk(dialog);
     });
     Action("ac_Card_Properties")->setEnabled(true); // the command itself must refuse, not only its item
     Trigger("ac_Card_Properties");
-    ClearDialogAnswers();
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 1) << "the properties of a card opened in read-only mode";
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
     EXPECT_FALSE(alpha->Locked());
 
     window->DialCommands().e_Dial()->setText(QStringLiteral("999"));
@@ -607,8 +604,8 @@ TEST_F(CardCommandsTest, StoredReadOnlyModeLocksAtStartWithoutWarning)
     // Every card shown is locked while the mode is on, whatever its own flag.
     window->GotoCard(Card("Gamma"));
     EXPECT_TRUE(Action("ac_File_Lock")->isChecked());
-    EXPECT_EQ(UnansweredDialogs(), 0);
-    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
 }
 
 TEST_F(CardCommandsTest, TheEmptyPanelHintAsksForANewCard)

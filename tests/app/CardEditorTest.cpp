@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/help/WebSite.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
@@ -27,8 +26,6 @@ class CardEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         window = std::make_unique<Tf_Main>();
@@ -54,8 +51,6 @@ protected:
         window.reset();
         ResetCardFile();
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         QCoreApplication::processEvents();
     }
 

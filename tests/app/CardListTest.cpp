@@ -1,9 +1,9 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/system/PromptHook.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -46,8 +46,8 @@ class CardListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
         // Title order and upper case follow the locale; the rows below are those of English.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // Showing the window starts a new untitled file, so the cards come after it.
@@ -82,8 +82,7 @@ protected:
         window.reset();
         ResetCardFile();
         QLocale::setDefault(QLocale::system());
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
+        PromptHook::Reset();
         QCoreApplication::processEvents();
     }
 

@@ -3,7 +3,6 @@
 // A main window holding a few cards with bodies written the way the program writes them, for the export
 // and print tests: actions triggered by name, dialogs answered through the hooks.
 
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
@@ -44,8 +43,6 @@ class CardOutputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -68,13 +65,11 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         window.reset();
         ResetCardFile();
         QLocale::setDefault(QLocale::system());
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }

@@ -2,7 +2,6 @@
 
 #include "app/main/DefaultFormatting.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/main/CardBody.h"
@@ -35,8 +34,6 @@ class DefaultFormattingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         RVCustomStyles() = LayoutCustomStyles();
@@ -61,8 +58,6 @@ protected:
         Options().HeaderStyle.reset();
         Options().CustomStyles.reset();
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         QCoreApplication::processEvents();
     }
 
@@ -130,7 +125,7 @@ protected:
     // Picks Family() in bold at 14 points in the next font dialog.
     static void AnswerFont()
     {
-        SetNextDialogAnswer([](QDialog &d) {
+        PromptHook::PushDialogAnswer([](QDialog &d) {
             auto &dialog = static_cast<QFontDialog &>(d);
             QFont font(Family(), 14);
             font.setBold(true);
@@ -164,7 +159,7 @@ TEST_F(DefaultFormattingTest, SampleIsReadOnlyAndFontDialogChangesItAll)
         EXPECT_EQ(f.Size, 14);
     }
     // Cancelled: the sample stays read-only too.
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
     EXPECT_TRUE(sample->isReadOnly());
 }
@@ -253,14 +248,14 @@ TEST_F(DefaultFormattingTest, AdvancedApplyWithIgnoreSets)
     AnswerFont();
     QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
 
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     Trigger("ac_Styles_Default_ApplyAdvanced");
     EXPECT_TRUE(PromptHook::Shown().isEmpty());
     EXPECT_EQ(TextOf(alike).FontName, "Times");
     EXPECT_EQ(GetDefaultTextStyle().FontName, "Verdana");
 
     // In the dialog: stop comparing the font name.
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         auto &dialog = static_cast<tf_StylesOptions &>(d);
         dialog.chlb_TextProprties()->item(0)->setCheckState(Qt::Unchecked);
         dialog.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();

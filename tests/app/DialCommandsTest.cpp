@@ -1,7 +1,6 @@
 #include "app/main/DialCommands.h"
 
 #include "DialCommandsTestSupport.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
@@ -29,8 +28,6 @@ class DialCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         QDesktopServices::setUrlHandler(QStringLiteral("tel"), &catcher, "Open");
@@ -65,8 +62,6 @@ protected:
         QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
         ResetCardFile();
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         QCoreApplication::processEvents();
     }
 

@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
@@ -43,8 +42,6 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         window = std::make_unique<Tf_Main>();
@@ -66,12 +63,10 @@ public:
         window.reset();
         ResetCardFile();
         ReleaseCardFileLock();
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         QCoreApplication::processEvents();
     }
 
@@ -214,7 +209,7 @@ TEST_F(EditorCommandsTest, EachCommandIsOneUndoStepAndItsResultSurvivesSaveAndRe
     };
     const auto accept = [](std::function<void(QDialog &)> fill) {
         return [fill] {
-            SetNextDialogAnswer([fill](QDialog &d) {
+            PromptHook::PushDialogAnswer([fill](QDialog &d) {
                 fill(d);
                 d.accept();
             });
@@ -395,6 +390,17 @@ TEST_F(EditorCommandsTest, EachCommandIsOneUndoStepAndItsResultSurvivesSaveAndRe
          caretAtEnd,
          {},
          [](auto &d) { EXPECT_NE(FirstItem(d, rvsBreak), nullptr); }},
+        {"object (Edit menu)", "ac_Edit_InsertObject", caretAtEnd, [&] { PromptHook::PushText(pngPath); },
+         [&](auto &d) {
+             const auto *pic = static_cast<const TRVGraphicItemInfo *>(FirstItem(d, rvsPicture));
+             ASSERT_NE(pic, nullptr);
+             EXPECT_EQ(pic->Image.Data, png) << "the file's own bytes";
+         }},
+        {"line (Edit menu)",
+         "ac_Edit_InsertHLine",
+         caretAtEnd,
+         {},
+         [](auto &d) { EXPECT_NE(FirstItem(d, rvsBreak), nullptr); }},
         {"page break",
          "rvActionInsertPageBreak",
          [](EditorCommandsTest &t) { t.RV()->SetCaretPosition(6); },
@@ -444,7 +450,7 @@ TEST_F(EditorCommandsTest, EachCommandIsOneUndoStepAndItsResultSurvivesSaveAndRe
 TEST_F(EditorCommandsTest, TableCommandsChangeTheTableAndItSurvivesSaveAndReload)
 {
     NewCard(QStringLiteral("T"), QStringLiteral("Above"));
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         Child<QSpinBox>(d, "se_Rows")->setValue(2);
         Child<QSpinBox>(d, "se_Columns")->setValue(2);
         d.accept();
@@ -533,7 +539,7 @@ TEST_F(EditorCommandsTest, TableCommandsChangeTheTableAndItSurvivesSaveAndReload
          }},
         {"rvActionTableCellBorders", cell(0, 0),
          [] {
-             SetNextDialogAnswer([](QDialog &d) {
+             PromptHook::PushDialogAnswer([](QDialog &d) {
                  Child<QComboBox>(d, "cb_Style")->setCurrentIndex(int(rvbSingle));
                  Child<QSpinBox>(d, "se_Width")->setValue(2);
                  Child<QCheckBox>(d, "chb_Top")->setChecked(false);
@@ -547,7 +553,7 @@ TEST_F(EditorCommandsTest, TableCommandsChangeTheTableAndItSurvivesSaveAndReload
          }},
         {"rvActionTableProperties", cell(0, 0),
          [] {
-             SetNextDialogAnswer([](QDialog &d) {
+             PromptHook::PushDialogAnswer([](QDialog &d) {
                  Child<QSpinBox>(d, "se_Width")->setValue(50);
                  Child<QSpinBox>(d, "se_BorderWidth")->setValue(3);
                  Child<QSpinBox>(d, "se_CellPadding")->setValue(4);
@@ -614,7 +620,7 @@ TEST_F(EditorCommandsTest, ReadOnlyModeAndLockedCardsRefuseEveryCommand)
         }
         QCoreApplication::processEvents();
         EXPECT_TRUE(RV()->Document().RVData == before.RVData);
-        EXPECT_EQ(UnansweredDialogs(), 0) << "no command asked anything";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "no command asked anything";
     };
 
     Trigger("ac_File_Lock");
@@ -650,7 +656,7 @@ TEST_F(EditorCommandsTest, ChecksFollowTheCaretAndTheTablesToolbarShowsItselfInT
     QToolBar *tables = window->Toolbar(QStringLiteral("tb_Tables"));
     ASSERT_NE(tables, nullptr);
     RV()->MoveCaretToEnd();
-    SetNextDialogAnswer([](QDialog &d) { d.accept(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.accept(); });
     Trigger("rvActionInsertTable");
     CaretInCell(0, 0);
     EXPECT_TRUE(tables->isVisible());
@@ -663,7 +669,8 @@ TEST_F(EditorCommandsTest, ChecksFollowTheCaretAndTheTablesToolbarShowsItselfInT
 
 TEST_F(EditorCommandsTest, ToolbarsShowIconsOnlyAndEveryButtonHasOne)
 {
-    for (const char *name : {"tb_Edit", "tb_Text", "TB_Paragraph", "tb_Insert", "tb_Tables"}) {
+    for (const char *name :
+         {"tb_Standard", "tb_Navigation", "tb_Edit", "tb_Text", "TB_Paragraph", "tb_Insert", "tb_Tables"}) {
         QToolBar *toolbar = window->Toolbar(QString::fromLatin1(name));
         ASSERT_NE(toolbar, nullptr) << name;
         EXPECT_EQ(toolbar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
@@ -694,7 +701,7 @@ TEST_F(EditorCommandsTest, CtrlKMakesChangesAndRemovesTheLinkUnderTheCaret)
         return found;
     };
     RV()->SetSelection(6, 11);
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         Child<QLineEdit>(d, "e_Target")->setText(QStringLiteral("https://example.org/"));
         EXPECT_EQ(d.findChild<QPushButton *>(QStringLiteral("b_Remove")), nullptr) << "no link to remove yet";
         d.accept();
@@ -706,7 +713,7 @@ TEST_F(EditorCommandsTest, CtrlKMakesChangesAndRemovesTheLinkUnderTheCaret)
 
     // The caret inside the link edits the whole link.
     RV()->SetCaretPosition(8);
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         EXPECT_EQ(Child<QLineEdit>(d, "e_Text")->text(), QStringLiteral("world"));
         EXPECT_EQ(Child<QLineEdit>(d, "e_Target")->text(), QStringLiteral("https://example.org/"));
         Child<QLineEdit>(d, "e_Text")->setText(QStringLiteral("planet"));
@@ -717,7 +724,7 @@ TEST_F(EditorCommandsTest, CtrlKMakesChangesAndRemovesTheLinkUnderTheCaret)
     EXPECT_EQ(links(SavedBody(QStringLiteral("L"))), QStringList{QStringLiteral("planet=card:Planet")});
 
     RV()->SetCaretPosition(9);
-    SetNextDialogAnswer([](QDialog &d) { Child<QPushButton>(d, "b_Remove")->click(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { Child<QPushButton>(d, "b_Remove")->click(); });
     Trigger("rvActionInsertHyperlink");
     const TRVDocument saved = SavedBody(QStringLiteral("L"));
     EXPECT_TRUE(links(saved).isEmpty());
@@ -744,7 +751,7 @@ TEST_F(EditorCommandsTest, ThePopUpMenuAddsSelectAllAndPasteSpecialAndTheTableMe
               items.indexOf(QStringLiteral("rvActionPasteSpecial")));
     EXPECT_FALSE(items.contains(QStringLiteral("mi_Table")));
     RV()->MoveCaretToEnd();
-    SetNextDialogAnswer([](QDialog &d) { d.accept(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.accept(); });
     Trigger("rvActionInsertTable");
     CaretInCell(0, 0);
     EXPECT_TRUE(names().contains(QStringLiteral("mi_Table")));

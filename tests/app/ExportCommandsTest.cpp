@@ -40,7 +40,7 @@ protected:
     // Queues the answer to the export dialog: the panel's choices, the type and the file name typed.
     void AnswerExport(Tdlg_Export::tType type, const QString &name, tPanel panel = {})
     {
-        SetNextDialogAnswer([this, type, name, panel](QDialog &d) {
+        PromptHook::PushDialogAnswer([this, type, name, panel](QDialog &d) {
             auto &dialog = dynamic_cast<QFileDialog &>(d);
             auto *cards = dialog.findChild<QComboBox *>(QStringLiteral("cb_ExportCards"));
             auto *listOnly = dialog.findChild<QCheckBox *>(QStringLiteral("chb_ExportListOnly"));
@@ -235,7 +235,7 @@ TEST_F(ExportCommandsTest, DelimitedRowsReadByPythonsCsvModule)
               QString::fromUtf8(kCards[0].Title) + "\r\n" + QString::fromUtf8(kCards[1].Title) + "\r\n");
     // Otherwise the delimited dialog, here with its comma-separated settings.
     AnswerExport(Tdlg_Export::etDelimited, QStringLiteral("rows"));
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         d.findChild<QComboBox *>(QStringLiteral("cb_QuickSettings"))->setCurrentIndex(0);
         d.findChild<QCheckBox *>(QStringLiteral("chb_PhoneNr"))->click();
         d.findChild<QAbstractButton *>(QStringLiteral("OKBtn"))->click();
@@ -327,7 +327,7 @@ TEST_F(ExportCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
     // Cancel: asked again, and the dialog's second showing is cancelled too.
     AnswerExport(Tdlg_Export::etHTML, QStringLiteral("old"));
     PromptHook::PushButton(QMessageBox::Cancel);
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     Trigger("ac_File_Export");
     EXPECT_EQ(qortest::ReadFileBytes(path), QByteArray("keep me"));
     ASSERT_EQ(PromptHook::Shown().size(), 1);

@@ -1,5 +1,4 @@
 #include "ImportTestSupport.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Export_csv.h"
 #include "app/import/ImportedCard.h"
 #include "model/oCrdCardFile.h"
@@ -64,8 +63,6 @@ class ExportCsvTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         file.SetXMLTags();
@@ -73,16 +70,14 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         PromptHook::Reset();
     }
 
     bool Export(const std::function<void(QDialog &)> &answer)
     {
-        SetNextDialogAnswer(answer);
+        PromptHook::PushDialogAnswer(answer);
         return Tf_Export_csv::Execute(nullptr, target, *file.Cards);
     }
 

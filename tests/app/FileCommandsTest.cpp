@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
@@ -49,8 +48,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         Options().chb_Backup__checked = true;
@@ -65,11 +62,9 @@ protected:
     {
         window.reset();
         ReleaseCardFileLock();
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }
@@ -113,7 +108,7 @@ protected:
 
 void AnswerPassword(const QString &password)
 {
-    SetNextDialogAnswer([password](QDialog &d) {
+    PromptHook::PushDialogAnswer([password](QDialog &d) {
         d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(password);
         d.findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
     });
@@ -121,7 +116,7 @@ void AnswerPassword(const QString &password)
 
 void AnswerProtect(const QString &password)
 {
-    SetNextDialogAnswer([password](QDialog &d) {
+    PromptHook::PushDialogAnswer([password](QDialog &d) {
         d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(password);
         d.findChild<QLineEdit *>(QStringLiteral("Confirm"))->setText(password);
         d.findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
@@ -130,7 +125,7 @@ void AnswerProtect(const QString &password)
 
 void AnswerMessageBox(QMessageBox::StandardButton button)
 {
-    SetNextDialogAnswer([=](QDialog &d) {
+    PromptHook::PushDialogAnswer([=](QDialog &d) {
         if (QAbstractButton *b = static_cast<QMessageBox &>(d).button(button))
             b->click();
     });
@@ -245,7 +240,7 @@ TEST_F(FileCommandsTest, ProtectedFilesAskForThePasswordAndAWrongOneChangesNothi
     };
     const Case cases[] = {
         {"wrong password", [] { AnswerPassword(QStringLiteral("wrong")); }, QStringLiteral("wrong password")},
-        {"password dialog cancelled", [] { SetNextDialogAnswer([](QDialog &d) { d.reject(); }); },
+        {"password dialog cancelled", [] { PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); }); },
          QStringLiteral("password not entered")},
     };
     for (const Case &c : cases) {
@@ -267,7 +262,7 @@ TEST_F(FileCommandsTest, ProtectedFilesAskForThePasswordAndAWrongOneChangesNothi
     PromptHook::Reset();
     PromptHook::SetScripted(true);
     QString asked;
-    SetNextDialogAnswer([&asked](QDialog &d) {
+    PromptHook::PushDialogAnswer([&asked](QDialog &d) {
         asked = d.windowTitle(); // the prompt names the file it asks for
         d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(QStringLiteral("nope"));
         d.findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
@@ -290,7 +285,7 @@ TEST_F(FileCommandsTest, ProtectedFilesAskForThePasswordAndAWrongOneChangesNothi
     EXPECT_TRUE(IsCardFileProtected(copy));
 
     // Unprotect rewrites the file without encryption at once.
-    SetNextDialogAnswer(
+    PromptHook::PushDialogAnswer(
         [](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("b_Unprotect"))->click(); });
     Trigger("ac_File_Protect");
     EXPECT_FALSE(IsCardFileProtected(copy));

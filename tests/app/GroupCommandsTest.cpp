@@ -1,6 +1,5 @@
 #include "app/controls/mcTabEdit.h"
 #include "app/controls/mcTabs.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tdlg_Group_Properties.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
@@ -27,8 +26,8 @@
 namespace {
 
 // Fills the group dialog the way a user would and presses OK (or leaves it, which cancels).
-tDialogAnswer GroupAnswer(const QString &name, const QString &description = {}, bool isDefault = false,
-                          bool ok = true)
+PromptHook::DialogAnswer GroupAnswer(const QString &name, const QString &description = {},
+                                     bool isDefault = false, bool ok = true)
 {
     return [=](QDialog &dialog) {
         auto &dlg = dynamic_cast<Tdlg_Group_Properties &>(dialog);
@@ -45,8 +44,6 @@ class GroupCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         tOptions &o = Options();
@@ -82,8 +79,6 @@ protected:
         VisibleCards->Clear();
         CurrentCardFile->Groups->ClearGroups();
         CurrentCardFile->Cards->ClearCards();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
     }
 
@@ -215,18 +210,18 @@ TEST_F(GroupCommandsTest, SelectingATabShowsItsCards)
     window->Action("ac_Groups_GoToAll")->trigger();
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("all"));
     EXPECT_EQ(window->CurrentGroup(), nullptr);
-    EXPECT_EQ(PendingDialogAnswers(), 0);
-    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
 }
 
 TEST_F(GroupCommandsTest, NewGroupRefusesEmptyAndTakenNamesAndAsksAgain)
 {
-    SetNextDialogAnswer(GroupAnswer(QString()));
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("ALL")));
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("nuts & seeds")));
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("A&B"), QStringLiteral("letters"), true));
+    PromptHook::PushDialogAnswer(GroupAnswer(QString()));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("ALL")));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("nuts & seeds")));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("A&B"), QStringLiteral("letters"), true));
     window->Action("ac_Groups_New")->trigger();
-    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
     EXPECT_EQ(ErrorTexts(), (QStringList{"Group name can not be empty",
                                          "Group ALL already exists. Specify a different Group.",
                                          "Group nuts & seeds already exists. Specify a different Group."}));
@@ -243,7 +238,7 @@ TEST_F(GroupCommandsTest, NewGroupRefusesEmptyAndTakenNamesAndAsksAgain)
 
     // While "ungrouped" is hidden a group may be called so; its tab is a group tab all the same.
     window->Action("ac_Groups_ShowUngroupedTab")->trigger();
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("ungrouped")));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("ungrouped")));
     window->Action("ac_Groups_New")->trigger();
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("ungrouped"));
     EXPECT_TRUE(window->IsGroupSelected());
@@ -254,20 +249,20 @@ TEST_F(GroupCommandsTest, ChoosingTheNewTabRunsNewGroupAndCancelKeepsTheTab)
 {
     SelectTab(QStringLiteral("Fruit"));
     const QStringList before = ListTitles();
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("Never"), {}, false, false));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("Never"), {}, false, false));
     Tabs().SetTabIndex(Tabs().TabCount() - 1);
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("Fruit"));
     EXPECT_EQ(ListTitles(), before);
     EXPECT_EQ(Tabs().TabCount(), 5);
 
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("Berries")));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("Berries")));
     Tabs().SetTabIndex(Tabs().TabCount() - 1);
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("Berries"));
     EXPECT_EQ(Tabs().Tab(Tabs().TabCount() - 1), QStringLiteral("new..."));
 
     // With "new..." hidden a new group goes last; shown again, "new..." follows it.
     window->Action("ac_Groups_ShowNewTab")->trigger();
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("Roots")));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("Roots")));
     window->Action("ac_Groups_New")->trigger();
     window->Action("ac_Groups_ShowNewTab")->trigger();
     EXPECT_EQ(Tabs().Tabs(),
@@ -280,7 +275,7 @@ TEST_F(GroupCommandsTest, PropertiesRenameTheGroupEverywhere)
     SelectTab(QStringLiteral("Nuts & Seeds"));
     QString caption;
     bool defaultShown = false;
-    SetNextDialogAnswer([&](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([&](QDialog &dialog) {
         auto &dlg = dynamic_cast<Tdlg_Group_Properties &>(dialog);
         caption = dlg.windowTitle();
         defaultShown = dlg.chb_DefaultGroup->isChecked();
@@ -289,7 +284,7 @@ TEST_F(GroupCommandsTest, PropertiesRenameTheGroupEverywhere)
         dlg.e_GroupName->setText(QStringLiteral("fruit"));
         dlg.accept();
     });
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("Kernels"), QStringLiteral("hard"), false));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("Kernels"), QStringLiteral("hard"), false));
     window->Action("ac_Groups_Rename")->trigger();
     EXPECT_EQ(caption, QStringLiteral("Group Nuts & Seeds Properties"));
     EXPECT_TRUE(defaultShown);
@@ -305,7 +300,7 @@ TEST_F(GroupCommandsTest, PropertiesRenameTheGroupEverywhere)
     EXPECT_TRUE(window->Modified());
 
     // Only the letter case changes: allowed; the default box makes it the default.
-    SetNextDialogAnswer(GroupAnswer(QStringLiteral("KERNELS"), QStringLiteral("hard"), true));
+    PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("KERNELS"), QStringLiteral("hard"), true));
     window->Action("ac_Groups_Rename")->trigger();
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("KERNELS"));
     EXPECT_EQ(CurrentCardFile->Groups->DefaultGroup(), QStringLiteral("KERNELS"));
@@ -314,7 +309,7 @@ TEST_F(GroupCommandsTest, PropertiesRenameTheGroupEverywhere)
     CurrentCardFile->Groups->AddNewGroup(QStringLiteral("A name of twenty-six chars"));
     window->AddGroupsFromCardfile();
     SelectTab(QStringLiteral("A name of twenty-six chars"));
-    SetNextDialogAnswer([](QDialog &dialog) { dialog.accept(); });
+    PromptHook::PushDialogAnswer([](QDialog &dialog) { dialog.accept(); });
     window->Action("ac_Groups_Rename")->trigger();
     EXPECT_EQ(window->CurrentGroup()->Title(), QStringLiteral("A name of twenty-six chars"));
 }
@@ -423,7 +418,7 @@ TEST_F(GroupCommandsTest, OnlyGroupTabsAreDraggedAndOnlyAmongThemselves)
     QTest::mouseClick(&tabs, Qt::LeftButton, Qt::ControlModifier, tabs.ItemRect(3).center());
     EXPECT_NE(TTabEdit::Active(), nullptr);
     TMCTabSet::CloseEditor();
-    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
 }
 
 TEST_F(GroupCommandsTest, TabOrderIsWrittenOnSaveAndTheDefaultTabOpens)

@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/tf_About.h"
 #include "app/help/AppVersion.h"
 #include "app/help/HelpViewer.h"
@@ -48,16 +47,14 @@ protected:
             fOpened.append(url);
             return true;
         });
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected message did not come";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         SetShellOpenHook({});
         PromptHook::Reset();
         if (HelpWindow())
@@ -134,7 +131,7 @@ TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
     EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - qorCardfile ") + ProgramVersion()))
         << window.windowTitle().toStdString();
     bool seen = false;
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         auto *about = qobject_cast<tf_About *>(&d);
         ASSERT_NE(about, nullptr);
         seen = true;

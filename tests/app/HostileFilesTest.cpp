@@ -1,7 +1,6 @@
 // Damaged and hostile files opened in the window: each is refused with a message, and the open
 // file, its card on screen, its hold and its next backup stay as they were.
 
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
@@ -39,8 +38,6 @@ QString Zipped(const QString &path, const QByteArray &xml)
 TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlone)
 {
     QTemporaryDir dir;
-    ClearDialogAnswers();
-    SetDialogsUnattended(true);
     PromptHook::Reset();
     PromptHook::SetScripted(true);
     Options().chb_Backup__checked = true;
@@ -123,9 +120,7 @@ TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlo
 
     window.reset();
     ReleaseCardFileLock();
-    EXPECT_EQ(UnansweredDialogs(), 0);
-    ClearDialogAnswers();
-    SetDialogsUnattended(false);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
     PromptHook::Reset();
     QCoreApplication::processEvents();
 }

@@ -1,6 +1,5 @@
 #include "app/main/ImportCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
@@ -128,8 +127,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -148,11 +145,9 @@ protected:
         window.reset();
         ResetCardFile();
         ReleaseCardFileLock();
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QLocale::setDefault(QLocale::system());
         QCoreApplication::processEvents();
@@ -196,7 +191,7 @@ protected:
     // Answers the next duplicate dialog the way a user would, counting the dialogs shown.
     void AnswerMerge(const tMergeChoice &c)
     {
-        SetNextDialogAnswer([this, c](QDialog &d) {
+        PromptHook::PushDialogAnswer([this, c](QDialog &d) {
             ++mergeDialogs;
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Duplicated cards"));
             shownTitles << Child<QLabel>(d, "lbl_Title")->text();
@@ -261,7 +256,7 @@ TEST_F(ImportCommandsTest, ExtensionsAndFiltersChooseTheReader)
     // Read-only mode keeps the file as it is: the command is off. An earlier test of the same run may have
     // turned the warning off for good.
     Options().DontShowAgain_Lock = false;
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); }); // "Cards will be locked"
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); }); // "Cards will be locked"
     window->Action(QStringLiteral("ac_File_Lock"))->trigger();
     EXPECT_FALSE(import->isEnabled());
     window->Action(QStringLiteral("ac_File_Lock"))->trigger();
@@ -423,7 +418,7 @@ TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)
 TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
 {
     const auto answerPassword = [](const QString &password) {
-        SetNextDialogAnswer([password](QDialog &d) {
+        PromptHook::PushDialogAnswer([password](QDialog &d) {
             d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(password);
             d.accept();
         });
@@ -474,7 +469,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     window->SetModified(false);
     PromptHook::Reset();
     PromptHook::SetScripted(true);
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     PromptHook::PushAnswer({true, 0, locked, {}, false});
     PromptHook::PushButton(QMessageBox::Cancel);
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
@@ -498,7 +493,7 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     const QString csv = dir.filePath(QStringLiteral("people.csv"));
     ASSERT_TRUE(WriteFileBytes(csv, "Name;City\nSch\xC3\xB6n;K\xC3\xB6ln\nStone;New York\n"));
     QStringList wizardTitles;
-    SetNextDialogAnswer([&wizardTitles](QDialog &d) {
+    PromptHook::PushDialogAnswer([&wizardTitles](QDialog &d) {
         wizardTitles << d.windowTitle();
         Child<QPushButton>(d, "b_next")->click();
         Child<QPushButton>(d, "b_next")->click();
@@ -514,7 +509,7 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     const QString txt = dir.filePath(QStringLiteral("people.txt"));
     ASSERT_TRUE(QFile::copy(csv, txt));
     window->SetModified(false);
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     ImportThroughAction(txt);
     EXPECT_EQ(Cards().size(), 5);
     EXPECT_FALSE(window->Modified());

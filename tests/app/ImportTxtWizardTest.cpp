@@ -1,5 +1,4 @@
 #include "ImportTestSupport.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Import_txt.h"
 #include "app/dialogs/Tf_progress.h"
 #include "model/oCrdCardFile.h"
@@ -61,18 +60,14 @@ class ImportTxtWizardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         file.SetXMLTags();
     }
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         PromptHook::Reset();
     }
 
@@ -81,7 +76,7 @@ protected:
     {
         const QString path = dir.filePath(QStringLiteral("import.csv"));
         EXPECT_TRUE(qortest::WriteFileBytes(path, bytes));
-        SetNextDialogAnswer(answer);
+        PromptHook::PushDialogAnswer(answer);
         QString message;
         const bool done = LoadCardfile_TXT(file, path, nullptr, &message);
         EXPECT_TRUE(message.isEmpty()) << message.toStdString();

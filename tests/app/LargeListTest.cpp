@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
@@ -47,8 +46,6 @@ class LargeListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         saved = Options();
@@ -67,8 +64,6 @@ protected:
         ReleaseCardFileLock();
         Options() = saved;
         PromptHook::Reset();
-        SetDialogsUnattended(false);
-        ClearDialogAnswers();
         QCoreApplication::processEvents();
     }
 

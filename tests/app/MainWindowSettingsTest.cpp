@@ -1,8 +1,8 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "platform/ini/IniFile.h"
+#include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -30,13 +30,13 @@ protected:
         Options() = tOptions();
         ASSERT_TRUE(Options().sIniFile.startsWith(fDir.path()));
         QDir().mkpath(QFileInfo(IniFile()).path());
-        SetDialogsUnattended(true);
+        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
         Options() = fSaved;
         SetSettingsPlaces(fSavedPlaces);
-        SetDialogsUnattended(false);
+        PromptHook::Reset();
         QCoreApplication::processEvents();
     }
     QString IniFile() const { return Options().sIniFile; }

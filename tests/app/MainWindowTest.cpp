@@ -1,10 +1,10 @@
 #include "app/controls/mcTabs.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListView.h"
 #include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
@@ -30,15 +30,14 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        PromptHook::Reset();
         QCoreApplication::processEvents();
     }
 };
@@ -54,7 +53,7 @@ bool CloseFromWindowSystem(Tf_Main &window)
 // Answers the next message box by clicking one of its standard buttons, remembering its text.
 void AnswerMessageBox(QMessageBox::StandardButton button, QString *text = nullptr)
 {
-    SetNextDialogAnswer([=](QDialog &d) {
+    PromptHook::PushDialogAnswer([=](QDialog &d) {
         auto &box = static_cast<QMessageBox &>(d);
         if (text)
             *text = box.text();
@@ -344,7 +343,7 @@ TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.Modified());
     // Whatever the save asked on the way (a file name for an untitled file) was cancelled unattended.
-    ClearDialogAnswers();
+    PromptHook::Reset();
 }
 
 // Keys of commands work wherever the focus is in the window, not only in the widget whose menu lists them:

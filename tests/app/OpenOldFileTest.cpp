@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "docxml/RichViewXML.h"
 #include "model/CardFileContainer.h"
@@ -104,8 +103,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         window = std::make_unique<Tf_Main>();
@@ -116,11 +113,9 @@ protected:
     {
         window.reset();
         ReleaseCardFileLock();
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }
@@ -226,7 +221,7 @@ protected:
 
 void AnswerPassword(const QString &password)
 {
-    SetNextDialogAnswer([password](QDialog &d) {
+    PromptHook::PushDialogAnswer([password](QDialog &d) {
         d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(password);
         d.findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
     });
@@ -273,7 +268,7 @@ TEST_F(OpenOldFileTest, ProtectedVersion3AsksThePasswordAndTakesItsProtectionOnl
 
     PromptHook::Reset();
     PromptHook::SetScripted(true);
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     PromptHook::PushButton(QMessageBox::Ok);
     window->OpenFile(path);
     ExpectOtherFileKept("cancelled");

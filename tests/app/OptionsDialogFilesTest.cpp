@@ -108,7 +108,7 @@ TEST_F(OptionsDialogTest, RestoreDefaultsReadsTheFactoryFileAndStaysAfterCancel)
     QSignalSpy read(&dialog, &Tf_Options::SettingsFileRead);
     dialog.SetToDialog(Options());
 
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         // Declined first: nothing changes.
         PromptHook::PushButton(QMessageBox::Cancel);
         ClickOn(Control<QLabel>(d, "lbl_RestoreDefaults"));
@@ -118,7 +118,7 @@ TEST_F(OptionsDialogTest, RestoreDefaultsReadsTheFactoryFileAndStaysAfterCancel)
         EXPECT_EQ(Control<QSpinBox>(d, "e_MRU")->value(), 9);
         ClickOn(Control<QPushButton>(d, "CancelBtn"));
     });
-    EXPECT_EQ(ExecDialog(dialog), QDialog::Rejected);
+    EXPECT_EQ(PromptHook::ExecDialog(dialog), QDialog::Rejected);
     ASSERT_EQ(PromptHook::Shown().size(), 2);
     EXPECT_EQ(PromptHook::Shown().at(1).kind, PromptHook::Kind::Warning);
     EXPECT_EQ(PromptHook::Shown().at(1).text,

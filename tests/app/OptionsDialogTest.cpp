@@ -274,11 +274,11 @@ TEST_F(OptionsDialogTest, WhatTheUserChangesIsTakenOnOk)
         start.e_BackupLocation__Text = QStringLiteral("/old/backups");
         Tf_Options dialog;
         dialog.SetToDialog(start);
-        SetNextDialogAnswer([&](QDialog &d) {
+        PromptHook::PushDialogAnswer([&](QDialog &d) {
             edit.Act(d);
             ClickOn(Control<QPushButton>(d, "OKBtn"));
         });
-        ASSERT_EQ(ExecDialog(dialog), QDialog::Accepted);
+        ASSERT_EQ(PromptHook::ExecDialog(dialog), QDialog::Accepted);
         EXPECT_TRUE(edit.Expect(dialog.GetFromDialog(start)));
     }
 }
@@ -400,16 +400,16 @@ TEST_F(OptionsDialogTest, PagesAndViewSubPages)
 
     // The first showing opens on the Dial page, later ones on the page last left open.
     EXPECT_EQ(dialog.ActivePage(), int(Tf_Options::pgDial));
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         Control<QTabWidget>(d, "Notebook")->setCurrentIndex(Tf_Options::pgPrint);
         ClickOn(Control<QPushButton>(d, "CancelBtn"));
     });
-    EXPECT_EQ(ExecDialog(dialog), QDialog::Rejected);
-    SetNextDialogAnswer([](QDialog &d) {
+    EXPECT_EQ(PromptHook::ExecDialog(dialog), QDialog::Rejected);
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         EXPECT_EQ(static_cast<Tf_Options &>(d).ActivePage(), int(Tf_Options::pgPrint));
         ClickOn(Control<QPushButton>(d, "OKBtn"));
     });
-    EXPECT_EQ(ExecDialog(dialog), QDialog::Accepted);
+    EXPECT_EQ(PromptHook::ExecDialog(dialog), QDialog::Accepted);
 }
 
 TEST_F(OptionsDialogTest, SamplesFollowTheirSwitches)

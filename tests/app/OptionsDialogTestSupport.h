@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/dialogs/DialogHook.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "platform/system/PromptHook.h"
@@ -31,19 +30,15 @@ protected:
         SetSettingsPlaces(places);
         QDir().mkpath(Path("program"));
         Options() = tOptions();
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         Options() = fSaved;
         SetSettingsPlaces(fSavedPlaces);

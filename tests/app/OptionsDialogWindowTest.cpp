@@ -52,7 +52,7 @@ TEST_F(OptionsDialogTest, ToolbarsPageListsTheWindowsToolbarsAndActsAtOnce)
     QSignalSpy toolbarShown(&dialog, &Tf_Options::ToolbarVisibilityChanged);
     QSignalSpy itemShown(&dialog, &Tf_Options::ToolbarItemVisibilityChanged);
 
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         auto *toolbars = Control<QListWidget>(d, "lv_Toolbars");
         auto *buttons = Control<QListWidget>(d, "lv_Buttons");
         EXPECT_EQ(Rows(toolbars), QStringList({"Standard+", "Dial-"}));
@@ -76,7 +76,7 @@ TEST_F(OptionsDialogTest, ToolbarsPageListsTheWindowsToolbarsAndActsAtOnce)
         EXPECT_EQ(Rows(buttons), QStringList({"ac_Dial caption+"}));
         ClickOn(Control<QPushButton>(d, "CancelBtn"));
     });
-    EXPECT_EQ(ExecDialog(dialog), QDialog::Rejected);
+    EXPECT_EQ(PromptHook::ExecDialog(dialog), QDialog::Rejected);
     EXPECT_EQ(toolbarShown.count(), 1);
     EXPECT_EQ(itemShown.count(), 1);
 }
@@ -98,7 +98,7 @@ TEST_F(OptionsDialogTest, HeaderPageShowsAndChangesTheHeaderStyle)
     QObject::connect(&dialog, &Tf_Options::HeaderLookChanged, &dialog,
                      [&look](const tHeaderLook &now) { look = now; });
 
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         auto *options = static_cast<Tf_Options *>(&d);
         EXPECT_EQ(Control<QLabel>(d, "d_RV_header")->text(), QStringLiteral("Header Sample"));
         EXPECT_TRUE(Control<QToolButton>(d, "b_Header_Center")->isChecked());
@@ -118,16 +118,16 @@ TEST_F(OptionsDialogTest, HeaderPageShowsAndChangesTheHeaderStyle)
         EXPECT_EQ(options->CurrentHeaderLook(), look);
         ClickOn(Control<QPushButton>(d, "CancelBtn"));
     });
-    EXPECT_EQ(ExecDialog(dialog), QDialog::Rejected);
+    EXPECT_EQ(PromptHook::ExecDialog(dialog), QDialog::Rejected);
     EXPECT_EQ(changed.count(), 2);
 
     // Justified text: no alignment button is down.
     look.Alignment = rvaJustify;
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         for (const char *name : {"b_Header_Left", "b_Header_Center", "b_Header_Right"})
             EXPECT_FALSE(Control<QToolButton>(d, name)->isChecked()) << name;
     });
-    ExecDialog(dialog);
+    PromptHook::ExecDialog(dialog);
 }
 
 TEST_F(OptionsDialogTest, ModemButtonsAskTheTelephony)
@@ -172,8 +172,8 @@ TEST_F(OptionsDialogTest, DictionaryListAndHelpLink)
     EXPECT_EQ(triggered.count(), 1);
 
     QSignalSpy help(&dialog, &Tf_Options::HelpTopicRequested);
-    SetNextDialogAnswer([](QDialog &d) { ClickOn(Control<QLabel>(d, "lbl_MoreDictionaries")); });
-    ExecDialog(dialog);
+    PromptHook::PushDialogAnswer([](QDialog &d) { ClickOn(Control<QLabel>(d, "lbl_MoreDictionaries")); });
+    PromptHook::ExecDialog(dialog);
     ASSERT_EQ(help.count(), 1);
     EXPECT_EQ(help.at(0).at(0).toString(), QStringLiteral("howto_SpellCheck"));
 }
@@ -190,7 +190,7 @@ TEST_F(OptionsDialogTest, OptionsCommandAppliesAndSavesOnOkOnly)
     EXPECT_TRUE(tools->actions().contains(command));
     const QString settingsFile = Options().sIniFile;
 
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         ClickOn(Control<QCheckBox>(d, "chb_MinimizeOnClosing"));
         ClickOn(Control<QPushButton>(d, "CancelBtn"));
     });
@@ -200,7 +200,7 @@ TEST_F(OptionsDialogTest, OptionsCommandAppliesAndSavesOnOkOnly)
     EXPECT_FALSE(QFile::exists(settingsFile)) << "Cancel writes no settings";
 
     // The dialog is filled from the settings again: the cancelled edit is gone.
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         auto *box = Control<QCheckBox>(d, "chb_MinimizeOnClosing");
         EXPECT_FALSE(box->isChecked());
         ClickOn(box);
@@ -218,7 +218,7 @@ TEST_F(OptionsDialogTest, ViewOptionsOpenOnTheChosenViewPage)
 {
     Tf_Main window;
     ASSERT_NE(f_Options, nullptr);
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         auto &options = static_cast<Tf_Options &>(d);
         EXPECT_EQ(options.ActivePage(), int(Tf_Options::pgView));
         EXPECT_EQ(options.ActiveViewPage(), QStringLiteral("Groups"));

@@ -1,6 +1,6 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_Protect.h"
+#include "platform/system/PromptHook.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,15 +19,14 @@ class DialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
+        PromptHook::Reset();
     }
 };
 
@@ -64,7 +63,7 @@ using PasswordDialogTest = DialogTest;
 TEST_F(PasswordDialogTest, ShowsItsCaptionsAndAMaskedEmptyFieldWithTheFocus)
 {
     bool checked = false;
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Password Dialog"));
         EXPECT_EQ(Child<QLabel>(d, "Label1")->text(), QStringLiteral("Enter password:"));
         QLineEdit *e = Child<QLineEdit>(d, "e_Password");
@@ -89,7 +88,7 @@ TEST_F(PasswordDialogTest, ReturnsWhatWasTypedOnOk)
         QStringLiteral("p\u00e4ss w\u00f6rd & *|\"<>"), QString(200, QLatin1Char('x')), // no length limit
     };
     for (const QString &typed : cases) {
-        SetNextDialogAnswer([&](QDialog &d) {
+        PromptHook::PushDialogAnswer([&](QDialog &d) {
             Type(d, "e_Password", typed);
             Click(d, "OKBtn");
         });
@@ -101,19 +100,19 @@ TEST_F(PasswordDialogTest, ReturnsWhatWasTypedOnOk)
 
 TEST_F(PasswordDialogTest, EnterIsOkAndCancelOrEscapeReturnNothing)
 {
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         Type(d, "e_Password", QStringLiteral("abc"));
         QTest::keyClick(Child<QLineEdit>(d, "e_Password"), Qt::Key_Return);
     });
     EXPECT_EQ(Tf_Password::Ask(nullptr), std::optional<QString>(QStringLiteral("abc")));
 
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         Type(d, "e_Password", QStringLiteral("typed but cancelled"));
         Click(d, "CancelBtn");
     });
     EXPECT_EQ(Tf_Password::Ask(nullptr), std::nullopt);
 
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         Type(d, "e_Password", QStringLiteral("abc"));
         QTest::keyClick(Child<QLineEdit>(d, "e_Password"), Qt::Key_Escape);
     });
@@ -123,8 +122,8 @@ TEST_F(PasswordDialogTest, EnterIsOkAndCancelOrEscapeReturnNothing)
 TEST_F(PasswordDialogTest, UnattendedWithoutAnAnswerCancelsInsteadOfBlocking)
 {
     EXPECT_EQ(Tf_Password::Ask(nullptr), std::nullopt);
-    EXPECT_EQ(UnansweredDialogs(), 1);
-    ClearDialogAnswers();
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 1);
+    PromptHook::Reset();
 }
 
 using ProtectDialogTest = DialogTest;
@@ -132,7 +131,7 @@ using ProtectDialogTest = DialogTest;
 TEST_F(ProtectDialogTest, ShowsItsCaptionsAndOffersUnprotectOnlyOnAProtectedFile)
 {
     for (const bool protectedNow : {false, true}) {
-        SetNextDialogAnswer([&](QDialog &d) {
+        PromptHook::PushDialogAnswer([&](QDialog &d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Protect file"));
             EXPECT_EQ(Child<QLabel>(d, "Label1")->text(), QStringLiteral("Enter password:"));
             EXPECT_EQ(Child<QLabel>(d, "Label2")->text(), QStringLiteral("Confirm password:"));
@@ -162,7 +161,7 @@ TEST_F(ProtectDialogTest, OkWithMatchingEntriesSetsThePasswordAndEncryptionFollo
         {QStringLiteral(" "), {QStringLiteral(" "), true}},
     };
     for (const Case &c : cases) {
-        SetNextDialogAnswer([&](QDialog &d) {
+        PromptHook::PushDialogAnswer([&](QDialog &d) {
             Type(d, "e_Password", c.Typed);
             Type(d, "Confirm", c.Typed);
             Click(d, "OKBtn");
@@ -176,10 +175,10 @@ TEST_F(ProtectDialogTest, MismatchShowsTheErrorAndKeepsTheDialogOpenUntilCancel)
 {
     QString shownMessage;
     bool stayedOpen = false;
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         Type(d, "e_Password", QStringLiteral("secret"));
         Type(d, "Confirm", QStringLiteral("Secret"));
-        SetNextDialogAnswer([&](QDialog &box) {
+        PromptHook::PushDialogAnswer([&](QDialog &box) {
             shownMessage = static_cast<QMessageBox &>(box).text();
             box.accept();
         });
@@ -196,10 +195,10 @@ TEST_F(ProtectDialogTest, MismatchShowsTheErrorAndKeepsTheDialogOpenUntilCancel)
 
 TEST_F(ProtectDialogTest, MismatchThenMatchingEntriesIsAccepted)
 {
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         Type(d, "e_Password", QStringLiteral("one"));
         Type(d, "Confirm", QStringLiteral("two"));
-        SetNextDialogAnswer([](QDialog &box) { box.accept(); });
+        PromptHook::PushDialogAnswer([](QDialog &box) { box.accept(); });
         Click(d, "OKBtn");
         Child<QLineEdit>(d, "Confirm")->clear();
         Type(d, "Confirm", QStringLiteral("one"));
@@ -211,7 +210,7 @@ TEST_F(ProtectDialogTest, MismatchThenMatchingEntriesIsAccepted)
 TEST_F(ProtectDialogTest, UnprotectClearsThePasswordWhateverWasTyped)
 {
     int result = -1;
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         Type(d, "e_Password", QStringLiteral("typed"));
         Click(d, "b_Unprotect");
         result = d.result();

@@ -37,7 +37,7 @@ protected:
     // Answers the print dialog as a user printing to a PDF file would.
     void AnswerPrintToPdf(const QString &path)
     {
-        SetNextDialogAnswer([path](QDialog &d) {
+        PromptHook::PushDialogAnswer([path](QDialog &d) {
             ASSERT_NE(dynamic_cast<QPrintDialog *>(&d), nullptr);
             auto *printers = d.findChild<QComboBox *>(QStringLiteral("printers"));
             ASSERT_NE(printers, nullptr);
@@ -149,7 +149,7 @@ TEST_F(PrintCommandsTest, SubmenusFollowEachOtherAndTheSettings)
     };
     for (const auto &c : cases) {
         int shown = 0;
-        SetNextDialogAnswer([&shown, preview = c.Preview](QDialog &d) {
+        PromptHook::PushDialogAnswer([&shown, preview = c.Preview](QDialog &d) {
             ++shown;
             EXPECT_EQ(dynamic_cast<QPrintPreviewDialog *>(&d) != nullptr, preview);
             d.reject();
@@ -237,12 +237,12 @@ TEST_F(PrintCommandsTest, TheHeadersDoubleRulesShowOnTheRenderedPage)
 
 TEST_F(PrintCommandsTest, CancelPrintsNothingAndThePreviewShowsThePages)
 {
-    SetNextDialogAnswer([](QDialog &d) { d.reject(); });
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     Trigger("ac_File_Print");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 
     int pages = -1;
-    SetNextDialogAnswer([&pages](QDialog &d) {
+    PromptHook::PushDialogAnswer([&pages](QDialog &d) {
         auto *preview = d.findChild<QPrintPreviewWidget *>();
         ASSERT_NE(preview, nullptr);
         preview->updatePreview();
@@ -267,7 +267,7 @@ TEST_F(PrintCommandsTest, SelectedTextPrintsTheSelectionWithoutATitle)
 
 TEST_F(PrintCommandsTest, PageSetupMarginsGoIntoTheSettingsAndThePrintout)
 {
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("dlg_PageSetup"));
         auto *left = d.findChild<QSpinBox *>(QStringLiteral("se_LeftMargin"));
         ASSERT_NE(left, nullptr);
@@ -279,7 +279,7 @@ TEST_F(PrintCommandsTest, PageSetupMarginsGoIntoTheSettingsAndThePrintout)
     EXPECT_EQ(Options().RVPrint__LeftMarginMM, 31);
     EXPECT_EQ(Options().RVPrint__TopMarginMM, 20);
     // Cancel changes nothing.
-    SetNextDialogAnswer([](QDialog &d) {
+    PromptHook::PushDialogAnswer([](QDialog &d) {
         d.findChild<QSpinBox *>(QStringLiteral("se_LeftMargin"))->setValue(5);
         d.reject();
     });

@@ -1,5 +1,4 @@
 #include "app/controls/mcTabs.h"
-#include "app/dialogs/DialogHook.h"
 #include "app/main/AdvancedSearch.h"
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
@@ -182,8 +181,6 @@ TEST_F(SearchAdvancedTest, UnreadableDateStopsTheSearch)
 
 TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
 {
-    ClearDialogAnswers();
-    SetDialogsUnattended(true);
     PromptHook::Reset();
     PromptHook::SetScripted(true);
     auto window = std::make_unique<Tf_Main>();
@@ -245,15 +242,12 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
 
     window.reset();
     PromptHook::Reset();
-    SetDialogsUnattended(false);
 }
 
 // The results group is the search's own: a name that is a group of the user's, empty or a special tab is
 // refused and that group keeps its cards; the results tab comes and goes with its group.
 TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
 {
-    ClearDialogAnswers();
-    SetDialogsUnattended(true);
     PromptHook::Reset();
     PromptHook::SetScripted(true);
     auto window = std::make_unique<Tf_Main>();
@@ -304,5 +298,4 @@ TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
     window->SetModified(false);
     window.reset();
     PromptHook::Reset();
-    SetDialogsUnattended(false);
 }

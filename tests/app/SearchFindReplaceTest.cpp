@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/main/CardFinder.h"
 #include "app/main/Tf_Main.h"
@@ -159,8 +158,6 @@ TEST(SearchFindReplaceTest, ReplaceOneReplacesTheNextMatchOnly)
 
 TEST(SearchFindReplaceTest, DialogsOfTheMainWindow)
 {
-    ClearDialogAnswers();
-    SetDialogsUnattended(true);
     PromptHook::Reset();
     PromptHook::SetScripted(true);
     auto window = std::make_unique<Tf_Main>();
@@ -192,5 +189,4 @@ TEST(SearchFindReplaceTest, DialogsOfTheMainWindow)
     replace->close();
     window.reset();
     PromptHook::Reset();
-    SetDialogsUnattended(false);
 }

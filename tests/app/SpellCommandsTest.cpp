@@ -1,6 +1,5 @@
 #include "app/main/SpellCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/main/LiveSpelling.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
@@ -69,8 +68,6 @@ protected:
         places.AppDataFolder = home.filePath(QStringLiteral("config"));
         places.DocumentsFolder = home.filePath(QStringLiteral("documents"));
         SetSettingsPlaces(places);
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         window = std::make_unique<Tf_Main>();
@@ -95,8 +92,6 @@ protected:
         Options().Dictionaries.clear();
         Options().chb_LiveSpellChecking__checked = false;
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         QCoreApplication::processEvents();
         SetSettingsPlaces(savedPlaces);
         qputenv("XDG_DATA_HOME", oldDataHome);
@@ -178,18 +173,18 @@ TEST_F(SpellCommandsTest, OptionsDialogChoosesTheDictionariesAndTheSettingsKeepT
         };
     };
 
-    SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "CancelBtn"));
+    PromptHook::PushDialogAnswer(toggle(QStringLiteral("en_US"), "CancelBtn"));
     options->trigger();
     EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
 
-    SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
+    PromptHook::PushDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
     options->trigger();
     EXPECT_EQ(window->Spelling().RVSpell().DictionaryCount(), 0);
     tIniFile ini;
     ASSERT_TRUE(ini.Load(GetSettingsFileName(false)));
     EXPECT_TRUE(ini.ReadSection(QStringLiteral("Dictionaries")).empty());
 
-    SetNextDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
+    PromptHook::PushDialogAnswer(toggle(QStringLiteral("en_US"), "OKBtn"));
     options->trigger();
     EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")});
     ASSERT_TRUE(ini.Load(GetSettingsFileName(false)));
@@ -216,7 +211,7 @@ TEST_F(SpellCommandsTest, F7ChangesAMisspeltWordToTheChosenSuggestion)
     SetBody(QStringLiteral("Buy milk tomorow."));
 
     QString shownWord;
-    SetNextDialogAnswer([&](QDialog &dialog) {
+    PromptHook::PushDialogAnswer([&](QDialog &dialog) {
         auto &spell = dynamic_cast<TRVSpellDialog &>(dialog);
         shownWord = spell.CurrentWord();
         const QList<QListWidgetItem *> found =
@@ -227,8 +222,8 @@ TEST_F(SpellCommandsTest, F7ChangesAMisspeltWordToTheChosenSuggestion)
     });
     spelling->trigger();
 
-    EXPECT_EQ(PendingDialogAnswers(), 0);
-    EXPECT_EQ(UnansweredDialogs(), 0);
+    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
+    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
     EXPECT_EQ(shownWord, QStringLiteral("tomorow"));
     EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("Buy milk tomorrow."));
     EXPECT_TRUE(window->Modified()) << "the corrected card is a change of the file";

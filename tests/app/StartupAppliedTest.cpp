@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
@@ -36,7 +35,6 @@ TEST(StartupApplied, FileFilterAndGroupFromTheCommandLine)
     const tOptions saved = Options();
     Options().chb_FilterWholeWords__checked = false;
     Options().chb_FilterFromStart__checked = false;
-    SetDialogsUnattended(true);
     PromptHook::Reset();
     PromptHook::SetScripted(true);
     const QString path = WriteCardFileWithGroup(dir);
@@ -59,7 +57,6 @@ TEST(StartupApplied, FileFilterAndGroupFromTheCommandLine)
     }
     ReleaseCardFileLock();
     PromptHook::Reset();
-    SetDialogsUnattended(false);
     Options() = saved;
     QCoreApplication::processEvents();
 }

@@ -2,7 +2,6 @@
 
 #include "app/main/StyleCommands.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardBody.h"
 #include "app/main/Tf_Main.h"
 #include "app/oCustomStyles.h"
@@ -33,8 +32,6 @@ class StyleCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         window = std::make_unique<Tf_Main>();
@@ -59,8 +56,6 @@ protected:
         Options().ac_File_Lock__checked = false;
         SetSettingsPlaces({});
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         QCoreApplication::processEvents();
     }
 

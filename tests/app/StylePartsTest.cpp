@@ -1,7 +1,6 @@
 // The pieces of the named styles that need no window: the comparison property sets and their settings
 // sections, ReplaceMatchingStyles, Clear Formatting on a card body, and the shipped factory file.
 
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/main/CardBody.h"
 #include "app/main/StyleCommands.h"

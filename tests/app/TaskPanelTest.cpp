@@ -1,6 +1,5 @@
 #include "app/main/TaskPanel.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
@@ -34,8 +33,6 @@ class TaskPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         window = std::make_unique<Tf_Main>();
@@ -49,8 +46,6 @@ protected:
         VisibleCards->Clear();
         CurrentCardFile->Groups->ClearGroups();
         CurrentCardFile->Cards->ClearCards();
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }

@@ -1,4 +1,3 @@
-#include "app/dialogs/DialogHook.h"
 #include "app/dialogs/Tf_flash.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
@@ -74,15 +73,12 @@ protected:
         Write(Path("cards/plain.qorx"), "plain XML card file");
 
         PromptHook::Reset();
-        ClearDialogAnswers();
-        SetDialogsUnattended(true);
+        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        ClearDialogAnswers();
-        SetDialogsUnattended(false);
+        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
+        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         PromptHook::Reset();
         SetDriveInfoSource({});
         Options() = fSavedOptions;
@@ -173,7 +169,7 @@ TEST_F(UsbWizardTest, PutsProgramSettingsDictionariesAndCardsOnTheDrive)
     // The window read the settings file, whose card folder is another computer's.
     Options().e_DefaultLocation__Text = Path("cards");
     bool seen = false;
-    SetNextDialogAnswer([&](QDialog &d) {
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
         auto *wizard = qobject_cast<Tf_flash *>(&d);
         ASSERT_NE(wizard, nullptr);
         seen = true;

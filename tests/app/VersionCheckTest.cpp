@@ -1,6 +1,5 @@
 #include "app/help/VersionCheck.h"
 
-#include "app/dialogs/DialogHook.h"
 #include "app/help/AppVersion.h"
 #include "app/help/DownloadFile.h"
 #include "app/help/WebSite.h"
@@ -86,12 +85,11 @@ protected:
             fOpened.append(url);
             return true;
         });
-        SetDialogsUnattended(true);
+        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected message did not come";
-        SetDialogsUnattended(false);
         SetShellOpenHook({});
         PromptHook::Reset();
         Options() = fSaved;

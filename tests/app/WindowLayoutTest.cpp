@@ -65,7 +65,7 @@ protected:
     // Runs the options dialog with what answer does to it, then OK or Cancel.
     void RunOptions(std::function<void(Tf_Options &)> answer, bool ok)
     {
-        SetNextDialogAnswer([answer, ok](QDialog &dialog) {
+        PromptHook::PushDialogAnswer([answer, ok](QDialog &dialog) {
             auto &options = static_cast<Tf_Options &>(dialog);
             answer(options);
             options.findChild<QPushButton *>(QString::fromLatin1(ok ? "OKBtn" : "CancelBtn"))->click();
@@ -155,6 +155,33 @@ TEST_F(WindowLayoutTest, LockingTheToolbarsTakesTheirHandlesAndGivesThemBack)
     EXPECT_TRUE(captions.contains(QStringLiteral("Navigation")));
     EXPECT_TRUE(captions.contains(QStringLiteral("Dial")));
     EXPECT_LT(captions.indexOf(QStringLiteral("Standard")), captions.indexOf(QStringLiteral("Navigation")));
+}
+
+// A first start sets the toolbars out in rows by purpose, each row's toolbars side by side and none of them
+// squeezed behind an overflow mark in a window of the first start's width.
+TEST_F(WindowLayoutTest, AFirstStartSetsTheToolbarsOutInRows)
+{
+    Start();
+    const auto bar = [this](const char *name) {
+        return window->findChild<QToolBar *>(QString::fromLatin1(name));
+    };
+    const struct
+    {
+        const char *Name;
+        bool StartsRow;
+    } cases[] = {
+        {"tb_Standard", false}, {"tb_Edit", false},      {"tb_Navigation", false}, {"tb_Dial", false},
+        {"tb_Text", true},      {"TB_Paragraph", false}, {"tb_Insert", false},     {"tb_Tables", true},
+    };
+    for (const auto &c : cases) {
+        QToolBar *toolbar = bar(c.Name);
+        ASSERT_NE(toolbar, nullptr) << c.Name;
+        EXPECT_EQ(window->toolBarArea(toolbar), Qt::TopToolBarArea) << c.Name;
+        EXPECT_EQ(window->toolBarBreak(toolbar), c.StartsRow) << c.Name;
+    }
+    EXPECT_EQ(bar("tb_Edit")->y(), bar("tb_Standard")->y());
+    EXPECT_GT(bar("tb_Text")->y(), bar("tb_Standard")->y());
+    EXPECT_EQ(bar("tb_Insert")->y(), bar("tb_Text")->y());
 }
 
 TEST_F(WindowLayoutTest, TheViewMenuSwitchesThePartsOfTheWindow)

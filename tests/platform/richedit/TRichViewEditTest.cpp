@@ -823,3 +823,40 @@ TEST(RichViewEdit, SelectionsCuttingThroughTablesCopyAndPaste)
         EXPECT_NO_THROW(other.Document().RVData.Validate(other.Style())) << start;
     }
 }
+
+// Going back to a place in a card by item number: every item of every kind is found again, and a caret
+// anywhere in an item names that item.
+TEST(RichViewEdit, TheCaretGoesToAnItemAndNamesTheItemItStandsIn)
+{
+    TRichViewEdit edit;
+    edit.LoadDocument(HelloWorld());
+    const struct
+    {
+        int Position;
+        int Item;
+    } cases[] = {{0, 0}, {4, 0}, {5, 1}, {10, 1}, {11, 1}, {12, 2}, {27, 2}, {28, 2}};
+    for (const auto &c : cases) {
+        edit.SetCaretPosition(c.Position);
+        EXPECT_EQ(edit.CaretItemNo(), c.Item) << c.Position;
+    }
+    edit.SetCaretToItem(1);
+    EXPECT_EQ(edit.CaretPosition(), 5);
+    edit.SetCaretToItem(2);
+    EXPECT_EQ(edit.CaretPosition(), 12);
+    edit.SetCaretToItem(3); // beyond the items: the caret stays
+    EXPECT_EQ(edit.CaretPosition(), 12);
+
+    const TRVDocument every = edittest::EveryKind();
+    edit.LoadDocument(every);
+    const int count = edit.Document().RVData.ItemCount();
+    ASSERT_GT(count, 10);
+    for (int item = count - 1; item >= 0; --item) {
+        edit.SetCaretToItem(item);
+        EXPECT_EQ(edit.CaretItemNo(), item);
+    }
+
+    edit.Clear();
+    EXPECT_EQ(edit.CaretItemNo(), -1);
+    edit.SetCaretToItem(0);
+    EXPECT_EQ(edit.CaretPosition(), 0);
+}

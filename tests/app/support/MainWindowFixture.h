@@ -1,0 +1,62 @@
+#pragma once
+
+// What every main-window test starts from and is checked against at its end: a home of its own (settings
+// file, configuration and documents folders in a temporary folder), the program's options fresh and put
+// back afterwards, English sorting, prompts and dialogs answered only by the test, and commands triggered
+// by name the way a user picks them.
+
+#include "app/main/Tf_Main.h"
+#include "app/oOptions.h"
+#include "app/oOptionsPaths.h"
+#include "platform/system/PromptHook.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class QAction;
+
+namespace qortest {
+
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    // Closes the window, then fails the test when a queued answer was never asked for, or when a prompt or
+    // dialog came that the test did not answer; puts the options and the settings place back.
+    void TearDown() override;
+
+    // The window under test; shown, it loads the settings file of the test's home as at start-up.
+    Tf_Main &MakeWindow(bool show = true);
+    void CloseWindow();
+
+    QAction *Action(const char *name) const;
+    // Triggers an enabled action as a user picks it from a menu; fails when there is no such action.
+    void Trigger(const char *name);
+
+    // A path in the test's home; "config" and "documents" are the settings place's folders.
+    QString Path(const QString &name) const { return fHome.filePath(name); }
+    QString IniFile() const { return Options().sIniFile; }
+
+    // Messages the program shows through the prompt helpers, by kind, oldest first.
+    static QStringList PromptTexts(PromptHook::Kind kind);
+
+    // For tests that let the program's own information boxes be closed unread (as a user pressing
+    // Escape would): prompts no answer was queued for are then not counted against the test.
+    void AllowUnansweredPrompts() { fAllowUnansweredPrompts = true; }
+
+    // Empties the open card file and the visible list (both outlive a window).
+    static void ResetCardFile();
+
+    std::unique_ptr<Tf_Main> window;
+
+private:
+    QTemporaryDir fHome;
+    tOptions fSavedOptions;
+    tSettingsPlaces fSavedPlaces;
+    bool fAllowUnansweredPrompts = false;
+};
+
+} // namespace qortest
