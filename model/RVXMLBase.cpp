@@ -2,6 +2,7 @@
 
 #include "model/RVXMLInternal.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/io/HeapGrowth.h"
 #include "platform/io/WholeWrite.h"
 
 #include <QDir>
@@ -406,7 +407,9 @@ bool TXMLTree::LoadFromStream(QIODevice &Stream, QString *ErrorMessage)
     // in memory beside its tree, and a read error leaves this document as it was.
     TXMLTree fresh(Encoding);
     bool failed = false;
+    tLargeHeapGrowth heap;
     const bool ok = fresh.ParseStream([&](QByteArray &buf) {
+        heap.Grown();
         const qint64 want = std::max<qint64>(1 << 20, buf.size());
         const qsizetype at = buf.size();
         buf.resize(at + want);
