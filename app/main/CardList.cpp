@@ -1,4 +1,5 @@
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/BookmarkCommands.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/DialCommands.h"
@@ -353,7 +354,7 @@ void Tf_Main::ShowCard(TCard *aCard)
     // Also when no card follows: an edit must never be lost because the selection went empty.
     UpdateCurrentCard();
     if (aCard)
-        UpdateHistory();
+        fBookmarkCommands->UpdateHistory(ItemIndex());
     fCurrentCard = aCard;
     LoadCardIntoEditor(aCard);
     ApplyCardLock(aCard);

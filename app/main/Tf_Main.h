@@ -9,7 +9,6 @@
 
 #include <QMainWindow>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +16,7 @@
 #include <vector>
 
 class InstanceChannel;
+class tBookmarkCommands;
 class tDialCommands;
 class tHelpCommands;
 class tSpellCommands;
@@ -91,6 +91,7 @@ public:
     Tf_Options *OptionsDialog() const override;
     tHelpCommands &HelpCommands() const { return *fHelpCommands; }
     tDialCommands &DialCommands() const { return *fDialCommands; }
+    tBookmarkCommands &BookmarkCommands() const { return *fBookmarkCommands; }
     tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
     tCardFile &CardFile() const override;
@@ -297,6 +298,7 @@ private:
     // Command areas.
     tHelpCommands *fHelpCommands = nullptr;
     tDialCommands *fDialCommands = nullptr;
+    tBookmarkCommands *fBookmarkCommands = nullptr;
     tSpellCommands *fSpelling = nullptr;
 
     // Card list (CardList.cpp).
@@ -461,28 +463,20 @@ private:
     TFindReplaceDialog *fdlg_Replace = nullptr;
     std::unique_ptr<tCardFinder> fCardFinder;
 
-    // Bookmarks and history (Bookmarks.cpp) and the card clipboard (CardClipboard.cpp).
+    // The places bookmarks record (Bookmarks.cpp) and the card clipboard (CardClipboard.cpp).
 public:
     int GetFocusedLVItemIndex() const;
-    std::unique_ptr<tBookmark> SetBookmark() const;
-    void GoToBookmark(const tBookmark *aBookmark); // nothing for nullptr
-    std::unique_ptr<tBookmark> SetBookmark_sel();  // also marks the selected cards (NeedSelect)
+    std::unique_ptr<tBookmark> SetBookmark() const override;
+    void GoToBookmark(const tBookmark *aBookmark) override;
+    std::unique_ptr<tBookmark> SetBookmark_sel(); // also marks the selected cards (NeedSelect)
     void GoToBookmark_sel(const tBookmark *aBookmark);
-    void UpdateHistory();
-    const tBookmark *NumberedBookmark(int slot) const; // slot 0..9, nullptr while unset
-    static QString GetClipboardFileName();             // empty when the private folder is unavailable
+    static QString GetClipboardFileName(); // empty when the private folder is unavailable
     bool ListToClipboard();
     void ListFromClipboard();
 
 private:
-    static std::span<const tActionDef> BookmarkActions();
     static std::span<const tActionDef> ClipboardActions();
-    void CreateBookmarkMenus();
     void CreateCardClipboard();
-    template <int N> void ac_Bookmarks_SetExecute() { SetNumberedBookmark(N); }
-    template <int N> void ac_Bookmarks_GoToExecute() { GoToBookmark(fBookmarks[N].get()); }
-    void SetNumberedBookmark(int slot);
-    void ac_Bookmark_BackExecute();
     void ac_Card_CopyExecute();
     void ac_Card_CutExecute();
     void ac_Card_PasteExecute();
@@ -492,9 +486,6 @@ private:
     int BookmarkCaretItemNo() const;                 // call point: the editor's current item number
     void BookmarkSetCaretItem(int itemNo);           // call point: caret at offset 1 of an editor item
     void ScrollRowToTop(int row);
-    std::array<std::unique_ptr<tBookmark>, 10> fBookmarks; // Bookmark_0 .. Bookmark_9
-    std::array<std::unique_ptr<tBookmark>, 2> Bookmarks_History;
-    int id_History = 0;
 
     // Tools commands and the options dialog (ToolsCommands.cpp).
 public:
