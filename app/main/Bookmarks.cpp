@@ -4,6 +4,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/main/oBookmark.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -97,12 +98,15 @@ void Tf_Main::BookmarkSetFilterText(const QString &text)
         SetFilterBoxText(text);
 }
 
-// Call point: the editor glue answers the number of the item holding the caret.
+// The caret by the number of its item in the card's body, so that a bookmark finds its place again in a card
+// whose text was reloaded.
 int Tf_Main::BookmarkCaretItemNo() const
 {
-    return -1;
+    return fCurrentCard ? fRV->CaretItemNo() : -1;
 }
 
-// Call point: when itemNo is below the editor's item count, the caret goes to offset 1 of that item.
-void Tf_Main::BookmarkSetCaretItem([[maybe_unused]] int itemNo)
-{}
+void Tf_Main::BookmarkSetCaretItem(int itemNo)
+{
+    if (fCurrentCard && itemNo >= 0)
+        fRV->SetCaretToItem(itemNo);
+}

@@ -92,18 +92,6 @@ bool Tf_Main::GoToNextCardWith(const QString &text)
     return false;
 }
 
-void Tf_Main::RvToStart(bool inBuffer)
-{
-    if (TRichViewEdit *editor = inBuffer ? BufferEditor() : CardEditor())
-        editor->MoveCaretToStart();
-}
-
-void Tf_Main::RvToEnd(bool inBuffer)
-{
-    if (TRichViewEdit *editor = inBuffer ? BufferEditor() : CardEditor())
-        editor->MoveCaretToEnd();
-}
-
 void Tf_Main::ShowInfoBox(const QString &text, const QString &caption)
 {
     if (PromptHook::Intercept({PromptHook::Kind::Information, caption, text}))
@@ -127,10 +115,4 @@ void Tf_Main::ShowInfoBox(const QString &text, const QString &caption)
 TRichViewEdit *Tf_Main::CardEditor() const
 {
     return fRV;
-}
-
-// Call point: the card editor glue gives the hidden buffer editor RV_buffer here.
-TRichViewEdit *Tf_Main::BufferEditor() const
-{
-    return nullptr;
 }

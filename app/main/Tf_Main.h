@@ -287,7 +287,8 @@ private:
     QString ChooseOpenFileName();
     QString ChooseSaveFileName(const QString &proposed);
     void EndInstance();
-    // Call points of the card list, editor and group tabs around a change of the whole card file.
+    // Around a change of the whole card file: the list, the editor and the group tabs let go of the old
+    // cards, show the new ones, and hand back the edited body first.
     void ReleaseCardViews();
     void ShowLoadedCardFile();
     void StoreEditedCard();
@@ -324,10 +325,10 @@ private:
     void ApplyListSettings();
     void TakeListSettings();
     void SetListPanelCaption(bool visible);
-    void UpdateCurrentCard();          // call point: the editor glue stores the edited card
-    void LoadCardIntoEditor(TCard *);  // call point: the editor glue loads or hides the card body
-    void LV_FocusEditor();             // call point: focus the editor when it is enabled
-    void LV_GoToNextTab(bool forward); // call point: the group tabs select the next or previous tab
+    void UpdateCurrentCard();          // the edited body stored into the shown card
+    void LoadCardIntoEditor(TCard *);  // the card's body shown, or the editor hidden without a card
+    void LV_FocusEditor();             // the focus to the editor when it is enabled
+    void LV_GoToNextTab(bool forward); // the next or previous group tab selected
     void LV_ToggleTaskPanel();         // Ctrl+F1: show or hide the task panel
 
     tStartupArguments fStartupArguments;
@@ -418,9 +419,6 @@ public:
     QLineEdit *e_Filter() const { return fe_Filter; }
     // The card editor RV; nullptr while there is none.
     TRichViewEdit *CardEditor() const override;
-    // The caret at the start or after the end of the card editor, or of the buffer editor (inBuffer).
-    void RvToStart(bool inBuffer);
-    void RvToEnd(bool inBuffer);
     void ShowInfoBox(const QString &text, const QString &caption);
     TFindReplaceDialog *dlg_Find() const { return fdlg_Find; }
     TFindReplaceDialog *dlg_Replace() const { return fdlg_Replace; }
@@ -440,12 +438,11 @@ private:
     bool e_FilterKeyDown(QKeyEvent *event);
     void e_FilterEnter();
     void ac_ClearFilterExecute();
-    void AddCardFromFilter(const QString &title); // call point: the card commands' AddNewCard
+    void AddCardFromFilter(const QString &title); // Enter in the filter box: a new card of that title
     void ApplyFilterSettings();
     void TakeFilterSettings();
     void ac_Edit_FindExecute();
     void ac_Edit_ReplaceExecute();
-    TRichViewEdit *BufferEditor() const; // call point: the hidden buffer editor RV_buffer
     void CreateAdvancedSearchPage();
     void ac_edit_AdvancedSearchExecute();
     void b_AdvSearchGoClick();
@@ -483,8 +480,8 @@ private:
     int BookmarkGroupTabIndex() const;               // the strip's TabIndex
     void BookmarkSelectGroupTab(int index);          // selects a tab through the strip
     void BookmarkSetFilterText(const QString &text); // through the filter box
-    int BookmarkCaretItemNo() const;                 // call point: the editor's current item number
-    void BookmarkSetCaretItem(int itemNo);           // call point: caret at offset 1 of an editor item
+    int BookmarkCaretItemNo() const;
+    void BookmarkSetCaretItem(int itemNo);
     void ScrollRowToTop(int row);
 
     // Tools commands and the options dialog (ToolsCommands.cpp).

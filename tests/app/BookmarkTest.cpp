@@ -6,6 +6,7 @@
 #include "app/main/oBookmark.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -168,6 +170,31 @@ TEST_F(BookmarkTest, GoToBookmarkRestoresTabFilterAndRow)
     EXPECT_EQ(window->SelectedRows(), QList<int>{2});
     EXPECT_EQ(Shown(), QStringLiteral("Card 6"));
     EXPECT_NE(window->BookmarkCommands().NumberedBookmark(3), nullptr) << "going to a bookmark keeps it";
+}
+
+// The caret comes back to the paragraph it stood in, not to the start of the card.
+TEST_F(BookmarkTest, GoToBookmarkPutsTheCaretBackIntoItsItem)
+{
+    window->GotoCardInd(5);
+    ASSERT_EQ(Shown(), QStringLiteral("Card 6"));
+    TRichViewEdit *editor = window->CardEditor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("first"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("second"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("third"));
+    editor->SetCaretPosition(8); // in "second"
+    ASSERT_EQ(editor->CaretItemNo(), 1);
+    Trigger(QStringLiteral("ac_Bookmarks_Set_1"));
+    EXPECT_EQ(window->BookmarkCommands().NumberedBookmark(1)->iCurItemNo, 1);
+
+    window->GotoCardInd(0);
+    ASSERT_EQ(Shown(), QStringLiteral("Card 1"));
+    Trigger(QStringLiteral("ac_Bookmarks_GoTo_1"));
+    ASSERT_EQ(Shown(), QStringLiteral("Card 6"));
+    EXPECT_EQ(editor->CaretItemNo(), 1);
+    EXPECT_EQ(editor->CaretPosition(), 6) << "the start of \"second\"";
 }
 
 TEST_F(BookmarkTest, SettingASlotTwiceKeepsTheSecondPosition)
