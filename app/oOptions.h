@@ -17,7 +17,7 @@ using TColor = qint32;
 // A font as the settings file stores it: five keys in the section of the control that uses it.
 struct tOptionsFont
 {
-    enum StyleBit { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+    enum StyleBit { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
     QString Name;
     int CharSet = 1;          // the platform's default character set

@@ -20,10 +20,10 @@ QFont ToQFont(const tOptionsFont &font)
 {
     QFont result(font.Name);
     result.setPointSize(qMax(1, font.Size));
-    result.setBold(font.Style & tOptionsFont::fsBold);
-    result.setItalic(font.Style & tOptionsFont::fsItalic);
-    result.setUnderline(font.Style & tOptionsFont::fsUnderline);
-    result.setStrikeOut(font.Style & tOptionsFont::fsStrikeOut);
+    result.setBold(font.Style & tOptionsFont::Bold);
+    result.setItalic(font.Style & tOptionsFont::Italic);
+    result.setUnderline(font.Style & tOptionsFont::Underline);
+    result.setStrikeOut(font.Style & tOptionsFont::StrikeOut);
     return result;
 }
 
@@ -32,8 +32,8 @@ tOptionsFont FromQFont(const QFont &font, tOptionsFont into)
     into.Name = font.family();
     if (font.pointSizeF() > 0)
         into.Size = int(std::lround(font.pointSizeF()));
-    into.Style = (font.bold() ? tOptionsFont::fsBold : 0) | (font.italic() ? tOptionsFont::fsItalic : 0) |
-                 (font.underline() ? tOptionsFont::fsUnderline : 0) |
-                 (font.strikeOut() ? tOptionsFont::fsStrikeOut : 0);
+    into.Style = (font.bold() ? tOptionsFont::Bold : 0) | (font.italic() ? tOptionsFont::Italic : 0) |
+                 (font.underline() ? tOptionsFont::Underline : 0) |
+                 (font.strikeOut() ? tOptionsFont::StrikeOut : 0);
     return into;
 }

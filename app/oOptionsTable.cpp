@@ -142,8 +142,8 @@ std::vector<tSettingDef> BuildTable()
     static const char *filterFont[5] = {"e_Filter__Font.Name", "e_Filter__Font.CharSet",
                                         "e_Filter__Font.Color", "e_Filter__Font.Size",
                                         "e_Filter__Font.Style"};
-    AddFontKeys<&tOptions::e_Filter__Font>(t, "Filter", filterFont, 8, tOptionsFont::fsBold,
-                                           tOptions::clYellow, sfNone);
+    AddFontKeys<&tOptions::e_Filter__Font>(t, "Filter", filterFont, 8, tOptionsFont::Bold, tOptions::clYellow,
+                                           sfNone);
     t.push_back(Colour("Filter", "Color", FIELD(e_Filter__Color), tOptions::clMaroon, W));
     t.push_back(Bool("Filter", "b_Filter__Visible", FIELD(b_Filter__Visible), true, W));
 

@@ -68,8 +68,11 @@ function(qor_add_tests name)
     endif()
     add_test(NAME ${test} COMMAND ${name})
     # A temporary folder of each test's own: the instance sockets of tests running side by side (or of
-    # another build's tests) must not answer each other.
-    set(tmp "${CMAKE_BINARY_DIR}/test-home/${test}/tmp")
+    # another build's tests) must not answer each other. It is short, as a socket's whole path must fit
+    # 107 bytes.
+    string(MD5 build_id "${CMAKE_BINARY_DIR}")
+    string(SUBSTRING "${build_id}" 0 8 build_id)
+    set(tmp "/tmp/qor-${build_id}-${test}")
     file(MAKE_DIRECTORY "${tmp}")
     set_tests_properties(${test} PROPERTIES
       LABELS "${labels}"

@@ -2,6 +2,7 @@
 
 #include "model/RVXMLInternal.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/io/HeapGrowth.h"
 #include "platform/io/WholeWrite.h"
 
 #include <QDir>
@@ -57,8 +58,17 @@ TXMLAttr *TXMLAttrList::AddAttrTmp(const QByteArray &Name, const QByteArray &Val
 
 TXMLAttr *TXMLAttrList::Append(TXMLAttr Attr)
 {
-    fList.push_back(std::move(Attr));
-    return &fList.back();
+    return &fList.push_back(std::move(Attr));
+}
+
+void TXMLAttrList::CopyFrom(const TXMLAttrList &Other)
+{
+    if (this == &Other)
+        return;
+    fList.clear();
+    fList.reserve(Other.fList.size());
+    for (const TXMLAttr &a : Other.fList)
+        fList.push_back(a);
 }
 
 TXMLAttr *TXMLAttrList::Items(int Index) const
@@ -99,15 +109,12 @@ TXMLAttr TXMLAttrList::Extract(int Index)
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
         ThrowIndex(Index, fList.size());
-    TXMLAttr a = std::move(fList[static_cast<std::size_t>(Index)]);
-    fList.erase(fList.begin() + Index);
-    return a;
+    return fList.take(static_cast<std::size_t>(Index));
 }
 
 void TXMLAttrList::Clear()
 {
     fList.clear();
-    fList.shrink_to_fit();
 }
 
 // TXMLTagList
@@ -119,16 +126,14 @@ TXMLTagList::~TXMLTagList()
 
 TXMLTag *TXMLTagList::AddTag(QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root)
 {
-    fList.push_back(std::make_unique<TXMLTag>(Str, Parent, Root));
-    return fList.back().get();
+    return fList.push_back(std::make_unique<TXMLTag>(Str, Parent, Root)).get();
 }
 
 TXMLTag *TXMLTagList::InsertTag(int Index, QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root)
 {
     if (Index < 0 || static_cast<std::size_t>(Index) > fList.size())
         ThrowIndex(Index, fList.size());
-    auto it = fList.insert(fList.begin() + Index, std::make_unique<TXMLTag>(Str, Parent, Root));
-    return it->get();
+    return fList.insert(static_cast<std::size_t>(Index), std::make_unique<TXMLTag>(Str, Parent, Root)).get();
 }
 
 TXMLTag *TXMLTagList::AddTagObject(std::unique_ptr<TXMLTag> Tag, TXMLTag *Parent)
@@ -143,7 +148,7 @@ TXMLTag *TXMLTagList::InsertTagObject(int Index, std::unique_ptr<TXMLTag> Tag, T
     TXMLTag *t = Tag.get();
     if (Parent)
         Adopt(t, Parent);
-    fList.insert(fList.begin() + Index, std::move(Tag));
+    fList.insert(static_cast<std::size_t>(Index), std::move(Tag));
     return t;
 }
 
@@ -167,11 +172,12 @@ int TXMLTagList::IndexOf(const TXMLTag *Tag) const
     const std::size_t n = fList.size();
     if (!Tag || n == 0)
         return -1;
-    const std::size_t start = fHint < n ? fHint : 0;
+    std::uint32_t &hint = fList.Spare();
+    const std::size_t start = hint < n ? hint : 0;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = (start + k) % n;
         if (fList[i].get() == Tag) {
-            fHint = i + 1;
+            hint = static_cast<std::uint32_t>(i + 1);
             return static_cast<int>(i);
         }
     }
@@ -196,9 +202,7 @@ std::unique_ptr<TXMLTag> TXMLTagList::Extract(int Index)
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
         ThrowIndex(Index, fList.size());
-    std::unique_ptr<TXMLTag> t = std::move(fList[static_cast<std::size_t>(Index)]);
-    fList.erase(fList.begin() + Index);
-    return t;
+    return fList.take(static_cast<std::size_t>(Index));
 }
 
 int TXMLTagList::DeleteIf(const std::function<bool(const TXMLTag *)> &Pred)
@@ -211,11 +215,12 @@ int TXMLTagList::DeleteIf(const std::function<bool(const TXMLTag *)> &Pred)
         else
             fList[kept++] = std::move(fList[i]);
     }
-    fList.resize(kept);
-    fHint = 0;
+    fList.truncate(kept);
+    if (!fList.empty())
+        fList.Spare() = 0;
     const int count = static_cast<int>(doomed.size());
     TXMLTagList graveyard;
-    graveyard.fList = std::move(doomed);
+    graveyard.fList.assignMoved(doomed.begin(), doomed.end());
     return count;
 }
 
@@ -225,14 +230,15 @@ void TXMLTagList::Move(int CurIndex, int NewIndex)
         ThrowIndex(CurIndex, fList.size());
     if (NewIndex < 0 || static_cast<std::size_t>(NewIndex) >= fList.size())
         ThrowIndex(NewIndex, fList.size());
-    std::unique_ptr<TXMLTag> t = std::move(fList[static_cast<std::size_t>(CurIndex)]);
-    fList.erase(fList.begin() + CurIndex);
-    fList.insert(fList.begin() + NewIndex, std::move(t));
+    std::unique_ptr<TXMLTag> t = fList.take(static_cast<std::size_t>(CurIndex));
+    fList.insert(static_cast<std::size_t>(NewIndex), std::move(t));
 }
 
 void TXMLTagList::Clear()
 {
-    std::vector<std::unique_ptr<TXMLTag>> work = std::move(fList);
+    std::vector<std::unique_ptr<TXMLTag>> work(std::make_move_iterator(fList.begin()),
+                                               std::make_move_iterator(fList.end()));
+    fList.clear();
     while (!work.empty()) {
         std::unique_ptr<TXMLTag> t = std::move(work.back());
         work.pop_back();
@@ -240,9 +246,6 @@ void TXMLTagList::Clear()
             work.push_back(std::move(g));
         t->Items.fList.clear();
     }
-    fList.clear();
-    fList.shrink_to_fit();
-    fHint = 0;
 }
 
 // TXMLTag
@@ -350,7 +353,7 @@ std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTag *NewParent) const
         t->UnicodeMode = src.UnicodeMode;
         t->TagCodePage = src.TagCodePage;
         t->ValueCodePage = src.ValueCodePage;
-        t->Attr.List() = src.Attr.List();
+        t->Attr.CopyFrom(src.Attr);
         t->Parent = parent;
         if (parent) {
             t->Root = parent->TreeOfChildren();
@@ -365,9 +368,9 @@ std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTag *NewParent) const
         work.pop_back();
         dst->Items.fList.reserve(src->Items.fList.size());
         for (const auto &c : src->Items.fList) {
-            dst->Items.fList.push_back(copyOne(*c, dst));
-            dst->Items.fList.back()->Root = dst->Root;
-            work.emplace_back(c.get(), dst->Items.fList.back().get());
+            TXMLTag *copy = dst->Items.fList.push_back(copyOne(*c, dst)).get();
+            copy->Root = dst->Root;
+            work.emplace_back(c.get(), copy);
         }
     }
     return top;
@@ -404,7 +407,9 @@ bool TXMLTree::LoadFromStream(QIODevice &Stream, QString *ErrorMessage)
     // in memory beside its tree, and a read error leaves this document as it was.
     TXMLTree fresh(Encoding);
     bool failed = false;
+    tLargeHeapGrowth heap;
     const bool ok = fresh.ParseStream([&](QByteArray &buf) {
+        heap.Grown();
         const qint64 want = std::max<qint64>(1 << 20, buf.size());
         const qsizetype at = buf.size();
         buf.resize(at + want);
@@ -436,11 +441,10 @@ void TXMLTree::TakeContentFrom(TXMLTree &Other)
     Value = Other.Value;
     UnicodeMode = Other.UnicodeMode;
     ValueType = Other.ValueType;
-    Attr.List() = std::move(Other.Attr.List());
+    Attr.TakeFrom(Other.Attr);
     for (int i = 0; i < Other.Items.Count(); ++i)
         Other.Items.Items(i)->Parent = this;
     Items.fList = std::move(Other.Items.fList);
-    Other.Items.fList.clear();
     std::vector<TXMLTag *> work;
     for (const auto &c : Items.fList)
         work.push_back(c.get());

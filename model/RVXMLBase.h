@@ -4,8 +4,12 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <span>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -25,6 +29,172 @@ enum TXMLValueType : quint8 { vtText, vtCDATA };
 // 8-bit document xmleRawUnicode; read text through GetValueString, GetRawUnicodeValueString or
 // GetANSIValueString, which give the same result for either.
 enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
+
+// A growable array behind a single pointer. A card file has millions of elements, most of them
+// without children and many without attributes, so an empty array costs one null pointer and a
+// filled one a single block holding its count and capacity. The block may also live in room its
+// owner provides (see AdoptRoom); the array then never frees it and moves out of it when it grows
+// or is moved away. Elements must be nothrow-movable.
+template <class T> class TXMLSlimArray
+{
+public:
+    TXMLSlimArray() = default;
+    TXMLSlimArray(const TXMLSlimArray &) = delete;
+    TXMLSlimArray &operator=(const TXMLSlimArray &) = delete;
+    TXMLSlimArray(TXMLSlimArray &&o) { StealFrom(o); }
+    TXMLSlimArray &operator=(TXMLSlimArray &&o)
+    {
+        if (this != &o) {
+            clear();
+            StealFrom(o);
+        }
+        return *this;
+    }
+
+    // Bytes of room for an empty array of n elements (see AdoptRoom).
+    static constexpr std::size_t RoomFor(std::size_t n) { return sizeof(Block) + n * sizeof(T); }
+    // Makes an empty array use Room (RoomFor(n) bytes, aligned for T, outliving the array) for up to n
+    // elements.
+    void AdoptRoom(void *Room, std::size_t n)
+    {
+        clear();
+        fBlock = static_cast<Block *>(Room);
+        fBlock->size = 0;
+        fBlock->capacity = static_cast<std::uint32_t>(n);
+        fBlock->spare = 0;
+        fBlock->owned = 0;
+    }
+    ~TXMLSlimArray() { clear(); }
+
+    std::size_t size() const { return fBlock ? fBlock->size : 0; }
+    bool empty() const { return size() == 0; }
+    T *data() const { return fBlock ? Items(fBlock) : nullptr; }
+    T *begin() const { return data(); }
+    T *end() const { return data() + size(); }
+    T &operator[](std::size_t i) const { return data()[i]; }
+    std::span<T> span() const { return {data(), size()}; }
+
+    // Spare room for the block's owner (the child list keeps its search hint there).
+    std::uint32_t &Spare() const { return fBlock->spare; }
+
+    void reserve(std::size_t n)
+    {
+        if (n > (fBlock ? fBlock->capacity : 0))
+            Regrow(n);
+    }
+
+    T &insert(std::size_t at, T v)
+    {
+        const std::size_t n = size();
+        if (n == (fBlock ? fBlock->capacity : 0))
+            Regrow(n < 2 ? 2 : n * 2);
+        T *items = Items(fBlock);
+        ::new (static_cast<void *>(items + n)) T(std::move(v));
+        ++fBlock->size;
+        for (std::size_t i = n; i > at; --i)
+            std::swap(items[i], items[i - 1]);
+        return items[at];
+    }
+    T &push_back(T v) { return insert(size(), std::move(v)); }
+
+    T take(std::size_t at)
+    {
+        T *items = Items(fBlock);
+        T v = std::move(items[at]);
+        const std::size_t n = fBlock->size;
+        for (std::size_t i = at; i + 1 < n; ++i)
+            items[i] = std::move(items[i + 1]);
+        items[n - 1].~T();
+        --fBlock->size;
+        return v;
+    }
+
+    // Destroys the elements from n on; the block stays.
+    void truncate(std::size_t n)
+    {
+        while (size() > n) {
+            Items(fBlock)[fBlock->size - 1].~T();
+            --fBlock->size;
+        }
+    }
+
+    // Replaces the content by the elements of [first, last), moved, in a block of exactly that size.
+    template <class It> void assignMoved(It first, It last)
+    {
+        const auto n = static_cast<std::size_t>(last - first);
+        if (fBlock && !fBlock->owned && n <= fBlock->capacity) {
+            truncate(0);
+        } else {
+            clear();
+            if (n == 0)
+                return;
+            Regrow(n);
+        }
+        T *items = Items(fBlock);
+        for (; first != last; ++first) {
+            ::new (static_cast<void *>(items + fBlock->size)) T(std::move(*first));
+            ++fBlock->size;
+        }
+    }
+
+    void clear()
+    {
+        if (!fBlock)
+            return;
+        truncate(0);
+        if (fBlock->owned)
+            ::operator delete(fBlock);
+        fBlock = nullptr;
+    }
+
+private:
+    struct Block
+    {
+        std::uint32_t size;
+        std::uint32_t capacity;
+        std::uint32_t spare;
+        std::uint32_t owned;
+    };
+    static_assert(sizeof(Block) % alignof(T) == 0);
+    static T *Items(Block *b) { return reinterpret_cast<T *>(reinterpret_cast<char *>(b) + sizeof(Block)); }
+
+    void Regrow(std::size_t capacity)
+    {
+        if (capacity > UINT32_MAX)
+            throw std::bad_alloc();
+        auto *b = static_cast<Block *>(::operator new(sizeof(Block) + capacity * sizeof(T)));
+        b->size = 0;
+        b->capacity = static_cast<std::uint32_t>(capacity);
+        b->spare = fBlock ? fBlock->spare : 0;
+        b->owned = 1;
+        if (fBlock) {
+            T *from = Items(fBlock);
+            T *to = Items(b);
+            for (std::uint32_t i = 0; i < fBlock->size; ++i) {
+                ::new (static_cast<void *>(to + i)) T(std::move(from[i]));
+                from[i].~T();
+            }
+            b->size = fBlock->size;
+            if (fBlock->owned)
+                ::operator delete(fBlock);
+        }
+        fBlock = b;
+    }
+
+    void StealFrom(TXMLSlimArray &o)
+    {
+        if (o.fBlock && !o.fBlock->owned) {
+            // The room belongs to o's owner: the elements move into a block of our own.
+            if (o.fBlock->size)
+                assignMoved(o.begin(), o.end());
+            o.clear();
+            return;
+        }
+        fBlock = std::exchange(o.fBlock, nullptr);
+    }
+
+    Block *fBlock = nullptr;
+};
 
 // The reader converts every value as it reads it, so no raw form of the value is kept.
 class TXMLAttr
@@ -61,12 +231,23 @@ public:
     TXMLAttr Extract(int Index);
     void Clear();
 
-    const std::vector<TXMLAttr> &List() const { return fList; }
-    std::vector<TXMLAttr> &List() { return fList; }
+    std::span<const TXMLAttr> List() const { return fList.span(); }
+    std::span<TXMLAttr> List() { return fList.span(); }
     void Reserve(std::size_t n) { fList.reserve(n); }
+    // Replaces the attributes by copies of Other's.
+    void CopyFrom(const TXMLAttrList &Other);
+    // Replaces the attributes by Other's, leaving Other empty.
+    void TakeFrom(TXMLAttrList &Other) { fList = std::move(Other.fList); }
+    // Replaces the attributes by the given ones, moved, in exactly as much room as they need.
+    void AssignMoved(std::vector<TXMLAttr> &Attrs)
+    {
+        fList.assignMoved(Attrs.begin(), Attrs.end());
+        Attrs.clear();
+    }
 
 private:
-    std::vector<TXMLAttr> fList;
+    friend class TXMLReader;
+    TXMLSlimArray<TXMLAttr> fList;
 };
 
 // The children of an element, in document order; owns them and with them their subtrees.
@@ -106,14 +287,14 @@ public:
     void Move(int CurIndex, int NewIndex);
     void Clear();
 
-    const std::vector<std::unique_ptr<TXMLTag>> &List() const { return fList; }
+    std::span<const std::unique_ptr<TXMLTag>> List() const { return fList.span(); }
 
 private:
     friend class TXMLTag;
     friend class TXMLTree;
     friend class TXMLReader;
-    std::vector<std::unique_ptr<TXMLTag>> fList;
-    mutable std::size_t fHint = 0; // where the last IndexOf ended, so walking siblings stays linear
+    // The block's spare word holds where the last IndexOf ended, so walking siblings stays linear.
+    TXMLSlimArray<std::unique_ptr<TXMLTag>> fList;
 };
 
 class TXMLTag
@@ -125,6 +306,17 @@ public:
     TXMLTag(const TXMLTag &) = delete;
     TXMLTag &operator=(const TXMLTag &) = delete;
     ~TXMLTag();
+
+    // Elements read from a file carry their attributes in the same allocation (one allocation
+    // fewer for most elements of a card file).
+    struct WithRoom
+    {
+        std::size_t Bytes;
+    };
+    static void *operator new(std::size_t Size) { return ::operator new(Size); }
+    static void *operator new(std::size_t Size, WithRoom Room) { return ::operator new(Size + Room.Bytes); }
+    static void operator delete(void *P) { ::operator delete(P); }
+    static void operator delete(void *P, WithRoom) { ::operator delete(P); }
 
     QByteArray Name;
     QByteArray Value;

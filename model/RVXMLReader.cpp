@@ -415,15 +415,48 @@ public:
 private:
     // Text of a UTF-8 document stays UTF-8 (half the memory of UTF-16 for most text); text of an
     // 8-bit document becomes raw UTF-16.
+    // Short runs (above all the line breaks and blanks between elements, which every parent
+    // element takes as its text) are shared like names.
     void TextRun(TXMLTag *c, QByteArrayView run)
     {
-        if (fUtf8) {
-            c->Value = DecodeTextRunToUtf8(run);
-            c->UnicodeMode = xmleUTF8;
-        } else {
-            c->Value = DecodeTextRunToRawUnicode(run, false);
-            c->UnicodeMode = xmleRawUnicode;
+        constexpr qsizetype kShort = 16;
+        constexpr std::size_t kMaxEntries = 65536;
+        c->UnicodeMode = fUtf8 ? xmleUTF8 : xmleRawUnicode;
+        auto decode = [this](QByteArrayView r) {
+            return fUtf8 ? DecodeTextRunToUtf8(r) : DecodeTextRunToRawUnicode(r, false);
+        };
+        if (run.size() > kShort || run.contains('&')) {
+            c->Value = decode(run);
+            return;
         }
+        auto &map = fUtf8 ? fUtf8Texts : fAnsiTexts;
+        const std::string_view key(run.data(), static_cast<std::size_t>(run.size()));
+        auto it = map.find(key);
+        if (it != map.end()) {
+            c->Value = it->second.second;
+            return;
+        }
+        c->Value = decode(run);
+        if (map.size() < kMaxEntries) {
+            QByteArray stored(run.data(), run.size());
+            map.emplace(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())),
+                        std::make_pair(stored, c->Value));
+        }
+    }
+    // Children are collected per open element and handed over in one block of the right size when
+    // the element ends, so no child list is ever grown step by step.
+    void OpenChildren()
+    {
+        if (++fDepth == fPending.size())
+            fPending.emplace_back();
+    }
+    void CloseChildren(TXMLTag *c)
+    {
+        auto &pending = fPending[fDepth];
+        c->Items.fList.assignMoved(pending.begin(), pending.end());
+        pending.clear();
+        if (fDepth > 0)
+            --fDepth;
     }
     void ProcessingInstruction(QByteArrayView d);
     TXMLTag *NewTag(TXMLTag *c, QByteArrayView d);
@@ -433,6 +466,10 @@ private:
     unsigned fCodePage;
     bool fUtf8 = false;
     std::vector<TXMLAttr> fScratch;
+    std::vector<std::vector<std::unique_ptr<TXMLTag>>> fPending{1};
+    std::size_t fDepth = 0;
+    std::unordered_map<std::string_view, std::pair<QByteArray, QByteArray>> fUtf8Texts;
+    std::unordered_map<std::string_view, std::pair<QByteArray, QByteArray>> fAnsiTexts;
     std::unordered_map<std::string_view, QByteArray> fNames;
     std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fUtf8Values;
     std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fAnsiValues;
@@ -440,8 +477,8 @@ private:
 
 namespace {
 
-void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *reader,
-                   std::vector<TXMLAttr> &scratch)
+// The element's name, and its attributes into scratch.
+QByteArray ParseStartTag(QByteArrayView str, bool utf8, TXMLReader *reader, std::vector<TXMLAttr> &scratch)
 {
     scratch.clear();
     auto name = [reader](QByteArrayView raw) { return reader ? reader->Name(raw) : raw.toByteArray(); };
@@ -449,11 +486,9 @@ void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *read
         return reader ? reader->AttrValue(raw, utf8) : UnescapeAttrValue(raw, utf8);
     };
     qsizetype p = IndexOfByte(str, ' ', 0);
-    if (p < 0) {
-        tag.Name = name(str);
-        return;
-    }
-    tag.Name = name(str.first(p));
+    if (p < 0)
+        return name(str);
+    QByteArray tagName = name(str.first(p));
     const qsizetype n = str.size();
     while (p < n) {
         const qsizetype e = IndexOfByte(str, '=', p);
@@ -469,8 +504,7 @@ void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *read
                                    value(str.sliced(q1 + 1, q2 - q1 - 1))});
         p = q2 + 1;
     }
-    // Exactly as many slots as attributes: most elements never get another one.
-    tag.Attr.List().assign(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+    return tagName;
 }
 
 } // namespace
@@ -478,7 +512,9 @@ void ParseStartTag(TXMLTag &tag, QByteArrayView str, bool utf8, TXMLReader *read
 void rvxml::ParseStartTagInto(TXMLTag &tag, QByteArrayView str, bool utf8)
 {
     std::vector<TXMLAttr> scratch;
-    ParseStartTag(tag, str, utf8, nullptr, scratch);
+    tag.Name = ParseStartTag(str, utf8, nullptr, scratch);
+    // Exactly as many slots as attributes: most elements never get another one.
+    tag.Attr.AssignMoved(scratch);
 }
 
 void TXMLTree::Parse(QByteArrayView S, unsigned CodePage)
@@ -598,23 +634,42 @@ void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)>
             if (d[0] == '/') {
                 if (!c->Parent)
                     break;
+                CloseChildren(c);
                 c = c->Parent;
             } else if (d.back() == '/') {
                 NewTag(c, d.chopped(1));
             } else {
                 c = NewTag(c, d);
+                OpenChildren();
             }
         }
     }
+    // Elements left open by a document that was cut off keep what was read of them.
+    for (TXMLTag *open = c; open; open = open->Parent)
+        CloseChildren(open);
     fTree.fParsedComplete = c == &fTree && !fTree.Items.IsEmpty();
 }
 
 TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
 {
-    auto owned = std::unique_ptr<TXMLTag>(new TXMLTag(TXMLTag::ReaderTag{}, QByteArray(), c, &fTree));
+    QByteArray name = ParseStartTag(TrimLow(d), fUtf8, this, fScratch);
+    const std::size_t attrs = fScratch.size();
+    std::unique_ptr<TXMLTag> owned;
+    if (attrs == 0) {
+        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+    } else {
+        // Exactly as many slots as attributes, right behind the element: most elements never get
+        // another one.
+        using Slots = decltype(TXMLAttrList::fList);
+        static_assert(sizeof(TXMLTag) % alignof(TXMLAttr) == 0);
+        owned.reset(new (TXMLTag::WithRoom{Slots::RoomFor(attrs)})
+                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+        owned->Attr.fList.AdoptRoom(reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag), attrs);
+        owned->Attr.fList.assignMoved(fScratch.begin(), fScratch.end());
+        fScratch.clear();
+    }
     TXMLTag *tag = owned.get();
-    ParseStartTag(*tag, TrimLow(d), fUtf8, this, fScratch);
-    c->Items.fList.push_back(std::move(owned));
+    fPending[fDepth].push_back(std::move(owned));
     if (fUtf8) {
         tag->TagCodePage = fCodePage;
         if (tag->Name == "marker")

@@ -130,7 +130,7 @@ TCard *TCards::ImportCard(const TCard *aCard)
     TXMLTag *dst = card->XMLtag();
     const TXMLTag *src = aCard->XMLtag();
     if (dst && src && dst != src) {
-        dst->Attr.List() = src->Attr.List();
+        dst->Attr.CopyFrom(src->Attr);
         dst->Items.Clear();
         for (const auto &child : src->Items.List())
             dst->Items.AddTagObject(child->Clone(dst), dst);

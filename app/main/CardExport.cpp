@@ -53,7 +53,7 @@ void Export_xml(const TCards &cards, bool listOnly, const QString &fName)
         if (listOnly) {
             TCard *copy = target.Cards->AddNewCard(card->Title());
             if (card->XMLtag() && copy->XMLtag())
-                copy->XMLtag()->Attr.List() = card->XMLtag()->Attr.List();
+                copy->XMLtag()->Attr.CopyFrom(card->XMLtag()->Attr);
             copy->GetFromXML();
         } else {
             target.Cards->ImportCard(card);

@@ -1,5 +1,7 @@
 #include "app/main/StartupArguments.h"
 
+#include "app/help/AppVersion.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -48,7 +50,7 @@ tCommandLine ParseCommandLine(const QStringList &arguments)
         result.Message = usage;
     } else if (version) {
         result.Request = tCommandLineRequest::Version;
-        result.Message = QStringLiteral("qorCardfile 4.1.08\n");
+        result.Message = QStringLiteral("qorCardfile %1\n").arg(ProgramVersion());
     } else if (!unknown.isEmpty()) {
         result.Request = tCommandLineRequest::Error;
         result.Message = QStringLiteral("qorcardfile: unknown option '%1'\n\n").arg(unknown) + usage;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // bench_cardfile [CARDS] [FILE]: writes a synthetic card file of CARDS cards (default 20,000) to
 // FILE (default in the temporary folder), then in one run times `xmllint --noout` on it, loads it
@@ -25,6 +26,16 @@ namespace {
 double Seconds(const QElapsedTimer &t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+// Resident memory now, from /proc (the peak alone would also count what the load held only briefly).
+long ResidentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 long PeakKiB()
@@ -72,6 +83,7 @@ int main(int argc, char **argv)
     }
     const double loadSeconds = Seconds(timer);
     const long afterLoadKiB = PeakKiB();
+    const long residentKiB = ResidentKiB();
 
     timer.restart();
     if (!file.SaveToFile(savedPath, &error)) {
@@ -96,6 +108,8 @@ int main(int argc, char **argv)
     std::printf("save            %.3f s   ratio to load %.2f\n", saveSeconds, saveSeconds / loadSeconds);
     std::printf("peak RSS        %.1f MB after load = %.2f x the XML   target <= 2: %s\n",
                 afterLoadKiB / 1024.0, afterLoadRatio, met(afterLoadRatio <= 2.0));
+    std::printf("resident        %.1f MB after load = %.2f x the XML\n", residentKiB / 1024.0,
+                residentKiB * 1024.0 / static_cast<double>(fileSize));
     std::printf("peak RSS        %.1f MB after the save = %.2f x the XML\n", peakKiB / 1024.0, peakRatio);
     std::printf("saved file      %s the loaded file\n", identical ? "identical to" : "DIFFERS from");
     QFile::remove(savedPath);

@@ -36,22 +36,10 @@ std::unique_ptr<TCustomRVItemInfo> Text(int style, const QString &text, int para
 
 TRVDocument MakeDocument(qint64 bytes)
 {
-    static const char *const words[] = {"Adresse",
-                                        "Telefon",
-                                        "Stra\xc3\x9f"
-                                        "e",
-                                        "meeting",
-                                        "notes",
-                                        "order",
-                                        "invoice",
-                                        "caf\xc3\xa9",
-                                        "Monday",
-                                        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82",
-                                        "call",
-                                        "back",
-                                        "\xe2\x82\xac",
-                                        "price",
-                                        "delivery"};
+    static const char *const words[] = {
+        "Adresse", "Telefon", "Stra\u00dfe",  "meeting", "notes",
+        "order",   "invoice", "caf\xc3\xa9",  "Monday",  "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82",
+        "call",    "back",    "\xe2\x82\xac", "price",   "delivery"};
     TRVDocument doc;
     TRVStyle &s = doc.Style();
     TFontInfo bold;

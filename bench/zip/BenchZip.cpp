@@ -21,22 +21,9 @@ namespace {
 // Card-like XML with a limited vocabulary, so it compresses about as well as real card files.
 QByteArray MakeXml(qint64 bytes)
 {
-    static const char *const words[] = {"Adresse",
-                                        "Telefon",
-                                        "Stra\xc3\x9f"
-                                        "e",
-                                        "meeting",
-                                        "notes",
-                                        "order",
-                                        "invoice",
-                                        "caf\xc3\xa9",
-                                        "Monday",
-                                        "project",
-                                        "call",
-                                        "back",
-                                        "\xe2\x82\xac",
-                                        "price",
-                                        "delivery"};
+    static const char *const words[] = {"Adresse", "Telefon", "Stra\u00dfe",  "meeting", "notes",
+                                        "order",   "invoice", "caf\xc3\xa9",  "Monday",  "project",
+                                        "call",    "back",    "\xe2\x82\xac", "price",   "delivery"};
     QRandomGenerator random(42);
     QByteArray xml;
     xml.reserve(bytes + 4096);

@@ -197,7 +197,7 @@ TEST_F(FilterBoxTest, StartupFilterAndSettings)
     const tOptions saved = o;
     o.e_Filter__Font.Name = QStringLiteral("Serif");
     o.e_Filter__Font.Size = 11;
-    o.e_Filter__Font.Style = tOptionsFont::fsBold;
+    o.e_Filter__Font.Style = tOptionsFont::Bold;
     o.e_Filter__Font.Color = tOptions::clYellow;
     o.e_Filter__Color = tOptions::clMaroon;
     o.b_Filter__Visible = false;
@@ -213,7 +213,7 @@ TEST_F(FilterBoxTest, StartupFilterAndSettings)
     o.b_Filter__Visible = true;
     window->GetFromForm();
     EXPECT_EQ(o.e_Filter__Font.Size, 11);
-    EXPECT_TRUE(o.e_Filter__Font.Style & tOptionsFont::fsBold);
+    EXPECT_TRUE(o.e_Filter__Font.Style & tOptionsFont::Bold);
     EXPECT_EQ(o.e_Filter__Color, tOptions::clMaroon);
     EXPECT_FALSE(o.b_Filter__Visible);
     o = saved;

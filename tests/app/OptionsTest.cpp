@@ -615,7 +615,7 @@ TEST_F(OptionsTest, FontsConvertToAndFromQtFonts)
     tOptionsFont font;
     font.Name = "DejaVu Serif";
     font.Size = 12;
-    font.Style = tOptionsFont::fsBold | tOptionsFont::fsStrikeOut;
+    font.Style = tOptionsFont::Bold | tOptionsFont::StrikeOut;
     font.Color = 255;
     font.CharSet = 238;
     const QFont qfont = ToQFont(font);

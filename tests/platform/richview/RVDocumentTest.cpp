@@ -119,7 +119,10 @@ TEST(RVDocument, ItemsOfDifferentKindsAreNeverEqual)
         for (size_t j = 0; j < all.size(); ++j)
             EXPECT_EQ(all[i]->IsEqualTo(*all[j]), i == j) << i << " " << j;
         EXPECT_TRUE(all[i]->Clone()->IsEqualTo(*all[i])) << i;
-        EXPECT_EQ(typeid(*all[i]->Clone()), typeid(*all[i])) << i;
+        const std::unique_ptr<TCustomRVItemInfo> clone = all[i]->Clone();
+        const TCustomRVItemInfo &copy = *clone;
+        const TCustomRVItemInfo &original = *all[i];
+        EXPECT_EQ(typeid(copy), typeid(original)) << i;
     }
 }
 

@@ -1,0 +1,56 @@
+#include "platform/io/HeapGrowth.h"
+
+#include <cstdint>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define QOR_HEAP_HINTS 1
+#endif
+
+namespace {
+
+#ifdef QOR_HEAP_HINTS
+constexpr std::uintptr_t kHugePage = 2u << 20;
+// The heap then grows in steps this large, so that most new memory is first touched after the advice
+// covers it.
+constexpr int kTopPad = 64 << 20;
+constexpr int kDefaultTopPad = 128 << 10;
+
+char *AlignDown(void *p)
+{
+    return reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(p) & ~(kHugePage - 1));
+}
+#endif
+
+} // namespace
+
+tLargeHeapGrowth::tLargeHeapGrowth()
+{
+#ifdef QOR_HEAP_HINTS
+    mallopt(M_TOP_PAD, kTopPad);
+    fStart = AlignDown(sbrk(0));
+    fAdvisedEnd = fStart;
+    Grown();
+#endif
+}
+
+tLargeHeapGrowth::~tLargeHeapGrowth()
+{
+#ifdef QOR_HEAP_HINTS
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+#endif
+}
+
+void tLargeHeapGrowth::Grown()
+{
+#ifdef QOR_HEAP_HINTS
+    char *end = static_cast<char *>(sbrk(0));
+    if (end <= fAdvisedEnd)
+        return;
+    // Advice for addresses not (or no longer) in the heap fails harmlessly.
+    madvise(fAdvisedEnd, static_cast<std::size_t>(end - fAdvisedEnd), MADV_HUGEPAGE);
+    fAdvisedEnd = AlignDown(end);
+#endif
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Large loads build millions of small heap objects, and on many machines most of their time goes to
+// the kernel supplying fresh memory one 4 KiB page at a time. While a large load runs, a scope of this
+// kind asks for the heap to grow in big steps and to be backed by huge pages where the system allows
+// them (transparent huge pages in "madvise" mode). It changes nothing the program can observe except
+// speed; where the system has no such thing it does nothing.
+class tLargeHeapGrowth
+{
+public:
+    tLargeHeapGrowth();
+    ~tLargeHeapGrowth();
+    tLargeHeapGrowth(const tLargeHeapGrowth &) = delete;
+    tLargeHeapGrowth &operator=(const tLargeHeapGrowth &) = delete;
+
+    // Extends the huge-page advice over what the heap has grown since; cheap, call it now and then.
+    void Grown();
+
+private:
+    char *fStart = nullptr;
+    char *fAdvisedEnd = nullptr;
+};

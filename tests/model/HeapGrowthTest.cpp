@@ -1,0 +1,68 @@
+#include "platform/io/HeapGrowth.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The VmFlags of the mapping holding Address, from /proc/self/smaps; empty when not found.
+QByteArray VmFlagsOf(const void *Address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    const auto at = reinterpret_cast<std::uintptr_t>(Address);
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        const int colon = line.indexOf(':');
+        // A mapping's first line ("from-to perms offset dev inode path") has its first colon after
+        // the first blank; the lines of its fields start with "Name:".
+        if (dash > 0 && space > dash && (colon < 0 || colon > space)) {
+            bool okFrom = false, okTo = false;
+            const auto from = line.left(dash).toULongLong(&okFrom, 16);
+            const auto to = line.mid(dash + 1, space - dash - 1).toULongLong(&okTo, 16);
+            inside = okFrom && okTo && from <= at && at < to;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return line.mid(8).trimmed();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// Small objects made during a large load land in heap memory that carries the huge-page advice,
+// they are usable like any other, and the ordinary growth returns when the scope ends.
+TEST(HeapGrowth, MemoryGrownInTheScopeCarriesTheHugePageAdvice)
+{
+    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        GTEST_SKIP() << "no transparent huge pages on this system";
+    std::vector<std::unique_ptr<char[]>> objects;
+    {
+        tLargeHeapGrowth heap;
+        for (int i = 0; i < 200000; ++i) {
+            objects.push_back(std::make_unique<char[]>(96));
+            objects.back()[0] = static_cast<char>(i);
+            if (i % 10000 == 0)
+                heap.Grown();
+        }
+        heap.Grown();
+    }
+    const QByteArray flags = VmFlagsOf(objects.back().get());
+    ASSERT_FALSE(flags.isEmpty());
+    EXPECT_TRUE(flags.split(' ').contains("hg")) << flags.constData();
+    for (int i = 0; i < 200000; i += 997)
+        EXPECT_EQ(objects[static_cast<std::size_t>(i)][0], static_cast<char>(i));
+    objects.clear();
+    // After the scope small objects come from the heap as before.
+    auto after = std::make_unique<char[]>(64);
+    after[0] = 'x';
+    EXPECT_EQ(after[0], 'x');
+}
