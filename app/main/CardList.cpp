@@ -1,6 +1,8 @@
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/BookmarkCommands.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
+#include "app/main/DialCommands.h"
 #include "app/main/TaskPanel.h"
 #include "app/main/Tf_Main.h"
 #include "app/main/oBookmark.h"
@@ -352,12 +354,12 @@ void Tf_Main::ShowCard(TCard *aCard)
     // Also when no card follows: an edit must never be lost because the selection went empty.
     UpdateCurrentCard();
     if (aCard)
-        UpdateHistory();
+        fBookmarkCommands->UpdateHistory(ItemIndex());
     fCurrentCard = aCard;
     LoadCardIntoEditor(aCard);
     ApplyCardLock(aCard);
     SetNavigationActions();
-    UpdateDial();
+    fDialCommands->UpdateDial();
 }
 
 void Tf_Main::ReloadCurrentCard()

@@ -1,4 +1,6 @@
-#include "app/main/Tf_Main.h"
+#include "app/main/DialCommands.h"
+
+#include "app/main/MainWindowLink.h"
 #include "app/oOptions.h"
 #include "model/PhoneNumbers.h"
 #include "model/oCrd.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -21,9 +24,6 @@
 
 #include <algorithm>
 #include <utility>
-
-// The Dial toolbar: the dial box follows the card shown (its stored number, else one found in its
-// title or body) or the text selected in the editor, and Dial hands the box's text to the dialer.
 
 namespace {
 
@@ -99,36 +99,43 @@ private:
 
 } // namespace
 
-std::span<const tActionDef> Tf_Main::DialActions()
+std::span<const tActionDefFor<tDialCommands>> tDialCommands::Table()
 {
-    static const tActionDef actions[] = {
-        {"ac_Dial", "&Dial...", "F5", "Dial phone number", &Tf_Main::ac_DialExecute},
-        {"ac_Dial_SetPhoneNr", "&Set phone number", "", "", &Tf_Main::ac_Dial_SetPhoneNrExecute},
-        {"ac_Dial_ResetPhoneNr", "&Reset phone number", "", "", &Tf_Main::ac_Dial_ResetPhoneNrExecute},
+    static const tActionDefFor<tDialCommands> actions[] = {
+        {"ac_Dial", "&Dial...", "F5", "Dial phone number", &tDialCommands::ac_DialExecute},
+        {"ac_Dial_SetPhoneNr", "&Set phone number", "", "", &tDialCommands::ac_Dial_SetPhoneNrExecute},
+        {"ac_Dial_ResetPhoneNr", "&Reset phone number", "", "", &tDialCommands::ac_Dial_ResetPhoneNrExecute},
     };
     return actions;
 }
 
-void Tf_Main::CreateDialToolbar()
+void tDialCommands::CreateActions(tActionList &actions)
 {
+    actions.AddTable(Table(), this);
+}
+
+void tDialCommands::Create()
+{
+    QWidget *parent = Window().DialogParent();
     fDialer = new TPhoneDialer(this);
     fDialer->SetDeviceChooser(
-        [this](const QList<TModemDevice> &devices, const QString &current, QString *chosen) {
-            return ChooseModem(this, devices, current, chosen);
+        [parent](const QList<TModemDevice> &devices, const QString &current, QString *chosen) {
+            return ChooseModem(parent, devices, current, chosen);
         });
     connect(fDialer, &TPhoneDialer::PortClosed, this, [this] { ModemTapiPortClose(); });
 
-    auto *tb_Dial = addToolBar(QStringLiteral("Dial"));
+    auto *tb_Dial = Window().MainWindow()->addToolBar(QStringLiteral("Dial"));
     tb_Dial->setObjectName(QStringLiteral("tb_Dial"));
-    fpm_Dial = new QToolButton(tb_Dial);
-    fpm_Dial->setObjectName(QStringLiteral("pm_Dial"));
-    fpm_Dial->setDefaultAction(Action(QStringLiteral("ac_Dial")));
-    fpm_Dial->setPopupMode(QToolButton::MenuButtonPopup);
-    auto *menu = new QMenu(fpm_Dial);
+    fb_Dial = new QToolButton(tb_Dial);
+    // The settings file and the toolbar options know the item by this name.
+    fb_Dial->setObjectName(QStringLiteral("pm_Dial"));
+    fb_Dial->setDefaultAction(Window().Action(QStringLiteral("ac_Dial")));
+    fb_Dial->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menu = new QMenu(fb_Dial);
     for (const char *name : {"ac_Dial", "ac_Dial_SetPhoneNr", "ac_Dial_ResetPhoneNr"})
-        menu->addAction(Action(QString::fromLatin1(name)));
-    fpm_Dial->setMenu(menu);
-    tb_Dial->addWidget(fpm_Dial);
+        menu->addAction(Window().Action(QString::fromLatin1(name)));
+    fb_Dial->setMenu(menu);
+    tb_Dial->addWidget(fb_Dial);
     fe_Dial = new TDialBox(tb_Dial);
     fe_Dial->setObjectName(QStringLiteral("e_Dial"));
     fe_Dial->setFixedWidth(DialBoxWidth(0));
@@ -136,35 +143,39 @@ void Tf_Main::CreateDialToolbar()
     connect(fe_Dial, &QLineEdit::textChanged, this, [this] { e_DialChange(); });
 
     // Selected editor text is offered for dialing, the way a number is picked out of a card.
-    connect(fRV, &QTextEdit::selectionChanged, this, [this] {
-        if (fRV->SelectionExists())
-            UpdateDialText(fRV->SelectedText());
-    });
+    if (TRichViewEdit *editor = Window().CardEditor()) {
+        connect(editor, &QTextEdit::selectionChanged, this, [this, editor] {
+            if (editor->SelectionExists())
+                UpdateDialText(editor->SelectedText());
+        });
+    }
     UpdateDial();
 }
 
-void Tf_Main::ApplyDialSettings()
+void tDialCommands::ApplySettings(bool DlgOnly)
 {
+    (void)DlgOnly;
     if (!fDialer)
         return;
     fDialer->SetMaxAttempts(Options().Modem__MaxAttempts);
 }
 
-QString Tf_Main::MakeDialString(const QString &PhoneNr) const
+QString tDialCommands::MakeDialString(const QString &PhoneNr) const
 {
     return ::MakeDialString(PhoneNr, CurrentDialSettings());
 }
 
-void Tf_Main::Dial(const QString &PhoneNr)
+void tDialCommands::Dial(const QString &PhoneNr)
 {
     tOptions &o = Options();
     fDialedCard.reset();
-    if (fCurrentCard)
-        fDialedCard = std::pair{fCurrentCard->UID(), fe_Dial->text()};
+    if (TCard *card = Window().CurrentCard())
+        fDialedCard = std::pair{card->UID(), fe_Dial->text()};
     const QString s = MakeDialString(PhoneNr);
     QString modem = o.e_Modem__Text;
     fDialer->SetMaxAttempts(o.Modem__MaxAttempts);
-    const TPhoneDialer::TOutcome outcome = fDialer->Dial(s, o.chb_AltDial__checked, modem, this);
+    const TPhoneDialer::TOutcome outcome =
+        fDialer->Dial(s, o.chb_AltDial__checked, modem, Window().DialogParent());
     o.e_Modem__Text = modem;
     // The modem reports its own failures in the progress window; a missing port has to be said here.
     if (outcome == TPhoneDialer::TOutcome::NoDevice)
@@ -174,7 +185,7 @@ void Tf_Main::Dial(const QString &PhoneNr)
                       .arg(DialableText(s)));
 }
 
-bool Tf_Main::Hyperlink_Dial(const QString &sHyperlink)
+bool tDialCommands::Hyperlink_Dial(const QString &sHyperlink)
 {
     QString number;
     if (!IsDialLink(sHyperlink, &number))
@@ -183,17 +194,18 @@ bool Tf_Main::Hyperlink_Dial(const QString &sHyperlink)
     return true;
 }
 
-QString Tf_Main::DetectPhoneNr() const
+QString tDialCommands::DetectPhoneNr() const
 {
-    if (!fCurrentCard)
+    const TCard *card = Window().CurrentCard();
+    if (!card)
         return {};
     TCardPhoneSource source;
-    source.StoredNumber = fCurrentCard->PhoneNr();
-    source.Title = fCurrentCard->Title();
-    if (fRV) {
-        source.BodyText = fRV->toPlainText();
+    source.StoredNumber = card->PhoneNr();
+    source.Title = card->Title();
+    if (const TRichViewEdit *editor = Window().CardEditor()) {
+        source.BodyText = editor->toPlainText();
         TCustomRVData items;
-        fRV->ReadItems(items);
+        editor->ReadItems(items);
         for (int i = 0; i < items.ItemCount(); ++i) {
             const QString text = items.GetItemText(i);
             if (!text.isEmpty())
@@ -203,78 +215,80 @@ QString Tf_Main::DetectPhoneNr() const
     return DetectPhoneNumber(source, CurrentDialSettings());
 }
 
-void Tf_Main::UpdateDial()
+void tDialCommands::UpdateDial()
 {
     if (!fe_Dial)
         return; // a card shown while the window is still being built
-    const bool shown = fCurrentCard != nullptr;
+    const bool shown = Window().CurrentCard() != nullptr;
     for (const char *name : {"ac_Dial", "ac_Dial_SetPhoneNr", "ac_Dial_ResetPhoneNr"})
-        Action(QString::fromLatin1(name))->setEnabled(shown);
+        Window().Action(QString::fromLatin1(name))->setEnabled(shown);
     if (!shown)
         return;
     const QString number = DetectPhoneNr();
     UpdateDialText(number);
-    Action(QStringLiteral("ac_Dial"))->setEnabled(!number.isEmpty());
+    Window().Action(QStringLiteral("ac_Dial"))->setEnabled(!number.isEmpty());
 }
 
-void Tf_Main::UpdateDialText(const QString &AText)
+void tDialCommands::UpdateDialText(const QString &AText)
 {
     fe_Dial->setText(AText);
     fe_Dial->setCursorPosition(0);
     fe_Dial->setToolTip(AText);
     if (!AText.isEmpty())
-        fe_Dial->setFixedWidth(DialBoxWidth(fontMetrics().horizontalAdvance(AText)));
+        fe_Dial->setFixedWidth(DialBoxWidth(Window().MainWindow()->fontMetrics().horizontalAdvance(AText)));
 }
 
-void Tf_Main::e_DialChange()
+void tDialCommands::e_DialChange()
 {
-    Action(QStringLiteral("ac_Dial"))->setEnabled(!fe_Dial->text().isEmpty());
+    Window().Action(QStringLiteral("ac_Dial"))->setEnabled(!fe_Dial->text().isEmpty());
 }
 
-void Tf_Main::ac_DialExecute()
+void tDialCommands::ac_DialExecute()
 {
     Dial(fe_Dial->text());
 }
 
-void Tf_Main::ac_Dial_SetPhoneNrExecute()
+void tDialCommands::ac_Dial_SetPhoneNrExecute()
 {
-    if (!fCurrentCard || IsReadOnly())
+    TCard *card = Window().CurrentCard();
+    if (!card || Window().IsReadOnly())
         return;
-    fCurrentCard->SetPhoneNr(fe_Dial->text());
-    SetModified(true);
+    card->SetPhoneNr(fe_Dial->text());
+    Window().SetModified(true);
 }
 
-void Tf_Main::ac_Dial_ResetPhoneNrExecute()
+void tDialCommands::ac_Dial_ResetPhoneNrExecute()
 {
-    if (!fCurrentCard || fCurrentCard->PhoneNr().isEmpty() || IsReadOnly())
+    TCard *card = Window().CurrentCard();
+    if (!card || card->PhoneNr().isEmpty() || Window().IsReadOnly())
         return;
-    fCurrentCard->SetPhoneNr(QString());
+    card->SetPhoneNr(QString());
     UpdateDial();
-    SetModified(true);
+    Window().SetModified(true);
 }
 
-void Tf_Main::ModemTapiPortClose()
+void tDialCommands::ModemTapiPortClose()
 {
     // The offer goes to the card that was dialed, not to whichever card is shown when the call ends; the
     // shown card and the box stand in only when the port closed without a call of ours.
     const std::optional<std::pair<QString, QString>> dialed = std::exchange(fDialedCard, std::nullopt);
-    TCard *card = dialed ? CurrentCardFile->Cards->GetCardbyUID(dialed->first) : fCurrentCard;
+    TCard *card = dialed ? Window().CardFile().Cards->GetCardbyUID(dialed->first) : Window().CurrentCard();
     // The offer can be turned off in the options; without a card there is nothing to keep it with.
-    if (!card || !Options().chb_savephonenr__checked || IsReadOnly())
+    if (!card || !Options().chb_savephonenr__checked || Window().IsReadOnly())
         return;
     const QString number = dialed ? dialed->second : fe_Dial->text();
     if (number.isEmpty())
         return;
     if (AskConfirmation(SavePhoneNumberQuestion(number, card->Title()))) {
         card->SetPhoneNr(number);
-        SetModified(true);
+        Window().SetModified(true);
     }
 }
 
-std::optional<QString> Tf_Main::SelectModem(const QString &current)
+std::optional<QString> tDialCommands::SelectModem(const QString &current)
 {
     QString chosen;
-    if (!ChooseModem(this, ListModemDevices(), current, &chosen))
+    if (!ChooseModem(Window().DialogParent(), ListModemDevices(), current, &chosen))
         return std::nullopt;
     fDialer->SetSelectedDevice(chosen);
     return chosen;

@@ -1,5 +1,6 @@
 #include "app/URLScan.h"
 #include "app/help/WebSite.h"
+#include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/main/oBookmark.h"
 #include "app/oOptions.h"
@@ -51,7 +52,7 @@ void Tf_Main::RVJump(const QString &target)
 {
     switch (HyperlinkKind(target)) {
     case hkPhone:
-        DialNumber(HyperlinkArgument(target));
+        fDialCommands->Dial(HyperlinkArgument(target));
         return;
     case hkCard:
         Hyperlink_GoToCard(target);
@@ -85,11 +86,6 @@ bool Tf_Main::Hyperlink_GoToCard(const QString &sHyperlink)
         GoToBookmark_sel(from.get());
     }
     return true;
-}
-
-void Tf_Main::DialNumber(const QString &text)
-{
-    Dial(text);
 }
 
 bool Tf_Main::IsCardEmpty() const

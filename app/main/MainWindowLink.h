@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QDockWidget;
 class QMainWindow;
@@ -10,6 +12,7 @@ class QMenu;
 class QToolBar;
 class QWidget;
 class TCard;
+class tBookmark;
 class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
@@ -70,13 +73,20 @@ public:
     // shown.
     virtual void ShowMergedCards(bool selectMarked) = 0;
 
+    // The place the user is at: the group tab, the filter text, the focused and the top row of the list and
+    // the editor's caret item; and going back to one through those controls (nothing for nullptr). A place
+    // holds positions, not cards: going back shows whatever sits there now.
+    virtual std::unique_ptr<tBookmark> SetBookmark() const = 0;
+    virtual void GoToBookmark(const tBookmark *aBookmark) = 0;
+
     // The parent for dialogs and message boxes.
     virtual QWidget *DialogParent() = 0;
     virtual QMainWindow *MainWindow() = 0;
     // Every action of the window and its areas, by ac_... name.
     virtual QAction *Action(const QString &name) const = 0;
     virtual tActionList &Actions() = 0;
-    // A menu of the menu bar or a toolbar by its object name ("mi_Format", "tb_Text"); nullptr if absent.
+    // A menu of the menu bar (or the list's pop-up menu "pm_LV") or a toolbar by its object name
+    // ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;
     virtual QToolBar *Toolbar(const QString &name) const = 0;
 

@@ -33,7 +33,6 @@ void Tf_Main::SetToForm(bool DlgOnly)
     else
         timer_AutoSave->stop();
     ApplyEditorSettings();
-    ApplyDialSettings();
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
     fDialogFolder = o.e_DefaultLocation__Text;

@@ -2,9 +2,11 @@
 
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/BookmarkCommands.h"
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/DialCommands.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
 #include "app/main/HelpCommands.h"
@@ -53,6 +55,10 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     resize(774, 620);
     SetProgressOwner(this);
     fTaskPanel = AddArea<tTaskPanel>();
+    // The Dial toolbar and the bookmarks' drop-down are there before the window layout takes stock of the
+    // toolbars.
+    fDialCommands = AddArea<tDialCommands>();
+    fBookmarkCommands = AddArea<tBookmarkCommands>();
     fWindowLayout = AddArea<tWindowLayout>();
     fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
@@ -75,16 +81,15 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateFilterBox();
     CreateSearchDialogs();
     CreateMenus();
-    CreateDialToolbar();
     CreateGroupTabs();
-    CreateBookmarkMenus();
-    CreateCardClipboard();
     CreateTrayIcon();
     CreateOptionsDialog();
     fRV->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fRV, &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
     for (tCommandArea *area : fAreas)
         area->Create();
+    // The list's pop-up menu ends with the clipboard's entries, after the bookmarks' ones.
+    CreateCardClipboard();
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
     setTabOrder(fLV, fe_Filter);
     setTabOrder(fe_Filter, fRV);
@@ -106,9 +111,7 @@ void Tf_Main::CreateActions()
              EditActions(),
              FilterActions(),
              SearchActions(),
-             BookmarkActions(),
              ClipboardActions(),
-             DialActions(),
          }) {
         fActions.AddTable(table, this);
     }
@@ -135,6 +138,8 @@ QAction *Tf_Main::Action(const QString &name) const
 
 QMenu *Tf_Main::Menu(const QString &name) const
 {
+    if (fpm_LV && name == fpm_LV->objectName())
+        return fpm_LV;
     return menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
 }
 

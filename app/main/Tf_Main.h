@@ -9,7 +9,6 @@
 
 #include <QMainWindow>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +16,8 @@
 #include <vector>
 
 class InstanceChannel;
+class tBookmarkCommands;
+class tDialCommands;
 class tHelpCommands;
 class tSpellCommands;
 class QComboBox;
@@ -27,7 +28,6 @@ class QLineEdit;
 class QListWidget;
 class QToolButton;
 class TFindReplaceDialog;
-class TPhoneDialer;
 class tCardFinder;
 class QMenu;
 class QMimeData;
@@ -90,6 +90,8 @@ public:
     QWidget *DialogParent() override { return this; }
     Tf_Options *OptionsDialog() const override;
     tHelpCommands &HelpCommands() const { return *fHelpCommands; }
+    tDialCommands &DialCommands() const { return *fDialCommands; }
+    tBookmarkCommands &BookmarkCommands() const { return *fBookmarkCommands; }
     tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
     tCardFile &CardFile() const override;
@@ -295,6 +297,8 @@ private:
 
     // Command areas.
     tHelpCommands *fHelpCommands = nullptr;
+    tDialCommands *fDialCommands = nullptr;
+    tBookmarkCommands *fBookmarkCommands = nullptr;
     tSpellCommands *fSpelling = nullptr;
 
     // Card list (CardList.cpp).
@@ -459,28 +463,20 @@ private:
     TFindReplaceDialog *fdlg_Replace = nullptr;
     std::unique_ptr<tCardFinder> fCardFinder;
 
-    // Bookmarks and history (Bookmarks.cpp) and the card clipboard (CardClipboard.cpp).
+    // The places bookmarks record (Bookmarks.cpp) and the card clipboard (CardClipboard.cpp).
 public:
     int GetFocusedLVItemIndex() const;
-    std::unique_ptr<tBookmark> SetBookmark() const;
-    void GoToBookmark(const tBookmark *aBookmark); // nothing for nullptr
-    std::unique_ptr<tBookmark> SetBookmark_sel();  // also marks the selected cards (NeedSelect)
+    std::unique_ptr<tBookmark> SetBookmark() const override;
+    void GoToBookmark(const tBookmark *aBookmark) override;
+    std::unique_ptr<tBookmark> SetBookmark_sel(); // also marks the selected cards (NeedSelect)
     void GoToBookmark_sel(const tBookmark *aBookmark);
-    void UpdateHistory();
-    const tBookmark *NumberedBookmark(int slot) const; // slot 0..9, nullptr while unset
-    static QString GetClipboardFileName();             // empty when the private folder is unavailable
+    static QString GetClipboardFileName(); // empty when the private folder is unavailable
     bool ListToClipboard();
     void ListFromClipboard();
 
 private:
-    static std::span<const tActionDef> BookmarkActions();
     static std::span<const tActionDef> ClipboardActions();
-    void CreateBookmarkMenus();
     void CreateCardClipboard();
-    template <int N> void ac_Bookmarks_SetExecute() { SetNumberedBookmark(N); }
-    template <int N> void ac_Bookmarks_GoToExecute() { GoToBookmark(fBookmarks[N].get()); }
-    void SetNumberedBookmark(int slot);
-    void ac_Bookmark_BackExecute();
     void ac_Card_CopyExecute();
     void ac_Card_CutExecute();
     void ac_Card_PasteExecute();
@@ -490,9 +486,6 @@ private:
     int BookmarkCaretItemNo() const;                 // call point: the editor's current item number
     void BookmarkSetCaretItem(int itemNo);           // call point: caret at offset 1 of an editor item
     void ScrollRowToTop(int row);
-    std::array<std::unique_ptr<tBookmark>, 10> fBookmarks; // Bookmark_0 .. Bookmark_9
-    std::array<std::unique_ptr<tBookmark>, 2> Bookmarks_History;
-    int id_History = 0;
 
     // Tools commands and the options dialog (ToolsCommands.cpp).
 public:
@@ -537,7 +530,6 @@ public:
     bool IsCardEmpty() const;
     void RVJump(const QString &target);                 // a link was clicked
     bool Hyperlink_GoToCard(const QString &sHyperlink); // false when it is no "card:" link
-    void DialNumber(const QString &text);               // dial:/phone: links; the dial toolbar's back-end
     QString LinkHint(const QString &target) const;      // hint text for a link under the mouse
     QString DateTimeText() const;
     void ApplyFontSize(int Value);
@@ -633,34 +625,4 @@ private:
     QMenu *fmi_GoToGroup = nullptr;
     QMenu *fpm_Groups = nullptr;
     bool fQuietTabs = false; // the tab changes, the caller rebuilds the list itself
-
-    // Dialing (DialCommands.cpp): the Dial toolbar tb_Dial with its drop-down pm_Dial and the dial box
-    // e_Dial.
-public:
-    QLineEdit *e_Dial() const { return fe_Dial; }
-    TPhoneDialer *PhoneDialer() const { return fDialer; }
-    void Dial(const QString &PhoneNr);
-    QString MakeDialString(const QString &PhoneNr) const;
-    QString DetectPhoneNr() const;
-    void UpdateDial();                              // the dial box and actions follow the card shown
-    void UpdateDialText(const QString &AText);      // the box's text, the box sized to it
-    bool Hyperlink_Dial(const QString &sHyperlink); // false when it is no "dial:" or "phone:" link
-    // The options dialog's "Select Modem ...": the chosen port, nothing when cancelled.
-    std::optional<QString> SelectModem(const QString &current);
-
-private:
-    static std::span<const tActionDef> DialActions();
-    void CreateDialToolbar();
-    void ApplyDialSettings();
-    void ac_DialExecute();
-    void ac_Dial_SetPhoneNrExecute();
-    void ac_Dial_ResetPhoneNrExecute();
-    void e_DialChange();
-    void ModemTapiPortClose();
-    QLineEdit *fe_Dial = nullptr;
-    QToolButton *fpm_Dial = nullptr;
-    // The call's card and number, kept from the dialing on: by the time the port closes another card may
-    // be shown. The card is kept by UID, as it may be deleted meanwhile.
-    std::optional<std::pair<QString, QString>> fDialedCard; // UID, number
-    TPhoneDialer *fDialer = nullptr;
 };

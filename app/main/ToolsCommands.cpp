@@ -1,5 +1,6 @@
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/main/WindowLayout.h"
 #include "app/oOptions.h"
@@ -23,7 +24,7 @@ void Tf_Main::CreateOptionsDialog()
     tOptionsWindowLink link;
     link.Toolbars = [this] { return fWindowLayout->OptionsToolbars(); };
     link.HeaderLook = [this] { return fDefaultFormatting->HeaderLook(); };
-    link.SelectModem = [this](const QString &current) { return SelectModem(current); };
+    link.SelectModem = [this](const QString &current) { return fDialCommands->SelectModem(current); };
     f_Options->SetWindowLink(std::move(link));
     // The Toolbars page and the header style act on the window at once, also when the dialog is cancelled.
     connect(

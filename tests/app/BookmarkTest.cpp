@@ -1,4 +1,5 @@
 #include "app/controls/mcTabs.h"
+#include "app/main/BookmarkCommands.h"
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
@@ -150,9 +151,9 @@ TEST_F(BookmarkTest, GoToBookmarkRestoresTabFilterAndRow)
     window->GotoCardInd(2);
     ASSERT_EQ(Shown(), QStringLiteral("Card 6"));
     Trigger(QStringLiteral("ac_Bookmarks_Set_3"));
-    ASSERT_NE(window->NumberedBookmark(3), nullptr);
-    EXPECT_EQ(window->NumberedBookmark(3)->iGroup, 2);
-    EXPECT_EQ(window->NumberedBookmark(3)->iListInd, 2);
+    ASSERT_NE(window->BookmarkCommands().NumberedBookmark(3), nullptr);
+    EXPECT_EQ(window->BookmarkCommands().NumberedBookmark(3)->iGroup, 2);
+    EXPECT_EQ(window->BookmarkCommands().NumberedBookmark(3)->iListInd, 2);
 
     ShowTab(QStringLiteral("Low"), QStringLiteral("1"));
     window->GotoCardInd(0);
@@ -166,7 +167,7 @@ TEST_F(BookmarkTest, GoToBookmarkRestoresTabFilterAndRow)
     EXPECT_EQ(window->FilterText(), QStringLiteral("card"));
     EXPECT_EQ(window->SelectedRows(), QList<int>{2});
     EXPECT_EQ(Shown(), QStringLiteral("Card 6"));
-    EXPECT_NE(window->NumberedBookmark(3), nullptr) << "going to a bookmark keeps it";
+    EXPECT_NE(window->BookmarkCommands().NumberedBookmark(3), nullptr) << "going to a bookmark keeps it";
 }
 
 TEST_F(BookmarkTest, SettingASlotTwiceKeepsTheSecondPosition)

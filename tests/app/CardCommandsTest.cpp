@@ -1,5 +1,6 @@
 #include "app/main/CardListModel.h"
 #include "app/main/CardListView.h"
+#include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
@@ -483,7 +484,7 @@ TEST_F(CardCommandsTest, ReadOnlyModeRefusesEveryChangeOfTheFile)
     PromptHook::SetScripted(true);
     EXPECT_FALSE(alpha->Locked());
 
-    window->e_Dial()->setText(QStringLiteral("999"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("999"));
     Action("ac_Dial_SetPhoneNr")->setEnabled(true);
     Trigger("ac_Dial_SetPhoneNr");
     EXPECT_EQ(alpha->PhoneNr(), QStringLiteral("555-1234"));

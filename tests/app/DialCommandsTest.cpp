@@ -1,3 +1,5 @@
+#include "app/main/DialCommands.h"
+
 #include "DialCommandsTestSupport.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
@@ -94,7 +96,7 @@ protected:
         ASSERT_EQ(window->CurrentCard(), Card(title));
     }
 
-    QString DialBox() const { return window->e_Dial()->text(); }
+    QString DialBox() const { return window->DialCommands().e_Dial()->text(); }
     QAction *Act(const char *name) const { return window->Action(QString::fromLatin1(name)); }
 
     TelLinkCatcher catcher;
@@ -106,7 +108,7 @@ TEST_F(DialCommandsTest, TheDialToolbarHoldsTheDropDownAndTheBox)
     auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("tb_Dial"));
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(toolbar->windowTitle(), QStringLiteral("Dial"));
-    EXPECT_EQ(window->e_Dial()->parentWidget(), toolbar);
+    EXPECT_EQ(window->DialCommands().e_Dial()->parentWidget(), toolbar);
     EXPECT_EQ(Act("ac_Dial")->text(), QStringLiteral("&Dial..."));
     EXPECT_EQ(Act("ac_Dial")->shortcut(), QKeySequence(QStringLiteral("F5")));
     EXPECT_EQ(Act("ac_Dial_SetPhoneNr")->text(), QStringLiteral("&Set phone number"));
@@ -151,23 +153,24 @@ TEST_F(DialCommandsTest, SelectedEditorTextGoesIntoTheDialBox)
     ASSERT_GE(at, 0);
     rv->SetSelection(at, at + 5);
     EXPECT_EQ(DialBox(), QStringLiteral("hours"));
-    EXPECT_GE(window->e_Dial()->width(), 64);
-    window->UpdateDialText(QString(200, u'5'));
-    EXPECT_EQ(window->e_Dial()->width(), 140) << "a long text does not widen the box past its limit";
-    EXPECT_FALSE(window->e_Dial()->grab().isNull());
+    EXPECT_GE(window->DialCommands().e_Dial()->width(), 64);
+    window->DialCommands().UpdateDialText(QString(200, u'5'));
+    EXPECT_EQ(window->DialCommands().e_Dial()->width(), 140)
+        << "a long text does not widen the box past its limit";
+    EXPECT_FALSE(window->DialCommands().e_Dial()->grab().isNull());
     EXPECT_EQ(DialBox(), QString(200, u'5')) << "the ellipsis is only drawn; the number dialed stays whole";
-    window->UpdateDialText(QString());
-    EXPECT_EQ(window->e_Dial()->width(), 140) << "an empty text leaves the width";
-    window->e_Dial()->clear();
+    window->DialCommands().UpdateDialText(QString());
+    EXPECT_EQ(window->DialCommands().e_Dial()->width(), 140) << "an empty text leaves the width";
+    window->DialCommands().e_Dial()->clear();
     EXPECT_FALSE(Act("ac_Dial")->isEnabled()) << "an empty box dials nothing";
-    QTest::keyClicks(window->e_Dial(), QStringLiteral("12"));
+    QTest::keyClicks(window->DialCommands().e_Dial(), QStringLiteral("12"));
     EXPECT_TRUE(Act("ac_Dial")->isEnabled());
 }
 
 TEST_F(DialCommandsTest, SetAndResetPhoneNumberChangeTheCardAndMarkTheFile)
 {
     Show("Plain");
-    window->e_Dial()->setText(QStringLiteral("030 111222"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("030 111222"));
     Act("ac_Dial_SetPhoneNr")->trigger();
     EXPECT_EQ(Card("Plain")->PhoneNr(), QStringLiteral("030 111222"));
     EXPECT_TRUE(window->Modified());
@@ -184,7 +187,7 @@ TEST_F(DialCommandsTest, SetAndResetPhoneNumberChangeTheCardAndMarkTheFile)
 
     // On a card where nothing is detected the box is left empty and there is nothing to dial.
     Show("Empty");
-    window->e_Dial()->setText(QStringLiteral("777 888"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("777 888"));
     Act("ac_Dial_SetPhoneNr")->trigger();
     Act("ac_Dial_ResetPhoneNr")->trigger();
     EXPECT_EQ(Card("Empty")->PhoneNr(), QString());
@@ -196,7 +199,7 @@ TEST_F(DialCommandsTest, DialingThroughThePhoneHandlerSendsOnlyDialableCharacter
 {
     Options().e_DialPrefix__text = QStringLiteral("0");
     Show("Plain");
-    window->e_Dial()->setText(QStringLiteral("1-800-flowers\r\nATH"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("1-800-flowers\r\nATH"));
     Act("ac_Dial")->trigger();
     ASSERT_EQ(catcher.Urls.size(), 1);
     EXPECT_EQ(catcher.Urls[0].scheme(), QStringLiteral("tel"));
@@ -205,9 +208,9 @@ TEST_F(DialCommandsTest, DialingThroughThePhoneHandlerSendsOnlyDialableCharacter
     // Links dial the same way; other targets do not.
     catcher.Urls.clear();
     Options().e_DialPrefix__text.clear();
-    EXPECT_TRUE(window->Hyperlink_Dial(QStringLiteral("phone:123456")));
-    EXPECT_TRUE(window->Hyperlink_Dial(QStringLiteral("dial:+49 (30) 55")));
-    EXPECT_FALSE(window->Hyperlink_Dial(QStringLiteral("http://example.org/123456")));
+    EXPECT_TRUE(window->DialCommands().Hyperlink_Dial(QStringLiteral("phone:123456")));
+    EXPECT_TRUE(window->DialCommands().Hyperlink_Dial(QStringLiteral("dial:+49 (30) 55")));
+    EXPECT_FALSE(window->DialCommands().Hyperlink_Dial(QStringLiteral("http://example.org/123456")));
     ASSERT_EQ(catcher.Urls.size(), 2);
     EXPECT_EQ(catcher.Urls[0].path(), QStringLiteral("123456"));
     EXPECT_EQ(catcher.Urls[1].path(), QStringLiteral("+493055"));
@@ -218,7 +221,7 @@ TEST_F(DialCommandsTest, CancellingTheModemChoiceFallsBackToTheDefaultModem)
 {
     Options().chb_AltDial__checked = false;
     Options().e_Modem__Text = QStringLiteral("/dev/ttyQorNoSuchModem");
-    window->PhoneDialer()->SetDeviceLister([] { return QList<TModemDevice>(); });
+    window->DialCommands().PhoneDialer()->SetDeviceLister([] { return QList<TModemDevice>(); });
     Show("Stored");
     PromptHook::PushCancel();
     Act("ac_Dial")->trigger();
@@ -232,14 +235,14 @@ TEST_F(DialCommandsTest, CancellingTheModemChoiceFallsBackToTheDefaultModem)
 TEST_F(DialCommandsTest, AfterAModemCallTheNumberMayBeKeptWithTheCard)
 {
     Show("Plain");
-    window->e_Dial()->setText(QStringLiteral("0171-2345678"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("0171-2345678"));
     PromptHook::PushButton(QMessageBox::Cancel);
-    emit window->PhoneDialer()->PortClosed();
+    emit window->DialCommands().PhoneDialer()->PortClosed();
     EXPECT_EQ(Card("Plain")->PhoneNr(), QString());
     EXPECT_FALSE(window->Modified());
 
     PromptHook::PushButton(QMessageBox::Ok);
-    emit window->PhoneDialer()->PortClosed();
+    emit window->DialCommands().PhoneDialer()->PortClosed();
     ASSERT_EQ(PromptHook::Shown().size(), 2);
     EXPECT_EQ(PromptHook::Shown()[1].text,
               QStringLiteral("Set 0171-2345678 as default phone number for card Plain?"));
@@ -247,7 +250,7 @@ TEST_F(DialCommandsTest, AfterAModemCallTheNumberMayBeKeptWithTheCard)
     EXPECT_TRUE(window->Modified());
 
     Options().chb_savephonenr__checked = false;
-    emit window->PhoneDialer()->PortClosed();
+    emit window->DialCommands().PhoneDialer()->PortClosed();
     EXPECT_EQ(PromptHook::Shown().size(), 2) << "the offer is turned off in the options";
 }
 
@@ -256,11 +259,11 @@ TEST_F(DialCommandsTest, TheAfterCallOfferGoesToTheDialedCard)
 {
     Options().chb_AltDial__checked = true;
     Show("Plain");
-    window->e_Dial()->setText(QStringLiteral("0171-2345678"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("0171-2345678"));
     Act("ac_Dial")->trigger();
     Show("Stored");
     PromptHook::PushButton(QMessageBox::Ok);
-    emit window->PhoneDialer()->PortClosed();
+    emit window->DialCommands().PhoneDialer()->PortClosed();
     ASSERT_FALSE(PromptHook::Shown().isEmpty());
     EXPECT_EQ(PromptHook::Shown().last().text,
               QStringLiteral("Set 0171-2345678 as default phone number for card Plain?"));
@@ -274,7 +277,7 @@ TEST_F(DialCommandsTest, NoPhoneHandlerIsReported)
     QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
     Options().chb_AltDial__checked = true;
     Show("Plain");
-    window->e_Dial()->setText(QStringLiteral("0171-2345678"));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("0171-2345678"));
     Act("ac_Dial")->trigger();
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);

@@ -1,5 +1,6 @@
 #include "app/controls/mcTabs.h"
 #include "app/main/CardListView.h"
+#include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
@@ -351,7 +352,7 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
         QApplication::setActiveWindow(&mainWindow);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
 
-        mainWindow.e_Dial()->setFocus();
+        mainWindow.DialCommands().e_Dial()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
         EXPECT_TRUE(mainWindow.LV()->hasFocus()) << "F8 from the dial box";
         mainWindow.RV()->setFocus();
