@@ -188,7 +188,7 @@ void Tf_Main::AddGroupToMenu(const QString &aGroup)
     QAction *assign = fmi_Card_AssignToGroup->addAction(MenuCaption(aGroup));
     assign->setData(aGroup);
     connect(assign, &QAction::triggered, this,
-            [this, assign] { MoveCardsToGroup(GetCardGruopFromTabName(assign->data().toString())); });
+            [this, assign] { MoveCardsToGroup(GetCardGroupFromTabName(assign->data().toString())); });
     QAction *goTo = fmi_GoToGroup->addAction(MenuCaption(aGroup));
     goTo->setData(aGroup);
     connect(goTo, &QAction::triggered, this, [this, goTo] { GoToTab(goTo->data().toString()); });

@@ -64,7 +64,7 @@ tCardGroup *Tf_Main::GetCurrentCardGroup() const
     return IsGroupSelected() ? fts_Groups->TabObject<tCardGroup>(fts_Groups->TabIndex()) : nullptr;
 }
 
-tCardGroup *Tf_Main::GetCardGruopFromTabName(const QString &sTab) const
+tCardGroup *Tf_Main::GetCardGroupFromTabName(const QString &sTab) const
 {
     const int i = fts_Groups->IndexOfTab(sTab);
     return IsGroupTab(i) ? fts_Groups->TabObject<tCardGroup>(i) : nullptr;
@@ -194,7 +194,7 @@ void Tf_Main::SelectDefaultGroupTab()
         fQuietTabs = true;
         const auto loud = qScopeGuard([this] { fQuietTabs = false; });
         const QString defaultGroup = CurrentCardFile->Groups->DefaultGroup();
-        if (!defaultGroup.isEmpty() && GetCardGruopFromTabName(defaultGroup))
+        if (!defaultGroup.isEmpty() && GetCardGroupFromTabName(defaultGroup))
             GoToTab(defaultGroup);
         else
             fts_Groups->SetTabIndex(qMax(0, SpecialTabIndex(kTabAll)));

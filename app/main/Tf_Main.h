@@ -15,46 +15,38 @@
 #include <utility>
 #include <vector>
 
-class InstanceChannel;
-class tBookmarkCommands;
-class tDialCommands;
-class tHelpCommands;
-class tSpellCommands;
 class QComboBox;
-class QDockWidget;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QToolButton;
-class TFindReplaceDialog;
-class tCardFinder;
-class QMenu;
 class QMimeData;
 class QSystemTrayIcon;
 class QTimer;
-class TCard;
-class TGradientPanel;
-class TMCTabSet;
-class TRVRuler;
-class TRichViewEdit;
-class TZipMaster;
-class tCardGroup;
+class QToolButton;
+class InstanceChannel;
+class tBookmarkCommands;
+class tCardFinder;
 class tCardListModel;
 class tCardListView;
-class tBookmark;
-class tTaskPanel;
-class tWindowLayout;
-class tEditCommands;
-class tTableCommands;
-class tInsertCommands;
-class tParagraphCommands;
-class tTextCommands;
-class tExportCommands;
-class tPrintCommands;
-class tImportCommands;
-class tStyleCommands;
 class tDefaultFormatting;
+class tDialCommands;
+class tEditCommands;
+class tExportCommands;
+class TFindReplaceDialog;
+class TGradientPanel;
+class tHelpCommands;
+class tImportCommands;
+class tInsertCommands;
+class TMCTabSet;
+class tParagraphCommands;
+class tPrintCommands;
+class tSpellCommands;
+class tStyleCommands;
+class tTableCommands;
+class tTaskPanel;
+class tTextCommands;
+class tWindowLayout;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
@@ -570,7 +562,7 @@ public:
     QString GetCurrentTab() const;
     bool IsGroupSelected() const;
     tCardGroup *GetCurrentCardGroup() const;
-    tCardGroup *GetCardGruopFromTabName(const QString &sTab) const; // letter case ignored
+    tCardGroup *GetCardGroupFromTabName(const QString &sTab) const; // letter case ignored
     QString TabByXY(int X, int Y) const;
     tCardGroup *GroupByXY(int X, int Y) const;
     void GoToTab(const QString &TabName);

@@ -334,7 +334,7 @@ TEST_F(GroupCommandsTest, DeleteKeepsTheCards)
 
 TEST_F(GroupCommandsTest, AssignAndRemoveCards)
 {
-    tCardGroup *fruit = window->GetCardGruopFromTabName(QStringLiteral("fruit"));
+    tCardGroup *fruit = window->GetCardGroupFromTabName(QStringLiteral("fruit"));
     ASSERT_NE(fruit, nullptr);
     // All cards: Apple, Banana, Cashew, Stone, Walnut. Assign Banana (already in) and Stone.
     SelectRows({1, 3});
@@ -342,7 +342,7 @@ TEST_F(GroupCommandsTest, AssignAndRemoveCards)
     EXPECT_EQ(fruit->Count(), 3);
     EXPECT_TRUE(fruit->ContainsCard(Card("Stone")));
     EXPECT_TRUE(
-        window->GetCardGruopFromTabName(QStringLiteral("Nuts & Seeds"))->ContainsCard(Card("Banana")));
+        window->GetCardGroupFromTabName(QStringLiteral("Nuts & Seeds"))->ContainsCard(Card("Banana")));
     EXPECT_TRUE(window->Modified());
 
     SelectTab(QStringLiteral("Fruit"));
@@ -377,10 +377,10 @@ TEST_F(GroupCommandsTest, CardsDroppedOnAGroupTabJoinIt)
     }
     ASSERT_EQ(tabs.ItemAtPos(tabs.ItemRect(3).center()), 3);
     drop(3);
-    tCardGroup *nuts = window->GetCardGruopFromTabName(QStringLiteral("Nuts & Seeds"));
+    tCardGroup *nuts = window->GetCardGroupFromTabName(QStringLiteral("Nuts & Seeds"));
     EXPECT_EQ(nuts->Count(), 5);
     EXPECT_TRUE(nuts->ContainsCard(Card("Stone")));
-    EXPECT_TRUE(window->GetCardGruopFromTabName(QStringLiteral("Fruit"))->ContainsCard(Card("Apple")));
+    EXPECT_TRUE(window->GetCardGroupFromTabName(QStringLiteral("Fruit"))->ContainsCard(Card("Apple")));
     EXPECT_TRUE(window->Modified());
 }
 
