@@ -203,6 +203,8 @@ bool Tf_Main::SaveAsCommand()
 
 void Tf_Main::ac_File_ProtectExecute()
 {
+    if (IsReadOnly())
+        return;
     if (!IsUntitled() && IsPlainCardFileName(fCurrentFileName)) {
         ShowInformation(
             QStringLiteral("\"%1\" is a plain XML card file (.qorx), and plain XML files cannot be "

@@ -5,6 +5,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/main/oBookmark.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/system/PromptHook.h"
 
@@ -23,15 +24,13 @@ namespace {
 
 // Eight cards "Card 1" .. "Card 8" (title order is row order on the tab of all cards); "Even" holds the
 // even ones, "Low" the first three. Tab indexes: 0 all, 1 ungrouped, 2 Even, 3 Low.
-class BookmarkTest : public ::testing::Test
+class BookmarkTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MainWindowFixture::SetUp();
+        MakeWindow();
         ResetCardFile();
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
@@ -57,8 +56,8 @@ protected:
     {
         window.reset();
         ResetCardFile();
-        PromptHook::Reset();
         QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     static void ResetCardFile()
@@ -94,7 +93,6 @@ protected:
         action->trigger();
     }
 
-    std::unique_ptr<Tf_Main> window;
 };
 
 TEST_F(BookmarkTest, ActionsCaptionsShortcutsAndMenus)

@@ -3,6 +3,7 @@
 #include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -42,16 +43,13 @@ const tCardSpec kCards[] = {
     {"Gamma", 4, "777", ""},
 };
 
-class CardCommandsTest : public ::testing::Test
+class CardCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MainWindowFixture::SetUp();
+        MakeWindow();
         ResetCardFile();
         tOptions &o = Options();
         o.cb_SortCards__ItemIndex = 0;
@@ -76,26 +74,6 @@ protected:
         window->UpdateList();
         window->GoToFirstCard();
         window->SetModified(false);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        ResetCardFile();
-        Options().ac_File_Lock__checked = false;
-        Options().DontShowAgain_Lock = false;
-        Options().DefaultCardIcon = -1;
-        QLocale::setDefault(QLocale::system());
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        VisibleCards->SetSortBy(0);
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
     }
 
     static void SetBody(TCard *card, const QString &text)
@@ -129,15 +107,6 @@ protected:
         return rows;
     }
 
-    QAction *Action(const char *name) const { return window->Action(QString::fromLatin1(name)); }
-
-    void Trigger(const char *name)
-    {
-        QAction *action = Action(name);
-        ASSERT_NE(action, nullptr) << name;
-        action->trigger();
-    }
-
     void SelectRows(const QList<int> &rows)
     {
         QItemSelectionModel *selection = window->LV()->selectionModel();
@@ -166,7 +135,6 @@ protected:
     static void ClickOk(QDialog &dialog) { Child<QPushButton>(dialog, "OKBtn")->click(); }
 
     tCardGroup *group = nullptr;
-    std::unique_ptr<Tf_Main> window;
 };
 
 } // namespace
@@ -248,6 +216,9 @@ TEST_F(CardCommandsTest, DeleteAsksAndSavedGroupsLoseTheDeletedCards)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("deleted.qor"));
     ASSERT_TRUE(window->SaveFile(path));
+    // Reading the file back in the window that still holds it takes it as used by someone else and copies
+    // its cards into a new file, with a warning this test does not look at.
+    AllowUnansweredPrompts();
     window->OpenFile(path);
     ASSERT_EQ(CurrentCardFile->Cards->Count(), 1);
     ASSERT_EQ(CurrentCardFile->Groups->Count(), 1);

@@ -2,6 +2,7 @@
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/system/PromptHook.h"
 
@@ -41,18 +42,16 @@ const tCardSpec kCards[] = {
     {"apple", "2023.01.01 10:00:00:000", "2019.01.01 10:00:00:000", -1},
 };
 
-class CardListTest : public ::testing::Test
+class CardListTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
+        MainWindowFixture::SetUp();
         // Title order and upper case follow the locale; the rows below are those of English.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // Showing the window starts a new untitled file, so the cards come after it.
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         ResetCardFile();
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
@@ -82,8 +81,8 @@ protected:
         window.reset();
         ResetCardFile();
         QLocale::setDefault(QLocale::system());
-        PromptHook::Reset();
         QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     static void ResetCardFile()
@@ -125,7 +124,6 @@ protected:
     }
 
     tCardGroup *fruit = nullptr;
-    std::unique_ptr<Tf_Main> window;
 };
 
 QStringList Split(const char *titles)

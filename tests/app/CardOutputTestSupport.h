@@ -7,6 +7,7 @@
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "model/oCrdCardFile.h"
@@ -38,16 +39,16 @@ inline const tCardSpec kCards[] = {
     {"Gamma", {"gamma line"}},
 };
 
-class CardOutputTest : public ::testing::Test
+class CardOutputTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
+        MainWindowFixture::SetUp();
+        // Messages are checked by what they say (PromptTexts) and closed as a user who read them would.
+        AllowUnansweredPrompts();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         ResetCardFile();
         Options().cb_SortCards__ItemIndex = 0;
         Options().ac_File_Lock__checked = false;
@@ -70,8 +71,8 @@ protected:
         window.reset();
         ResetCardFile();
         QLocale::setDefault(QLocale::system());
-        PromptHook::Reset();
         QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     static void ResetCardFile()
@@ -140,7 +141,6 @@ protected:
 
     QTemporaryDir dir;
     tCardGroup *group = nullptr;
-    std::unique_ptr<Tf_Main> window;
 };
 
 } // namespace cardoutput

@@ -2,6 +2,7 @@
 
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/CardFileContainer.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
@@ -44,19 +45,20 @@ using qortest::WriteFileBytes;
 
 namespace {
 
-class FileCommandsTest : public ::testing::Test
+class FileCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
+        MainWindowFixture::SetUp();
+        // Messages are checked by what they say (PromptTexts) and closed as a user who read them would.
+        AllowUnansweredPrompts();
         Options().chb_Backup__checked = true;
         Options().e_BackupLocation__Text.clear();
         // A card file whose bodies are all readable, so that showing its cards reports nothing.
         sample = ReadTestData(QStringLiteral("cards/sample.qorx"));
-        window = std::make_unique<Tf_Main>();
+        MakeWindow(false);
         window->ZipMaster().SetPassword(QString());
         window->ZipMaster().SetAddEncrypt(false);
     }
@@ -67,8 +69,8 @@ protected:
         EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
         EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        PromptHook::Reset();
         QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     QString Path(const QString &name) const { return dir.filePath(name); }
@@ -105,7 +107,6 @@ protected:
 
     QTemporaryDir dir;
     QByteArray sample;
-    std::unique_ptr<Tf_Main> window;
 };
 
 void AnswerPassword(const QString &password)

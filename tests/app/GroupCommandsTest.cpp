@@ -5,6 +5,7 @@
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
@@ -39,13 +40,12 @@ PromptHook::DialogAnswer GroupAnswer(const QString &name, const QString &descrip
     };
 }
 
-class GroupCommandsTest : public ::testing::Test
+class GroupCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
+        MainWindowFixture::SetUp();
         tOptions &o = Options();
         o.pn_Groups__Visible = true;
         o.ac_Groups_ShowNewTab__checked = true;
@@ -54,8 +54,7 @@ protected:
         o.cb_SortCards__ItemIndex = 0;
         o.chb_FilterWholeWords__checked = false;
         o.chb_FilterFromStart__checked = false;
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         window->SetToForm(true);
         for (const char *title : {"Apple", "Banana", "Cashew", "Walnut", "Stone"})
             CurrentCardFile->Cards->AddNewCard(QString::fromLatin1(title));
@@ -80,6 +79,7 @@ protected:
         CurrentCardFile->Groups->ClearGroups();
         CurrentCardFile->Cards->ClearCards();
         PromptHook::Reset();
+        MainWindowFixture::TearDown();
     }
 
     static TCard *Card(const char *title)
@@ -138,7 +138,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<Tf_Main> window;
 };
 
 TEST_F(GroupCommandsTest, TabsAndMenusFollowTheFilesGroups)

@@ -2,6 +2,7 @@
 #include "app/main/CardListView.h"
 #include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
@@ -25,28 +26,14 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
-    }
-};
+// Each test makes the windows it needs; the fixture gives them a home of their own and checks the prompts.
+using MainWindowTest = qortest::MainWindowFixture;
 
 // What the close box (or Alt+F4) does: the window system asks the window to close.
-bool CloseFromWindowSystem(Tf_Main &window)
+bool CloseFromWindowSystem(Tf_Main &mainWindow)
 {
     QCloseEvent event;
-    QApplication::sendEvent(window.windowHandle(), &event);
+    QApplication::sendEvent(mainWindow.windowHandle(), &event);
     return event.isAccepted();
 }
 
@@ -67,29 +54,30 @@ void AnswerMessageBox(QMessageBox::StandardButton button, QString *text = nullpt
 TEST(MainWindow, ShowsWithTheApplicationTitle)
 {
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
-    Tf_Main window;
-    window.show();
+    Tf_Main mainWindow;
+    mainWindow.show();
     // The caption of the untitled file: the program's name and version follow the file's.
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled - qorCardfile 4.1.08"));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Untitled - qorCardfile 4.1.08"));
+    EXPECT_TRUE(mainWindow.isVisible());
 }
 
 TEST_F(MainWindowTest, ActionsAreFoundByNameAndEveryMenuItemIsOne)
 {
-    Tf_Main window;
-    EXPECT_TRUE(window.UnknownActionNames().isEmpty()) << window.UnknownActionNames().join(' ').toStdString();
-    ASSERT_FALSE(window.ActionNames().isEmpty());
-    for (const QString &name : window.ActionNames()) {
-        QAction *action = window.Action(name);
+    Tf_Main mainWindow;
+    EXPECT_TRUE(mainWindow.UnknownActionNames().isEmpty())
+        << mainWindow.UnknownActionNames().join(' ').toStdString();
+    ASSERT_FALSE(mainWindow.ActionNames().isEmpty());
+    for (const QString &name : mainWindow.ActionNames()) {
+        QAction *action = mainWindow.Action(name);
         ASSERT_NE(action, nullptr) << name.toStdString();
         EXPECT_EQ(action->objectName(), name);
         // The window's own commands are ac_...; the editor's keep the rich-text platform's rvAction... names.
         EXPECT_TRUE(name.startsWith(QLatin1String("ac_")) || name.startsWith(QLatin1String("rvAction")))
             << name.toStdString();
     }
-    EXPECT_EQ(window.Action(QStringLiteral("ac_No_Such_Action")), nullptr);
+    EXPECT_EQ(mainWindow.Action(QStringLiteral("ac_No_Such_Action")), nullptr);
 
-    const QList<QMenu *> menus = window.menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
+    const QList<QMenu *> menus = mainWindow.menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
     ASSERT_FALSE(menus.isEmpty());
     for (QMenu *menu : menus) {
         int items = 0;
@@ -97,7 +85,7 @@ TEST_F(MainWindowTest, ActionsAreFoundByNameAndEveryMenuItemIsOne)
             if (item->isSeparator() || item->menu())
                 continue;
             ++items;
-            EXPECT_EQ(window.Action(item->objectName()), item)
+            EXPECT_EQ(mainWindow.Action(item->objectName()), item)
                 << menu->objectName().toStdString() << ": " << item->text().toStdString();
         }
         EXPECT_GT(items, 0) << "empty menu " << menu->objectName().toStdString();
@@ -106,38 +94,38 @@ TEST_F(MainWindowTest, ActionsAreFoundByNameAndEveryMenuItemIsOne)
 
 TEST_F(MainWindowTest, ExitHasItsCaptionAndHintsAndClosesTheWindow)
 {
-    Tf_Main window;
-    window.show();
-    QAction *exit = window.Action(QStringLiteral("ac_File_Exit"));
+    Tf_Main mainWindow;
+    mainWindow.show();
+    QAction *exit = mainWindow.Action(QStringLiteral("ac_File_Exit"));
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->text(), QStringLiteral("E&xit"));
     EXPECT_EQ(exit->toolTip(), QStringLiteral("Exit"));
     EXPECT_EQ(exit->statusTip(), QStringLiteral("Quits the application"));
-    QMenu *file = window.menuBar()->findChild<QMenu *>(QStringLiteral("mi_File"));
+    QMenu *file = mainWindow.menuBar()->findChild<QMenu *>(QStringLiteral("mi_File"));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->title(), QStringLiteral("&File"));
     EXPECT_TRUE(file->actions().contains(exit));
 
     exit->trigger();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(mainWindow.isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingIsRefusedUnlessIdle)
 {
-    Tf_Main window;
-    window.show();
-    EXPECT_EQ(window.Status(), st_Idle);
-    window.SetStatus(st_Saving);
+    Tf_Main mainWindow;
+    mainWindow.show();
+    EXPECT_EQ(mainWindow.Status(), st_Idle);
+    mainWindow.SetStatus(st_Saving);
     // Not even the unsaved-changes question may come while a save runs.
-    window.SetModified(true);
-    EXPECT_FALSE(window.close());
-    window.Action(QStringLiteral("ac_File_Exit"))->trigger();
-    EXPECT_TRUE(window.isVisible());
+    mainWindow.SetModified(true);
+    EXPECT_FALSE(mainWindow.close());
+    mainWindow.Action(QStringLiteral("ac_File_Exit"))->trigger();
+    EXPECT_TRUE(mainWindow.isVisible());
 
-    window.SetModified(false);
-    window.SetStatus(st_Idle);
-    EXPECT_TRUE(window.close());
-    EXPECT_FALSE(window.isVisible());
+    mainWindow.SetModified(false);
+    mainWindow.SetStatus(st_Idle);
+    EXPECT_TRUE(mainWindow.close());
+    EXPECT_FALSE(mainWindow.isVisible());
 }
 
 TEST_F(MainWindowTest, UnsavedChangesAskBeforeClosingAndCancelKeepsTheWindow)
@@ -155,83 +143,83 @@ TEST_F(MainWindowTest, UnsavedChangesAskBeforeClosingAndCancelKeepsTheWindow)
         {"No", QMessageBox::No, true, false},
     };
     for (const Case &c : cases) {
-        Tf_Main window;
-        window.show();
-        window.SetModified(true);
+        Tf_Main mainWindow;
+        mainWindow.show();
+        mainWindow.SetModified(true);
         QString asked;
         AnswerMessageBox(c.Answer, &asked);
-        EXPECT_EQ(window.close(), c.Closes) << c.Name;
+        EXPECT_EQ(mainWindow.close(), c.Closes) << c.Name;
         EXPECT_EQ(asked, QStringLiteral("Save changes ?")) << c.Name;
-        EXPECT_EQ(window.isVisible(), !c.Closes) << c.Name;
-        EXPECT_EQ(window.Modified(), c.ModifiedAfter) << c.Name;
+        EXPECT_EQ(mainWindow.isVisible(), !c.Closes) << c.Name;
+        EXPECT_EQ(mainWindow.Modified(), c.ModifiedAfter) << c.Name;
     }
 }
 
 TEST_F(MainWindowTest, NothingIsAskedWithoutUnsavedChanges)
 {
-    Tf_Main window;
-    window.show();
-    EXPECT_TRUE(window.CheckDirty());
-    EXPECT_TRUE(window.close());
+    Tf_Main mainWindow;
+    mainWindow.show();
+    EXPECT_TRUE(mainWindow.CheckDirty());
+    EXPECT_TRUE(mainWindow.close());
 }
 
 TEST_F(MainWindowTest, ModifiedFlagSignalsEachChange)
 {
-    Tf_Main window;
-    QSignalSpy spy(&window, &Tf_Main::ModifiedChanged);
-    window.SetModified(true);
-    window.SetModified(true);
-    window.SetModified(false);
+    Tf_Main mainWindow;
+    QSignalSpy spy(&mainWindow, &Tf_Main::ModifiedChanged);
+    mainWindow.SetModified(true);
+    mainWindow.SetModified(true);
+    mainWindow.SetModified(false);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0).at(0).toBool(), true);
     EXPECT_EQ(spy.at(1).at(0).toBool(), false);
-    EXPECT_FALSE(window.Modified());
+    EXPECT_FALSE(mainWindow.Modified());
 }
 
 TEST_F(MainWindowTest, CloseBoxMinimisesWhenSetButExitStillCloses)
 {
-    Tf_Main window;
-    window.show();
-    window.SetMinimizeOnClosing(true);
-    EXPECT_FALSE(CloseFromWindowSystem(window));
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.isMinimized());
+    Tf_Main mainWindow;
+    mainWindow.show();
+    mainWindow.SetMinimizeOnClosing(true);
+    EXPECT_FALSE(CloseFromWindowSystem(mainWindow));
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_TRUE(mainWindow.isMinimized());
 
-    window.Action(QStringLiteral("ac_File_Exit"))->trigger();
-    EXPECT_FALSE(window.isVisible());
+    mainWindow.Action(QStringLiteral("ac_File_Exit"))->trigger();
+    EXPECT_FALSE(mainWindow.isVisible());
 }
 
 TEST_F(MainWindowTest, CloseBoxClosesWhenMinimiseOnClosingIsOff)
 {
-    Tf_Main window;
-    window.show();
-    EXPECT_TRUE(CloseFromWindowSystem(window));
-    EXPECT_FALSE(window.isVisible());
+    Tf_Main mainWindow;
+    mainWindow.show();
+    EXPECT_TRUE(CloseFromWindowSystem(mainWindow));
+    EXPECT_FALSE(mainWindow.isVisible());
 }
 
 TEST_F(MainWindowTest, StartUpWorkRunsOnceAtTheFirstShowing)
 {
-    Tf_Main window;
-    EXPECT_TRUE(window.FirstShowPending());
-    window.show();
-    EXPECT_FALSE(window.FirstShowPending());
-    window.hide();
-    window.show();
-    EXPECT_FALSE(window.FirstShowPending());
+    Tf_Main mainWindow;
+    EXPECT_TRUE(mainWindow.FirstShowPending());
+    mainWindow.show();
+    EXPECT_FALSE(mainWindow.FirstShowPending());
+    mainWindow.hide();
+    mainWindow.show();
+    EXPECT_FALSE(mainWindow.FirstShowPending());
 }
 
 TEST_F(MainWindowTest, WithoutATrayTheWindowIsNeverHidden)
 {
-    Tf_Main window;
-    ASSERT_EQ(window.TrayIcon(), nullptr) << "the offscreen platform has no tray";
-    window.ShowAtStart(true);
-    EXPECT_TRUE(window.isVisible()) << "starting minimised needs a tray to come back from";
-    EXPECT_FALSE(window.FirstShowPending());
+    Tf_Main mainWindow;
+    ASSERT_EQ(mainWindow.TrayIcon(), nullptr) << "the offscreen platform has no tray";
+    mainWindow.ShowAtStart(true);
+    EXPECT_TRUE(mainWindow.isVisible()) << "starting minimised needs a tray to come back from";
+    EXPECT_FALSE(mainWindow.FirstShowPending());
 
-    window.SetMinimizeToTray(true);
-    window.showMinimized();
+    mainWindow.SetMinimizeToTray(true);
+    mainWindow.showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(mainWindow.isVisible());
 }
 
 TEST(StartupDecision, ShowsTheWindowUnlessStartingMinimisedWithATray)
@@ -335,13 +323,13 @@ TEST(StartupArguments, RelativeFileFoundFromTheStartFolder)
 
 TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
 {
-    Tf_Main window;
-    window.show();
-    window.SetModified(true);
+    Tf_Main mainWindow;
+    mainWindow.show();
+    mainWindow.SetModified(true);
     AnswerMessageBox(QMessageBox::Yes);
-    EXPECT_FALSE(window.close());
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.Modified());
+    EXPECT_FALSE(mainWindow.close());
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_TRUE(mainWindow.Modified());
     // Whatever the save asked on the way (a file name for an untitled file) was cancelled unattended.
     PromptHook::Reset();
 }
@@ -352,35 +340,35 @@ TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
 TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
 {
     {
-        Tf_Main window;
-        window.show();
+        Tf_Main mainWindow;
+        mainWindow.show();
         // Showing the window starts an untitled file; the cards come after it.
         QCoreApplication::processEvents();
         CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
         CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
-        window.AddGroupsFromCardfile();
-        window.UpdateList();
-        ASSERT_TRUE(window.GoToFirstCard());
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        mainWindow.AddGroupsFromCardfile();
+        mainWindow.UpdateList();
+        ASSERT_TRUE(mainWindow.GoToFirstCard());
+        QApplication::setActiveWindow(&mainWindow);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
 
-        window.DialCommands().e_Dial()->setFocus();
+        mainWindow.DialCommands().e_Dial()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
-        EXPECT_TRUE(window.LV()->hasFocus()) << "F8 from the dial box";
-        window.RV()->setFocus();
+        EXPECT_TRUE(mainWindow.LV()->hasFocus()) << "F8 from the dial box";
+        mainWindow.RV()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_TRUE(window.e_Filter()->hasFocus()) << "F4 from the editor";
-        window.ts_Groups()->setFocus();
+        EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the editor";
+        mainWindow.ts_Groups()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_TRUE(window.e_Filter()->hasFocus()) << "F4 from the group tabs";
+        EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the group tabs";
 
-        window.LV()->setFocus();
+        mainWindow.LV()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
-        auto *assign = window.findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup"));
+        auto *assign = mainWindow.findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup"));
         ASSERT_NE(assign, nullptr);
         EXPECT_TRUE(assign->isVisible()) << "Ctrl+G opens the Assign to Group menu";
         assign->close();
-        window.SetModified(false);
+        mainWindow.SetModified(false);
     }
     CurrentCardFile->Groups->ClearGroups();
     CurrentCardFile->Cards->ClearCards();

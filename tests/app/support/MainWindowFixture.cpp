@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 
 namespace qortest {
@@ -28,6 +29,8 @@ void MainWindowFixture::SetUp()
     Options() = tOptions();
     ASSERT_TRUE(IniFile().startsWith(fHome.path())) << IniFile().toStdString();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Copied cards outlive a window (closing asks about them): no test starts or ends with any.
+    QFile::remove(Tf_Main::GetClipboardFileName());
     PromptHook::Reset();
     PromptHook::SetScripted(true);
 }
@@ -49,6 +52,7 @@ void MainWindowFixture::TearDown()
             << unanswered.join(" | ").toStdString();
     }
     PromptHook::Reset();
+    QFile::remove(Tf_Main::GetClipboardFileName());
     ResetCardFile();
     QLocale::setDefault(QLocale::system());
     Options() = fSavedOptions;
