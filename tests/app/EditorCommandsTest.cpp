@@ -1,5 +1,6 @@
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "model/oCrdCards.h"
@@ -36,15 +37,14 @@ constexpr TColor kRed = rvcolor::FromHex(0x000000FF);
 constexpr TColor kGreen = rvcolor::FromHex(0x0000FF00);
 
 // The main window with a card file of one card, and the card file as it reads back after a save.
-class EditorCommandsTest : public ::testing::Test
+class EditorCommandsTest : public qortest::MainWindowFixture
 {
 public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        window = std::make_unique<Tf_Main>();
+        MainWindowFixture::SetUp();
+        MakeWindow(false);
         tOptions &o = Options();
         o.ac_File_Lock__checked = false;
         o.DontShowAgain_Lock = true;
@@ -66,8 +66,8 @@ public:
         EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
         EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        PromptHook::Reset();
         QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     static void ResetCardFile()
@@ -164,7 +164,6 @@ public:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<Tf_Main> window;
 };
 
 template <class T> T *Child(QDialog &d, const char *name)

@@ -2,6 +2,7 @@
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/system/PromptHook.h"
 
@@ -17,20 +18,18 @@
 
 namespace {
 
-class FilterBoxTest : public ::testing::Test
+class FilterBoxTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
+        MainWindowFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
         o.chb_FilterFromStart__checked = false;
         o.cb_SortCards__ItemIndex = 0;
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         ResetCardFile();
@@ -47,8 +46,8 @@ protected:
         window.reset();
         ResetCardFile();
         QLocale::setDefault(QLocale::system());
-        PromptHook::Reset();
         QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     static void ResetCardFile()
@@ -70,7 +69,6 @@ protected:
 
     QAction *ClearAction() const { return window->Action(QStringLiteral("ac_ClearFilter")); }
 
-    std::unique_ptr<Tf_Main> window;
     QLineEdit *filter = nullptr;
 };
 

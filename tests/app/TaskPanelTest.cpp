@@ -4,6 +4,7 @@
 #include "app/main/FileCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
@@ -29,15 +30,13 @@
 
 namespace {
 
-class TaskPanelTest : public ::testing::Test
+class TaskPanelTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MainWindowFixture::SetUp();
+        MakeWindow();
         panel = window->TaskPanel();
         ASSERT_NE(panel, nullptr);
     }
@@ -47,8 +46,8 @@ protected:
         VisibleCards->Clear();
         CurrentCardFile->Groups->ClearGroups();
         CurrentCardFile->Cards->ClearCards();
-        PromptHook::Reset();
         QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     QAction *Action(const char *name) const { return window->Action(QString::fromLatin1(name)); }
@@ -61,7 +60,6 @@ protected:
         return items;
     }
 
-    std::unique_ptr<Tf_Main> window;
     tTaskPanel *panel = nullptr;
 };
 
