@@ -1,5 +1,6 @@
 #include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/FileCommands.h"
 #include "app/main/ImportCommands.h"
 #include "app/main/Tf_Main.h"
 #include "model/CardFileContainer.h"
@@ -82,7 +83,7 @@ void Tf_Main::OpenFile(const QString &fName)
     fCurrentFileName = QFileInfo(fName).absoluteFilePath();
     UpdateFormCaption();
     ShowLoadedCardFile();
-    AddToMRU(fCurrentFileName);
+    fFileCommands->AddToMRU(fCurrentFileName);
     HoldCardFileLock(fCurrentFileName);
     SetModified(false);
 }

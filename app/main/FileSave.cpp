@@ -1,4 +1,5 @@
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/FileCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
@@ -60,7 +61,7 @@ bool Tf_Main::SaveFile(const QString &fName)
             saved = WriteCardFileContainer(*CurrentCardFile, fName, *fZipMaster, &error);
         }
         if (saved) {
-            AddToMRU(fName);
+            fFileCommands->AddToMRU(fName);
             SetModified(false);
             HoldCardFileLock(fName);
         } else if (!IsUntitled()) {

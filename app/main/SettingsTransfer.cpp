@@ -24,9 +24,6 @@ void Tf_Main::SetToForm(bool DlgOnly)
     ApplyCardSettings();
     ApplyGroupSettings(DlgOnly);
     ApplyFilterSettings();
-    if (!DlgOnly)
-        fMRU = o.RecentFiles;
-    SetMRUCapacity(o.e_MRU__value);
     timer_AutoSave->setInterval(o.AutosaveIntervalMs());
     if (o.chb_AutoSave__checked)
         timer_AutoSave->start();
@@ -56,7 +53,6 @@ void Tf_Main::GetFromForm()
     TakeFilterSettings();
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
-    o.RecentFiles = fMRU;
     for (tCommandArea *area : fAreas)
         area->TakeSettings();
 }
@@ -87,9 +83,4 @@ bool Tf_Main::SaveSettings()
 bool Tf_Main::OpenLastSetting() const
 {
     return Options().chb_OpenLast__checked;
-}
-
-QStringList Tf_Main::RecentFiles() const
-{
-    return fMRU;
 }

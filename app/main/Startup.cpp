@@ -1,4 +1,5 @@
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/FileCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 
@@ -43,7 +44,7 @@ void Tf_Main::setVisible(bool visible)
 
 void Tf_Main::FormShow()
 {
-    PrepareMRUlabels();
+    fFileCommands->PrepareMRUlabels();
     OpenStartupFile();
     GoToStartupGroup();
     if (fStartupArguments.FilterText)
@@ -54,7 +55,8 @@ void Tf_Main::FormShow()
 
 void Tf_Main::OpenStartupFile()
 {
-    const tStartupFile startup = ChooseStartupFile(fStartupArguments, OpenLastSetting(), RecentFiles());
+    const tStartupFile startup =
+        ChooseStartupFile(fStartupArguments, OpenLastSetting(), fFileCommands->MRUList());
     switch (startup.Action) {
     case tStartupFileAction::OpenArgument:
     case tStartupFileAction::OpenRecent:

@@ -9,6 +9,7 @@
 #include "app/main/DialCommands.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
+#include "app/main/FileCommands.h"
 #include "app/main/HelpCommands.h"
 #include "app/main/ImportCommands.h"
 #include "app/main/InsertCommands.h"
@@ -74,6 +75,9 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fDefaultFormatting = AddArea<tDefaultFormatting>();
     connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,
             &tStyleCommands::SetCustomStyles);
+    // Last, so that Reopen sits in the File menu below what the other areas put there.
+    fFileCommands = AddArea<tFileCommands>();
+    connect(fFileCommands, &tFileCommands::RecentFilesChanged, fTaskPanel, &tTaskPanel::PrepareMRUlabels);
     CreateActions();
     CreateCardList();
     CreateCardEditor();

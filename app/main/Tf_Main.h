@@ -31,6 +31,7 @@ class tCardListModel;
 class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
+class tFileCommands;
 class tEditCommands;
 class tExportCommands;
 class TFindReplaceDialog;
@@ -51,9 +52,11 @@ class tWindowLayout;
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
 
-// The main window. Its commands live in one source file per command area (FileCommands.cpp,
-// CardList.cpp, ...); the state they share is declared here once. Start-up and shut-down are in
-// Startup.cpp, the tray in Tray.cpp, the menus and toolbars in MainMenu.cpp.
+// The main window: the shared core (the open card file, the card list, the group tabs, the filter box and
+// the editor) over several source files (CardFileCommands.cpp, CardList.cpp, ...), whose shared state is
+// declared here once. The command areas are classes of their own (CommandArea.h) that reach the window
+// through tMainWindowLink; the window holds one member per area. Start-up and shut-down are in Startup.cpp,
+// the tray in Tray.cpp, the menus and toolbars in MainMenu.cpp.
 class Tf_Main : public QMainWindow, public tMainWindowLink
 {
     Q_OBJECT
@@ -83,6 +86,7 @@ public:
     Tf_Options *OptionsDialog() const override;
     tHelpCommands &HelpCommands() const { return *fHelpCommands; }
     tDialCommands &DialCommands() const { return *fDialCommands; }
+    tFileCommands &FileCommands() const { return *fFileCommands; }
     tBookmarkCommands &BookmarkCommands() const { return *fBookmarkCommands; }
     tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
@@ -175,7 +179,7 @@ public:
     tCardListModel *LVModel() const { return fLVModel; }
     QMenu *pm_LV() const { return fpm_LV; }
 
-    // File commands (FileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
+    // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
     QString CurrentFileName() const override { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
@@ -187,12 +191,8 @@ public:
     bool SaveFile(const QString &fName);
     QString MakeFormCaption(const QString &fName) const;
     void UpdateFormCaption();
-    // The recent files, the most recent first; GetMRUFileName is empty for an index outside the list.
-    QStringList MRUList() const { return fMRU; }
-    QString GetMRUFileName(int i) const;
-    void DeleteMRUEntry(int i);
     void OpenRecentFile(int i) override;
-    void DeleteRecentFile(int i) override { DeleteMRUEntry(i); }
+    void DeleteRecentFile(int i) override;
     QTimer *AutoSaveTimer() const { return timer_AutoSave; }
     QString DialogStartFolder();
     // The channel other instances reach this one through (nullptr when it could not listen).
@@ -247,7 +247,7 @@ private:
     void GoToStartupTab(const QString &name);
     void AskKeepClipboard();
 
-    // File commands (FileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
+    // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     void ac_File_ExitExecute();
     void ac_File_NewExecute();
     void ac_File_OpenExecute();
@@ -259,11 +259,6 @@ private:
     bool SaveAsCommand();
     void SetupFileCommands();
     void InitDefaultFilesLocation();
-    void PrepareMRUlabels();
-    QStringList RecentFiles() const;
-    void AddToMRU(const QString &fName);
-    void SetMRUCapacity(int capacity);
-    void RebuildMRUMenu();
     void timer_AutoSaveTimer();
     void NewFile();
     bool SaveBeforeClosing();
@@ -291,6 +286,7 @@ private:
     // Command areas.
     tHelpCommands *fHelpCommands = nullptr;
     tDialCommands *fDialCommands = nullptr;
+    tFileCommands *fFileCommands = nullptr;
     tBookmarkCommands *fBookmarkCommands = nullptr;
     tSpellCommands *fSpelling = nullptr;
 
@@ -494,10 +490,6 @@ private:
     bool fSaving = false;
     bool fEnding = false;
     std::unique_ptr<TZipMaster> fZipMaster;
-    QStringList fMRU;
-    int fMRUCapacity = 32;
-    QMenu *mMRUList = nullptr;
-    QMenu *bMRUList = nullptr; // the Open button's drop-down
     QTimer *timer_AutoSave = nullptr;
     QString fDialogFolder;
     InstanceChannel *fInstances = nullptr;
