@@ -346,11 +346,10 @@ void Tf_Main::timer_AutoSaveTimer()
     });
 }
 
-// Call point of the card list and the group tabs, before the whole content of the card file is replaced
-// (open, New, import into an untitled file): forget the card shown without storing its edits (the user has
-// already answered "Save changes ?"), empty the list (VisibleCards) and delete the group tabs
-// (DeleteGroupsTabs). The cards themselves stay until the load replaces them, so a failed load can show them
-// again.
+// Before the whole content of the card file is replaced (open, New, import into an untitled file): the card
+// shown is forgotten without storing its edits (the user has already answered "Save changes ?"), the list
+// emptied and the group tabs deleted. The cards themselves stay until the load replaces them, so a failed
+// load can show them again.
 void Tf_Main::ReleaseCardViews()
 {
     // The card shown belongs to the content that is about to go: forget it without storing it.
@@ -360,10 +359,9 @@ void Tf_Main::ReleaseCardViews()
     UpdateList();
 }
 
-// Call point of the card list and the group tabs, after the content of the card file was replaced (or was
-// left as it was by a failed load): the status bar shows its panels, the tabs of the loaded groups
-// (AddGroupsFromCardfile), the tab of the file's default group (GoToTab) or of all cards (GoToAllGroups), the
-// list rebuild (UpdateList), the first card (GoToFirstCard), the card actions and the tab strip's width.
+// After the content of the card file was replaced (or left as it was by a failed load): the status bar's
+// panels, the tabs of the loaded groups, the tab of the file's default group or of all cards, the list, the
+// first card, the card actions and the tab strip's width.
 void Tf_Main::ShowLoadedCardFile()
 {
     // A new untitled file keeps "No File Opened"; the panels come with the first file really opened.
@@ -378,8 +376,8 @@ void Tf_Main::ShowLoadedCardFile()
         area->CardFileReplaced();
 }
 
-// Call point of the group tabs and the card editor, before the card file is written: the order of the tabs
-// into the groups element (RearrangeGroups) and the card being edited into its element (UpdateCurrentCard).
+// Before the card file is written: the order of the tabs into the groups element and the card being edited
+// into its element.
 void Tf_Main::StoreEditedCard()
 {
     RearrangeGroups();

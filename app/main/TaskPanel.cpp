@@ -220,7 +220,7 @@ tTaskPanel::tSlot *tTaskPanel::SlotHolding(const QWidget *page)
 void tTaskPanel::PutPage(tSlot &slot, QWidget *page)
 {
     auto *layout = static_cast<QVBoxLayout *>(slot.Page->layout());
-    // A page replaces whatever the slot held before (the empty stand-in of a page still to come).
+    // A page replaces whatever the slot held before (the empty page of an area not yet created).
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *old = item->widget(); old && old != page)
             old->deleteLater();
