@@ -1,4 +1,3 @@
-#include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_Protect.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/help/AppVersion.h"
@@ -245,11 +244,6 @@ void Tf_Main::ac_File_PropertiesExecute()
 bool Tf_Main::IsSampleFile(const QString &fName)
 {
     return QFileInfo(fName).fileName().compare(QLatin1String("Sample.qor"), Qt::CaseInsensitive) == 0;
-}
-
-std::optional<QString> Tf_Main::AskZipPassword()
-{
-    return Tf_Password::Ask(this);
 }
 
 QString Tf_Main::ChooseOpenFileName()

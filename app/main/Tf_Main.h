@@ -270,7 +270,6 @@ private:
     bool CheckFileLocked(const QString &fName);
     void ImportIntoUntitled(const QString &fName);
     bool CreateBackupFile(const QString &fName, QString *error);
-    std::optional<QString> AskZipPassword();
     QString ChooseOpenFileName();
     QString ChooseSaveFileName(const QString &proposed);
     void EndInstance();
