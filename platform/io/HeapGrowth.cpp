@@ -2,7 +2,16 @@
 
 #include <cstdint>
 
-#if defined(__linux__) && defined(__GLIBC__)
+// A sanitizer brings an allocator of its own, which neither grows the glibc heap nor reads its settings.
+#if defined(__SANITIZE_ADDRESS__)
+#define QOR_OTHER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOR_OTHER_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(QOR_OTHER_ALLOCATOR)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -52,5 +61,14 @@ void tLargeHeapGrowth::Grown()
     // Advice for addresses not (or no longer) in the heap fails harmlessly.
     madvise(fAdvisedEnd, static_cast<std::size_t>(end - fAdvisedEnd), MADV_HUGEPAGE);
     fAdvisedEnd = AlignDown(end);
+#endif
+}
+
+bool tLargeHeapGrowth::Supported()
+{
+#ifdef QOR_HEAP_HINTS
+    return true;
+#else
+    return false;
 #endif
 }

@@ -15,8 +15,10 @@ public:
 
     // Extends the huge-page advice over what the heap has grown since; cheap, call it now and then.
     void Grown();
+    // False where the scope does nothing: no glibc heap, or a sanitizer's allocator in its place.
+    static bool Supported();
 
 private:
-    char *fStart = nullptr;
-    char *fAdvisedEnd = nullptr;
+    [[maybe_unused]] char *fStart = nullptr;
+    [[maybe_unused]] char *fAdvisedEnd = nullptr;
 };

@@ -42,6 +42,8 @@ QByteArray VmFlagsOf(const void *Address)
 // they are usable like any other, and the ordinary growth returns when the scope ends.
 TEST(HeapGrowth, MemoryGrownInTheScopeCarriesTheHugePageAdvice)
 {
+    if (!tLargeHeapGrowth::Supported())
+        GTEST_SKIP() << "the heap is not glibc's in this build";
     if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
         GTEST_SKIP() << "no transparent huge pages on this system";
     std::vector<std::unique_ptr<char[]>> objects;
