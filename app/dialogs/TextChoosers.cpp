@@ -1,8 +1,6 @@
 #include "app/dialogs/TextChoosers.h"
 
-#include "platform/system/PromptHook.h"
-
-#include <QFontDialog>
+#include "app/dialogs/Tf_OptionsChoosers.h"
 
 bool ChooseTextFont(QWidget *parent, TFontInfo &font)
 {
@@ -12,17 +10,10 @@ bool ChooseTextFont(QWidget *parent, TFontInfo &font)
     start.setItalic(font.Style.testFlag(fsItalic));
     start.setUnderline(font.Style.testFlag(fsUnderline));
     start.setStrikeOut(font.Style.testFlag(fsStrikeOut));
-    QFont chosen;
-    if (const auto answer =
-            PromptHook::Intercept({PromptHook::Kind::Other, QStringLiteral("Font"), start.toString()})) {
-        if (!answer->accepted || !chosen.fromString(answer->text))
-            return false;
-    } else {
-        bool ok = false;
-        chosen = QFontDialog::getFont(&ok, start, parent);
-        if (!ok)
-            return false;
-    }
+    const std::optional<QFont> answer = ChooseQFont(parent, start);
+    if (!answer)
+        return false;
+    const QFont &chosen = *answer;
     font.FontName = chosen.family();
     if (chosen.pointSize() > 0)
         font.Size = chosen.pointSize();

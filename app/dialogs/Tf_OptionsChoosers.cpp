@@ -39,21 +39,28 @@ QString ChooseSettingsFile(QWidget *parent, tSettingsFileChoice choice)
     return fileName;
 }
 
-bool ChooseFont(QWidget *parent, tOptionsFont &font)
+std::optional<QFont> ChooseQFont(QWidget *parent, const QFont &start)
 {
-    const QFont start = ToQFont(font);
     QFont chosen;
     if (const auto answer =
             PromptHook::Intercept({PromptHook::Kind::Other, QStringLiteral("Font"), start.toString()})) {
         if (!answer->accepted || !chosen.fromString(answer->text))
-            return false;
-    } else {
-        bool ok = false;
-        chosen = QFontDialog::getFont(&ok, start, parent);
-        if (!ok)
-            return false;
+            return std::nullopt;
+        return chosen;
     }
-    font = FromQFont(chosen, font);
+    bool ok = false;
+    chosen = QFontDialog::getFont(&ok, start, parent);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+bool ChooseFont(QWidget *parent, tOptionsFont &font)
+{
+    const std::optional<QFont> chosen = ChooseQFont(parent, ToQFont(font));
+    if (!chosen)
+        return false;
+    font = FromQFont(*chosen, font);
     return true;
 }
 

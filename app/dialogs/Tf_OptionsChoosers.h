@@ -2,7 +2,10 @@
 
 #include "app/oOptions.h"
 
+#include <QFont>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -17,6 +20,8 @@ QString ChooseFolder(QWidget *parent, const QString &title);
 enum class tSettingsFileChoice { Open, Save };
 QString ChooseSettingsFile(QWidget *parent, tSettingsFileChoice choice);
 
+// Any font, the dialog starting from start; nothing when cancelled.
+std::optional<QFont> ChooseQFont(QWidget *parent, const QFont &start);
 // The font's name, size and style; its colour and character set stay as they are.
 bool ChooseFont(QWidget *parent, tOptionsFont &font);
 // Any colour; the dialog starts from the given one.

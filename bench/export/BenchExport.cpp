@@ -6,6 +6,7 @@
 
 #include "app/main/CardExport.h"
 #include "app/main/CardJoin.h"
+#include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrdCardFile.h"
 
@@ -22,19 +23,6 @@
 #include <vector>
 
 namespace {
-
-double MedianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 TRVStyle HeaderStyle()
 {

@@ -5,6 +5,7 @@
 //   bench_print [cards] [runs]   (default 1000 and 3)
 
 #include "app/main/CardJoin.h"
+#include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richedit/RVPageRenderer.h"
@@ -23,19 +24,6 @@
 #include <vector>
 
 namespace {
-
-double MedianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 void ToPdf(QPrinter &printer, const QString &path)
 {

@@ -1,6 +1,7 @@
 // Times showing a card in the editor and reading it back: a typical card of a few KB, a card of
 // about 1 MB, and a card of a single 10 MB paragraph (one unbreakable run, then words). Run:
 // QT_QPA_PLATFORM=offscreen build/bench/richedit/bench_richedit
+#include "bench/BenchTiming.h"
 #include "platform/richedit/TRichViewEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -113,39 +114,25 @@ qsizetype TextSize(const TCustomRVData &data)
     return size;
 }
 
-// Median milliseconds of Runs calls.
-double Median(int runs, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void Measure(const char *name, const TRVDocument &doc, int runs)
 {
     TRichViewEdit edit;
     edit.resize(600, 500);
     edit.show();
     QApplication::processEvents();
-    const double load = Median(runs, [&] { edit.LoadDocument(doc); });
+    const double load = MedianMs(runs, [&] { edit.LoadDocument(doc); });
     // Load and draw the visible page, as arrowing through the card list does.
-    const double shown = Median(runs, [&] {
+    const double shown = MedianMs(runs, [&] {
         edit.LoadDocument(doc);
         edit.viewport()->grab();
     });
-    const double layout = Median(std::max(runs / 4, 1), [&] {
+    const double layout = MedianMs(std::max(runs / 4, 1), [&] {
         edit.LoadDocument(doc);
         edit.document()->documentLayout()->documentSize();
     });
     edit.LoadDocument(doc);
     TRVDocument back;
-    const double read = Median(runs, [&] { back = edit.Document(); });
+    const double read = MedianMs(runs, [&] { back = edit.Document(); });
     std::printf("%-14s %8lld chars %6d items | load %8.2f ms | load+paint %8.2f ms | full layout %8.2f ms | "
                 "read back %8.2f ms | identical %s\n",
                 name, static_cast<long long>(TextSize(doc.RVData)), doc.RVData.ItemCount(), load, shown,

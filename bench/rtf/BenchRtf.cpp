@@ -4,6 +4,7 @@
 //
 //   bench_rtf [kilobytes] [runs]   (default 1024 and 5)
 
+#include "bench/BenchTiming.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVRTFReader.h"
@@ -102,19 +103,6 @@ TRVDocument MakeDocument(qint64 bytes)
     }
     doc.AppendItems(std::move(items));
     return doc;
-}
-
-double MedianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace
