@@ -112,11 +112,7 @@ void tWindowLayout::ArrangeToolbarRows()
 // its caption, and the Standard row would not fit a first start's window.
 void tWindowLayout::SetWindowCommandIcons()
 {
-    static const struct
-    {
-        const char *Action;
-        const char *Theme;
-    } icons[] = {
+    static const tActionIcon icons[] = {
         {"ac_File_New", "document-new"},
         {"ac_File_Open", "document-open"},
         {"ac_File_Save", "document-save"},
