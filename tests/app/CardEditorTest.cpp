@@ -37,9 +37,8 @@ protected:
         window->SetToForm(true);
         window->show();
         // Showing the window starts a new untitled file, so the cards come after it.
-        ResetCardFile();
         for (const char *title : {"First", "Second", "Phone list"})
-            CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(title));
+            window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
         window->SetModified(false);
@@ -49,21 +48,13 @@ protected:
     {
         SetShellOpenHook({});
         window.reset();
-        ResetCardFile();
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }
 
-    static void ResetCardFile()
+    TCard *Card(const char *title)
     {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
-    static TCard *Card(const char *title)
-    {
-        return CurrentCardFile->Cards->GetCardbyTitle(QString::fromUtf8(title));
+        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
     }
 
     // The text stored in a card's element, as the document XML reads it back.

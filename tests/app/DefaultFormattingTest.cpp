@@ -43,7 +43,6 @@ protected:
         Options().HeaderStyle.reset();
         window->SetToForm(true);
         window->show();
-        ResetCardFile();
         area = window->DefaultFormatting();
         ASSERT_NE(area, nullptr);
     }
@@ -51,7 +50,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         RVCustomStyles() = LayoutCustomStyles();
         SameTextProperties() = DefaultSameTextProperties();
         SameParaProperties() = DefaultSameParaProperties();
@@ -61,17 +59,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
     // A card whose body is one paragraph in text style Font and paragraph style Para.
-    static TCard *AddCard(const QString &title, const TFontInfo &font, const TParaInfo &para = TParaInfo())
+    TCard *AddCard(const QString &title, const TFontInfo &font, const TParaInfo &para = TParaInfo())
     {
-        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
+        TCard *card = window->CardFile().Cards->AddNewCard(title);
         TRVDocument doc = NewEditorDocument();
         doc.Style().TextStyles.Add(font);
         doc.Style().ParaStyles.Add(para);
@@ -186,7 +177,7 @@ TEST_F(DefaultFormattingTest, ApplyToNewAffectsOnlyNewCards)
     EXPECT_EQ(TextOf(old).FontName, "Verdana");
     EXPECT_FALSE(window->Modified());
 
-    TCard *fresh = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Fresh"));
+    TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
     ShowList();
     window->GotoCard(fresh);
     EXPECT_EQ(window->CardEditor()->Style().TextStyles[0].FontName, Family());

@@ -44,9 +44,8 @@ protected:
         window->SetToForm(true);
         window->show();
         // Showing the window starts a new untitled file, so the cards come after it.
-        ResetCardFile();
         for (const char *title : {"Plain", "Bakery 0301 445566", "Stored", "Empty"})
-            CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(title));
+            window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
         StoreBody(Card("Plain"), {QStringLiteral("opening hours"), QStringLiteral("call 0171-2345678 now")});
         StoreBody(Card("Bakery 0301 445566"), {QStringLiteral("shop 0228 9876543")});
         Card("Stored")->SetPhoneNr(QStringLiteral("555 0100"));
@@ -60,21 +59,13 @@ protected:
     {
         window.reset();
         QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
-        ResetCardFile();
         PromptHook::Reset();
         QCoreApplication::processEvents();
     }
 
-    static void ResetCardFile()
+    TCard *Card(const char *title)
     {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
-    static TCard *Card(const char *title)
-    {
-        return CurrentCardFile->Cards->GetCardbyTitle(QString::fromUtf8(title));
+        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
     }
 
     static void StoreBody(TCard *card, const QStringList &lines)

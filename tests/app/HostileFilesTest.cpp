@@ -50,11 +50,11 @@ TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlo
     const QString good = Zipped(dir.filePath(QStringLiteral("good.qor")), sample);
     window->OpenFile(good);
     ASSERT_EQ(window->CurrentFileName(), good);
-    ASSERT_GE(CurrentCardFile->Cards->CardsCount(), 2);
+    ASSERT_GE(window->CardFile().Cards->CardsCount(), 2);
     ASSERT_TRUE(window->GotoCardInd(1));
     const TCard *shown = window->CurrentCard();
     ASSERT_NE(shown, nullptr);
-    const QByteArray content = CurrentCardFile->SaveToBytes();
+    const QByteArray content = window->CardFile().SaveToBytes();
     const QByteArray goodBytes = ReadFileBytes(good);
 
     qortest::BombEntry zeros;
@@ -109,7 +109,7 @@ TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlo
             << qPrintable(errors[0]);
         EXPECT_EQ(window->CurrentFileName(), good);
         EXPECT_EQ(window->CurrentCard(), shown);
-        EXPECT_EQ(CurrentCardFile->SaveToBytes(), content);
+        EXPECT_EQ(window->CardFile().SaveToBytes(), content);
         EXPECT_EQ(CheckFileAccess(good), ERROR_SHARING_VIOLATION) << "the open file is no longer held";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0);
     }

@@ -41,7 +41,6 @@ protected:
         Options().SameParaProperties.reset();
         window->SetToForm(true);
         window->show();
-        ResetCardFile();
         styles = window->StyleCommands();
         ASSERT_NE(styles, nullptr);
     }
@@ -49,7 +48,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         RVCustomStyles() = LayoutCustomStyles();
         SameTextProperties() = DefaultSameTextProperties();
         SameParaProperties() = DefaultSameParaProperties();
@@ -59,17 +57,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
     // A card whose body is one paragraph of Text in a text style like Font.
-    static TCard *AddCard(const QString &title, const QString &text, const TFontInfo &font)
+    TCard *AddCard(const QString &title, const QString &text, const TFontInfo &font)
     {
-        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
+        TCard *card = window->CardFile().Cards->AddNewCard(title);
         TRVDocument doc = NewEditorDocument();
         doc.Style().TextStyles.Add(font);
         TRVItemList items;
@@ -371,7 +362,7 @@ TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
     EXPECT_EQ(RVCustomStyles().TextStyles[0].FontName, "Courier New");
     EXPECT_EQ(SameTextProperties(), TRVFontInfoProperties{rvfiSize});
 
-    TCard *fresh = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Fresh"));
+    TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
     ShowList();
     window->GotoCard(fresh);
     EXPECT_EQ(window->CardEditor()->Style().TextStyles[0].FontName, "Courier New");
