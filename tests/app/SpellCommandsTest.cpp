@@ -77,31 +77,22 @@ protected:
         o.Dictionaries = QStringList{QStringLiteral("en_US")};
         window->SetToForm(false);
         window->show();
-        ResetCardFile();
-        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
+        window->CardFile().Cards->AddNewCard(QStringLiteral("Note"));
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
-        ASSERT_TRUE(window->GotoCard(CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Note"))));
+        ASSERT_TRUE(window->GotoCard(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Note"))));
         window->SetModified(false);
     }
 
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         Options().Dictionaries.clear();
         Options().chb_LiveSpellChecking__checked = false;
         PromptHook::Reset();
         QCoreApplication::processEvents();
         SetSettingsPlaces(savedPlaces);
         qputenv("XDG_DATA_HOME", oldDataHome);
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
     }
 
     // The card's body becomes text, as typed, and nothing counts as changed yet.
@@ -264,8 +255,8 @@ TEST_F(SpellCommandsTest, LiveSpellingUnderlinesWithoutChangingTheCard)
 // card, and nothing is left pointing at a document already deleted (F7, another card, F7, then closing).
 TEST_F(SpellCommandsTest, LiveSpellingFollowsTheEditorFromCardToCard)
 {
-    TCard *note = CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Note"));
-    TCard *other = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Other"));
+    TCard *note = window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Note"));
+    TCard *other = window->CardFile().Cards->AddNewCard(QStringLiteral("Other"));
     window->UpdateList();
     Options().chb_LiveSpellChecking__checked = true;
     window->SetToForm(true);
