@@ -65,6 +65,19 @@ const QByteArray &TXMLName::EmptyBytes()
     return empty;
 }
 
+// TXMLBytes
+
+TXMLBytes::TXMLBytes(QByteArrayView Bytes)
+{
+    if (Bytes.isEmpty())
+        return;
+    if (Bytes.size() > 0xFFFFFFFF)
+        throw std::bad_alloc();
+    void *block = ::operator new(sizeof(Rep) + static_cast<std::size_t>(Bytes.size()));
+    fRep = ::new (block) Rep{{1}, static_cast<std::uint32_t>(Bytes.size())};
+    std::memcpy(static_cast<char *>(block) + sizeof(Rep), Bytes.data(), static_cast<std::size_t>(Bytes.size()));
+}
+
 // TXMLAttrValue
 
 namespace {

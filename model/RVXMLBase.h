@@ -275,6 +275,73 @@ private:
     Rep *fRep = nullptr;
 };
 
+// The text of an element: bytes in one shared, reference-counted block behind a single pointer
+// (an element without text costs just that null pointer). It reads as a QByteArrayView, or as a
+// QByteArray copy.
+class TXMLBytes
+{
+public:
+    TXMLBytes() noexcept = default;
+    TXMLBytes(QByteArrayView Bytes);
+    TXMLBytes(const QByteArray &Bytes)
+        : TXMLBytes(QByteArrayView(Bytes))
+    {}
+    TXMLBytes(const char *Bytes)
+        : TXMLBytes(QByteArrayView(Bytes))
+    {}
+    TXMLBytes(const TXMLBytes &Other) noexcept
+        : fRep(Other.fRep)
+    {
+        if (fRep)
+            fRep->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    TXMLBytes(TXMLBytes &&Other) noexcept
+        : fRep(std::exchange(Other.fRep, nullptr))
+    {}
+    TXMLBytes &operator=(const TXMLBytes &Other) noexcept
+    {
+        TXMLBytes copy(Other);
+        std::swap(fRep, copy.fRep);
+        return *this;
+    }
+    TXMLBytes &operator=(TXMLBytes &&Other) noexcept
+    {
+        std::swap(fRep, Other.fRep);
+        return *this;
+    }
+    ~TXMLBytes() { clear(); }
+
+    void clear()
+    {
+        if (fRep && fRep->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ::operator delete(fRep);
+        fRep = nullptr;
+    }
+
+    qsizetype size() const { return fRep ? static_cast<qsizetype>(fRep->size) : 0; }
+    bool isEmpty() const { return fRep == nullptr; }
+    const char *constData() const { return fRep ? reinterpret_cast<const char *>(fRep + 1) : ""; }
+    const char *data() const { return constData(); }
+    const char *begin() const { return constData(); }
+    const char *end() const { return constData() + size(); }
+    QByteArrayView View() const { return QByteArrayView(constData(), size()); }
+    QByteArray ToByteArray() const { return QByteArray(constData(), size()); }
+    operator QByteArray() const { return ToByteArray(); }
+
+    friend bool operator==(const TXMLBytes &a, const TXMLBytes &b) { return a.fRep == b.fRep || a.View() == b.View(); }
+    friend bool operator==(const TXMLBytes &a, QByteArrayView b) { return a.View() == b; }
+    friend bool operator==(const TXMLBytes &a, const QByteArray &b) { return a.View() == QByteArrayView(b); }
+    friend bool operator==(const TXMLBytes &a, const char *b) { return a.View() == QByteArrayView(b); }
+
+private:
+    struct Rep
+    {
+        std::atomic<std::uint32_t> ref;
+        std::uint32_t size;
+    };
+    Rep *fRep = nullptr;
+};
+
 // An attribute value: a Unicode string in as little room as it allows. Most values of a card file
 // ("1", "top", "clBlue") have at most seven Latin-1 characters and live inside the handle itself;
 // a longer one lives in a shared, reference-counted block, one byte a character when every character
@@ -488,7 +555,7 @@ public:
     static void operator delete(void *P, WithRoom) { ::operator delete(P); }
 
     TXMLName Name;
-    QByteArray Value;
+    TXMLBytes Value;
     TXMLTagList Items;
     TXMLAttrList Attr;
     TXMLTag *Parent = nullptr;
