@@ -328,7 +328,10 @@ public:
     QByteArray ToByteArray() const { return QByteArray(constData(), size()); }
     operator QByteArray() const { return ToByteArray(); }
 
-    friend bool operator==(const TXMLBytes &a, const TXMLBytes &b) { return a.fRep == b.fRep || a.View() == b.View(); }
+    friend bool operator==(const TXMLBytes &a, const TXMLBytes &b)
+    {
+        return a.fRep == b.fRep || a.View() == b.View();
+    }
     friend bool operator==(const TXMLBytes &a, QByteArrayView b) { return a.View() == b; }
     friend bool operator==(const TXMLBytes &a, const QByteArray &b) { return a.View() == QByteArrayView(b); }
     friend bool operator==(const TXMLBytes &a, const char *b) { return a.View() == QByteArrayView(b); }
@@ -498,7 +501,8 @@ public:
     ~TXMLTagList();
 
     // Creates the element described by the start-tag text Str. Callers pass the list's owner as
-    // Parent and the owner's Root as Root.
+    // Parent and the owner's Root as Root (an element finds its document through Parent, so Root
+    // is not needed).
     TXMLTag *AddTag(QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
     TXMLTag *InsertTag(int Index, QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
 
@@ -559,8 +563,6 @@ public:
     TXMLTagList Items;
     TXMLAttrList Attr;
     TXMLTag *Parent = nullptr;
-    TXMLTree *Root = nullptr;
-    qint32 Level = -1;
     // Windows code page numbers, all below 65536.
     quint16 TagCodePage = 0;
     quint16 ValueCodePage = 0;
@@ -571,6 +573,13 @@ protected:
     bool fIsDocument = false;
 
 public:
+    // The document this element belongs to: its nearest ancestor that is a document; null for the
+    // document itself and for an element outside every document. Found by walking up, since an
+    // element the size of a pointer bigger costs megabytes in a large card file.
+    TXMLTree *Root() const;
+    // The depth below the document: -1 for the document and for an element without a parent, 0
+    // for the root element, one more for each level below.
+    int Level() const;
     // Empties Name and Value, resets ValueType, destroys attributes and children.
     void Clear();
 
@@ -605,8 +614,11 @@ private:
     struct ReaderTag
     {
     };
-    TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent, TXMLTree *root);
+    TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent);
 };
+
+// A card file holds millions of elements: every byte here counts.
+static_assert(sizeof(TXMLTag) == 48);
 
 // An XML document: an element of Level -1 whose first child is the root element; only that child
 // is ever written.

@@ -674,14 +674,14 @@ TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
     const std::size_t attrs = fScratch.size();
     std::unique_ptr<TXMLTag> owned;
     if (attrs == 0) {
-        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
     } else {
         // Exactly as many slots as attributes, right behind the element: most elements never get
         // another one.
         using Slots = decltype(TXMLAttrList::fList);
         static_assert(sizeof(TXMLTag) % alignof(TXMLAttr) == 0);
         owned.reset(new (TXMLTag::WithRoom{Slots::RoomFor(attrs)})
-                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
         owned->Attr.fList.AdoptRoom(reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag), attrs);
         owned->Attr.fList.assignMoved(fScratch.begin(), fScratch.end());
         fScratch.clear();

@@ -47,9 +47,9 @@ TEST(XmlTree, FourLineDocumentRoundTripsByteExact)
     ASSERT_EQ(a->Items.Count(), 1);
     TXMLTag *b = a->Items.Items(0);
     EXPECT_EQ(b->Name, "b");
-    EXPECT_EQ(b->Level, 1);
+    EXPECT_EQ(b->Level(), 1);
     EXPECT_EQ(b->Parent, a);
-    EXPECT_EQ(b->Root, tree.get());
+    EXPECT_EQ(b->Root(), tree.get());
     ASSERT_EQ(b->Attr.Count(), 1);
     EXPECT_EQ(b->Attr.Items(0)->Name, "x");
     EXPECT_EQ(b->Attr.Items(0)->Value, "1");
@@ -325,11 +325,11 @@ TEST(XmlTree, CloneBelongsToTheDestinationTree)
     TXMLTag *root = dest.Items.AddTag("d", &dest, &dest);
     TXMLTag *copy = root->Items.AddTagObject(RootOf(*source)->Items.Items(0)->Clone(root), root);
     source.reset();
-    EXPECT_EQ(copy->Root, &dest);
-    EXPECT_EQ(copy->Level, 1);
+    EXPECT_EQ(copy->Root(), &dest);
+    EXPECT_EQ(copy->Level(), 1);
     TXMLTag *text = copy->Items.Items(0)->Items.Items(0);
-    EXPECT_EQ(text->Root, &dest);
-    EXPECT_EQ(text->Level, 3);
+    EXPECT_EQ(text->Root(), &dest);
+    EXPECT_EQ(text->Level(), 3);
     EXPECT_EQ(text->Parent->Parent, copy);
     EXPECT_EQ(text->GetValueString(), "hi");
     EXPECT_EQ(
