@@ -37,7 +37,6 @@ protected:
         window->SetToForm(true);
         window->show();
         // Showing the window starts a new untitled file, so the cards come after it.
-        ResetCardFile();
         for (const char *title : {"First", "Second", "Phone list"})
             window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
         window->SetSelectedTab(QStringLiteral("all"), nullptr);

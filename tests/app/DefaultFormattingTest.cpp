@@ -43,7 +43,6 @@ protected:
         Options().HeaderStyle.reset();
         window->SetToForm(true);
         window->show();
-        ResetCardFile();
         area = window->DefaultFormatting();
         ASSERT_NE(area, nullptr);
     }

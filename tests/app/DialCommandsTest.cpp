@@ -44,7 +44,6 @@ protected:
         window->SetToForm(true);
         window->show();
         // Showing the window starts a new untitled file, so the cards come after it.
-        ResetCardFile();
         for (const char *title : {"Plain", "Bakery 0301 445566", "Stored", "Empty"})
             window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
         StoreBody(Card("Plain"), {QStringLiteral("opening hours"), QStringLiteral("call 0171-2345678 now")});

@@ -67,12 +67,21 @@ QString Body(const TCard *card)
     return text ? text->GetValueString() : QString();
 }
 
-QList<tCardText> CardsOf(const tCardFile &file)
+QList<tCardText> Cards(const tCardFile &file)
 {
     QList<tCardText> cards;
     for (const TCards::Entry &e : file.Cards->List())
         cards.append({e.Card->Title(), Body(e.Card)});
     return cards;
+}
+
+QStringList MemberTitles(const tCardFile &file, const tCardGroup *group)
+{
+    QStringList titles;
+    for (const QString &uid : group->Members())
+        if (const TCard *card = file.Cards->GetCardbyUID(uid))
+            titles << card->Title();
+    return titles;
 }
 
 template <class T> T *Child(QDialog &d, const char *name)
@@ -120,7 +129,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         Options().cb_SortCards__ItemIndex = 0;
-        ResetCardFile();
         MakeWindow();
         window->SetToForm(true);
         window->ZipMaster().SetPassword(QString());
@@ -128,16 +136,11 @@ protected:
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
     }
 
-    QList<tCardText> Cards() const { return CardsOf(window->CardFile()); }
-    static QList<tCardText> Cards(const tCardFile &file) { return CardsOf(file); }
-
-    QStringList MemberTitles(const tCardGroup *group) const
+    // The visible list lets go of the cleared cards by itself.
+    void ResetCardFile()
     {
-        QStringList titles;
-        for (const QString &uid : group->Members())
-            if (const TCard *card = window->CardFile().Cards->GetCardbyUID(uid))
-                titles << card->Title();
-        return titles;
+        window->CardFile().Groups->ClearGroups();
+        window->CardFile().Cards->ClearCards();
     }
 
     // Puts cards into the open file as if it had been opened with them.
@@ -295,10 +298,10 @@ TEST_F(ImportCommandsTest, DuplicateTable)
                     EXPECT_EQ(mergeDialogs, same ? 1 : 2) << name;
                     EXPECT_EQ(shownTitles.value(0), QStringLiteral("A")) << name;
                     QStringList titles;
-                    for (const tCardText &c : Cards())
+                    for (const tCardText &c : Cards(window->CardFile()))
                         titles << c.Title;
                     EXPECT_EQ(titles, expect.Titles) << name;
-                    const QList<tCardText> cards = Cards();
+                    const QList<tCardText> cards = Cards(window->CardFile());
                     for (const tCardText &c : cards) {
                         if (c.Title == QLatin1String("A") && expect.SourceBodies) {
                             EXPECT_EQ(c.Body, QStringLiteral("source A")) << name;
@@ -352,14 +355,15 @@ TEST_F(ImportCommandsTest, GroupsMergeByTitleThroughTheImportedCards)
     AnswerMerge({false, 2, false, false}); // S2 is skipped
     EXPECT_TRUE(window->ImportCommands()->Import(source, tImportCommands::itByExtension));
     ASSERT_EQ(window->CardFile().Groups->Count(), 3);
-    EXPECT_EQ(MemberTitles(window->CardFile().Groups->GetGroup(0)), (QStringList{"X", "S1", "S3"}));
+    EXPECT_EQ(MemberTitles(window->CardFile(), window->CardFile().Groups->GetGroup(0)),
+              (QStringList{"X", "S1", "S3"}));
     EXPECT_EQ(window->CardFile().Groups->GetGroup(1)->Title(), QStringLiteral("Home"));
-    EXPECT_EQ(MemberTitles(window->CardFile().Groups->GetGroup(1)), QStringList{"S3"});
+    EXPECT_EQ(MemberTitles(window->CardFile(), window->CardFile().Groups->GetGroup(1)), QStringList{"S3"});
     // Titles are compared exactly: "work" is a group of its own.
     EXPECT_EQ(window->CardFile().Groups->GetGroup(2)->Title(), QStringLiteral("work"));
     EXPECT_EQ(window->CardFile().Groups->DefaultGroup(), QStringLiteral("Work"))
         << "the source's is not taken";
-    EXPECT_EQ(Cards().size(), 4);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 4);
 }
 
 TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)
@@ -376,16 +380,16 @@ TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)
         Write(QStringLiteral("over.qor"), [](tCardFile &f) { AddCard(f, "A", "source A"); });
     AnswerMerge({false, 1, false, false});
     window->ImportCommands()->Import(source, tImportCommands::itCardFile);
-    ASSERT_EQ(Cards().size(), 2);
-    EXPECT_EQ(Cards()[0].Title, QStringLiteral("B"));
-    EXPECT_EQ(Cards()[1], (tCardText{"A", "source A"}));
+    ASSERT_EQ(Cards(window->CardFile()).size(), 2);
+    EXPECT_EQ(Cards(window->CardFile())[0].Title, QStringLiteral("B"));
+    EXPECT_EQ(Cards(window->CardFile())[1], (tCardText{"A", "source A"}));
     ASSERT_NE(window->CurrentCard(), nullptr);
     EXPECT_NE(window->CurrentCard()->UID(), shown);
     EXPECT_GE(window->CardFile().Cards->GetCardIndex(window->CurrentCard()), 0);
     EXPECT_EQ(window->LVModel()->rowCount(), 2);
     // Showing another card and saving store nothing into the copy that replaced it.
     window->GoToFirstCard();
-    EXPECT_EQ(Cards()[1], (tCardText{"A", "source A"}));
+    EXPECT_EQ(Cards(window->CardFile())[1], (tCardText{"A", "source A"}));
 }
 
 TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
@@ -410,7 +414,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     PromptHook::PushButton(QMessageBox::Retry);
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Error), QStringList{"wrong password"});
-    EXPECT_EQ(Cards().size(), 2);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 2);
     EXPECT_TRUE(window->ZipMaster().Password().isEmpty());
     EXPECT_FALSE(window->ZipMaster().AddEncrypt());
     const QString plainTarget = Path(QStringLiteral("target.qor"));
@@ -447,7 +451,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     PromptHook::PushButton(QMessageBox::Cancel);
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Error), QStringList{"password not entered"});
-    EXPECT_EQ(Cards().size(), 2);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 2);
     EXPECT_FALSE(window->Modified());
 }
 
@@ -457,9 +461,9 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     const QString crd = Path(QStringLiteral("old.crd"));
     ASSERT_TRUE(WriteFileBytes(crd, MakeCrd({{"Smith", "Phone 555\r\nwww.example.com"}, {"M\xFCller", ""}})));
     ImportThroughAction(crd);
-    ASSERT_EQ(Cards().size(), 3);
-    EXPECT_EQ(Cards()[1].Title, QStringLiteral("Smith"));
-    EXPECT_EQ(Cards()[2].Title, QStringLiteral("Müller"));
+    ASSERT_EQ(Cards(window->CardFile()).size(), 3);
+    EXPECT_EQ(Cards(window->CardFile())[1].Title, QStringLiteral("Smith"));
+    EXPECT_EQ(Cards(window->CardFile())[2].Title, QStringLiteral("Müller"));
     EXPECT_TRUE(window->Modified());
 
     // Text without a byte-order mark that is valid UTF-8 is read as UTF-8.
@@ -474,9 +478,9 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     });
     ImportThroughAction(csv);
     EXPECT_EQ(wizardTitles, QStringList{"Import text file"});
-    ASSERT_EQ(Cards().size(), 5);
-    EXPECT_EQ(Cards()[3].Title, QStringLiteral("Schön"));
-    EXPECT_EQ(Cards()[4].Title, QStringLiteral("Stone"));
+    ASSERT_EQ(Cards(window->CardFile()).size(), 5);
+    EXPECT_EQ(Cards(window->CardFile())[3].Title, QStringLiteral("Schön"));
+    EXPECT_EQ(Cards(window->CardFile())[4].Title, QStringLiteral("Stone"));
 
     // The .txt extension reaches the wizard too; cancelling it imports nothing and marks nothing.
     const QString txt = Path(QStringLiteral("people.txt"));
@@ -484,7 +488,7 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     window->SetModified(false);
     PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     ImportThroughAction(txt);
-    EXPECT_EQ(Cards().size(), 5);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 5);
     EXPECT_FALSE(window->Modified());
 
     // Every reader's error is shown; nothing changes.
@@ -501,7 +505,7 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     ImportThroughAction(csv, tImportCommands::itCardFile, true);
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Warning),
               QStringList{QStringLiteral("file ") + csv + QStringLiteral(" is not qorCardfile file")});
-    EXPECT_EQ(Cards().size(), 5);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 5);
     EXPECT_FALSE(window->Modified());
 
     const QString saved = Path(QStringLiteral("saved.qorx"));
@@ -523,9 +527,10 @@ TEST_F(ImportCommandsTest, ImportingTheOpenFileItselfAddsItsCardsAgain)
     AnswerMerge({false, 3, false, true});
     ImportThroughAction(path);
     EXPECT_EQ(mergeDialogs, 1);
-    EXPECT_EQ(Cards().size(), 4);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 4);
     ASSERT_EQ(window->CardFile().Groups->Count(), 1);
-    EXPECT_EQ(MemberTitles(window->CardFile().Groups->GetGroup(0)), (QStringList{"A", "A"}));
+    EXPECT_EQ(MemberTitles(window->CardFile(), window->CardFile().Groups->GetGroup(0)),
+              (QStringList{"A", "A"}));
     EXPECT_EQ(window->SelectedCards().size(), 2);
 }
 
@@ -542,7 +547,7 @@ TEST_F(ImportCommandsTest, OldFormatCardsComeInAndADateThatDoesNotConvertIsLeftE
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Plain),
               QStringList{"The date of 1 card could not be converted and was left empty."});
-    ASSERT_EQ(Cards().size(), 3);
+    ASSERT_EQ(Cards(window->CardFile()).size(), 3);
     EXPECT_EQ(window->CardFile().Cards->GetCard(1)->Title(), QStringLiteral("Dated"));
     EXPECT_TRUE(window->CardFile().Cards->GetCard(1)->CreatedAt().isEmpty());
     EXPECT_EQ(window->CardFile().Cards->GetCard(2)->Title(), QStringLiteral("Fine"));

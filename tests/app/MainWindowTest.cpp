@@ -327,38 +327,33 @@ TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
 // "Assign to Group" menu.
 TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
 {
-    {
-        Tf_Main mainWindow;
-        mainWindow.show();
-        // Showing the window starts an untitled file; the cards come after it.
-        QCoreApplication::processEvents();
-        CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
-        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
-        mainWindow.AddGroupsFromCardfile();
-        mainWindow.UpdateList();
-        ASSERT_TRUE(mainWindow.GoToFirstCard());
-        QApplication::setActiveWindow(&mainWindow);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    Tf_Main mainWindow;
+    mainWindow.show();
+    // Showing the window starts an untitled file; the cards come after it.
+    QCoreApplication::processEvents();
+    mainWindow.CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
+    mainWindow.CardFile().Cards->AddNewCard(QStringLiteral("Note"));
+    mainWindow.AddGroupsFromCardfile();
+    mainWindow.UpdateList();
+    ASSERT_TRUE(mainWindow.GoToFirstCard());
+    QApplication::setActiveWindow(&mainWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
 
-        mainWindow.DialCommands().e_Dial()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
-        EXPECT_TRUE(mainWindow.LV()->hasFocus()) << "F8 from the dial box";
-        mainWindow.RV()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the editor";
-        mainWindow.ts_Groups()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the group tabs";
+    mainWindow.DialCommands().e_Dial()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    EXPECT_TRUE(mainWindow.LV()->hasFocus()) << "F8 from the dial box";
+    mainWindow.RV()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the editor";
+    mainWindow.ts_Groups()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the group tabs";
 
-        mainWindow.LV()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
-        auto *assign = mainWindow.findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup"));
-        ASSERT_NE(assign, nullptr);
-        EXPECT_TRUE(assign->isVisible()) << "Ctrl+G opens the Assign to Group menu";
-        assign->close();
-        mainWindow.SetModified(false);
-    }
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->Cards->ClearCards();
-    VisibleCards->Clear();
+    mainWindow.LV()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+    auto *assign = mainWindow.findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup"));
+    ASSERT_NE(assign, nullptr);
+    EXPECT_TRUE(assign->isVisible()) << "Ctrl+G opens the Assign to Group menu";
+    assign->close();
+    mainWindow.SetModified(false);
 }

@@ -68,7 +68,6 @@ protected:
         o.Dictionaries = QStringList{QStringLiteral("en_US")};
         window->SetToForm(false);
         window->show();
-        ResetCardFile();
         window->CardFile().Cards->AddNewCard(QStringLiteral("Note"));
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();

@@ -41,7 +41,6 @@ protected:
         Options().SameParaProperties.reset();
         window->SetToForm(true);
         window->show();
-        ResetCardFile();
         styles = window->StyleCommands();
         ASSERT_NE(styles, nullptr);
     }

@@ -43,9 +43,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
     }
@@ -116,7 +113,7 @@ TEST_F(TaskPanelTest, AreasPutTheirPagesInTheirPlaceAndGoToThem)
 TEST_F(TaskPanelTest, CtrlF1ShowsAndHidesThePanelFromListFilterAndEditor)
 {
     // The editor takes keys while it shows a card.
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("One"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("One"));
     window->UpdateList();
     window->GoToFirstCard();
     QAction *viewItem = Action("ac_View_TaskPanel");
@@ -149,7 +146,7 @@ TEST_F(TaskPanelTest, AdvancedSearchAndSetCardIconShowTheirPages)
     EXPECT_EQ(panel->cb_Tasks()->currentText(), QStringLiteral("Advanced Search"));
     EXPECT_TRUE(window->pg_tasks_AdvancedSearch()->isVisible());
 
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("One"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("One"));
     window->UpdateList();
     window->GoToFirstCard();
     Action("ac_Card_Icon")->trigger();
@@ -177,8 +174,8 @@ TEST_F(TaskPanelTest, AnIconSetOnTheCardIconPageSurvivesSavingAndOpening)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("Plain"));
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("Marked"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("Plain"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("Marked"));
     window->UpdateList();
     window->GoToCardByTitle(QStringLiteral("Marked"));
 
@@ -200,10 +197,10 @@ TEST_F(TaskPanelTest, AnIconSetOnTheCardIconPageSurvivesSavingAndOpening)
     window->SetModified(false);
     window->OpenFile(path);
     ASSERT_EQ(window->CurrentFileName(), path);
-    const TCard *marked = CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Marked"));
+    const TCard *marked = window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Marked"));
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->IconID(), 2);
-    EXPECT_EQ(CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Plain"))->IconID(), -1);
+    EXPECT_EQ(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Plain"))->IconID(), -1);
 }
 
 TEST_F(TaskPanelTest, RecentFileLabelsOpenTheirFileAndLoseDeletedEntries)
@@ -254,7 +251,7 @@ TEST_F(TaskPanelTest, RecentFileLabelsOpenTheirFileAndLoseDeletedEntries)
 
 TEST_F(TaskPanelTest, TabGoesFromTheListToTheFilterBoxToTheEditor)
 {
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("One"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("One"));
     window->UpdateList();
     window->GoToFirstCard();
     QApplication::setActiveWindow(window.get());

@@ -1,8 +1,6 @@
 #include "app/support/MainWindowFixture.h"
 
 #include "app/main/CardListModel.h"
-#include "model/oCrd.h"
-#include "model/oCrdCardFile.h"
 #include "platform/system/CardFileLock.h"
 
 #include <QAbstractButton>
@@ -79,7 +77,6 @@ void MainWindowFixture::TearDown()
     }
     PromptHook::Reset();
     QFile::remove(Tf_Main::GetClipboardFileName());
-    ResetCardFile();
     QLocale::setDefault(QLocale::system());
     Options() = fSavedOptions;
     SetSettingsPlaces(fSavedPlaces);
@@ -133,14 +130,6 @@ QStringList MainWindowFixture::PromptTexts(PromptHook::Kind kind)
         if (prompt.kind == kind)
             texts << prompt.text;
     return texts;
-}
-
-void MainWindowFixture::ResetCardFile()
-{
-    VisibleCards->Clear();
-    VisibleCards->SetSortBy(0);
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->Cards->ClearCards();
 }
 
 } // namespace qortest

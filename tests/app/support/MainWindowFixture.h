@@ -56,9 +56,6 @@ protected:
     // Escape would): prompts no answer was queued for are then not counted against the test.
     void AllowUnansweredPrompts() { fAllowUnansweredPrompts = true; }
 
-    // Empties the open card file and the visible list (both outlive a window).
-    static void ResetCardFile();
-
     std::unique_ptr<Tf_Main> window;
 
 private:
