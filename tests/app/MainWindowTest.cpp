@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -356,4 +357,35 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
     EXPECT_TRUE(assign->isVisible()) << "Ctrl+G opens the Assign to Group menu";
     assign->close();
     mainWindow.SetModified(false);
+}
+
+// Two windows side by side each show a card file of their own: a card added in one is in neither the other's
+// file nor its list, and a window closed with cards listed and shown leaves the other's file as it was.
+TEST_F(MainWindowTest, EachWindowHasItsOwnCardFileAndList)
+{
+    Tf_Main other;
+    other.show();
+    auto first = std::make_unique<Tf_Main>();
+    first->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(&first->CardFile(), &other.CardFile());
+    other.CardFile().Cards->AddNewCard(QStringLiteral("Other"));
+    other.UpdateList();
+    first->CardFile().Cards->AddNewCard(QStringLiteral("First"));
+    first->CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
+    first->AddGroupsFromCardfile();
+    first->UpdateList();
+    ASSERT_TRUE(first->GoToFirstCard());
+
+    EXPECT_EQ(first->VisibleCards().Count(), 1);
+    EXPECT_EQ(other.VisibleCards().Count(), 1);
+    EXPECT_EQ(other.VisibleCards().GetCard(0)->Title(), QStringLiteral("Other"));
+    EXPECT_EQ(other.CardFile().Groups->Count(), 0);
+
+    first->SetModified(false);
+    first.reset();
+    other.UpdateList();
+    ASSERT_EQ(other.CardFile().Cards->Count(), 1);
+    EXPECT_EQ(other.VisibleCards().GetCard(0)->Title(), QStringLiteral("Other"));
+    other.SetModified(false);
 }

@@ -9,6 +9,7 @@
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +91,34 @@ TEST_F(TaskPanelTest, ChooserListsTheVisiblePagesInOrderAndShowsTheChosenOne)
         EXPECT_EQ(panel->ActivePageCaption(), QString::fromLatin1(c.Caption));
         EXPECT_NE(panel->ActivePage()->findChild<QWidget *>(QString::fromLatin1(c.Holds)), nullptr)
             << c.Caption;
+    }
+}
+
+TEST_F(TaskPanelTest, EveryPageShowsItsControlsWholeInTheFirstWindow)
+{
+    // The first window is narrow and short: no button or box of a page may be cut off at the panel's side,
+    // and a page taller than the panel scrolls to its last control.
+    for (int i = 0; i < panel->cb_Tasks()->count(); ++i) {
+        panel->cb_Tasks()->setCurrentIndex(i);
+        emit panel->cb_Tasks()->activated(i);
+        QApplication::processEvents();
+        const QString caption = panel->ActivePageCaption();
+        auto *scroll = panel->ActivePage()->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroll, nullptr) << qPrintable(caption);
+        QWidget *page = scroll->widget();
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(page) || button->text().isEmpty())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << qPrintable(caption) << ": " << qPrintable(button->text());
+            const QRect shown = QRect(button->mapTo(page, QPoint(0, 0)), button->size());
+            EXPECT_LE(shown.right(), page->width())
+                << qPrintable(caption) << ": " << qPrintable(button->text());
+        }
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << qPrintable(caption);
+        EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(),
+                  page->minimumSizeHint().height())
+            << qPrintable(caption);
     }
 }
 
