@@ -126,14 +126,6 @@ void AnswerProtect(const QString &password)
     });
 }
 
-void AnswerMessageBox(QMessageBox::StandardButton button)
-{
-    PromptHook::PushDialogAnswer([=](QDialog &d) {
-        if (QAbstractButton *b = static_cast<QMessageBox &>(d).button(button))
-            b->click();
-    });
-}
-
 // One tick of a timer, as its interval running out gives it.
 void Tick(QTimer *timer)
 {

@@ -3,6 +3,7 @@
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/CardFileContainer.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
@@ -121,34 +122,18 @@ struct tMergeChoice
     bool DoTheSame = false;
 };
 
-class ImportCommandsTest : public ::testing::Test
+class ImportCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindowFixture::SetUp();
         Options().cb_SortCards__ItemIndex = 0;
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         window->SetToForm(true);
         window->ZipMaster().SetPassword(QString());
         window->ZipMaster().SetAddEncrypt(false);
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        ReleaseCardFileLock();
-        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        PromptHook::Reset();
-        QLocale::setDefault(QLocale::system());
-        QCoreApplication::processEvents();
     }
 
     // The visible list lets go of the cleared cards by itself.
@@ -180,7 +165,7 @@ protected:
         TZipMaster zip;
         zip.SetPassword(password);
         zip.SetAddEncrypt(!password.isEmpty());
-        const QString path = dir.filePath(name);
+        const QString path = Path(name);
         QString error;
         EXPECT_TRUE(WriteCardFileContainer(file, path, zip, &error)) << error.toStdString();
         return path;
@@ -209,23 +194,15 @@ protected:
         });
     }
 
-    void ImportThroughAction(const QString &path, int filter = 0)
+    // Picks Path in the import's file chooser; a message the import then reports is closed with OK.
+    void ImportThroughAction(const QString &path, int filter = 0, bool reported = false)
     {
         PromptHook::PushAnswer({true, filter, path, {}, false});
+        if (reported)
+            PromptHook::PushButton(QMessageBox::Ok);
         window->Action(QStringLiteral("ac_File_Import"))->trigger();
     }
 
-    QStringList PromptTexts(PromptHook::Kind kind) const
-    {
-        QStringList texts;
-        for (const PromptHook::Prompt &p : PromptHook::Shown())
-            if (p.kind == kind)
-                texts << p.text;
-        return texts;
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Tf_Main> window;
     int mergeDialogs = 0;
     QStringList shownTitles;
 };
@@ -440,7 +417,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     EXPECT_EQ(Cards(window->CardFile()).size(), 2);
     EXPECT_TRUE(window->ZipMaster().Password().isEmpty());
     EXPECT_FALSE(window->ZipMaster().AddEncrypt());
-    const QString plainTarget = dir.filePath(QStringLiteral("target.qor"));
+    const QString plainTarget = Path(QStringLiteral("target.qor"));
     ASSERT_TRUE(window->SaveFile(plainTarget));
     QByteArray out;
     EXPECT_EQ(unzip({QStringLiteral("-p"), plainTarget, QStringLiteral("qorfile4.xml")}, &out), 0);
@@ -454,7 +431,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     ImportThroughAction(open);
     EXPECT_EQ(window->ZipMaster().Password(), QStringLiteral("mine"));
     EXPECT_TRUE(window->ZipMaster().AddEncrypt());
-    const QString lockedTarget = dir.filePath(QStringLiteral("target2.qor"));
+    const QString lockedTarget = Path(QStringLiteral("target2.qor"));
     ASSERT_TRUE(window->SaveFile(lockedTarget));
     out.clear();
     EXPECT_NE(unzip({QStringLiteral("-p"), lockedTarget, QStringLiteral("qorfile4.xml")}, &out), 0);
@@ -481,7 +458,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
 TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsValidXml)
 {
     Open([](tCardFile &f) { AddCard(f, "Existing", "e"); });
-    const QString crd = dir.filePath(QStringLiteral("old.crd"));
+    const QString crd = Path(QStringLiteral("old.crd"));
     ASSERT_TRUE(WriteFileBytes(crd, MakeCrd({{"Smith", "Phone 555\r\nwww.example.com"}, {"M\xFCller", ""}})));
     ImportThroughAction(crd);
     ASSERT_EQ(Cards(window->CardFile()).size(), 3);
@@ -490,7 +467,7 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     EXPECT_TRUE(window->Modified());
 
     // Text without a byte-order mark that is valid UTF-8 is read as UTF-8.
-    const QString csv = dir.filePath(QStringLiteral("people.csv"));
+    const QString csv = Path(QStringLiteral("people.csv"));
     ASSERT_TRUE(WriteFileBytes(csv, "Name;City\nSch\xC3\xB6n;K\xC3\xB6ln\nStone;New York\n"));
     QStringList wizardTitles;
     PromptHook::PushDialogAnswer([&wizardTitles](QDialog &d) {
@@ -506,7 +483,7 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     EXPECT_EQ(Cards(window->CardFile())[4].Title, QStringLiteral("Stone"));
 
     // The .txt extension reaches the wizard too; cancelling it imports nothing and marks nothing.
-    const QString txt = dir.filePath(QStringLiteral("people.txt"));
+    const QString txt = Path(QStringLiteral("people.txt"));
     ASSERT_TRUE(QFile::copy(csv, txt));
     window->SetModified(false);
     PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
@@ -515,21 +492,23 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     EXPECT_FALSE(window->Modified());
 
     // Every reader's error is shown; nothing changes.
-    const QString bad = dir.filePath(QStringLiteral("bad.crd"));
+    const QString bad = Path(QStringLiteral("bad.crd"));
     ASSERT_TRUE(WriteFileBytes(bad, QByteArray("MGC\x05\x00", 5)));
-    ImportThroughAction(bad);
+    ImportThroughAction(bad, 0, true);
     ASSERT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 1);
     EXPECT_TRUE(PromptTexts(PromptHook::Kind::Error).at(0).contains(QStringLiteral("damaged")));
     EXPECT_FALSE(window->Modified());
-    ImportThroughAction(crd, tImportCommands::itXML);
-    EXPECT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 2);
-    ImportThroughAction(csv, tImportCommands::itCardFile);
+    ImportThroughAction(crd, tImportCommands::itXML, true);
+    ASSERT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 2);
+    EXPECT_EQ(PromptTexts(PromptHook::Kind::Error).at(1),
+              QStringLiteral("file ") + crd + QStringLiteral(" is not qorCardfile file"));
+    ImportThroughAction(csv, tImportCommands::itCardFile, true);
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Warning),
               QStringList{QStringLiteral("file ") + csv + QStringLiteral(" is not qorCardfile file")});
     EXPECT_EQ(Cards(window->CardFile()).size(), 5);
     EXPECT_FALSE(window->Modified());
 
-    const QString saved = dir.filePath(QStringLiteral("saved.qorx"));
+    const QString saved = Path(QStringLiteral("saved.qorx"));
     ASSERT_TRUE(window->SaveFile(saved));
     QByteArray out;
     EXPECT_EQ(RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), saved}, &out), 0)
@@ -560,7 +539,7 @@ TEST_F(ImportCommandsTest, OldFormatCardsComeInAndADateThatDoesNotConvertIsLeftE
     Open([](tCardFile &f) { AddCard(f, "Mine", "m"); });
     window->ZipMaster().SetPassword(QStringLiteral("mine"));
     window->ZipMaster().SetAddEncrypt(true);
-    const QString old = dir.filePath(QStringLiteral("old.qor"));
+    const QString old = Path(QStringLiteral("old.qor"));
     ASSERT_TRUE(WriteFileBytes(old, "QB7TN Another cardfile\r\n<TITLE>Dated\r\n<CREATED>1e300\r\nfirst "
                                     "line\r\nwww.example.com\r\n<TITLE>Fine\r\nsecond\r\n"));
     PromptHook::PushAnswer({true, 0, old, {}, false});

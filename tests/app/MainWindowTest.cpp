@@ -38,18 +38,6 @@ bool CloseFromWindowSystem(Tf_Main &mainWindow)
     return event.isAccepted();
 }
 
-// Answers the next message box by clicking one of its standard buttons, remembering its text.
-void AnswerMessageBox(QMessageBox::StandardButton button, QString *text = nullptr)
-{
-    PromptHook::PushDialogAnswer([=](QDialog &d) {
-        auto &box = static_cast<QMessageBox &>(d);
-        if (text)
-            *text = box.text();
-        if (QAbstractButton *b = box.button(button))
-            b->click();
-    });
-}
-
 } // namespace
 
 TEST(MainWindow, ShowsWithTheApplicationTitle)

@@ -3,6 +3,7 @@
 #include "app/main/CardListModel.h"
 #include "platform/system/CardFileLock.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -109,6 +110,17 @@ void MainWindowFixture::Trigger(const char *name)
     QAction *action = Action(name);
     ASSERT_NE(action, nullptr) << name;
     action->trigger();
+}
+
+void MainWindowFixture::AnswerMessageBox(QMessageBox::StandardButton button, QString *text)
+{
+    PromptHook::PushDialogAnswer([button, text](QDialog &d) {
+        auto &box = static_cast<QMessageBox &>(d);
+        if (text)
+            *text = box.text();
+        if (QAbstractButton *b = box.button(button))
+            b->click();
+    });
 }
 
 QStringList MainWindowFixture::PromptTexts(PromptHook::Kind kind)

@@ -12,6 +12,7 @@
 #include "platform/system/PromptHook.h"
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -43,6 +44,10 @@ protected:
     // user's data folder and "tmp" the temporary folder.
     QString Path(const QString &name) const { return fHome.filePath(name); }
     QString IniFile() const { return Options().sIniFile; }
+
+    // Answers the next message box the window runs as a dialog of its own (the questions on closing) by
+    // clicking Button, keeping its text in Text when given; a button the box lacks leaves it closed.
+    static void AnswerMessageBox(QMessageBox::StandardButton button, QString *text = nullptr);
 
     // Messages the program shows through the prompt helpers, by kind, oldest first.
     static QStringList PromptTexts(PromptHook::Kind kind);
