@@ -31,9 +31,9 @@ int main(int argc, char **argv)
     if (Answered(ParseCommandLine(rawArguments)))
         return 0;
 
-    // The program-wide objects go before the main window, in this order: the card model's CurrentCardFile and
-    // VisibleCards, the style-comparison ignore sets, then Options, which comes after the application's name
-    // is set because its folders are named after it.
+    // The program-wide objects go before the main window, in this order: the style-comparison ignore sets,
+    // then Options, which comes after the application's name is set because its folders are named after it.
+    // The open card file and its visible list are the window's own.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
 #include <stdexcept>
 
 using rvxml::EqualsIgnoreAsciiCase;
@@ -43,6 +44,123 @@ void Adopt(TXMLTag *tag, TXMLTag *parent)
 }
 
 } // namespace
+
+// TXMLName
+
+TXMLName::TXMLName(const QByteArray &Bytes)
+{
+    if (!Bytes.isEmpty())
+        fRep = new Rep{{1}, Bytes};
+}
+
+TXMLName::TXMLName(QByteArrayView Bytes)
+{
+    if (!Bytes.isEmpty())
+        fRep = new Rep{{1}, Bytes.toByteArray()};
+}
+
+const QByteArray &TXMLName::EmptyBytes()
+{
+    static const QByteArray empty;
+    return empty;
+}
+
+// TXMLAttrValue
+
+namespace {
+
+template <class Unit> std::uintptr_t MakeValueBits(const Unit *p, qsizetype n, bool wide)
+{
+    if (n <= 0)
+        return 0;
+    if (!wide && n <= 7) {
+        std::uintptr_t bits = 1 | (static_cast<std::uintptr_t>(n) << 1);
+        for (qsizetype i = 0; i < n; ++i)
+            bits |= static_cast<std::uintptr_t>(static_cast<unsigned char>(p[i])) << (8 * (i + 1));
+        return bits;
+    }
+    if (n > 0x7FFFFFFF)
+        throw std::bad_alloc();
+    const std::size_t unit = wide ? 2 : 1;
+    struct Header
+    {
+        std::atomic<std::uint32_t> ref;
+        std::uint32_t sizeWide;
+    };
+    void *block = ::operator new(sizeof(Header) + static_cast<std::size_t>(n) * unit);
+    auto *h = ::new (block) Header{{1}, static_cast<std::uint32_t>(n) << 1 | (wide ? 1u : 0u)};
+    auto *data = reinterpret_cast<char *>(h + 1);
+    if (wide) {
+        std::memcpy(data, p, static_cast<std::size_t>(n) * 2);
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            data[i] = static_cast<char>(p[i]);
+    }
+    return reinterpret_cast<std::uintptr_t>(h);
+}
+
+} // namespace
+
+TXMLAttrValue::TXMLAttrValue(QStringView Text)
+{
+    const char16_t *p = Text.utf16();
+    const qsizetype n = Text.size();
+    bool wide = false;
+    for (qsizetype i = 0; i < n && !wide; ++i)
+        wide = p[i] > 0xFF;
+    fBits = MakeValueBits(p, n, wide);
+}
+
+TXMLAttrValue::TXMLAttrValue(QLatin1String Text)
+    : fBits(MakeValueBits(Text.data(), Text.size(), false))
+{}
+
+qsizetype TXMLAttrValue::size() const
+{
+    if (fBits == 0)
+        return 0;
+    if (!IsShared())
+        return static_cast<qsizetype>((fBits >> 1) & 7);
+    return static_cast<qsizetype>(SharedRep()->sizeWide >> 1);
+}
+
+QLatin1String TXMLAttrValue::Latin1() const
+{
+    if (fBits == 0)
+        return QLatin1String();
+    if (!IsShared())
+        return QLatin1String(InlineChars(), size());
+    return QLatin1String(reinterpret_cast<const char *>(SharedRep() + 1), size());
+}
+
+QStringView TXMLAttrValue::Utf16() const
+{
+    return QStringView(reinterpret_cast<const char16_t *>(SharedRep() + 1), size());
+}
+
+QString TXMLAttrValue::ToString() const
+{
+    return IsLatin1() ? QString(Latin1()) : Utf16().toString();
+}
+
+bool TXMLAttrValue::Equals(const TXMLAttrValue &Other) const
+{
+    if (fBits == Other.fBits)
+        return true;
+    if (IsLatin1() && Other.IsLatin1())
+        return Latin1() == Other.Latin1();
+    return ToString() == Other.ToString();
+}
+
+bool TXMLAttrValue::Equals(QStringView Other) const
+{
+    return IsLatin1() ? Other == Latin1() : Utf16() == Other;
+}
+
+bool TXMLAttrValue::Equals(QLatin1String Other) const
+{
+    return IsLatin1() ? Latin1() == Other : Utf16() == Other;
+}
 
 // TXMLAttrList
 
@@ -251,9 +369,9 @@ void TXMLTagList::Clear()
 // TXMLTag
 
 TXMLTag::TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree *ARoot)
-    : Level(AParent ? AParent->Level + 1 : -1)
-    , Parent(AParent)
+    : Parent(AParent)
     , Root(ARoot)
+    , Level(AParent ? AParent->Level + 1 : -1)
 {
     rvxml::ParseStartTagInto(*this, rvxml::TrimLow(Str), false);
 }
@@ -261,11 +379,11 @@ TXMLTag::TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree *ARoot)
 TXMLTag::TXMLTag(DocumentTag)
 {}
 
-TXMLTag::TXMLTag(ReaderTag, QByteArray name, TXMLTag *parent, TXMLTree *root)
+TXMLTag::TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent, TXMLTree *root)
     : Name(std::move(name))
-    , Level(parent->Level + 1)
     , Parent(parent)
     , Root(root)
+    , Level(parent->Level + 1)
 {}
 
 TXMLTag::~TXMLTag() = default;
@@ -277,7 +395,7 @@ TXMLTree *TXMLTag::TreeOfChildren()
 
 void TXMLTag::Clear()
 {
-    Name.clear();
+    Name = TXMLName();
     Value.clear();
     ValueType = vtText;
     Attr.Clear();

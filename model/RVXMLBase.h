@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1String>
 #include <QString>
 
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -196,13 +199,179 @@ private:
     Block *fBlock = nullptr;
 };
 
+// An element or attribute name. A card file repeats a few dozen names millions of times, so a name
+// is a single pointer to a shared, reference-counted copy; the reader hands out one copy per
+// distinct name. It reads as the QByteArray it holds.
+class TXMLName
+{
+public:
+    TXMLName() noexcept = default;
+    TXMLName(const QByteArray &Bytes);
+    TXMLName(QByteArrayView Bytes);
+    TXMLName(const char *Bytes)
+        : TXMLName(QByteArrayView(Bytes))
+    {}
+    TXMLName(const TXMLName &Other) noexcept
+        : fRep(Other.fRep)
+    {
+        if (fRep)
+            fRep->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    TXMLName(TXMLName &&Other) noexcept
+        : fRep(std::exchange(Other.fRep, nullptr))
+    {}
+    TXMLName &operator=(const TXMLName &Other) noexcept
+    {
+        TXMLName copy(Other);
+        std::swap(fRep, copy.fRep);
+        return *this;
+    }
+    TXMLName &operator=(TXMLName &&Other) noexcept
+    {
+        std::swap(fRep, Other.fRep);
+        return *this;
+    }
+    ~TXMLName()
+    {
+        if (fRep && fRep->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete fRep;
+    }
+
+    const QByteArray &Bytes() const { return fRep ? fRep->bytes : EmptyBytes(); }
+    operator const QByteArray &() const { return Bytes(); }
+    QByteArrayView View() const { return Bytes(); }
+
+    bool isEmpty() const { return Bytes().isEmpty(); }
+    qsizetype size() const { return Bytes().size(); }
+    const char *constData() const { return Bytes().constData(); }
+    const char *data() const { return Bytes().constData(); }
+    const char *begin() const { return Bytes().constData(); }
+    const char *end() const { return Bytes().constData() + Bytes().size(); }
+    char at(qsizetype i) const { return Bytes().at(i); }
+    QByteArray toLower() const { return Bytes().toLower(); }
+    QByteArray toUpper() const { return Bytes().toUpper(); }
+    int compare(QByteArrayView Other, Qt::CaseSensitivity Cs = Qt::CaseSensitive) const
+    {
+        return Bytes().compare(Other, Cs);
+    }
+    bool startsWith(QByteArrayView Prefix) const { return Bytes().startsWith(Prefix); }
+    bool endsWith(QByteArrayView Suffix) const { return Bytes().endsWith(Suffix); }
+
+    friend bool operator==(const TXMLName &a, const TXMLName &b)
+    {
+        return a.fRep == b.fRep || a.View() == b.View();
+    }
+    friend bool operator==(const TXMLName &a, QByteArrayView b) { return a.View() == b; }
+    friend bool operator==(const TXMLName &a, const QByteArray &b) { return a.View() == QByteArrayView(b); }
+    friend bool operator==(const TXMLName &a, const char *b) { return a.View() == QByteArrayView(b); }
+
+private:
+    struct Rep
+    {
+        std::atomic<std::uint32_t> ref;
+        QByteArray bytes;
+    };
+    static const QByteArray &EmptyBytes();
+    Rep *fRep = nullptr;
+};
+
+// An attribute value: a Unicode string in as little room as it allows. Most values of a card file
+// ("1", "top", "clBlue") have at most seven Latin-1 characters and live inside the handle itself;
+// a longer one lives in a shared, reference-counted block, one byte a character when every character
+// is Latin-1, else as UTF-16, so the value reads back exactly as it was given. It reads as a QString.
+class TXMLAttrValue
+{
+public:
+    TXMLAttrValue() noexcept = default;
+    TXMLAttrValue(QStringView Text);
+    TXMLAttrValue(const QString &Text)
+        : TXMLAttrValue(QStringView(Text))
+    {}
+    TXMLAttrValue(QLatin1String Text);
+    TXMLAttrValue(const char *Utf8)
+        : TXMLAttrValue(QString::fromUtf8(Utf8))
+    {}
+    TXMLAttrValue(const TXMLAttrValue &Other) noexcept
+        : fBits(Other.fBits)
+    {
+        if (IsShared())
+            SharedRep()->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    TXMLAttrValue(TXMLAttrValue &&Other) noexcept
+        : fBits(std::exchange(Other.fBits, 0))
+    {}
+    TXMLAttrValue &operator=(const TXMLAttrValue &Other) noexcept
+    {
+        TXMLAttrValue copy(Other);
+        std::swap(fBits, copy.fBits);
+        return *this;
+    }
+    TXMLAttrValue &operator=(TXMLAttrValue &&Other) noexcept
+    {
+        std::swap(fBits, Other.fBits);
+        return *this;
+    }
+    ~TXMLAttrValue()
+    {
+        if (IsShared() && SharedRep()->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ::operator delete(SharedRep());
+    }
+
+    QString ToString() const;
+    operator QString() const { return ToString(); }
+
+    bool isEmpty() const { return fBits == 0; }
+    qsizetype size() const;
+    // Whether every character is Latin-1; Latin1() is then the text, valid while this value lives
+    // unchanged. Otherwise Utf16() is.
+    bool IsLatin1() const { return !IsShared() || !(SharedRep()->sizeWide & 1); }
+    QLatin1String Latin1() const;
+    QStringView Utf16() const;
+
+    int toInt(bool *ok = nullptr, int base = 10) const { return ToString().toInt(ok, base); }
+    QByteArray toLatin1() const { return ToString().toLatin1(); }
+    QByteArray toUtf8() const { return ToString().toUtf8(); }
+    QString toUpper() const { return ToString().toUpper(); }
+    QString toLower() const { return ToString().toLower(); }
+    QString trimmed() const { return ToString().trimmed(); }
+
+    friend bool operator==(const TXMLAttrValue &a, const TXMLAttrValue &b) { return a.Equals(b); }
+    friend bool operator==(const TXMLAttrValue &a, QStringView b) { return a.Equals(b); }
+    friend bool operator==(const TXMLAttrValue &a, const QString &b) { return a.Equals(QStringView(b)); }
+    friend bool operator==(const TXMLAttrValue &a, QLatin1String b) { return a.Equals(b); }
+    friend bool operator==(const TXMLAttrValue &a, const char16_t *b) { return a.Equals(QStringView(b)); }
+    friend bool operator==(const TXMLAttrValue &a, const char *b)
+    {
+        return a.Equals(QStringView(QString::fromUtf8(b)));
+    }
+
+private:
+    // fBits is 0 for the empty value; with its lowest bit set, the value is inline: bits 1 to 3
+    // hold the length, bytes 1 to 7 the characters; otherwise it points at a Rep followed by the
+    // characters.
+    struct Rep
+    {
+        std::atomic<std::uint32_t> ref;
+        std::uint32_t sizeWide; // length << 1, low bit set for UTF-16
+    };
+    static_assert(sizeof(std::uintptr_t) == 8 && std::endian::native == std::endian::little);
+    bool IsShared() const { return fBits != 0 && !(fBits & 1); }
+    Rep *SharedRep() const { return reinterpret_cast<Rep *>(fBits); }
+    const char *InlineChars() const { return reinterpret_cast<const char *>(&fBits) + 1; }
+    bool Equals(const TXMLAttrValue &Other) const;
+    bool Equals(QStringView Other) const;
+    bool Equals(QLatin1String Other) const;
+    std::uintptr_t fBits = 0;
+};
+
 // The reader converts every value as it reads it, so no raw form of the value is kept.
 class TXMLAttr
 {
 public:
-    QByteArray Name;
-    QString Value;
+    TXMLName Name;
+    TXMLAttrValue Value;
 };
+static_assert(sizeof(TXMLAttr) == 16);
 
 // The attributes of an element, in document order; owns them. Lookup by name folds ASCII letters
 // and returns the first match. An index outside the list throws std::out_of_range. Attributes are
@@ -318,9 +487,16 @@ public:
     static void operator delete(void *P) { ::operator delete(P); }
     static void operator delete(void *P, WithRoom) { ::operator delete(P); }
 
-    QByteArray Name;
+    TXMLName Name;
     QByteArray Value;
+    TXMLTagList Items;
+    TXMLAttrList Attr;
+    TXMLTag *Parent = nullptr;
+    TXMLTree *Root = nullptr;
     qint32 Level = -1;
+    // Windows code page numbers, all below 65536.
+    quint16 TagCodePage = 0;
+    quint16 ValueCodePage = 0;
     TXMLValueType ValueType = vtText;
     TXMLTagValueEncoding UnicodeMode = xmleANSI;
 
@@ -328,13 +504,6 @@ protected:
     bool fIsDocument = false;
 
 public:
-    TXMLTagList Items;
-    TXMLAttrList Attr;
-    TXMLTag *Parent = nullptr;
-    TXMLTree *Root = nullptr;
-    quint32 TagCodePage = 0;
-    quint32 ValueCodePage = 0;
-
     // Empties Name and Value, resets ValueType, destroys attributes and children.
     void Clear();
 
@@ -369,7 +538,7 @@ private:
     struct ReaderTag
     {
     };
-    TXMLTag(ReaderTag, QByteArray name, TXMLTag *parent, TXMLTree *root);
+    TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent, TXMLTree *root);
 };
 
 // An XML document: an element of Level -1 whose first child is the root element; only that child

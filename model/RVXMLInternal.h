@@ -59,6 +59,7 @@ void AppendUtf16AsUtf8(QByteArray &out, QStringView s);
 // Escaped forms appended to out.
 void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr);
 void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr);
+void AppendEscapedAttrValueAsUtf8(QByteArray &out, const TXMLAttrValue &v);
 void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr);
 
 inline QStringView RawUnicodeView(const QByteArray &raw)

@@ -381,29 +381,32 @@ public:
     // result is the same as reading the whole document at once.
     void Run(QByteArray initial, const std::function<bool(QByteArray &)> &Refill);
 
-    QByteArray Name(QByteArrayView raw)
+    TXMLName Name(QByteArrayView raw)
     {
         const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
         auto it = fNames.find(key);
         if (it != fNames.end())
             return it->second;
-        QByteArray stored(raw.data(), raw.size());
+        TXMLName stored(raw);
         fNames.emplace(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())), stored);
         return stored;
     }
 
-    QString AttrValue(QByteArrayView raw, bool utf8)
+    // Values of at most seven Latin-1 characters fit in the value handle, so only longer short ones
+    // are shared.
+    TXMLAttrValue AttrValue(QByteArrayView raw, bool utf8)
     {
         constexpr qsizetype kShort = 24;
         constexpr std::size_t kMaxEntries = 65536;
-        if (raw.size() > kShort || raw.contains('&') || raw.contains('\t') || raw.contains('\r'))
-            return UnescapeAttrValue(raw, utf8);
+        if (raw.size() <= 7 || raw.size() > kShort || raw.contains('&') || raw.contains('\t') ||
+            raw.contains('\r'))
+            return Decoded(raw, utf8);
         auto &map = utf8 ? fUtf8Values : fAnsiValues;
         const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
         auto it = map.find(key);
         if (it != map.end())
             return it->second.second;
-        QString value = UnescapeAttrValue(raw, utf8);
+        TXMLAttrValue value = Decoded(raw, utf8);
         if (map.size() < kMaxEntries) {
             QByteArray stored(raw.data(), raw.size());
             map.emplace(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())),
@@ -413,6 +416,15 @@ public:
     }
 
 private:
+    TXMLAttrValue Decoded(QByteArrayView raw, bool utf8)
+    {
+        if (fDecodeRoom.size() < static_cast<std::size_t>(raw.size()))
+            fDecodeRoom.resize(static_cast<std::size_t>(raw.size()));
+        char16_t *begin = fDecodeRoom.data();
+        char16_t *end = DecodeInto(begin, raw, utf8, true);
+        return TXMLAttrValue(QStringView(begin, end - begin));
+    }
+
     // Text of a UTF-8 document stays UTF-8 (half the memory of UTF-16 for most text); text of an
     // 8-bit document becomes raw UTF-16.
     // Short runs (above all the line breaks and blanks between elements, which every parent
@@ -470,25 +482,26 @@ private:
     std::size_t fDepth = 0;
     std::unordered_map<std::string_view, std::pair<QByteArray, QByteArray>> fUtf8Texts;
     std::unordered_map<std::string_view, std::pair<QByteArray, QByteArray>> fAnsiTexts;
-    std::unordered_map<std::string_view, QByteArray> fNames;
-    std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fUtf8Values;
-    std::unordered_map<std::string_view, std::pair<QByteArray, QString>> fAnsiValues;
+    std::unordered_map<std::string_view, TXMLName> fNames;
+    std::unordered_map<std::string_view, std::pair<QByteArray, TXMLAttrValue>> fUtf8Values;
+    std::unordered_map<std::string_view, std::pair<QByteArray, TXMLAttrValue>> fAnsiValues;
+    std::vector<char16_t> fDecodeRoom;
 };
 
 namespace {
 
 // The element's name, and its attributes into scratch.
-QByteArray ParseStartTag(QByteArrayView str, bool utf8, TXMLReader *reader, std::vector<TXMLAttr> &scratch)
+TXMLName ParseStartTag(QByteArrayView str, bool utf8, TXMLReader *reader, std::vector<TXMLAttr> &scratch)
 {
     scratch.clear();
-    auto name = [reader](QByteArrayView raw) { return reader ? reader->Name(raw) : raw.toByteArray(); };
+    auto name = [reader](QByteArrayView raw) { return reader ? reader->Name(raw) : TXMLName(raw); };
     auto value = [reader, utf8](QByteArrayView raw) {
-        return reader ? reader->AttrValue(raw, utf8) : UnescapeAttrValue(raw, utf8);
+        return reader ? reader->AttrValue(raw, utf8) : TXMLAttrValue(UnescapeAttrValue(raw, utf8));
     };
     qsizetype p = IndexOfByte(str, ' ', 0);
     if (p < 0)
         return name(str);
-    QByteArray tagName = name(str.first(p));
+    TXMLName tagName = name(str.first(p));
     const qsizetype n = str.size();
     while (p < n) {
         const qsizetype e = IndexOfByte(str, '=', p);
@@ -652,7 +665,7 @@ void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)>
 
 TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
 {
-    QByteArray name = ParseStartTag(TrimLow(d), fUtf8, this, fScratch);
+    TXMLName name = ParseStartTag(TrimLow(d), fUtf8, this, fScratch);
     const std::size_t attrs = fScratch.size();
     std::unique_ptr<TXMLTag> owned;
     if (attrs == 0) {
@@ -677,13 +690,13 @@ TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
                 tag->TagCodePage = CharsetNameToCodePage(cs->Value.toLatin1());
         for (TXMLAttr &a : tag->Attr.List()) {
             bool ascii = true;
-            for (char ch : std::as_const(a.Name))
+            for (char ch : a.Name.Bytes())
                 if (static_cast<unsigned char>(ch) >= 0x80) {
                     ascii = false;
                     break;
                 }
             if (!ascii)
-                a.Name = UnicodeToCodePage(tag->TagCodePage, QString::fromUtf8(a.Name));
+                a.Name = UnicodeToCodePage(tag->TagCodePage, QString::fromUtf8(a.Name.Bytes()));
         }
     }
     return tag;

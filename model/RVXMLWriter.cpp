@@ -105,12 +105,12 @@ namespace {
 
 enum class Escape { None, Text, Attr };
 
-template <Escape mode> void AppendUtf16AsUtf8Impl(QByteArray &out, QStringView s)
+// Unit is char16_t for UTF-16 or unsigned char for Latin-1 text.
+template <Escape mode, class Unit> void AppendUnicodeAsUtf8Impl(QByteArray &out, const Unit *p, qsizetype n)
 {
-    Grow g(out, s.size() * kMaxEscape);
+    Grow g(out, n * kMaxEscape);
     char *o = g.Begin();
-    const char16_t *p = s.utf16();
-    const char16_t *end = p + s.size();
+    const Unit *end = p + n;
     while (p < end) {
         char32_t c = *p++;
         if (c < 0x80) {
@@ -127,7 +127,7 @@ template <Escape mode> void AppendUtf16AsUtf8Impl(QByteArray &out, QStringView s
         }
         if (QChar::isSurrogate(c)) {
             if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
-                c = QChar::surrogateToUcs4(static_cast<char16_t>(c), *p++);
+                c = QChar::surrogateToUcs4(static_cast<char16_t>(c), static_cast<char16_t>(*p++));
                 *o++ = static_cast<char>(0xF0 | (c >> 18));
                 *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
                 *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -148,14 +148,26 @@ template <Escape mode> void AppendUtf16AsUtf8Impl(QByteArray &out, QStringView s
 void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr)
 {
     if (attr)
-        AppendUtf16AsUtf8Impl<Escape::Attr>(out, s);
+        AppendUnicodeAsUtf8Impl<Escape::Attr>(out, s.utf16(), s.size());
     else
-        AppendUtf16AsUtf8Impl<Escape::Text>(out, s);
+        AppendUnicodeAsUtf8Impl<Escape::Text>(out, s.utf16(), s.size());
+}
+
+void AppendEscapedAttrValueAsUtf8(QByteArray &out, const TXMLAttrValue &v)
+{
+    if (v.IsLatin1()) {
+        const QLatin1String l = v.Latin1();
+        AppendUnicodeAsUtf8Impl<Escape::Attr>(out, reinterpret_cast<const unsigned char *>(l.data()),
+                                              l.size());
+    } else {
+        const QStringView u = v.Utf16();
+        AppendUnicodeAsUtf8Impl<Escape::Attr>(out, u.utf16(), u.size());
+    }
 }
 
 void AppendUtf16AsUtf8(QByteArray &out, QStringView s)
 {
-    AppendUtf16AsUtf8Impl<Escape::None>(out, s);
+    AppendUnicodeAsUtf8Impl<Escape::None>(out, s.utf16(), s.size());
 }
 
 void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr)
@@ -249,7 +261,7 @@ public:
             BeginLine();
             Indent(*done);
             fOut += "</";
-            fOut += done->Name;
+            fOut += done->Name.Bytes();
             fOut += '>';
             if (!fLineDone())
                 return false;
@@ -276,15 +288,15 @@ private:
         BeginLine();
         Indent(t);
         fOut += '<';
-        fOut += t.Name;
+        fOut += t.Name.Bytes();
         for (const TXMLAttr &a : t.Attr.List()) {
             fOut += ' ';
-            fOut += a.Name;
+            fOut += a.Name.Bytes();
             fOut += "=\"";
             if (fUtf8)
-                AppendEscapedUtf16AsUtf8(fOut, a.Value, true);
+                AppendEscapedAttrValueAsUtf8(fOut, a.Value);
             else
-                AppendEscapedBytes(fOut, UnicodeToCodePage(t.TagCodePage, a.Value), true);
+                AppendEscapedBytes(fOut, UnicodeToCodePage(t.TagCodePage, a.Value.ToString()), true);
             fOut += '"';
         }
         if (t.Value.isEmpty() && t.Items.IsEmpty()) {
@@ -296,7 +308,7 @@ private:
             WriteText(t);
         if (t.Items.IsEmpty()) {
             fOut += "</";
-            fOut += t.Name;
+            fOut += t.Name.Bytes();
             fOut += '>';
         }
         return fLineDone();

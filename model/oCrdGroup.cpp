@@ -66,7 +66,7 @@ void tCardGroup::LoadFromXMLtree()
     // keep standing side by side.
     for (const auto &child : fXMLtag->Items.List()) {
         const TXMLAttr *a = child->Attr.FindAttrOfName("UID");
-        AddMember(a ? a->Value : QString());
+        AddMember(a ? a->Value.ToString() : QString());
     }
     fDescription = GetTagAttr(fXMLtag, "description");
 }

@@ -247,9 +247,8 @@ private:
     std::function<void()> fEnter;
 };
 
-tCardGroup *GroupTitled(const QString &title)
+tCardGroup *GroupTitled(const tCardGroups &groups, const QString &title)
 {
-    const tCardGroups &groups = *CurrentCardFile->Groups;
     for (int i = 0; i < groups.Count(); ++i) {
         tCardGroup *group = groups.GetGroup(i);
         if (group->Title().compare(title, Qt::CaseInsensitive) == 0)
@@ -343,7 +342,8 @@ void Tf_Main::b_AdvSearchGoClick()
 
 void Tf_Main::b_AdvSearchClearClick()
 {
-    tCardGroup *group = GroupTitled(PageControl<QLineEdit>(fpg_AdvancedSearch, "e_AdvSearchResults")->text());
+    tCardGroup *group = GroupTitled(*fCardFile->Groups,
+                                    PageControl<QLineEdit>(fpg_AdvancedSearch, "e_AdvSearchResults")->text());
     // Only a group the search made is the search's to delete: a group of the user's that happens to carry the
     // name keeps its cards.
     if (!group || !IsSearchResultsGroup(group))
@@ -351,7 +351,7 @@ void Tf_Main::b_AdvSearchClearClick()
     // The list and the strip must let go of the group before it is freed; then all cards are shown.
     SetSelectedTab(QStringLiteral("all"), nullptr);
     AdvSearchGroupDeleted(group);
-    CurrentCardFile->Groups->DeleteGroup(group);
+    fCardFile->Groups->DeleteGroup(group);
     GoToAllGroups();
 }
 
@@ -374,7 +374,7 @@ void Tf_Main::DoAdvancedSearch()
                                  "\"ungrouped\" or \"new...\"."));
         return;
     }
-    tCardGroup *group = GroupTitled(name);
+    tCardGroup *group = GroupTitled(*fCardFile->Groups, name);
     if (group && !IsSearchResultsGroup(group)) {
         ShowError(QStringLiteral("There is already a group \"%1\". Please choose another name for the search "
                                  "results.")
@@ -382,7 +382,7 @@ void Tf_Main::DoAdvancedSearch()
         return;
     }
     if (!group) {
-        group = CurrentCardFile->Groups->AddNewGroup(name);
+        group = fCardFile->Groups->AddNewGroup(name);
         AdvSearchGroupAdded(group);
         SetModified(true);
     }
@@ -410,7 +410,7 @@ void Tf_Main::DoAdvancedSearch()
     SetSelectedTab(group->Title(), group);
 
     std::vector<TCard *> cards;
-    for (const TCards::Entry &entry : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &entry : fCardFile->Cards->List())
         cards.push_back(entry.Card);
     const auto listed = [this] {
         UpdateList();

@@ -142,7 +142,7 @@ void Tf_Main::ac_Card_NewExecute()
 void Tf_Main::AddNewCard(const QString &aTitle)
 {
     UpdateCurrentCard();
-    TCard *card = CurrentCardFile->Cards->AddNewCard(aTitle);
+    TCard *card = fCardFile->Cards->AddNewCard(aTitle);
     if (fCurrentGroup)
         fCurrentGroup->AddCard(card);
     UpdateList();
@@ -169,7 +169,7 @@ void Tf_Main::ac_Card_DeleteExecute()
     if (cards.contains(CurrentCard()))
         SetCurrentCard(nullptr);
     for (auto it = cards.crbegin(); it != cards.crend(); ++it)
-        CurrentCardFile->Cards->DeleteCard(*it);
+        fCardFile->Cards->DeleteCard(*it);
     UpdateList();
     if (ItemIndex() < 0)
         ac_Navigation_LastExecute();
@@ -180,8 +180,8 @@ void Tf_Main::ac_Card_DeleteExecute()
 void Tf_Main::DeleteAllCards()
 {
     SetCurrentCard(nullptr);
-    VisibleCards->Clear();
-    CurrentCardFile->Cards->ClearCards();
+    fVisibleCards->Clear();
+    fCardFile->Cards->ClearCards();
     UpdateList();
     ShowCard(nullptr);
 }
@@ -200,7 +200,7 @@ void Tf_Main::ac_Card_DuplicateExecute()
     if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return;
     UpdateCurrentCard();
-    TCards *cards = CurrentCardFile->Cards.get();
+    TCards *cards = fCardFile->Cards.get();
     if (single) {
         TCard *card = nullptr;
         if (form.chb_CopyCardContents->isChecked()) {

@@ -140,7 +140,7 @@ void Tf_Main::ac_File_NewExecute()
         return;
     ReleaseCardFileLock();
     ReleaseCardViews();
-    CurrentCardFile->LoadFromBytes(QByteArray());
+    fCardFile->LoadFromBytes(QByteArray());
     fCurrentFileName.clear();
     UpdateFormCaption();
     ShowLoadedCardFile();
@@ -349,7 +349,7 @@ void Tf_Main::ReleaseCardViews()
     // The card shown belongs to the content that is about to go: forget it without storing it.
     SetCurrentCard(nullptr);
     DeleteGroupsTabs();
-    VisibleCards->Clear();
+    fVisibleCards->Clear();
     UpdateList();
 }
 

@@ -125,7 +125,7 @@ void Tf_Main::CreateCardList()
         sortGroup->addAction(Action(QString::fromLatin1(name)));
     Action(QStringLiteral("ac_SortbyTitle"))->setChecked(true);
 
-    fLVModel = new tCardListModel(VisibleCards, this);
+    fLVModel = new tCardListModel(fVisibleCards.get(), this);
     fLVModel->setObjectName(QStringLiteral("LVModel"));
     fLVModel->SetIcons(CardIconImages());
     fLVModel->TitleEdited = [this](TCard *card, const QString &title) { LVEdited(card, title); };
@@ -202,16 +202,16 @@ void Tf_Main::UpdateList()
         const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
         // The cards stand in the list's order already: a rebuild only leaves out what does not match.
         const std::vector<tCardSortIndex::Row> &rows =
-            fCardOrder.Rows(*CurrentCardFile->Cards, VisibleCards->SortBy());
+            fCardOrder.Rows(*fCardFile->Cards, fVisibleCards->SortBy());
         // The entries of the last rebuild are taken over where their card stays: copying every card's UID
         // again touches each card in memory, which with a hundred thousand cards is most of a key's time.
         // They stand in the same order, so one walk through both finds them.
         std::vector<TCards::Entry> previous;
         if (fVisibleRowsVersion == fCardOrder.Version() &&
-            static_cast<std::size_t>(VisibleCards->Count()) == fVisibleRows.size())
-            previous = VisibleCards->TakeEntries();
+            static_cast<std::size_t>(fVisibleCards->Count()) == fVisibleRows.size())
+            previous = fVisibleCards->TakeEntries();
         else
-            VisibleCards->Clear();
+            fVisibleCards->Clear();
         // Room for every card at once: a buffer that grows key by key costs fresh pages on the keys that grow
         // it.
         std::vector<TCards::Entry> entries = std::move(fSpareEntries);
@@ -247,13 +247,13 @@ void Tf_Main::UpdateList()
                 entries.push_back({row.Card->UID(), row.Card});
             visibleRows.push_back(static_cast<int>(i));
         }
-        VisibleCards->SetEntries(std::move(entries));
+        fVisibleCards->SetEntries(std::move(entries));
         fSpareVisibleRows = std::exchange(fVisibleRows, std::move(visibleRows));
         fVisibleRowsVersion = fCardOrder.Version();
         // What was not taken over goes now; the buffer is kept for the next rebuild.
         previous.clear();
         fSpareEntries = std::move(previous);
-        fLVModel->SetRowCount(VisibleCards->Count());
+        fLVModel->SetRowCount(fVisibleCards->Count());
     }
     ShowCard(GetCurrentCard());
     UpdateStatusBar();
@@ -267,7 +267,7 @@ bool Tf_Main::MatchesGroup(const TCard *aCard) const
     if (fSelectedTabCaption == kTabAll)
         return true;
     if (fSelectedTabCaption == kTabUngrouped)
-        return !CurrentCardFile->Groups->ContainsCard(aCard);
+        return !fCardFile->Groups->ContainsCard(aCard);
     // No group and no special tab: a state the tabs never leave standing, so nothing passes.
     return false;
 }
@@ -279,7 +279,7 @@ bool Tf_Main::MatchesGroupFolded(const QString &foldedUID) const
     if (fSelectedTabCaption == kTabAll)
         return true;
     if (fSelectedTabCaption == kTabUngrouped)
-        return !CurrentCardFile->Groups->ContainsFoldedUID(foldedUID);
+        return !fCardFile->Groups->ContainsFoldedUID(foldedUID);
     return false;
 }
 
@@ -351,7 +351,7 @@ bool Tf_Main::GotoCardInd(int Ind)
 
 bool Tf_Main::GotoCard(const TCard *aCard)
 {
-    return GotoCardInd(VisibleCards->GetCardIndex(aCard));
+    return GotoCardInd(fVisibleCards->GetCardIndex(aCard));
 }
 
 bool Tf_Main::GoToCardByTitle(const QString &aTitle)
@@ -449,7 +449,7 @@ void Tf_Main::UpdateCardActions()
         removeIcon->setEnabled(removeIcon->isEnabled() && iconsShown);
     }
     if (auto *assign = findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup")))
-        assign->menuAction()->setEnabled(selected > 0 && CurrentCardFile->Groups->Count() > 0 && !locked);
+        assign->menuAction()->setEnabled(selected > 0 && fCardFile->Groups->Count() > 0 && !locked);
     for (tCommandArea *area : fAreas)
         area->UpdateActions();
 }
@@ -459,8 +459,8 @@ void Tf_Main::UpdateStatusBar()
     const int selected = static_cast<int>(SelectedRows().size());
     const TCard *card = selected > 0 ? GetCurrentCard() : nullptr;
     const QString texts[] = {
-        QStringLiteral("Total: ") + QString::number(CurrentCardFile->Cards->Count()),
-        QStringLiteral("Filtered: ") + QString::number(VisibleCards->Count()),
+        QStringLiteral("Total: ") + QString::number(fCardFile->Cards->Count()),
+        QStringLiteral("Filtered: ") + QString::number(fVisibleCards->Count()),
         QStringLiteral("Selected: ") + QString::number(selected),
         card ? QStringLiteral("Created: ") + card->CreatedFormated() : QString(),
         card ? QStringLiteral("Modified: ") + card->ModifiedFormated() : QString(),
@@ -510,11 +510,11 @@ void Tf_Main::SortList(int Order)
     {
         fRebuildingList = true;
         const auto sorted = qScopeGuard([this] { fRebuildingList = false; });
-        VisibleCards->SetSortBy(Order);
+        fVisibleCards->SetSortBy(Order);
         fLVModel->RowsChanged();
     }
     if (focusedCard)
-        bookmark->iListInd = VisibleCards->GetCardIndex(focusedCard);
+        bookmark->iListInd = fVisibleCards->GetCardIndex(focusedCard);
     GoToBookmark_sel(bookmark.get());
 }
 
@@ -554,13 +554,13 @@ void Tf_Main::ReleaseCard(TCard *aCard)
     // Its pending edits have been stored or belong to a card that is going: never store them into it.
     if (aCard == fCurrentCard)
         SetCurrentCard(nullptr);
-    const int row = VisibleCards->GetCardIndex(aCard);
+    const int row = fVisibleCards->GetCardIndex(aCard);
     if (row < 0)
         return;
     fRebuildingList = true;
     const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
-    VisibleCards->Delete(row);
-    fLVModel->SetRowCount(VisibleCards->Count());
+    fVisibleCards->Delete(row);
+    fLVModel->SetRowCount(fVisibleCards->Count());
 }
 
 void Tf_Main::ShowMergedCards(bool selectMarked)
@@ -570,7 +570,7 @@ void Tf_Main::ShowMergedCards(bool selectMarked)
     // The tab first: changing it rebuilds the list, which would leave the selection on other cards.
     GoToAllGroups();
     if (selectMarked) {
-        const auto &cards = CurrentCardFile->Cards->List();
+        const auto &cards = fCardFile->Cards->List();
         const bool anyMarked = std::any_of(cards.cbegin(), cards.cend(), [](const TCards::Entry &entry) {
             return entry.Card->CardOptions.testFlag(tCardOption::NeedSelect);
         });
@@ -587,7 +587,7 @@ void Tf_Main::ShowMergedCards(bool selectMarked)
         GoToFirstCard();
     }
     // Cards the filter hides keep no mark for a later selection to find.
-    for (const TCards::Entry &entry : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &entry : fCardFile->Cards->List())
         entry.Card->CardOptions &= ~tCardOptions(tCardOption::NeedSelect);
     UpdateCardActions();
 }

@@ -25,7 +25,7 @@ std::unique_ptr<TCards> CardsOfWindow(tMainWindowLink &window, int aJoinType)
     tJoinSource source;
     source.File = &window.CardFile();
     // The card list's rows are the visible cards, in row order.
-    source.Listed = VisibleCards;
+    source.Listed = &window.VisibleCards();
     source.Selected = window.SelectedCards();
     return CreateCardsFromJoinType(aJoinType, source);
 }

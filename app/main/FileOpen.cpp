@@ -109,8 +109,8 @@ bool Tf_Main::OpenFile_v4(const QString &fName)
         QString why;
         {
             const tTimedProgress progress(QStringLiteral("Opening file"));
-            result = ReadCompressedCardFile(fName, password, *CurrentCardFile, &why,
-                                            [this] { ReleaseCardViews(); });
+            result =
+                ReadCompressedCardFile(fName, password, *fCardFile, &why, [this] { ReleaseCardViews(); });
         }
         switch (result) {
         case tCardFileReadResult::Ok:
@@ -141,7 +141,7 @@ bool Tf_Main::OpenFile_v40(const QString &fName)
     bool ok;
     {
         const tTimedProgress progress(QStringLiteral("Opening file"));
-        ok = ReadPlainCardFile(fName, *CurrentCardFile, &error, [this] { ReleaseCardViews(); });
+        ok = ReadPlainCardFile(fName, *fCardFile, &error, [this] { ReleaseCardViews(); });
     }
     // A refused file never reached the views: the cards on screen are still the open file's.
     if (!ok)

@@ -60,7 +60,7 @@ bool Tf_Main::Open_v1_3(const QString &fName, int vers)
         ShowPlainMessage(OldDatesLeftEmptyMessage(emptyDates));
 
     ReleaseCardViews();
-    CurrentCardFile->LoadFromBytes(converted.SaveToBytes());
+    fCardFile->LoadFromBytes(converted.SaveToBytes());
     if (vers != 0) {
         fZipMaster->SetZipFileName(fName);
         fZipMaster->SetPassword(protection.IsProtected ? protection.Password : QString());

@@ -57,8 +57,8 @@ bool Tf_Main::SaveFile(const QString &fName)
                         .arg(QFileInfo(fName).fileName());
         if (error.isEmpty()) {
             CreateBackupFile(fName, &backupError);
-            CurrentCardFile->RemoveDeletedCardsFromGroups();
-            saved = WriteCardFileContainer(*CurrentCardFile, fName, *fZipMaster, &error);
+            fCardFile->RemoveDeletedCardsFromGroups();
+            saved = WriteCardFileContainer(*fCardFile, fName, *fZipMaster, &error);
         }
         if (saved) {
             fFileCommands->AddToMRU(fName);

@@ -125,7 +125,7 @@ void Tf_Main::e_FilterChange()
     SetFilterText(fe_Filter->text());
     Action(QStringLiteral("ac_ClearFilter"))->setEnabled(!fe_Filter->text().isEmpty());
     // Keys already waiting in the queue are typed into the box before the timer runs.
-    if (CurrentCardFile->Cards->Count() >= kCoalescedFilterCards) {
+    if (fCardFile->Cards->Count() >= kCoalescedFilterCards) {
         fFilterTimer->start();
         return;
     }

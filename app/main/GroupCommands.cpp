@@ -293,7 +293,7 @@ void Tf_Main::RearrangeGroups()
         if (IsGroupTab(i))
             titles.append(fts_Groups->TabObject<tCardGroup>(i)->Title());
     }
-    CurrentCardFile->Groups->ReaarangeXMLByStrings(titles);
+    fCardFile->Groups->ReaarangeXMLByStrings(titles);
 }
 
 void Tf_Main::ac_Groups_NewExecute()
@@ -317,7 +317,7 @@ void Tf_Main::ac_Groups_NewExecute()
         fCurrentGroup->SetDescription(dlg.e_GroupDescription->text());
         // The box is there in the create dialog too, and ticking it means what it says.
         if (dlg.chb_DefaultGroup->isChecked())
-            CurrentCardFile->Groups->SetDefaultGroup(name);
+            fCardFile->Groups->SetDefaultGroup(name);
         GoToTab(name);
         UpdateList();
         return;
@@ -332,7 +332,7 @@ void Tf_Main::ac_Groups_RenameExecute()
             return;
         tCardGroup *group = fts_Groups->TabObject<tCardGroup>(pos);
         const QString oldName = group->Title();
-        tCardGroups &groups = *CurrentCardFile->Groups;
+        tCardGroups &groups = *fCardFile->Groups;
         Tdlg_Group_Properties dlg(this);
         dlg.setWindowTitle(QStringLiteral("Group ") + oldName + QStringLiteral(" Properties"));
         dlg.SetGroupName(oldName);
@@ -380,7 +380,7 @@ void Tf_Main::ac_Groups_DeleteExecute()
         const auto loud = qScopeGuard([this] { fQuietTabs = false; });
         fts_Groups->DeleteTab(pos);
     }
-    CurrentCardFile->Groups->DeleteGroup(group);
+    fCardFile->Groups->DeleteGroup(group);
     GoToAllGroups();
     SetModified(true);
 }

@@ -142,7 +142,7 @@ void Tf_Main::AddGroupTab(tCardGroup *aGroup)
 
 tCardGroup *Tf_Main::CreateNewGroup(const QString &aTitle)
 {
-    tCardGroup *group = CurrentCardFile->Groups->AddNewGroup(aTitle);
+    tCardGroup *group = fCardFile->Groups->AddNewGroup(aTitle);
     AddGroupTab(group);
     AddGroupToMenu(aTitle);
     pn_GroupsResize();
@@ -157,7 +157,7 @@ void Tf_Main::AddNewGroup(const QString &aTitle)
 
 void Tf_Main::AddGroupsFromCardfile()
 {
-    const tCardGroups &groups = *CurrentCardFile->Groups;
+    const tCardGroups &groups = *fCardFile->Groups;
     for (int i = 0; i < groups.Count(); ++i) {
         tCardGroup *group = groups.GetGroup(i);
         // Titles differing only in letter case cannot be told apart by the tab lookups: the first one wins.
@@ -193,7 +193,7 @@ void Tf_Main::SelectDefaultGroupTab()
     {
         fQuietTabs = true;
         const auto loud = qScopeGuard([this] { fQuietTabs = false; });
-        const QString defaultGroup = CurrentCardFile->Groups->DefaultGroup();
+        const QString defaultGroup = fCardFile->Groups->DefaultGroup();
         if (!defaultGroup.isEmpty() && GetCardGroupFromTabName(defaultGroup))
             GoToTab(defaultGroup);
         else
@@ -274,7 +274,7 @@ void Tf_Main::ts_GroupsDragDrop(QObject *Source, const QMimeData *Data, const QP
     const QStringList uids = QString::fromUtf8(Data->data(tCardListModel::CardsMimeType))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &uid : uids) {
-        if (const TCard *card = CurrentCardFile->Cards->GetCardbyUID(uid.trimmed()))
+        if (const TCard *card = fCardFile->Cards->GetCardbyUID(uid.trimmed()))
             group->AddCard(card);
     }
     SetModified(true);

@@ -12,6 +12,7 @@ class QMenu;
 class QToolBar;
 class QWidget;
 class TCard;
+class TCards;
 class tBookmark;
 class TRVRuler;
 class TRichViewEdit;
@@ -33,6 +34,8 @@ public:
 
     // The open card file (never null while the window exists).
     virtual tCardFile &CardFile() const = 0;
+    // The cards of the list's rows, in row order (rebuilt only by UpdateList).
+    virtual const TCards &VisibleCards() const = 0;
     virtual QString CurrentFileName() const = 0; // empty while untitled
     // The zip component; its Password and AddEncrypt are the open file's protection.
     virtual TZipMaster &ZipMaster() const = 0;

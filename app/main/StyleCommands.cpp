@@ -330,19 +330,31 @@ void tStyleCommands::Create()
     fPage = new QWidget;
     fPage->setObjectName(QStringLiteral("pg_Styles"));
     auto *layout = new QVBoxLayout(fPage);
+    // The panel is narrow; its own frame already sets the page apart.
+    layout->setContentsMargins(2, 4, 0, 4);
 
-    // Three buttons a row, so that the page fits a narrow panel beside the card.
+    // Short commands three a row and the two long ones a row each, the longest on two lines, so that the
+    // page fits the narrow panel beside the card.
+    Window()
+        .Action(QStringLiteral("ac_Styles_Change"))
+        ->setIconText(QStringLiteral("Update Style to\nMatch Selection"));
+    struct tPlace
+    {
+        const char *Action;
+        int Row, Column, Span;
+    };
+    static constexpr tPlace kButtons[] = {
+        {"ac_Styles_Add", 0, 0, 1},    {"ac_Styles_Delete", 0, 1, 1}, {"ac_Styles_Load", 0, 2, 1},
+        {"ac_Styles_Save", 1, 0, 1},   {"ac_Styles_Help", 1, 1, 2},   {"ac_Styles_RestoreDefault", 2, 0, 3},
+        {"ac_Styles_Change", 3, 0, 3},
+    };
     auto *tools = new QGridLayout;
-    int n = 0;
-    for (const char *name : {"ac_Styles_Add", "ac_Styles_Delete", "ac_Styles_Load", "ac_Styles_Save",
-                             "ac_Styles_Help", "ac_Styles_RestoreDefault", "ac_Styles_Change"}) {
+    for (const tPlace &place : kButtons) {
         auto *button = new QToolButton(fPage);
-        button->setDefaultAction(Window().Action(QString::fromLatin1(name)));
+        button->setDefaultAction(Window().Action(QString::fromLatin1(place.Action)));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const bool wide = n == 6;
-        tools->addWidget(button, n / 3, n % 3, 1, wide ? 3 : 1);
-        ++n;
+        tools->addWidget(button, place.Row, place.Column, 1, place.Span);
     }
     layout->addLayout(tools);
 
@@ -377,6 +389,7 @@ void tStyleCommands::Create()
 
     auto *applyBox = new QGroupBox(QStringLiteral("Apply"), fPage);
     auto *applyLayout = new QVBoxLayout(applyBox);
+    applyLayout->setContentsMargins(4, 4, 4, 4);
     auto *halves = new QHBoxLayout;
     fchb_CustStyle_text = new QCheckBox(QStringLiteral("Text"), applyBox);
     fchb_CustStyle_text->setObjectName(QStringLiteral("chb_CustStyle_text"));
@@ -398,6 +411,11 @@ void tStyleCommands::Create()
     fcb_StyleApplyCards->setObjectName(QStringLiteral("cb_StyleApplyCards"));
     fcb_StyleApplyCards->addItems({QStringLiteral("in selected card(s)"), QStringLiteral("in all cards")});
     applyLayout->addWidget(fcb_StyleApplyCards);
+    // The choices' longest text may be wider than the panel; the open list shows it whole.
+    for (QComboBox *box : {fcb_StyleApplyObject, fcb_StyleApplyCards}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(8);
+    }
     auto *applyButtons = new QHBoxLayout;
     for (const char *name : {"ac_Styles_Apply", "ac_Styles_ApplyOptions"}) {
         auto *button = new QToolButton(applyBox);
@@ -411,6 +429,7 @@ void tStyleCommands::Create()
 
     auto *clearBox = new QGroupBox(QStringLiteral("Clear Formatting"), fPage);
     auto *clearLayout = new QVBoxLayout(clearBox);
+    clearLayout->setContentsMargins(4, 4, 4, 4);
     fcb_ClearFormatingObject = new QComboBox(clearBox);
     fcb_ClearFormatingObject->setObjectName(QStringLiteral("cb_ClearFormatingObject"));
     fcb_ClearFormatingObject->addItems({QStringLiteral("to selected cards"), QStringLiteral("to all cards")});

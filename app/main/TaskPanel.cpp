@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -40,7 +41,6 @@ constexpr tPageDef kPages[] = {
     {"pg_tasks_default", "Default Formatting", false},
 };
 
-constexpr int kPanelWidth = 190;
 constexpr int kNotebookMinWidth = 160;
 
 // A link of the task panel: underlined and red under the mouse, the desktop's link colour otherwise;
@@ -148,7 +148,7 @@ void tTaskPanel::Create()
     layout->addWidget(fnotebook_Tasks, 1);
     fpn_Task->setWidget(body);
     main->addDockWidget(Qt::RightDockWidgetArea, fpn_Task);
-    main->resizeDocks({fpn_Task}, {kPanelWidth}, Qt::Horizontal);
+    main->resizeDocks({fpn_Task}, {fPanelWidth}, Qt::Horizontal);
 
     for (const tPageDef &def : kPages) {
         tSlot slot{QString::fromLatin1(def.Name), QString::fromLatin1(def.Caption), def.Hidden, nullptr};
@@ -222,13 +222,30 @@ void tTaskPanel::PutPage(tSlot &slot, QWidget *page)
     auto *layout = static_cast<QVBoxLayout *>(slot.Page->layout());
     // A page replaces whatever the slot held before (the empty page of an area not yet created).
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *old = item->widget(); old && old != page)
-            old->deleteLater();
+        if (QWidget *old = item->widget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(old); scroll && scroll->widget() == page)
+                scroll->takeWidget();
+            if (old != page)
+                old->deleteLater();
+        }
         delete item;
     }
-    page->setParent(slot.Page);
-    layout->addWidget(page);
+    // The first window is short: a page taller than the panel scrolls instead of being cut off.
+    auto *scroll = new QScrollArea(slot.Page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    layout->addWidget(scroll);
     page->setVisible(true);
+
+    // The panel's width was chosen for short captions in a small font; where the desktop's font makes a page
+    // wider, the panel starts as wide as that page so its controls show whole. The user's later width wins.
+    const QMargins margins = fpn_Task->widget()->layout()->contentsMargins();
+    const int needed = page->minimumSizeHint().width() + margins.left() + margins.right();
+    if (needed > fPanelWidth) {
+        fPanelWidth = needed;
+        Window().MainWindow()->resizeDocks({fpn_Task}, {fPanelWidth}, Qt::Horizontal);
+    }
 }
 
 void tTaskPanel::AddPage(const QString &caption, QWidget *page)

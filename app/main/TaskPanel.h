@@ -91,4 +91,5 @@ private:
     QList<QLabel *> fMRULabels;
     QMenu *fpm_MRU = nullptr;
     int fMRUPopupLabel = -1; // the label the pop-up menu was opened on
+    int fPanelWidth = 190;   // the panel's first width, grown to the widest page
 };

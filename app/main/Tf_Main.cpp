@@ -43,7 +43,7 @@ static void InitMainResources()
 }
 
 Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
-    : QMainWindow(parent)
+    : tCardFileWindow(parent)
     , fStartupArguments(arguments)
 {
     InitMainResources();
@@ -155,11 +155,6 @@ QToolBar *Tf_Main::Toolbar(const QString &name) const
 Tf_Options *Tf_Main::OptionsDialog() const
 {
     return f_Options;
-}
-
-tCardFile &Tf_Main::CardFile() const
-{
-    return *CurrentCardFile;
 }
 
 bool Tf_Main::IsReadOnly() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main/ActionTable.h"
+#include "app/main/CardFileWindow.h"
 #include "app/main/CommandArea.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
@@ -57,7 +58,7 @@ enum tStatus { st_Idle, st_Saving };
 // declared here once. The command areas are classes of their own (CommandArea.h) that reach the window
 // through tMainWindowLink; the window holds one member per area. Start-up and shut-down are in Startup.cpp,
 // the tray in Tray.cpp, the menus and toolbars in MainMenu.cpp.
-class Tf_Main : public QMainWindow, public tMainWindowLink
+class Tf_Main : public tCardFileWindow, public tMainWindowLink
 {
     Q_OBJECT
 
@@ -90,7 +91,8 @@ public:
     tBookmarkCommands &BookmarkCommands() const { return *fBookmarkCommands; }
     tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
-    tCardFile &CardFile() const override;
+    tCardFile &CardFile() const override { return *fCardFile; }
+    const TCards &VisibleCards() const override { return *fVisibleCards; }
     bool IsReadOnly() const override;
     void StoreCurrentCard() override;
     void AddTaskPage(const QString &caption, QWidget *page) override;
@@ -134,7 +136,7 @@ public:
     void SetToForm(bool DlgOnly);
     void GetFromForm();
 
-    // Card list (CardList.cpp). Row i of the list LV is entry i of VisibleCards; the selection is held by
+    // Card list (CardList.cpp). Row i of the list LV is entry i of VisibleCards(); the selection is held by
     // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
     void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
     const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
@@ -143,7 +145,7 @@ public:
     const QString &FilterText() const { return fFilterText; }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
     void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
-    void UpdateList() override;                                  // the only rebuild of VisibleCards
+    void UpdateList() override;                                  // the only rebuild of VisibleCards()
     bool MatchesGroup(const TCard *aCard) const;
     bool MatchesGroupFolded(const QString &foldedUID) const; // the same for a case-folded UID
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;

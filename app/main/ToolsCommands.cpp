@@ -62,8 +62,8 @@ void Tf_Main::ac_OptionsExecute()
 void Tf_Main::FillStartupGroups()
 {
     QStringList titles;
-    for (int i = 0; i < CurrentCardFile->Groups->Count(); ++i)
-        titles.append(CurrentCardFile->Groups->GetGroup(i)->Title());
+    for (int i = 0; i < fCardFile->Groups->Count(); ++i)
+        titles.append(fCardFile->Groups->GetGroup(i)->Title());
     f_Options->FillStartupGroups(titles);
 }
 

@@ -146,8 +146,8 @@ int main(int argc, char **argv)
     const double openMs = Ms(openTimer);
     window.SetSelectedTab(QStringLiteral("all"), nullptr);
     window.UpdateList();
-    if (CurrentCardFile->Cards->Count() != cardCount || VisibleCards->Count() != cardCount) {
-        std::fprintf(stderr, "the list holds %d of %d cards\n", VisibleCards->Count(), cardCount);
+    if (window.CardFile().Cards->Count() != cardCount || window.VisibleCards().Count() != cardCount) {
+        std::fprintf(stderr, "the list holds %d of %d cards\n", window.VisibleCards().Count(), cardCount);
         return 1;
     }
     std::printf("cards                         %d (all listed)\n", cardCount);
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
 
     // Typing into the filter box, beside Qt's own filtering list over the same titles.
     QStringList titles;
-    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &e : window.CardFile().Cards->List())
         titles.append(e.Card->Title());
     QStringListModel referenceSource(titles);
     QSortFilterProxyModel referenceFilter;
@@ -205,7 +205,7 @@ int main(int argc, char **argv)
     };
     for (const Case &c : cases) {
         window.SetSelectedTab(c.Group ? QStringLiteral("Group 3") : QStringLiteral("all"),
-                              c.Group ? CurrentCardFile->Groups->GetGroup(3) : nullptr);
+                              c.Group ? window.CardFile().Groups->GetGroup(3) : nullptr);
         window.SetFilterText(QString::fromLatin1(c.Filter));
         for (int order = 0; order < 4; ++order) {
             window.Action(QString::fromLatin1(sortActions[order]))->trigger();
@@ -219,7 +219,7 @@ int main(int argc, char **argv)
                 window.LV()->viewport()->repaint();
             });
             std::printf("UpdateList %-24s sort %d: %7.2f ms, drawn %7.2f ms  (%d rows)\n", c.Name, order, ms,
-                        shownMs, VisibleCards->Count());
+                        shownMs, window.VisibleCards().Count());
         }
     }
 
@@ -282,7 +282,7 @@ int main(int argc, char **argv)
     settings.SearchFor = missing;
     tCardGroup results(nullptr, QStringLiteral("results"));
     std::vector<TCard *> cards;
-    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &e : window.CardFile().Cards->List())
         cards.push_back(e.Card);
     QElapsedTimer advancedTimer;
     advancedTimer.start();

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     t.start();
     window.ImportCommands()->Import(source, tImportCommands::itByExtension);
     const double intoEmpty = Ms(t);
-    const int afterFirst = CurrentCardFile->Cards->Count();
+    const int afterFirst = window.CardFile().Cards->Count();
 
     PromptHook::PushDialogAnswer([](QDialog &d) {
         d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     t.restart();
     window.ImportCommands()->Import(source, tImportCommands::itByExtension);
     const double duplicates = Ms(t);
-    const int afterSecond = CurrentCardFile->Cards->Count();
+    const int afterSecond = window.CardFile().Cards->Count();
 
     PromptHook::PushDialogAnswer([](QDialog &d) {
         for (int i = 0; i < 3; ++i)
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     t.restart();
     window.ImportCommands()->Import(csv, tImportCommands::itByExtension);
     const double text = Ms(t);
-    const int afterText = CurrentCardFile->Cards->Count();
+    const int afterText = window.CardFile().Cards->Count();
 
     tCardFile reread;
     t.restart();

@@ -33,17 +33,16 @@ protected:
     {
         MainWindowFixture::SetUp();
         MakeWindow();
-        ResetCardFile();
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
         o.chb_FilterFromStart__checked = false;
         o.cb_SortCards__ItemIndex = 0;
         o.ac_Groups_ShowUngroupedTab__checked = true;
         o.ac_Groups_ShowNewTab__checked = true;
-        tCardGroup *even = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Even"));
-        tCardGroup *low = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Low"));
+        tCardGroup *even = window->CardFile().Groups->AddNewGroup(QStringLiteral("Even"));
+        tCardGroup *low = window->CardFile().Groups->AddNewGroup(QStringLiteral("Low"));
         for (int i = 1; i <= 8; ++i) {
-            TCard *card = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Card %1").arg(i));
+            TCard *card = window->CardFile().Cards->AddNewCard(QStringLiteral("Card %1").arg(i));
             if (i % 2 == 0)
                 even->AddCard(card);
             if (i <= 3)
@@ -57,23 +56,11 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
     }
 
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        VisibleCards->SetSortBy(0);
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
-    static TCard *Card(int n)
-    {
-        return CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Card %1").arg(n));
-    }
+    TCard *Card(int n) { return window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Card %1").arg(n)); }
 
     QString Shown() const { return window->CurrentCard() ? window->CurrentCard()->Title() : QString(); }
 
@@ -94,7 +81,6 @@ protected:
         ASSERT_NE(action, nullptr) << name.toStdString();
         action->trigger();
     }
-
 };
 
 TEST_F(BookmarkTest, ActionsCaptionsShortcutsAndMenus)
@@ -163,7 +149,7 @@ TEST_F(BookmarkTest, GoToBookmarkRestoresTabFilterAndRow)
     EXPECT_EQ(StripTab(), QStringLiteral("Even"));
     EXPECT_EQ(FilterBox(), QStringLiteral("card"));
     EXPECT_EQ(window->SelectedTabCaption(), QStringLiteral("Even"));
-    EXPECT_EQ(window->CurrentGroup(), CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Even")));
+    EXPECT_EQ(window->CurrentGroup(), window->CardFile().Groups->GetGroupbyTitle(QStringLiteral("Even")));
     EXPECT_EQ(window->FilterText(), QStringLiteral("card"));
     EXPECT_EQ(window->SelectedRows(), QList<int>{2});
     EXPECT_EQ(Shown(), QStringLiteral("Card 6"));
@@ -213,8 +199,8 @@ TEST_F(BookmarkTest, BookmarksFollowRowsAfterTheListChanged)
     window->GotoCardInd(4); // Card 5
     Trigger(QStringLiteral("ac_Bookmarks_Set_1"));
 
-    CurrentCardFile->DeleteCard(Card(1));
-    CurrentCardFile->DeleteCard(Card(2));
+    window->CardFile().DeleteCard(Card(1));
+    window->CardFile().DeleteCard(Card(2));
     window->UpdateList();
     window->GotoCardInd(0);
     Trigger(QStringLiteral("ac_Bookmarks_GoTo_1"));
@@ -222,7 +208,7 @@ TEST_F(BookmarkTest, BookmarksFollowRowsAfterTheListChanged)
 
     window->GotoCardInd(5); // Card 8: the cards going next are not in the editor
     for (const int n : {3, 4, 5, 6})
-        CurrentCardFile->DeleteCard(Card(n));
+        window->CardFile().DeleteCard(Card(n));
     window->UpdateList(); // Card 7, Card 8
     window->GotoCardInd(0);
     Trigger(QStringLiteral("ac_Bookmarks_GoTo_1"));
@@ -234,7 +220,7 @@ TEST_F(BookmarkTest, BookmarksFollowRowsAfterTheListChanged)
     ShowTab(QStringLiteral("all"));
     // As when a file is opened: the tabs let go of the groups before the file's groups change.
     window->DeleteGroupsTabs();
-    CurrentCardFile->DeleteGroup(CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Low")));
+    window->CardFile().DeleteGroup(window->CardFile().Groups->GetGroupbyTitle(QStringLiteral("Low")));
     window->AddGroupsFromCardfile();
     window->GotoCardInd(1);
     Trigger(QStringLiteral("ac_Bookmarks_GoTo_2"));
@@ -279,7 +265,7 @@ TEST_F(BookmarkTest, GoBackReturnsToThePreviousCardAndThenForth)
 TEST_F(BookmarkTest, SelectionKeepingBookmarkRestoresSelectionAndTopRow)
 {
     for (int i = 9; i <= 120; ++i)
-        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0')));
+        window->CardFile().Cards->AddNewCard(QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0')));
     window->UpdateList();
     QApplication::processEvents();
     window->GotoCardInd(60);
@@ -301,7 +287,7 @@ TEST_F(BookmarkTest, SelectionKeepingBookmarkRestoresSelectionAndTopRow)
     EXPECT_EQ(window->SelectedRows(), selected);
     EXPECT_EQ(window->CurrentCard(), shown);
     EXPECT_EQ(window->LV()->indexAt(QPoint(1, 1)).row(), 55);
-    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &e : window->CardFile().Cards->List())
         EXPECT_FALSE(e.Card->CardOptions.testFlag(tCardOption::NeedSelect)) << "marks are cleared";
 }
 

@@ -64,7 +64,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         PromptHook::Reset();
         QLocale::setDefault(QLocale::system());
         qputenv("TMPDIR", oldTmp);
@@ -75,26 +74,17 @@ protected:
     void StartInstance()
     {
         window.reset();
-        ResetCardFile();
         window = std::make_unique<Tf_Main>();
         window->show();
         window->SetToForm(true);
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
     }
 
-    static void ResetCardFile()
+    TCard *AddCard(const QString &title, const QString &body)
     {
-        VisibleCards->Clear();
-        VisibleCards->SetSortBy(0);
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
-    static TCard *AddCard(const QString &title, const QString &body)
-    {
-        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
+        TCard *card = window->CardFile().Cards->AddNewCard(title);
         TXMLTag *text =
-            card->XMLtag()->Items.AddTag("document", card->XMLtag(), CurrentCardFile->XMLTree.get());
+            card->XMLtag()->Items.AddTag("document", card->XMLtag(), window->CardFile().XMLTree.get());
         text->SetValueString(body);
         return card;
     }
@@ -105,10 +95,10 @@ protected:
         return text ? text->GetValueString() : QString();
     }
 
-    static QList<tCardText> Cards()
+    QList<tCardText> Cards()
     {
         QList<tCardText> cards;
-        for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+        for (const TCards::Entry &e : window->CardFile().Cards->List())
             cards.append({e.Card->Title(), Body(e.Card), e.Card->UID()});
         return cards;
     }
@@ -242,7 +232,7 @@ TEST_F(CardClipboardTest, PasteInAnotherInstanceGivesEqualCardsWithNewUIDs)
     Paste()->trigger();
     EXPECT_EQ(asked, QStringList{QStringLiteral("Alpha")});
     EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
-    ASSERT_EQ(CurrentCardFile->Cards->Count(), 4);
+    ASSERT_EQ(window->CardFile().Cards->Count(), 4);
     QStringList selected;
     for (const int row : window->SelectedRows())
         selected.append(window->LVModel()->Card(row)->UID());
@@ -250,7 +240,7 @@ TEST_F(CardClipboardTest, PasteInAnotherInstanceGivesEqualCardsWithNewUIDs)
     EXPECT_EQ(selected.size(), 2);
     EXPECT_TRUE(selected.contains(all[2].UID) && selected.contains(all[3].UID));
     EXPECT_NE(all[2].UID, all[0].UID);
-    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &e : window->CardFile().Cards->List())
         EXPECT_FALSE(e.Card->CardOptions.testFlag(tCardOption::NeedSelect));
     EXPECT_TRUE(QFile::exists(Clipboard()));
 }
@@ -261,7 +251,7 @@ TEST_F(CardClipboardTest, PastedCardsJoinTheSelectedGroup)
     window->UpdateList();
     SelectRows({0});
     window->Action(QStringLiteral("ac_Card_Copy"))->trigger();
-    tCardGroup *group = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
+    tCardGroup *group = window->CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
     window->SetSelectedTab(QStringLiteral("Work"), group);
     window->UpdateList();
     PromptHook::PushDialogAnswer([](QDialog &d) {
@@ -270,9 +260,9 @@ TEST_F(CardClipboardTest, PastedCardsJoinTheSelectedGroup)
     });
     Paste()->trigger();
     EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
-    ASSERT_EQ(CurrentCardFile->Cards->Count(), 2);
+    ASSERT_EQ(window->CardFile().Cards->Count(), 2);
     EXPECT_EQ(group->Count(), 1);
-    EXPECT_TRUE(group->ContainsCard(CurrentCardFile->Cards->List()[1].Card));
+    EXPECT_TRUE(group->ContainsCard(window->CardFile().Cards->List()[1].Card));
 }
 
 TEST_F(CardClipboardTest, ShutDownQuestionDeletesTheFileUnlessAnsweredYes)
@@ -332,7 +322,7 @@ TEST_F(CardClipboardTest, FailuresLoseNothing)
     ASSERT_TRUE(QFile::remove(Clipboard()));
     window->SetModified(false);
     Paste()->trigger();
-    EXPECT_EQ(CurrentCardFile->Cards->Count(), 1);
+    EXPECT_EQ(window->CardFile().Cards->Count(), 1);
     EXPECT_FALSE(window->Modified());
 
     // Damaged clipboard files lose nothing; bytes that are no card file at all give an error box.
@@ -379,7 +369,7 @@ TEST_F(CardClipboardTest, CopyAndCutTakeTheShownCardsLatestTyping)
 
         StartInstance();
         Paste()->trigger();
-        ASSERT_EQ(CurrentCardFile->Cards->Count(), 1) << command;
+        ASSERT_EQ(window->CardFile().Cards->Count(), 1) << command;
         window->UpdateList();
         ASSERT_TRUE(window->GoToFirstCard());
         EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("typed just now")) << command;

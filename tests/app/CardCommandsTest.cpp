@@ -50,7 +50,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         MakeWindow();
-        ResetCardFile();
         tOptions &o = Options();
         o.cb_SortCards__ItemIndex = 0;
         o.DefaultCardIcon = -1;
@@ -58,7 +57,7 @@ protected:
         o.ac_File_Lock__checked = false;
         o.DontShowAgain_Lock = false;
         for (const tCardSpec &spec : kCards) {
-            TCard *card = CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(spec.Title));
+            TCard *card = window->CardFile().Cards->AddNewCard(QString::fromUtf8(spec.Title));
             card->SetIconID(spec.Icon);
             card->SetPhoneNr(QString::fromUtf8(spec.Phone));
             card->SetCreatedAt(QStringLiteral("2020.01.01 10:00:00:000"));
@@ -66,7 +65,7 @@ protected:
             if (*spec.Body)
                 SetBody(card, QString::fromUtf8(spec.Body));
         }
-        group = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
+        group = window->CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
         group->AddCard(Card("Alpha"));
         group->AddCard(Card("Gamma"));
         window->SetToForm(true);
@@ -91,12 +90,12 @@ protected:
         return text ? text->GetValueString() : QString();
     }
 
-    static TCard *Card(const char *title)
+    TCard *Card(const char *title)
     {
-        return CurrentCardFile->Cards->GetCardbyTitle(QString::fromUtf8(title));
+        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
     }
 
-    static int CardCount() { return CurrentCardFile->Cards->Count(); }
+    int CardCount() { return window->CardFile().Cards->Count(); }
 
     QStringList Rows() const
     {
@@ -158,7 +157,7 @@ TEST_F(CardCommandsTest, NewCardIsSelectedShownAndMarksTheFileModified)
     EXPECT_EQ(window->CurrentCard(), card);
     EXPECT_TRUE(window->Modified());
     // On the "all" tab the new card belongs to no group.
-    EXPECT_FALSE(CurrentCardFile->Groups->ContainsCard(card));
+    EXPECT_FALSE(window->CardFile().Groups->ContainsCard(card));
     ASSERT_FALSE(PromptHook::Shown().isEmpty());
     EXPECT_EQ(PromptHook::Shown().last().caption, QStringLiteral("New Card"));
     EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Enter card title"));
@@ -220,9 +219,9 @@ TEST_F(CardCommandsTest, DeleteAsksAndSavedGroupsLoseTheDeletedCards)
     // its cards into a new file, with a warning this test does not look at.
     AllowUnansweredPrompts();
     window->OpenFile(path);
-    ASSERT_EQ(CurrentCardFile->Cards->Count(), 1);
-    ASSERT_EQ(CurrentCardFile->Groups->Count(), 1);
-    const tCardGroup *reread = CurrentCardFile->Groups->GetGroup(0);
+    ASSERT_EQ(window->CardFile().Cards->Count(), 1);
+    ASSERT_EQ(window->CardFile().Groups->Count(), 1);
+    const tCardGroup *reread = window->CardFile().Groups->GetGroup(0);
     EXPECT_FALSE(reread->ContainsUID(alphaUID));
     EXPECT_FALSE(reread->ContainsUID(gammaUID));
     EXPECT_EQ(reread->Count(), 0);

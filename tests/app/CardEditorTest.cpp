@@ -2,6 +2,7 @@
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -21,14 +22,13 @@
 namespace {
 
 // The main window over a small card file, driven the way a user drives it.
-class CardEditorTest : public ::testing::Test
+class CardEditorTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        window = std::make_unique<Tf_Main>();
+        MainWindowFixture::SetUp();
+        MakeWindow(false);
         // After the window has read the settings file.
         tOptions &o = Options();
         o.ac_File_Lock__checked = false;
@@ -37,9 +37,8 @@ protected:
         window->SetToForm(true);
         window->show();
         // Showing the window starts a new untitled file, so the cards come after it.
-        ResetCardFile();
         for (const char *title : {"First", "Second", "Phone list"})
-            CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(title));
+            window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
         window->SetModified(false);
@@ -48,22 +47,12 @@ protected:
     void TearDown() override
     {
         SetShellOpenHook({});
-        window.reset();
-        ResetCardFile();
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
-    static void ResetCardFile()
+    TCard *Card(const char *title) const
     {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
-    static TCard *Card(const char *title)
-    {
-        return CurrentCardFile->Cards->GetCardbyTitle(QString::fromUtf8(title));
+        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
     }
 
     // The text stored in a card's element, as the document XML reads it back.
@@ -117,8 +106,6 @@ protected:
         QTest::mouseClick(rv->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
         QCoreApplication::processEvents();
     }
-
-    std::unique_ptr<Tf_Main> window;
 };
 
 TEST_F(CardEditorTest, AnEditSurvivesLeavingAndComingBackAndMarksTheFile)
@@ -196,9 +183,13 @@ TEST_F(CardEditorTest, ADamagedBodyIsShownReadOnlyAndNeverStoredBack)
     };
     const QByteArray original = snapshot(element);
 
+    PromptHook::PushButton(QMessageBox::Ok);
     Show("Second");
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown().at(0).kind, PromptHook::Kind::Error);
+    EXPECT_TRUE(PromptHook::Shown().at(0).text.startsWith(
+        QStringLiteral("The text of card \"Second\" cannot be read")))
+        << PromptHook::Shown().at(0).text.toStdString();
     EXPECT_TRUE(window->CurrentCardDamaged());
     EXPECT_TRUE(window->RV()->isReadOnly());
     EXPECT_TRUE(window->RV()->toPlainText().contains(QStringLiteral("Readable words")));
@@ -232,6 +223,8 @@ TEST_F(CardEditorTest, ClickingACardLinkShowsThatCard)
         Show("Second");
         Show("First");
         ASSERT_EQ(window->RV()->toPlainText(), QStringLiteral("see phones"));
+        if (c.NotFound)
+            PromptHook::PushButton(QMessageBox::Ok);
         CtrlClickAt(6);
         ASSERT_TRUE(window->CurrentCard());
         EXPECT_EQ(window->CurrentCard()->Title(), QString::fromUtf8(c.Expected));
@@ -251,6 +244,7 @@ TEST_F(CardEditorTest, LinksTheDesktopCannotOpenAreReported)
         SCOPED_TRACE(target);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
+        PromptHook::PushButton(QMessageBox::Ok);
         window->RVJump(QString::fromLatin1(target));
         ASSERT_EQ(PromptHook::Shown().size(), 1);
         EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);

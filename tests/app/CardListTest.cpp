@@ -53,7 +53,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // Showing the window starts a new untitled file, so the cards come after it.
         MakeWindow();
-        ResetCardFile();
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
         o.chb_FilterFromStart__checked = false;
@@ -63,12 +62,12 @@ protected:
         o.chb_LV_Columns__checked = false;
         o.chb_LV_Gridlines__checked = false;
         for (const tCardSpec &spec : kCards) {
-            TCard *card = CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(spec.Title));
+            TCard *card = window->CardFile().Cards->AddNewCard(QString::fromUtf8(spec.Title));
             card->SetCreatedAt(QString::fromLatin1(spec.Created));
             card->SetModifiedAt(QString::fromLatin1(spec.Modified));
             card->SetIconID(spec.Icon);
         }
-        fruit = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Fruit"));
+        fruit = window->CardFile().Groups->AddNewGroup(QStringLiteral("Fruit"));
         fruit->AddCard(Card("Banana"));
         fruit->AddCard(Card("apple"));
         fruit->AddCard(Card("Cherry pie"));
@@ -80,23 +79,14 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         QLocale::setDefault(QLocale::system());
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
     }
 
-    static void ResetCardFile()
+    TCard *Card(const char *title)
     {
-        VisibleCards->Clear();
-        VisibleCards->SetSortBy(0);
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
-    static TCard *Card(const char *title)
-    {
-        return CurrentCardFile->Cards->GetCardbyTitle(QString::fromUtf8(title));
+        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
     }
 
     QStringList Rows() const
@@ -180,7 +170,7 @@ TEST_F(CardListTest, RowsFollowTabFilterAndSortOrder)
         window->UpdateList();
         const std::string what = std::string(c.Tab) + " / " + c.Filter + " / " + c.SortAction;
         EXPECT_EQ(Rows(), Split(c.Rows)) << what;
-        EXPECT_EQ(VisibleCards->Count(), Rows().size()) << what;
+        EXPECT_EQ(window->VisibleCards().Count(), Rows().size()) << what;
         EXPECT_TRUE(window->Action(QString::fromLatin1(c.SortAction))->isChecked()) << what;
     }
 }
@@ -217,13 +207,13 @@ TEST_F(CardListTest, KeyAfterKeyTheListFollowsTheTextAndEveryChangeBetweenKeys)
         {"empty the box", [&] { box->clear(); }, "an apple|apple|Banana|Café|Cherry tart"},
         {"add a card, then type",
          [&] {
-             CurrentCardFile->Cards->AddNewCard(QStringLiteral("Apricot"));
+             window->CardFile().Cards->AddNewCard(QStringLiteral("Apricot"));
              QTest::keyClicks(box, QStringLiteral("ap"));
          },
          "an apple|apple|Apricot"},
         {"delete a card, then type",
          [&] {
-             CurrentCardFile->Cards->DeleteCard(Card("apple"));
+             window->CardFile().Cards->DeleteCard(Card("apple"));
              QTest::keyClicks(box, QStringLiteral("p"));
          },
          "an apple"},
@@ -245,10 +235,11 @@ TEST_F(CardListTest, KeyAfterKeyTheListFollowsTheTextAndEveryChangeBetweenKeys)
     for (const Step &step : steps) {
         step.Do();
         ASSERT_EQ(Rows(), Split(step.Rows)) << step.What;
-        ASSERT_EQ(VisibleCards->Count(), Rows().size()) << step.What;
-        for (int i = 0; i < VisibleCards->Count(); ++i) {
-            EXPECT_EQ(VisibleCards->GetCard(i), window->GetCardFromList(i)) << step.What;
-            EXPECT_EQ(VisibleCards->EntryUID(i), VisibleCards->GetCard(i)->UID()) << step.What;
+        const TCards &visible = window->VisibleCards();
+        ASSERT_EQ(visible.Count(), Rows().size()) << step.What;
+        for (int i = 0; i < visible.Count(); ++i) {
+            EXPECT_EQ(visible.GetCard(i), window->GetCardFromList(i)) << step.What;
+            EXPECT_EQ(visible.EntryUID(i), visible.GetCard(i)->UID()) << step.What;
         }
         const TCard *shown = window->CurrentCard();
         if (Rows().isEmpty())
@@ -357,7 +348,8 @@ TEST_F(CardListTest, GotoClampsAndFindsTitlesExactly)
     EXPECT_EQ(window->GetCardFromList(-1), nullptr);
 
     // Of two cards with the same title the first row wins.
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("Banana"))
+    window->CardFile()
+        .Cards->AddNewCard(QStringLiteral("Banana"))
         ->SetCreatedAt(QStringLiteral("2000.01.01 00:00:00:000"));
     window->UpdateList();
     ASSERT_EQ(Rows(), Split("an apple|apple|Banana|Banana|Café|Cherry pie"));
@@ -454,7 +446,7 @@ TEST_F(CardListTest, SortingKeepsTheSelectedCards)
     EXPECT_EQ(window->SelectedRows(), (QList<int>{0, 4}));
     EXPECT_EQ(window->CurrentCard(), shown);
     EXPECT_EQ(window->LV()->currentIndex().row(), 0);
-    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &e : window->CardFile().Cards->List())
         EXPECT_FALSE(e.Card->CardOptions.testFlag(tCardOption::NeedSelect)) << "marks are cleared";
 }
 
@@ -588,7 +580,7 @@ TEST_F(CardListTest, SettingsGoToTheListAndComeBack)
     o.LV__Color = tOptions::clInfoBk;
     window->SetToForm(true);
     EXPECT_TRUE(window->Action(QStringLiteral("ac_SortByModified"))->isChecked());
-    EXPECT_EQ(VisibleCards->SortBy(), 2);
+    EXPECT_EQ(window->VisibleCards().SortBy(), 2);
     EXPECT_EQ(Rows(), Split("apple|Café|Cherry pie|Banana|an apple"));
     EXPECT_TRUE(window->LV()->GridLines());
     EXPECT_TRUE(window->LV()->ColumnLayout());
@@ -625,7 +617,7 @@ TEST_F(CardListTest, ACardDestroyedUnderTheListGivesAnEmptyRowUntilTheRebuild)
 {
     window->GotoCardInd(4);
     window->SetCurrentCard(nullptr);
-    CurrentCardFile->Cards->DeleteCard(Card("Café"));
+    window->CardFile().Cards->DeleteCard(Card("Café"));
     tCardListModel *model = window->LVModel();
     ASSERT_EQ(model->rowCount(), 5);
     EXPECT_EQ(model->data(model->index(4), Qt::DisplayRole), QVariant());
@@ -673,7 +665,7 @@ TEST_F(CardListTest, MarkedCardsAreSelectedAndUnmarkedQuietly)
     EXPECT_EQ(window->SelectedRows(), (QList<int>{0, 2, 3, 4}));
     EXPECT_EQ(window->CurrentCard(), shown) << "selecting in bulk shows no card";
     EXPECT_FALSE(window->LV_Updating());
-    for (const TCards::Entry &e : CurrentCardFile->Cards->List())
+    for (const TCards::Entry &e : window->CardFile().Cards->List())
         EXPECT_FALSE(e.Card->CardOptions.testFlag(tCardOption::NeedSelect)) << e.Card->Title().toStdString();
 
     // While a bulk change runs, a change of the current row shows nothing either.
@@ -690,7 +682,7 @@ TEST_F(CardListTest, MarkedCardsAreSelectedAndUnmarkedQuietly)
 TEST_F(CardListTest, ColumnLayoutFlowsTitlesIntoColumns)
 {
     for (int i = 0; i < 200; ++i)
-        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0')));
+        window->CardFile().Cards->AddNewCard(QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0')));
     window->UpdateList();
     tCardListView *lv = window->LV();
     const QModelIndex last = window->LVModel()->index(window->LVModel()->rowCount() - 1);

@@ -49,14 +49,13 @@ protected:
         AllowUnansweredPrompts();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         MakeWindow();
-        ResetCardFile();
         Options().cb_SortCards__ItemIndex = 0;
         Options().ac_File_Lock__checked = false;
         for (const tCardSpec &spec : kCards)
             AddCard(QString::fromUtf8(spec.Title), spec.Paragraphs);
-        group = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
-        group->AddCard(CurrentCardFile->Cards->GetCard(0));
-        group->AddCard(CurrentCardFile->Cards->GetCard(2));
+        group = window->CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
+        group->AddCard(window->CardFile().Cards->GetCard(0));
+        group->AddCard(window->CardFile().Cards->GetCard(2));
         window->SetToForm(true);
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
@@ -69,24 +68,15 @@ protected:
         EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
         EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         window.reset();
-        ResetCardFile();
         QLocale::setDefault(QLocale::system());
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
     }
 
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        VisibleCards->SetSortBy(0);
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
-    }
-
     // A card whose body is the paragraphs, stored as the document XML writes it.
-    static TCard *AddCard(const QString &title, const QStringList &paragraphs)
+    TCard *AddCard(const QString &title, const QStringList &paragraphs)
     {
-        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
+        TCard *card = window->CardFile().Cards->AddNewCard(title);
         TRVDocument doc;
         doc.Style().TextStyles[0].Unicode = true;
         TRVItemList items;
@@ -127,8 +117,8 @@ protected:
     };
     tSnapshot Snapshot() const
     {
-        return {CurrentCardFile->SaveToBytes(), window->RV()->Document(), window->RV_Header()->toPlainText(),
-                window->RV()->Style()};
+        return {window->CardFile().SaveToBytes(), window->RV()->Document(),
+                window->RV_Header()->toPlainText(), window->RV()->Style()};
     }
 
     static QString Titles(const QList<int> &indexes)

@@ -9,6 +9,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "app/uStylesProperties.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -29,49 +30,36 @@
 
 namespace {
 
-class DefaultFormattingTest : public ::testing::Test
+class DefaultFormattingTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
+        MainWindowFixture::SetUp();
         RVCustomStyles() = LayoutCustomStyles();
-        window = std::make_unique<Tf_Main>();
+        MakeWindow(false);
         Options().ac_File_Lock__checked = false;
         Options().CustomStyles.reset();
         Options().HeaderStyle.reset();
         window->SetToForm(true);
         window->show();
-        ResetCardFile();
         area = window->DefaultFormatting();
         ASSERT_NE(area, nullptr);
     }
 
     void TearDown() override
     {
-        window.reset();
-        ResetCardFile();
+        CloseWindow();
         RVCustomStyles() = LayoutCustomStyles();
         SameTextProperties() = DefaultSameTextProperties();
         SameParaProperties() = DefaultSameParaProperties();
-        Options().HeaderStyle.reset();
-        Options().CustomStyles.reset();
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
+        MainWindowFixture::TearDown();
     }
 
     // A card whose body is one paragraph in text style Font and paragraph style Para.
-    static TCard *AddCard(const QString &title, const TFontInfo &font, const TParaInfo &para = TParaInfo())
+    TCard *AddCard(const QString &title, const TFontInfo &font, const TParaInfo &para = TParaInfo())
     {
-        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
+        TCard *card = window->CardFile().Cards->AddNewCard(title);
         TRVDocument doc = NewEditorDocument();
         doc.Style().TextStyles.Add(font);
         doc.Style().ParaStyles.Add(para);
@@ -134,9 +122,6 @@ protected:
         });
     }
 
-    void Trigger(const char *name) { window->Action(QString::fromLatin1(name))->trigger(); }
-
-    std::unique_ptr<Tf_Main> window;
     tDefaultFormatting *area = nullptr;
 };
 
@@ -186,7 +171,7 @@ TEST_F(DefaultFormattingTest, ApplyToNewAffectsOnlyNewCards)
     EXPECT_EQ(TextOf(old).FontName, "Verdana");
     EXPECT_FALSE(window->Modified());
 
-    TCard *fresh = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Fresh"));
+    TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
     ShowList();
     window->GotoCard(fresh);
     EXPECT_EQ(window->CardEditor()->Style().TextStyles[0].FontName, Family());
@@ -220,9 +205,12 @@ TEST_F(DefaultFormattingTest, ApplyToAllByName)
     QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
 
     PromptHook::PushButton(QMessageBox::Ok);
+    PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Default_ApplyToAll");
     EXPECT_EQ(PromptHook::Shown()[0].text,
               "Default style will be applied to all cards.\nYou can't undo this action.");
+    ASSERT_EQ(PromptHook::Shown().size(), 2);
+    EXPECT_EQ(PromptHook::Shown()[1].text, "1 locked card(s) were left unchanged.");
     for (int i = 0; i < cards.size(); ++i) {
         const TFontInfo f = TextOf(cards[i]);
         EXPECT_EQ(f.FontName == Family(), rows[i].replaced) << rows[i].name;
@@ -336,14 +324,13 @@ TEST_F(DefaultFormattingTest, HeaderStyleSurvivesSaveAndRestart)
     EXPECT_EQ(header.ParaStyles[0].StyleName, "Card Header");
     const TRVStyle expected = header;
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    const QString file = Path(QStringLiteral("settings.ini"));
     window->GetFromForm();
     QString error;
     ASSERT_TRUE(Options().SaveToINI(file, &error)) << error.toStdString();
-    window.reset();
+    CloseWindow();
 
-    window = std::make_unique<Tf_Main>();
+    MakeWindow(false);
     Options().HeaderStyle.reset();
     ASSERT_TRUE(Options().ReadFromINI(true, file, &error)) << error.toStdString();
     ASSERT_TRUE(Options().HeaderStyle.has_value());

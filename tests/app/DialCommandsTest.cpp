@@ -3,6 +3,7 @@
 #include "DialCommandsTestSupport.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -23,15 +24,14 @@
 namespace {
 
 // The main window over a few cards, its dial box and dial commands driven the way a user drives them.
-class DialCommandsTest : public ::testing::Test
+class DialCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
+        MainWindowFixture::SetUp();
         QDesktopServices::setUrlHandler(QStringLiteral("tel"), &catcher, "Open");
-        window = std::make_unique<Tf_Main>();
+        MakeWindow(false);
         tOptions &o = Options();
         o.ac_File_Lock__checked = false;
         o.e_DialPrefix__text.clear();
@@ -44,9 +44,8 @@ protected:
         window->SetToForm(true);
         window->show();
         // Showing the window starts a new untitled file, so the cards come after it.
-        ResetCardFile();
         for (const char *title : {"Plain", "Bakery 0301 445566", "Stored", "Empty"})
-            CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(title));
+            window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
         StoreBody(Card("Plain"), {QStringLiteral("opening hours"), QStringLiteral("call 0171-2345678 now")});
         StoreBody(Card("Bakery 0301 445566"), {QStringLiteral("shop 0228 9876543")});
         Card("Stored")->SetPhoneNr(QStringLiteral("555 0100"));
@@ -58,26 +57,17 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
+        CloseWindow();
         QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
-        ResetCardFile();
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
-    static void ResetCardFile()
+    TCard *Card(const char *title) const
     {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
+        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
     }
 
-    static TCard *Card(const char *title)
-    {
-        return CurrentCardFile->Cards->GetCardbyTitle(QString::fromUtf8(title));
-    }
-
-    static void StoreBody(TCard *card, const QStringList &lines)
+    void StoreBody(TCard *card, const QStringList &lines)
     {
         TRVDocument doc;
         TRVItemList items;
@@ -100,7 +90,6 @@ protected:
     QAction *Act(const char *name) const { return window->Action(QString::fromLatin1(name)); }
 
     TelLinkCatcher catcher;
-    std::unique_ptr<Tf_Main> window;
 };
 
 TEST_F(DialCommandsTest, TheDialToolbarHoldsTheDropDownAndTheBox)
@@ -224,11 +213,13 @@ TEST_F(DialCommandsTest, CancellingTheModemChoiceFallsBackToTheDefaultModem)
     window->DialCommands().PhoneDialer()->SetDeviceLister([] { return QList<TModemDevice>(); });
     Show("Stored");
     PromptHook::PushCancel();
+    PromptHook::PushButton(QMessageBox::Ok);
     Act("ac_Dial")->trigger();
     EXPECT_EQ(Options().e_Modem__Text, QStringLiteral("Default"));
     ASSERT_EQ(PromptHook::Shown().size(), 2);
     EXPECT_EQ(PromptHook::Shown()[0].caption, QStringLiteral("Select Modem"));
     EXPECT_EQ(PromptHook::Shown()[1].kind, PromptHook::Kind::Error) << "no port to dial through is reported";
+    EXPECT_EQ(PromptHook::Shown()[1].text, QStringLiteral("No modem was found to dial 5550100."));
     EXPECT_TRUE(catcher.Urls.isEmpty());
 }
 
@@ -278,6 +269,7 @@ TEST_F(DialCommandsTest, NoPhoneHandlerIsReported)
     Options().chb_AltDial__checked = true;
     Show("Plain");
     window->DialCommands().e_Dial()->setText(QStringLiteral("0171-2345678"));
+    PromptHook::PushButton(QMessageBox::Ok);
     Act("ac_Dial")->trigger();
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);

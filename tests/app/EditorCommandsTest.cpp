@@ -52,7 +52,6 @@ public:
         o.chb_Backup__checked = false;
         window->SetToForm(true);
         window->show();
-        ResetCardFile();
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
         window->SetModified(false);
@@ -61,20 +60,12 @@ public:
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         ReleaseCardFileLock();
         EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
         EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
     }
 
     TRichViewEdit *RV() const { return window->RV(); }

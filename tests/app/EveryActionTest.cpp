@@ -233,7 +233,7 @@ protected:
         // The file every command starts from, saved once by the program itself.
         fMaster = Path(QStringLiteral("documents/master.qor"));
         MakeWindow();
-        CurrentCardFile->LoadFromBytes(ReadTestData(QStringLiteral("cards/sample.qorx")));
+        window->CardFile().LoadFromBytes(ReadTestData(QStringLiteral("cards/sample.qorx")));
         window->SetModified(true);
         PromptHook::PushText(fMaster);
         Trigger("ac_File_SaveAs");
@@ -255,7 +255,6 @@ protected:
     void Start(bool readOnly)
     {
         CloseWindow();
-        ResetCardFile();
         // What one command left in the options and the settings file is not where the next one starts.
         Options() = fStartOptions;
         QFile::remove(IniFile());
@@ -269,7 +268,7 @@ protected:
         window->OpenFile(fFile);
         ASSERT_EQ(window->CurrentFileName(), fFile);
         // A card in the middle of the list, so that every way through the list leads somewhere.
-        ASSERT_TRUE(window->GotoCard(CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Phone list"))));
+        ASSERT_TRUE(window->GotoCard(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Phone list"))));
         if (readOnly) {
             Trigger("ac_File_Lock");
             ASSERT_TRUE(window->IsReadOnly());
@@ -291,7 +290,7 @@ protected:
     {
         tLook look;
         look.FileOnDisk = ReadFileBytes(fFile);
-        look.Content = CurrentCardFile->SaveToBytes();
+        look.Content = window->CardFile().SaveToBytes();
         look.Modified = window->Modified();
         look.CurrentCard = window->CurrentCard() ? window->CurrentCard()->Title() : QString();
         look.Editor = window->RV()->document()->toHtml();
@@ -457,7 +456,7 @@ TEST_F(EveryActionTest, NoCommandChangesTheFileInReadOnlyMode)
             PromptHook::PushButton(QMessageBox::Yes);
         }
         const QByteArray file = ReadFileBytes(fFile);
-        const QByteArray content = CurrentCardFile->SaveToBytes();
+        const QByteArray content = window->CardFile().SaveToBytes();
         bool blocked = false;
         Pick(action, blocked);
         EXPECT_FALSE(blocked) << key.toStdString() << " blocked in a modal loop";
@@ -466,7 +465,7 @@ TEST_F(EveryActionTest, NoCommandChangesTheFileInReadOnlyMode)
         EXPECT_EQ(ReadFileBytes(fFile), file) << key.toStdString() << " changed the file on disk";
         // A command that leaves the file for another (New, Open, a recent file) leaves it as it was.
         if (window->CurrentFileName() == fFile) {
-            EXPECT_EQ(CurrentCardFile->SaveToBytes(), content) << key.toStdString() << " changed the cards";
+            EXPECT_EQ(window->CardFile().SaveToBytes(), content) << key.toStdString() << " changed the cards";
         }
         PromptHook::Reset();
         PromptHook::SetScripted(true);

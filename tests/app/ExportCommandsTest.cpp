@@ -153,9 +153,9 @@ TEST_F(ExportCommandsTest, EachJoinTypeTakesItsCardsInListOrder)
         {jtSelectedCards, "all", {1, 2}, Titles({1, 2})}, {jtSelectedCards, "all", {}, QString()},
         {jtSelectedText, "all", {}, QString()},
     };
-    const QStringList fileOrder = [] {
+    const QStringList fileOrder = [this] {
         QStringList uids;
-        for (const auto &e : CurrentCardFile->Cards->List())
+        for (const auto &e : window->CardFile().Cards->List())
             uids << e.UID;
         return uids;
     }();
@@ -173,7 +173,7 @@ TEST_F(ExportCommandsTest, EachJoinTypeTakesItsCardsInListOrder)
         EXPECT_EQ(lines.join(u'|'), c.Expected) << "join type " << c.JoinType << " on " << c.Tab;
     }
     QStringList after;
-    for (const auto &e : CurrentCardFile->Cards->List())
+    for (const auto &e : window->CardFile().Cards->List())
         after << e.UID;
     EXPECT_EQ(after, fileOrder) << "All Cards sorts a copy, not the file's own list";
 }
@@ -215,7 +215,7 @@ TEST_F(ExportCommandsTest, XmlListOnlyKeepsUidsAndAFullExportMakesNewOnes)
         ASSERT_EQ(read.Cards->CardsCount(), 3);
         for (int i = 0; i < 3; ++i) {
             const TCard *exported = read.Cards->GetCard(i);
-            const TCard *source = CurrentCardFile->Cards->GetCardbyTitle(exported->Title());
+            const TCard *source = window->CardFile().Cards->GetCardbyTitle(exported->Title());
             ASSERT_NE(source, nullptr) << exported->Title().toStdString();
             EXPECT_EQ(exported->UID() == source->UID(), listOnly);
             EXPECT_EQ(exported->CreatedAt(), source->CreatedAt());
@@ -278,7 +278,7 @@ public:
 TEST_F(ExportCommandsTest, Format3ReadBackByTheOldFormatReaderAndListedByUnzip)
 {
     // A time that does not convert is written as 0 instead of ending the export.
-    CurrentCardFile->Cards->GetCard(2)->SetCreatedAt(QStringLiteral("not a time"));
+    window->CardFile().Cards->GetCard(2)->SetCreatedAt(QStringLiteral("not a time"));
     for (const bool listOnly : {false, true}) {
         const QString name = listOnly ? QStringLiteral("list.qor") : QStringLiteral("full.qor");
         Export(Tdlg_Export::etQor3, name, {jtAllCards, listOnly, {}});

@@ -81,7 +81,7 @@ protected:
         action->trigger();
     }
     // The open file as it would be saved now.
-    static QByteArray Content() { return CurrentCardFile->SaveToBytes(); }
+    QByteArray Content() { return window->CardFile().SaveToBytes(); }
     static QString WithoutUIDs(const QByteArray &xml)
     {
         static const QRegularExpression uid(QStringLiteral("UID=\"[^\"]*\""));
@@ -93,7 +93,7 @@ protected:
     // Puts the sample's cards into the open (untitled) file as unsaved changes.
     void MakeChanges()
     {
-        CurrentCardFile->LoadFromBytes(sample);
+        window->CardFile().LoadFromBytes(sample);
         window->SetModified(true);
     }
     QStringList PromptTexts(PromptHook::Kind kind) const
@@ -123,14 +123,6 @@ void AnswerProtect(const QString &password)
         d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(password);
         d.findChild<QLineEdit *>(QStringLiteral("Confirm"))->setText(password);
         d.findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
-    });
-}
-
-void AnswerMessageBox(QMessageBox::StandardButton button)
-{
-    PromptHook::PushDialogAnswer([=](QDialog &d) {
-        if (QAbstractButton *b = static_cast<QMessageBox &>(d).button(button))
-            b->click();
     });
 }
 
@@ -177,7 +169,7 @@ TEST_F(FileCommandsTest, SaveAsNewAndOpenRoundTripBothContainers)
 
         Trigger("ac_File_New");
         EXPECT_TRUE(window->IsUntitled());
-        EXPECT_EQ(CurrentCardFile->Cards->CardsCount(), 0);
+        EXPECT_EQ(window->CardFile().Cards->CardsCount(), 0);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled - qorCardfile 4.1.08"));
         EXPECT_EQ(CheckFileAccess(path), ERROR_SUCCESS) << "New lets go of the file";
 
@@ -228,7 +220,7 @@ TEST_F(FileCommandsTest, ProtectedFilesAskForThePasswordAndAWrongOneChangesNothi
     const QString plain = Path(QStringLiteral("plain.qor"));
     window->ZipMaster().SetAddEncrypt(false);
     window->ZipMaster().SetPassword(QString());
-    CurrentCardFile->LoadFromBytes(ReadTestData(QStringLiteral("model/sample.qorx")));
+    window->CardFile().LoadFromBytes(ReadTestData(QStringLiteral("model/sample.qorx")));
     window->SetModified(true);
     PromptHook::PushText(plain);
     Trigger("ac_File_SaveAs");
@@ -327,7 +319,7 @@ TEST_F(FileCommandsTest, SaveChangesYesGoesOnOnlyWhenTheSaveSucceeded)
     PromptHook::PushText(Path(QStringLiteral("kept.qor")));
     Trigger("ac_File_New");
     EXPECT_FALSE(window->Modified());
-    EXPECT_EQ(CurrentCardFile->Cards->CardsCount(), 0);
+    EXPECT_EQ(window->CardFile().Cards->CardsCount(), 0);
     EXPECT_TRUE(window->IsUntitled());
     EXPECT_EQ(GetQORfileVersion(Path(QStringLiteral("kept.qor"))), qorVersion4);
 }
@@ -382,7 +374,7 @@ TEST_F(FileCommandsTest, AFileInUseIsCopiedIntoANewUntitledFile)
     const QByteArray cards = Content();
     const QString path = Path(QStringLiteral("shared.qor"));
     TZipMaster zip;
-    ASSERT_TRUE(WriteCardFileContainer(*CurrentCardFile, path, zip));
+    ASSERT_TRUE(WriteCardFileContainer(window->CardFile(), path, zip));
     window->SetModified(false);
     Trigger("ac_File_New");
 
@@ -434,7 +426,7 @@ TEST_F(FileCommandsTest, ContentDecidesHowAFileOpens)
     window->OpenFile(old);
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Warning).size(), 1);
     EXPECT_EQ(window->CurrentFileName(), old);
-    EXPECT_EQ(CurrentCardFile->Cards->Count(), 0);
+    EXPECT_EQ(window->CardFile().Cards->Count(), 0);
 
     // Plain XML named .qor opens as plain and is written back as an archive.
     window->OpenFile(plainNamedQor);
@@ -461,7 +453,7 @@ TEST_F(FileCommandsTest, AutosaveSavesOnlyChangesAndAsksOnceForAnUntitledFile)
     Trigger("ac_File_SaveAs");
     window->SetModified(true);
     const QByteArray before = ReadFileBytes(path);
-    CurrentCardFile->LoadFromBytes(ReadTestData(QStringLiteral("model/sample.qorx")));
+    window->CardFile().LoadFromBytes(ReadTestData(QStringLiteral("model/sample.qorx")));
     Tick(timer);
     EXPECT_FALSE(window->Modified());
     EXPECT_NE(ReadFileBytes(path), before);
@@ -530,8 +522,8 @@ TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheFileStaysAsItWas)
         QByteArray noise(1000, Qt::Uninitialized);
         for (char &ch : noise)
             ch = static_cast<char>(random.bounded(256));
-        CurrentCardFile->XMLCards->Items
-            .AddTag("card", CurrentCardFile->XMLCards, CurrentCardFile->XMLTree.get())
+        window->CardFile()
+            .XMLCards->Items.AddTag("card", window->CardFile().XMLCards, window->CardFile().XMLTree.get())
             ->Attr.AddAttr("title", QString::fromLatin1(noise.toHex()));
     }
     window->SetModified(true);

@@ -32,9 +32,8 @@ protected:
         MakeWindow();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ResetCardFile();
         for (const char *title : {"Banana", "an apple", "Cherry pie", "Caf\xc3\xa9", "apple"})
-            CurrentCardFile->Cards->AddNewCard(QString::fromUtf8(title));
+            window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
         window->SetToForm(true);
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
@@ -44,18 +43,9 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetCardFile();
         QLocale::setDefault(QLocale::system());
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        VisibleCards->SetSortBy(0);
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
     }
 
     QString Rows() const
@@ -173,12 +163,12 @@ TEST_F(FilterBoxTest, EnterWithoutMatchOffersToAddTheCard)
     QTest::keyClick(filter, Qt::Key_Return);
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Add Card \"Zeta\"?"));
-    EXPECT_EQ(CurrentCardFile->Cards->Count(), 5);
+    EXPECT_EQ(window->CardFile().Cards->Count(), 5);
     EXPECT_EQ(filter->text(), QStringLiteral("Zeta"));
 
     PromptHook::PushButton(QMessageBox::Yes);
     QTest::keyClick(filter, Qt::Key_Return);
-    EXPECT_EQ(CurrentCardFile->Cards->Count(), 6);
+    EXPECT_EQ(window->CardFile().Cards->Count(), 6);
     EXPECT_TRUE(filter->text().isEmpty());
     EXPECT_EQ(window->LVModel()->rowCount(), 6);
     ASSERT_NE(window->CurrentCard(), nullptr);

@@ -57,11 +57,11 @@ protected:
         MakeWindow();
         window->SetToForm(true);
         for (const char *title : {"Apple", "Banana", "Cashew", "Walnut", "Stone"})
-            CurrentCardFile->Cards->AddNewCard(QString::fromLatin1(title));
-        tCardGroup *fruit = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Fruit"));
+            window->CardFile().Cards->AddNewCard(QString::fromLatin1(title));
+        tCardGroup *fruit = window->CardFile().Groups->AddNewGroup(QStringLiteral("Fruit"));
         fruit->AddCard(Card("Apple"));
         fruit->AddCard(Card("Banana"));
-        tCardGroup *nuts = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Nuts & Seeds"));
+        tCardGroup *nuts = window->CardFile().Groups->AddNewGroup(QStringLiteral("Nuts & Seeds"));
         nuts->SetDescription(QStringLiteral("crunchy"));
         nuts->AddCard(Card("Cashew"));
         nuts->AddCard(Card("Walnut"));
@@ -75,16 +75,13 @@ protected:
     {
         window->SetModified(false);
         window.reset();
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
         PromptHook::Reset();
         MainWindowFixture::TearDown();
     }
 
-    static TCard *Card(const char *title)
+    TCard *Card(const char *title)
     {
-        for (const TCards::Entry &entry : CurrentCardFile->Cards->List())
+        for (const TCards::Entry &entry : window->CardFile().Cards->List())
             if (entry.Card->Title() == QLatin1String(title))
                 return entry.Card;
         return nullptr;
@@ -93,7 +90,7 @@ protected:
     QStringList ListTitles() const
     {
         QStringList titles;
-        for (int i = 0; i < VisibleCards->Count(); ++i)
+        for (int i = 0; i < window->VisibleCards().Count(); ++i)
             titles.append(window->GetCardFromList(i)->Title());
         return titles;
     }
@@ -137,7 +134,6 @@ protected:
                 texts.append(p.text);
         return texts;
     }
-
 };
 
 TEST_F(GroupCommandsTest, TabsAndMenusFollowTheFilesGroups)
@@ -149,7 +145,7 @@ TEST_F(GroupCommandsTest, TabsAndMenusFollowTheFilesGroups)
     EXPECT_EQ(MenuTexts(Menu("mi_GoToGroup"), false), (QStringList{"&All", "Fruit", "Nuts && Seeds"}));
 
     // A title that differs only in letter case gets neither tab nor menu entries.
-    CurrentCardFile->Groups->AddNewGroup(QStringLiteral("FRUIT"));
+    window->CardFile().Groups->AddNewGroup(QStringLiteral("FRUIT"));
     window->AddGroupsFromCardfile();
     EXPECT_EQ(Tabs().TabCount(), 5);
     EXPECT_EQ(Menu("mi_Card_AssignToGroup")->actions().size(), 2);
@@ -229,7 +225,7 @@ TEST_F(GroupCommandsTest, NewGroupRefusesEmptyAndTakenNamesAndAsksAgain)
     ASSERT_NE(window->CurrentGroup(), nullptr);
     EXPECT_EQ(window->CurrentGroup()->Title(), QStringLiteral("A&B"));
     EXPECT_EQ(window->CurrentGroup()->Description(), QStringLiteral("letters"));
-    EXPECT_EQ(CurrentCardFile->Groups->DefaultGroup(), QStringLiteral("A&B"));
+    EXPECT_EQ(window->CardFile().Groups->DefaultGroup(), QStringLiteral("A&B"));
     EXPECT_EQ(window->lbl_GroupHeader()->text(), QStringLiteral("   Group: A&B   -   letters"));
     EXPECT_TRUE(ListTitles().isEmpty());
     EXPECT_TRUE(window->Modified());
@@ -270,7 +266,7 @@ TEST_F(GroupCommandsTest, ChoosingTheNewTabRunsNewGroupAndCancelKeepsTheTab)
 
 TEST_F(GroupCommandsTest, PropertiesRenameTheGroupEverywhere)
 {
-    CurrentCardFile->Groups->SetDefaultGroup(QStringLiteral("Nuts & Seeds"));
+    window->CardFile().Groups->SetDefaultGroup(QStringLiteral("Nuts & Seeds"));
     SelectTab(QStringLiteral("Nuts & Seeds"));
     QString caption;
     bool defaultShown = false;
@@ -292,7 +288,7 @@ TEST_F(GroupCommandsTest, PropertiesRenameTheGroupEverywhere)
     EXPECT_EQ(window->CurrentGroup()->Title(), QStringLiteral("Kernels"));
     EXPECT_EQ(window->CurrentGroup()->Description(), QStringLiteral("hard"));
     // The default named this group and the box was cleared.
-    EXPECT_EQ(CurrentCardFile->Groups->DefaultGroup(), QString());
+    EXPECT_EQ(window->CardFile().Groups->DefaultGroup(), QString());
     EXPECT_EQ(MenuTexts(Menu("mi_Card_AssignToGroup"), true), (QStringList{"Fruit", "Kernels"}));
     EXPECT_EQ(MenuTexts(Menu("mi_GoToGroup"), false), (QStringList{"&All", "Fruit", "Kernels"}));
     EXPECT_EQ(window->lbl_GroupHeader()->text(), QStringLiteral("   Group: Kernels   -   hard"));
@@ -302,10 +298,10 @@ TEST_F(GroupCommandsTest, PropertiesRenameTheGroupEverywhere)
     PromptHook::PushDialogAnswer(GroupAnswer(QStringLiteral("KERNELS"), QStringLiteral("hard"), true));
     window->Action("ac_Groups_Rename")->trigger();
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("KERNELS"));
-    EXPECT_EQ(CurrentCardFile->Groups->DefaultGroup(), QStringLiteral("KERNELS"));
+    EXPECT_EQ(window->CardFile().Groups->DefaultGroup(), QStringLiteral("KERNELS"));
 
     // A stored name longer than the box allows is shown whole and kept when OK is pressed.
-    CurrentCardFile->Groups->AddNewGroup(QStringLiteral("A name of twenty-six chars"));
+    window->CardFile().Groups->AddNewGroup(QStringLiteral("A name of twenty-six chars"));
     window->AddGroupsFromCardfile();
     SelectTab(QStringLiteral("A name of twenty-six chars"));
     PromptHook::PushDialogAnswer([](QDialog &dialog) { dialog.accept(); });
@@ -319,8 +315,8 @@ TEST_F(GroupCommandsTest, DeleteKeepsTheCards)
     window->Action("ac_Groups_Delete")->trigger();
     EXPECT_EQ(Tabs().Tabs(), (QStringList{"all", "ungrouped", "Fruit", "new..."}));
     EXPECT_EQ(window->GetCurrentTab(), QStringLiteral("all"));
-    EXPECT_EQ(CurrentCardFile->Groups->Count(), 1);
-    EXPECT_EQ(CurrentCardFile->Cards->Count(), 5);
+    EXPECT_EQ(window->CardFile().Groups->Count(), 1);
+    EXPECT_EQ(window->CardFile().Cards->Count(), 5);
     EXPECT_EQ(MenuTexts(Menu("mi_Card_AssignToGroup"), true), (QStringList{"Fruit"}));
     EXPECT_TRUE(window->Modified());
     EXPECT_FALSE(window->Action("ac_Groups_Delete")->isEnabled());
@@ -350,7 +346,7 @@ TEST_F(GroupCommandsTest, AssignAndRemoveCards)
     EXPECT_TRUE(window->Action("ac_Card_RemoveFromGroup")->isEnabled());
     window->Action("ac_Card_RemoveFromGroup")->trigger();
     EXPECT_EQ(ListTitles(), (QStringList{"Apple", "Banana"}));
-    EXPECT_EQ(CurrentCardFile->Cards->Count(), 5);
+    EXPECT_EQ(window->CardFile().Cards->Count(), 5);
     EXPECT_EQ(window->CurrentCard(), Card("Banana"));
     SelectRows({0, 1});
     window->Action("ac_Card_RemoveFromGroup")->trigger();
@@ -425,7 +421,7 @@ TEST_F(GroupCommandsTest, TabOrderIsWrittenOnSaveAndTheDefaultTabOpens)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("order.qcf"));
-    CurrentCardFile->Groups->SetDefaultGroup(QStringLiteral("Fruit"));
+    window->CardFile().Groups->SetDefaultGroup(QStringLiteral("Fruit"));
     Tabs().MoveTab(3, 2);
     ASSERT_EQ(Tabs().Tabs(), (QStringList{"all", "ungrouped", "Nuts & Seeds", "Fruit", "new..."}));
     ASSERT_TRUE(window->SaveFile(path));

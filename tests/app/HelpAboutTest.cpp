@@ -4,7 +4,7 @@
 #include "app/help/WebSite.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
-#include "app/oOptionsPaths.h"
+#include "app/support/MainWindowFixture.h"
 #include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrlQuery>
@@ -29,39 +28,23 @@
 namespace {
 
 // A main window on settings of the test's own; what the desktop would open is recorded instead.
-class HelpAboutTest : public ::testing::Test
+class HelpAboutTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fDir.isValid());
-        fSaved = Options();
-        fSavedPlaces = SettingsPlaces();
-        tSettingsPlaces places;
-        places.AppDataFolder = fDir.filePath(QStringLiteral("config"));
-        places.DocumentsFolder = fDir.filePath(QStringLiteral("documents"));
-        SetSettingsPlaces(places);
-        Options() = tOptions();
-        PromptHook::Reset();
+        MainWindowFixture::SetUp();
         SetShellOpenHook([this](const QUrl &url) {
             fOpened.append(url);
             return true;
         });
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected message did not come";
         SetShellOpenHook({});
-        PromptHook::Reset();
         if (HelpWindow())
             HelpWindow()->close();
-        Options() = fSaved;
-        SetSettingsPlaces(fSavedPlaces);
-        QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
     // The "Help" keys of the settings file, where the addresses come from.
@@ -73,9 +56,6 @@ protected:
                                                 "\r\nSupportMail__Address=" + mail.toUtf8() + "\r\n"));
     }
 
-    QTemporaryDir fDir;
-    tOptions fSaved;
-    tSettingsPlaces fSavedPlaces;
     QList<QUrl> fOpened;
 };
 
@@ -91,8 +71,8 @@ QStringList ActionNamesOf(const QMenu *menu)
 
 TEST_F(HelpAboutTest, TheHelpMenuListsItsCommandsInOrder)
 {
-    Tf_Main window;
-    const auto *menu = window.menuBar()->findChild<QMenu *>(QStringLiteral("mi_Help"));
+    MakeWindow(false);
+    const auto *menu = window->menuBar()->findChild<QMenu *>(QStringLiteral("mi_Help"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("&Help"));
     EXPECT_EQ(
@@ -113,12 +93,12 @@ TEST_F(HelpAboutTest, TheHelpMenuListsItsCommandsInOrder)
         {"ac_Tools_Flash", "&Flash drive", ""},
     };
     for (const auto &row : rows) {
-        QAction *action = window.Action(QString::fromLatin1(row.name));
+        QAction *action = window->Action(QString::fromLatin1(row.name));
         ASSERT_NE(action, nullptr) << row.name;
         EXPECT_EQ(action->text(), QString::fromUtf8(row.caption));
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(row.shortcut));
     }
-    EXPECT_EQ(window.Action(QStringLiteral("ac_Tools_Flash"))->toolTip(), QStringLiteral("USB Flash drive"));
+    EXPECT_EQ(window->Action(QStringLiteral("ac_Tools_Flash"))->toolTip(), QStringLiteral("USB Flash drive"));
 }
 
 TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
@@ -127,9 +107,9 @@ TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
     EXPECT_EQ(ProgramVersion(), QStringLiteral("4.1.08"));
     EXPECT_EQ(ProgramVersionDate(), QStringLiteral("(2011.11.19)"));
 
-    Tf_Main window;
-    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - qorCardfile ") + ProgramVersion()))
-        << window.windowTitle().toStdString();
+    MakeWindow(false);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - qorCardfile ") + ProgramVersion()))
+        << window->windowTitle().toStdString();
     bool seen = false;
     PromptHook::PushDialogAnswer([&](QDialog &d) {
         auto *about = qobject_cast<tf_About *>(&d);
@@ -155,7 +135,7 @@ TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
         EXPECT_TRUE(ok->isDefault());
         ok->click();
     });
-    window.Action(QStringLiteral("ac_Help_About"))->trigger();
+    window->Action(QStringLiteral("ac_Help_About"))->trigger();
     EXPECT_TRUE(seen);
 }
 
@@ -163,7 +143,9 @@ TEST_F(HelpAboutTest, TheLinksOpenOnlyConfiguredAddresses)
 {
     tf_About about;
     // Nothing set: the user is told, nothing is opened.
+    PromptHook::PushButton(QMessageBox::Ok);
     about.lbl_URLClick();
+    PromptHook::PushButton(QMessageBox::Ok);
     PromptHook::PushButton(QMessageBox::Ok);
     about.lbl_MailToClick();
     ASSERT_EQ(PromptHook::Shown().size(), 3);
@@ -209,13 +191,14 @@ TEST_F(HelpAboutTest, TheLinksOpenOnlyConfiguredAddresses)
 
 TEST_F(HelpAboutTest, TheHomePageCommandNeedsTheWebSiteSetting)
 {
-    Tf_Main window;
-    window.Action(QStringLiteral("ac_Help_HomePage"))->trigger();
+    MakeWindow(false);
+    PromptHook::PushButton(QMessageBox::Ok);
+    window->Action(QStringLiteral("ac_Help_HomePage"))->trigger();
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].text, NoWebSiteMessage());
     EXPECT_TRUE(fOpened.isEmpty());
     SetHelpSettings(QStringLiteral("http://example.org"));
-    window.Action(QStringLiteral("ac_Help_HomePage"))->trigger();
+    window->Action(QStringLiteral("ac_Help_HomePage"))->trigger();
     ASSERT_EQ(fOpened.size(), 1);
     EXPECT_EQ(fOpened[0].toString(), QStringLiteral("http://example.org/"));
 }
@@ -226,8 +209,8 @@ TEST_F(HelpAboutTest, HelpOpensAtTheContentsAndAtNamedTopics)
     for (const char *topic : {"index", "overview", "what_is_new", "Editing_Styles", "usb_flash_drive"})
         EXPECT_TRUE(topics.contains(QString::fromLatin1(topic))) << topic;
 
-    Tf_Main window;
-    window.Action(QStringLiteral("ac_Help_Contents"))->trigger();
+    MakeWindow(false);
+    window->Action(QStringLiteral("ac_Help_Contents"))->trigger();
     Tf_Help *help = HelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());

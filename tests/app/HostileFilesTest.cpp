@@ -3,6 +3,7 @@
 
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
 #include "platform/system/CardFileLock.h"
@@ -12,7 +13,6 @@
 #include "support/ZipBomb.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -35,26 +35,25 @@ QString Zipped(const QString &path, const QByteArray &xml)
 
 } // namespace
 
-TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlone)
+using HostileFilesInTheWindow = qortest::MainWindowFixture;
+
+TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlone)
 {
-    QTemporaryDir dir;
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
     Options().chb_Backup__checked = true;
     Options().e_BackupLocation__Text.clear();
-    auto window = std::make_unique<Tf_Main>();
+    MakeWindow(false);
     window->ZipMaster().SetPassword(QString());
     window->ZipMaster().SetAddEncrypt(false);
 
     const QByteArray sample = ReadTestData(QStringLiteral("cards/sample.qorx"));
-    const QString good = Zipped(dir.filePath(QStringLiteral("good.qor")), sample);
+    const QString good = Zipped(Path(QStringLiteral("good.qor")), sample);
     window->OpenFile(good);
     ASSERT_EQ(window->CurrentFileName(), good);
-    ASSERT_GE(CurrentCardFile->Cards->CardsCount(), 2);
+    ASSERT_GE(window->CardFile().Cards->CardsCount(), 2);
     ASSERT_TRUE(window->GotoCardInd(1));
     const TCard *shown = window->CurrentCard();
     ASSERT_NE(shown, nullptr);
-    const QByteArray content = CurrentCardFile->SaveToBytes();
+    const QByteArray content = window->CardFile().SaveToBytes();
     const QByteArray goodBytes = ReadFileBytes(good);
 
     qortest::BombEntry zeros;
@@ -62,7 +61,7 @@ TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlo
     qortest::BombEntry claims = zeros;
     claims.Units = 1;
     claims.ClaimedSize = qint64(100) << 30;
-    const QString link = dir.filePath(QStringLiteral("link.qor"));
+    const QString link = Path(QStringLiteral("link.qor"));
     {
         QTemporaryDir work;
         ASSERT_EQ(
@@ -80,8 +79,8 @@ TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlo
         bool AsksRetry; // the compressed container offers Retry and Cancel
     };
     const auto write = [&](const QString &name, const QByteArray &bytes) {
-        EXPECT_TRUE(WriteFileBytes(dir.filePath(name), bytes));
-        return dir.filePath(name);
+        EXPECT_TRUE(WriteFileBytes(Path(name), bytes));
+        return Path(name);
     };
     const Case cases[] = {
         {"1 GiB of zeros", write(QStringLiteral("zeros.qor"), qortest::BuildBombZip(zeros)), true},
@@ -89,16 +88,15 @@ TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlo
         {"half a plain file", write(QStringLiteral("half.qorx"), sample.left(sample.size() / 2)), false},
         {"plain file cut in its end tag", write(QStringLiteral("end.qorx"), sample.left(sample.size() - 3)),
          false},
-        {"half a compressed file",
-         Zipped(dir.filePath(QStringLiteral("half.qor")), sample.left(sample.size() / 2)), true},
+        {"half a compressed file", Zipped(Path(QStringLiteral("half.qor")), sample.left(sample.size() / 2)),
+         true},
         {"entry that is a symbolic link", link, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         PromptHook::Reset();
         PromptHook::SetScripted(true);
-        if (c.AsksRetry)
-            PromptHook::PushButton(QMessageBox::Cancel);
+        PromptHook::PushButton(c.AsksRetry ? QMessageBox::Cancel : QMessageBox::Ok);
         window->OpenFile(c.File);
         QStringList errors;
         for (const PromptHook::Prompt &p : PromptHook::Shown())
@@ -109,18 +107,13 @@ TEST(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlo
             << qPrintable(errors[0]);
         EXPECT_EQ(window->CurrentFileName(), good);
         EXPECT_EQ(window->CurrentCard(), shown);
-        EXPECT_EQ(CurrentCardFile->SaveToBytes(), content);
+        EXPECT_EQ(window->CardFile().SaveToBytes(), content);
         EXPECT_EQ(CheckFileAccess(good), ERROR_SHARING_VIOLATION) << "the open file is no longer held";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0);
+        EXPECT_EQ(PromptHook::UnansweredPrompts(), 0);
     }
     // The next save backs up the good file, never a refused one.
     window->SetModified(true);
     window->Action(QStringLiteral("ac_File_Save"))->trigger();
     EXPECT_EQ(ReadFileBytes(good + QStringLiteral(".bak")), goodBytes);
-
-    window.reset();
-    ReleaseCardFileLock();
-    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
-    PromptHook::Reset();
-    QCoreApplication::processEvents();
 }

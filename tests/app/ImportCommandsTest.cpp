@@ -3,6 +3,7 @@
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/CardFileContainer.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
@@ -66,7 +67,7 @@ QString Body(const TCard *card)
     return text ? text->GetValueString() : QString();
 }
 
-QList<tCardText> Cards(const tCardFile &file = *CurrentCardFile)
+QList<tCardText> Cards(const tCardFile &file)
 {
     QList<tCardText> cards;
     for (const TCards::Entry &e : file.Cards->List())
@@ -74,11 +75,11 @@ QList<tCardText> Cards(const tCardFile &file = *CurrentCardFile)
     return cards;
 }
 
-QStringList MemberTitles(const tCardGroup *group)
+QStringList MemberTitles(const tCardFile &file, const tCardGroup *group)
 {
     QStringList titles;
     for (const QString &uid : group->Members())
-        if (const TCard *card = CurrentCardFile->Cards->GetCardbyUID(uid))
+        if (const TCard *card = file.Cards->GetCardbyUID(uid))
             titles << card->Title();
     return titles;
 }
@@ -121,43 +122,25 @@ struct tMergeChoice
     bool DoTheSame = false;
 };
 
-class ImportCommandsTest : public ::testing::Test
+class ImportCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindowFixture::SetUp();
         Options().cb_SortCards__ItemIndex = 0;
-        ResetCardFile();
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         window->SetToForm(true);
         window->ZipMaster().SetPassword(QString());
         window->ZipMaster().SetAddEncrypt(false);
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
     }
 
-    void TearDown() override
+    // The visible list lets go of the cleared cards by itself.
+    void ResetCardFile()
     {
-        window.reset();
-        ResetCardFile();
-        ReleaseCardFileLock();
-        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        PromptHook::Reset();
-        QLocale::setDefault(QLocale::system());
-        QCoreApplication::processEvents();
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
+        window->CardFile().Groups->ClearGroups();
+        window->CardFile().Cards->ClearCards();
     }
 
     // Puts cards into the open file as if it had been opened with them.
@@ -167,7 +150,7 @@ protected:
         window->SetCurrentCard(nullptr);
         window->DeleteGroupsTabs();
         ResetCardFile();
-        fill(*CurrentCardFile);
+        fill(window->CardFile());
         window->AddGroupsFromCardfile();
         window->UpdateList();
         window->GoToFirstCard();
@@ -182,7 +165,7 @@ protected:
         TZipMaster zip;
         zip.SetPassword(password);
         zip.SetAddEncrypt(!password.isEmpty());
-        const QString path = dir.filePath(name);
+        const QString path = Path(name);
         QString error;
         EXPECT_TRUE(WriteCardFileContainer(file, path, zip, &error)) << error.toStdString();
         return path;
@@ -211,23 +194,15 @@ protected:
         });
     }
 
-    void ImportThroughAction(const QString &path, int filter = 0)
+    // Picks Path in the import's file chooser; a message the import then reports is closed with OK.
+    void ImportThroughAction(const QString &path, int filter = 0, bool reported = false)
     {
         PromptHook::PushAnswer({true, filter, path, {}, false});
+        if (reported)
+            PromptHook::PushButton(QMessageBox::Ok);
         window->Action(QStringLiteral("ac_File_Import"))->trigger();
     }
 
-    QStringList PromptTexts(PromptHook::Kind kind) const
-    {
-        QStringList texts;
-        for (const PromptHook::Prompt &p : PromptHook::Shown())
-            if (p.kind == kind)
-                texts << p.text;
-        return texts;
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Tf_Main> window;
     int mergeDialogs = 0;
     QStringList shownTitles;
 };
@@ -323,10 +298,10 @@ TEST_F(ImportCommandsTest, DuplicateTable)
                     EXPECT_EQ(mergeDialogs, same ? 1 : 2) << name;
                     EXPECT_EQ(shownTitles.value(0), QStringLiteral("A")) << name;
                     QStringList titles;
-                    for (const tCardText &c : Cards())
+                    for (const tCardText &c : Cards(window->CardFile()))
                         titles << c.Title;
                     EXPECT_EQ(titles, expect.Titles) << name;
-                    const QList<tCardText> cards = Cards();
+                    const QList<tCardText> cards = Cards(window->CardFile());
                     for (const tCardText &c : cards) {
                         if (c.Title == QLatin1String("A") && expect.SourceBodies) {
                             EXPECT_EQ(c.Body, QStringLiteral("source A")) << name;
@@ -336,7 +311,7 @@ TEST_F(ImportCommandsTest, DuplicateTable)
                         }
                     }
                     const tCardGroup *dup =
-                        CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Duplicated"));
+                        window->CardFile().Groups->GetGroupbyTitle(QStringLiteral("Duplicated"));
                     EXPECT_EQ(dup ? dup->Count() : 0, expect.Grouped) << name;
                     // The new card always comes; it and nothing else is selected.
                     EXPECT_TRUE(window->Modified()) << name;
@@ -350,7 +325,7 @@ TEST_F(ImportCommandsTest, DuplicateTable)
                     EXPECT_EQ(window->StatusBarText(2),
                               QStringLiteral("Selected: %1").arg(window->SelectedCards().size()))
                         << name;
-                    EXPECT_EQ(window->LVModel()->rowCount(), CurrentCardFile->Cards->Count()) << name;
+                    EXPECT_EQ(window->LVModel()->rowCount(), window->CardFile().Cards->Count()) << name;
                 }
             }
         }
@@ -379,14 +354,16 @@ TEST_F(ImportCommandsTest, GroupsMergeByTitleThroughTheImportedCards)
     });
     AnswerMerge({false, 2, false, false}); // S2 is skipped
     EXPECT_TRUE(window->ImportCommands()->Import(source, tImportCommands::itByExtension));
-    ASSERT_EQ(CurrentCardFile->Groups->Count(), 3);
-    EXPECT_EQ(MemberTitles(CurrentCardFile->Groups->GetGroup(0)), (QStringList{"X", "S1", "S3"}));
-    EXPECT_EQ(CurrentCardFile->Groups->GetGroup(1)->Title(), QStringLiteral("Home"));
-    EXPECT_EQ(MemberTitles(CurrentCardFile->Groups->GetGroup(1)), QStringList{"S3"});
+    ASSERT_EQ(window->CardFile().Groups->Count(), 3);
+    EXPECT_EQ(MemberTitles(window->CardFile(), window->CardFile().Groups->GetGroup(0)),
+              (QStringList{"X", "S1", "S3"}));
+    EXPECT_EQ(window->CardFile().Groups->GetGroup(1)->Title(), QStringLiteral("Home"));
+    EXPECT_EQ(MemberTitles(window->CardFile(), window->CardFile().Groups->GetGroup(1)), QStringList{"S3"});
     // Titles are compared exactly: "work" is a group of its own.
-    EXPECT_EQ(CurrentCardFile->Groups->GetGroup(2)->Title(), QStringLiteral("work"));
-    EXPECT_EQ(CurrentCardFile->Groups->DefaultGroup(), QStringLiteral("Work")) << "the source's is not taken";
-    EXPECT_EQ(Cards().size(), 4);
+    EXPECT_EQ(window->CardFile().Groups->GetGroup(2)->Title(), QStringLiteral("work"));
+    EXPECT_EQ(window->CardFile().Groups->DefaultGroup(), QStringLiteral("Work"))
+        << "the source's is not taken";
+    EXPECT_EQ(Cards(window->CardFile()).size(), 4);
 }
 
 TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)
@@ -403,16 +380,16 @@ TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)
         Write(QStringLiteral("over.qor"), [](tCardFile &f) { AddCard(f, "A", "source A"); });
     AnswerMerge({false, 1, false, false});
     window->ImportCommands()->Import(source, tImportCommands::itCardFile);
-    ASSERT_EQ(Cards().size(), 2);
-    EXPECT_EQ(Cards()[0].Title, QStringLiteral("B"));
-    EXPECT_EQ(Cards()[1], (tCardText{"A", "source A"}));
+    ASSERT_EQ(Cards(window->CardFile()).size(), 2);
+    EXPECT_EQ(Cards(window->CardFile())[0].Title, QStringLiteral("B"));
+    EXPECT_EQ(Cards(window->CardFile())[1], (tCardText{"A", "source A"}));
     ASSERT_NE(window->CurrentCard(), nullptr);
     EXPECT_NE(window->CurrentCard()->UID(), shown);
-    EXPECT_GE(CurrentCardFile->Cards->GetCardIndex(window->CurrentCard()), 0);
+    EXPECT_GE(window->CardFile().Cards->GetCardIndex(window->CurrentCard()), 0);
     EXPECT_EQ(window->LVModel()->rowCount(), 2);
     // Showing another card and saving store nothing into the copy that replaced it.
     window->GoToFirstCard();
-    EXPECT_EQ(Cards()[1], (tCardText{"A", "source A"}));
+    EXPECT_EQ(Cards(window->CardFile())[1], (tCardText{"A", "source A"}));
 }
 
 TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
@@ -437,10 +414,10 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     PromptHook::PushButton(QMessageBox::Retry);
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Error), QStringList{"wrong password"});
-    EXPECT_EQ(Cards().size(), 2);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 2);
     EXPECT_TRUE(window->ZipMaster().Password().isEmpty());
     EXPECT_FALSE(window->ZipMaster().AddEncrypt());
-    const QString plainTarget = dir.filePath(QStringLiteral("target.qor"));
+    const QString plainTarget = Path(QStringLiteral("target.qor"));
     ASSERT_TRUE(window->SaveFile(plainTarget));
     QByteArray out;
     EXPECT_EQ(unzip({QStringLiteral("-p"), plainTarget, QStringLiteral("qorfile4.xml")}, &out), 0);
@@ -454,7 +431,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     ImportThroughAction(open);
     EXPECT_EQ(window->ZipMaster().Password(), QStringLiteral("mine"));
     EXPECT_TRUE(window->ZipMaster().AddEncrypt());
-    const QString lockedTarget = dir.filePath(QStringLiteral("target2.qor"));
+    const QString lockedTarget = Path(QStringLiteral("target2.qor"));
     ASSERT_TRUE(window->SaveFile(lockedTarget));
     out.clear();
     EXPECT_NE(unzip({QStringLiteral("-p"), lockedTarget, QStringLiteral("qorfile4.xml")}, &out), 0);
@@ -474,23 +451,23 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     PromptHook::PushButton(QMessageBox::Cancel);
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Error), QStringList{"password not entered"});
-    EXPECT_EQ(Cards().size(), 2);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 2);
     EXPECT_FALSE(window->Modified());
 }
 
 TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsValidXml)
 {
     Open([](tCardFile &f) { AddCard(f, "Existing", "e"); });
-    const QString crd = dir.filePath(QStringLiteral("old.crd"));
+    const QString crd = Path(QStringLiteral("old.crd"));
     ASSERT_TRUE(WriteFileBytes(crd, MakeCrd({{"Smith", "Phone 555\r\nwww.example.com"}, {"M\xFCller", ""}})));
     ImportThroughAction(crd);
-    ASSERT_EQ(Cards().size(), 3);
-    EXPECT_EQ(Cards()[1].Title, QStringLiteral("Smith"));
-    EXPECT_EQ(Cards()[2].Title, QStringLiteral("Müller"));
+    ASSERT_EQ(Cards(window->CardFile()).size(), 3);
+    EXPECT_EQ(Cards(window->CardFile())[1].Title, QStringLiteral("Smith"));
+    EXPECT_EQ(Cards(window->CardFile())[2].Title, QStringLiteral("Müller"));
     EXPECT_TRUE(window->Modified());
 
     // Text without a byte-order mark that is valid UTF-8 is read as UTF-8.
-    const QString csv = dir.filePath(QStringLiteral("people.csv"));
+    const QString csv = Path(QStringLiteral("people.csv"));
     ASSERT_TRUE(WriteFileBytes(csv, "Name;City\nSch\xC3\xB6n;K\xC3\xB6ln\nStone;New York\n"));
     QStringList wizardTitles;
     PromptHook::PushDialogAnswer([&wizardTitles](QDialog &d) {
@@ -501,35 +478,37 @@ TEST_F(ImportCommandsTest, CardfileAndTextFilesComeThroughTheActionAndSaveAsVali
     });
     ImportThroughAction(csv);
     EXPECT_EQ(wizardTitles, QStringList{"Import text file"});
-    ASSERT_EQ(Cards().size(), 5);
-    EXPECT_EQ(Cards()[3].Title, QStringLiteral("Schön"));
-    EXPECT_EQ(Cards()[4].Title, QStringLiteral("Stone"));
+    ASSERT_EQ(Cards(window->CardFile()).size(), 5);
+    EXPECT_EQ(Cards(window->CardFile())[3].Title, QStringLiteral("Schön"));
+    EXPECT_EQ(Cards(window->CardFile())[4].Title, QStringLiteral("Stone"));
 
     // The .txt extension reaches the wizard too; cancelling it imports nothing and marks nothing.
-    const QString txt = dir.filePath(QStringLiteral("people.txt"));
+    const QString txt = Path(QStringLiteral("people.txt"));
     ASSERT_TRUE(QFile::copy(csv, txt));
     window->SetModified(false);
     PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     ImportThroughAction(txt);
-    EXPECT_EQ(Cards().size(), 5);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 5);
     EXPECT_FALSE(window->Modified());
 
     // Every reader's error is shown; nothing changes.
-    const QString bad = dir.filePath(QStringLiteral("bad.crd"));
+    const QString bad = Path(QStringLiteral("bad.crd"));
     ASSERT_TRUE(WriteFileBytes(bad, QByteArray("MGC\x05\x00", 5)));
-    ImportThroughAction(bad);
+    ImportThroughAction(bad, 0, true);
     ASSERT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 1);
     EXPECT_TRUE(PromptTexts(PromptHook::Kind::Error).at(0).contains(QStringLiteral("damaged")));
     EXPECT_FALSE(window->Modified());
-    ImportThroughAction(crd, tImportCommands::itXML);
-    EXPECT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 2);
-    ImportThroughAction(csv, tImportCommands::itCardFile);
+    ImportThroughAction(crd, tImportCommands::itXML, true);
+    ASSERT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 2);
+    EXPECT_EQ(PromptTexts(PromptHook::Kind::Error).at(1),
+              QStringLiteral("file ") + crd + QStringLiteral(" is not qorCardfile file"));
+    ImportThroughAction(csv, tImportCommands::itCardFile, true);
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Warning),
               QStringList{QStringLiteral("file ") + csv + QStringLiteral(" is not qorCardfile file")});
-    EXPECT_EQ(Cards().size(), 5);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 5);
     EXPECT_FALSE(window->Modified());
 
-    const QString saved = dir.filePath(QStringLiteral("saved.qorx"));
+    const QString saved = Path(QStringLiteral("saved.qorx"));
     ASSERT_TRUE(window->SaveFile(saved));
     QByteArray out;
     EXPECT_EQ(RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), saved}, &out), 0)
@@ -548,9 +527,10 @@ TEST_F(ImportCommandsTest, ImportingTheOpenFileItselfAddsItsCardsAgain)
     AnswerMerge({false, 3, false, true});
     ImportThroughAction(path);
     EXPECT_EQ(mergeDialogs, 1);
-    EXPECT_EQ(Cards().size(), 4);
-    ASSERT_EQ(CurrentCardFile->Groups->Count(), 1);
-    EXPECT_EQ(MemberTitles(CurrentCardFile->Groups->GetGroup(0)), (QStringList{"A", "A"}));
+    EXPECT_EQ(Cards(window->CardFile()).size(), 4);
+    ASSERT_EQ(window->CardFile().Groups->Count(), 1);
+    EXPECT_EQ(MemberTitles(window->CardFile(), window->CardFile().Groups->GetGroup(0)),
+              (QStringList{"A", "A"}));
     EXPECT_EQ(window->SelectedCards().size(), 2);
 }
 
@@ -559,7 +539,7 @@ TEST_F(ImportCommandsTest, OldFormatCardsComeInAndADateThatDoesNotConvertIsLeftE
     Open([](tCardFile &f) { AddCard(f, "Mine", "m"); });
     window->ZipMaster().SetPassword(QStringLiteral("mine"));
     window->ZipMaster().SetAddEncrypt(true);
-    const QString old = dir.filePath(QStringLiteral("old.qor"));
+    const QString old = Path(QStringLiteral("old.qor"));
     ASSERT_TRUE(WriteFileBytes(old, "QB7TN Another cardfile\r\n<TITLE>Dated\r\n<CREATED>1e300\r\nfirst "
                                     "line\r\nwww.example.com\r\n<TITLE>Fine\r\nsecond\r\n"));
     PromptHook::PushAnswer({true, 0, old, {}, false});
@@ -567,10 +547,10 @@ TEST_F(ImportCommandsTest, OldFormatCardsComeInAndADateThatDoesNotConvertIsLeftE
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Plain),
               QStringList{"The date of 1 card could not be converted and was left empty."});
-    ASSERT_EQ(Cards().size(), 3);
-    EXPECT_EQ(CurrentCardFile->Cards->GetCard(1)->Title(), QStringLiteral("Dated"));
-    EXPECT_TRUE(CurrentCardFile->Cards->GetCard(1)->CreatedAt().isEmpty());
-    EXPECT_EQ(CurrentCardFile->Cards->GetCard(2)->Title(), QStringLiteral("Fine"));
+    ASSERT_EQ(Cards(window->CardFile()).size(), 3);
+    EXPECT_EQ(window->CardFile().Cards->GetCard(1)->Title(), QStringLiteral("Dated"));
+    EXPECT_TRUE(window->CardFile().Cards->GetCard(1)->CreatedAt().isEmpty());
+    EXPECT_EQ(window->CardFile().Cards->GetCard(2)->Title(), QStringLiteral("Fine"));
     EXPECT_EQ(window->ZipMaster().Password(), QStringLiteral("mine"));
     EXPECT_TRUE(window->ZipMaster().AddEncrypt());
     EXPECT_TRUE(window->Modified());

@@ -2,9 +2,9 @@
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
-#include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@
 namespace {
 
 // A card file of `count` cards titled "Card 001" and on, each with the body given for its number.
-QString WriteCards(const QTemporaryDir &dir, int count, const std::function<QByteArray(int)> &body)
+QString WriteCards(const QString &folder, int count, const std::function<QByteArray(int)> &body)
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qorcardfile version=\"4\" "
                      "subversion=\"01\">\r\n<cards>";
@@ -35,36 +34,30 @@ QString WriteCards(const QTemporaryDir &dir, int count, const std::function<QByt
                "\r\n<para />\r\n</style>\r\n<document>" + body(i) + "\r\n</document>\r\n</card>";
     }
     xml += "\r\n</cards>\r\n</qorcardfile>";
-    const QString path = dir.filePath(QStringLiteral("cards.qorx"));
+    const QString path = folder + QStringLiteral("/cards.qorx");
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size());
     return path;
 }
 
-class LargeListTest : public ::testing::Test
+class LargeListTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        saved = Options();
+        MainWindowFixture::SetUp();
         Options().chb_FilterWholeWords__checked = false;
         Options().chb_FilterFromStart__checked = false;
         Options().cb_SortCards__ItemIndex = 0;
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         QApplication::setActiveWindow(window.get());
     }
 
     void TearDown() override
     {
-        window->SetModified(false);
-        window.reset();
-        ReleaseCardFileLock();
-        Options() = saved;
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
+        if (window)
+            window->SetModified(false);
+        MainWindowFixture::TearDown();
     }
 
     QString Shown() const { return window->CurrentCard() ? window->CurrentCard()->Title() : QString(); }
@@ -76,10 +69,6 @@ protected:
             n += p.text == QStringLiteral("Search complete");
         return n;
     }
-
-    QTemporaryDir dir;
-    tOptions saved;
-    std::unique_ptr<Tf_Main> window;
 };
 
 } // namespace
@@ -88,7 +77,7 @@ protected:
 // of different styles, in a table cell and with the letter case of the card.
 TEST_F(LargeListTest, FindStopsAtEveryCardHoldingTheTextAndOnlyThere)
 {
-    window->OpenFile(WriteCards(dir, 30, [](int i) -> QByteArray {
+    window->OpenFile(WriteCards(Path(QStringLiteral("documents")), 30, [](int i) -> QByteArray {
         if (i == 17)
             return "\r\n<utext>a nee</utext>\r\n<utext textstyleno=\"1\" br=\"0\">dle here</utext>";
         if (i == 25)
@@ -114,6 +103,7 @@ TEST_F(LargeListTest, FindStopsAtEveryCardHoldingTheTextAndOnlyThere)
         window->GoToFirstCard();
         PromptHook::Reset();
         PromptHook::SetScripted(true);
+        PromptHook::PushButton(QMessageBox::Ok); // for "Search complete"
         QStringList stops;
         for (int i = 0; i < 3 && Completions() == 0; ++i) {
             find->FindNextButton()->click();
@@ -134,7 +124,9 @@ TEST_F(LargeListTest, FindStopsAtEveryCardHoldingTheTextAndOnlyThere)
     replace->SetFindText(QStringLiteral("needle"));
     replace->SetReplaceText(QStringLiteral("pin"));
     replace->SetMatchCase(false);
+    PromptHook::PushButton(QMessageBox::Ok);
     replace->ReplaceAllButton()->click();
+    EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Search complete"));
     replace->close();
     QStringList bodies;
     for (const int row : {16, 24}) {
@@ -148,7 +140,7 @@ TEST_F(LargeListTest, FindStopsAtEveryCardHoldingTheTextAndOnlyThere)
 // list (Enter, Down, another rebuild) sees the list of the whole text.
 TEST_F(LargeListTest, FilterKeysTypedTogetherMakeOneRebuild)
 {
-    window->OpenFile(WriteCards(dir, 6000, [](int) { return QByteArray(); }));
+    window->OpenFile(WriteCards(Path(QStringLiteral("documents")), 6000, [](int) { return QByteArray(); }));
     ASSERT_EQ(window->LVModel()->rowCount(), 6000);
     QLineEdit *filter = window->e_Filter();
     filter->setFocus();

@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -35,18 +36,6 @@ bool CloseFromWindowSystem(Tf_Main &mainWindow)
     QCloseEvent event;
     QApplication::sendEvent(mainWindow.windowHandle(), &event);
     return event.isAccepted();
-}
-
-// Answers the next message box by clicking one of its standard buttons, remembering its text.
-void AnswerMessageBox(QMessageBox::StandardButton button, QString *text = nullptr)
-{
-    PromptHook::PushDialogAnswer([=](QDialog &d) {
-        auto &box = static_cast<QMessageBox &>(d);
-        if (text)
-            *text = box.text();
-        if (QAbstractButton *b = box.button(button))
-            b->click();
-    });
 }
 
 } // namespace
@@ -339,38 +328,64 @@ TEST_F(MainWindowTest, YesWithoutASuccessfulSaveKeepsTheWindowAndTheChanges)
 // "Assign to Group" menu.
 TEST_F(MainWindowTest, ShortcutsWorkFromTheWholeWindow)
 {
-    {
-        Tf_Main mainWindow;
-        mainWindow.show();
-        // Showing the window starts an untitled file; the cards come after it.
-        QCoreApplication::processEvents();
-        CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
-        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
-        mainWindow.AddGroupsFromCardfile();
-        mainWindow.UpdateList();
-        ASSERT_TRUE(mainWindow.GoToFirstCard());
-        QApplication::setActiveWindow(&mainWindow);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    Tf_Main mainWindow;
+    mainWindow.show();
+    // Showing the window starts an untitled file; the cards come after it.
+    QCoreApplication::processEvents();
+    mainWindow.CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
+    mainWindow.CardFile().Cards->AddNewCard(QStringLiteral("Note"));
+    mainWindow.AddGroupsFromCardfile();
+    mainWindow.UpdateList();
+    ASSERT_TRUE(mainWindow.GoToFirstCard());
+    QApplication::setActiveWindow(&mainWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
 
-        mainWindow.DialCommands().e_Dial()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
-        EXPECT_TRUE(mainWindow.LV()->hasFocus()) << "F8 from the dial box";
-        mainWindow.RV()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the editor";
-        mainWindow.ts_Groups()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the group tabs";
+    mainWindow.DialCommands().e_Dial()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    EXPECT_TRUE(mainWindow.LV()->hasFocus()) << "F8 from the dial box";
+    mainWindow.RV()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the editor";
+    mainWindow.ts_Groups()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_TRUE(mainWindow.e_Filter()->hasFocus()) << "F4 from the group tabs";
 
-        mainWindow.LV()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
-        auto *assign = mainWindow.findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup"));
-        ASSERT_NE(assign, nullptr);
-        EXPECT_TRUE(assign->isVisible()) << "Ctrl+G opens the Assign to Group menu";
-        assign->close();
-        mainWindow.SetModified(false);
-    }
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->Cards->ClearCards();
-    VisibleCards->Clear();
+    mainWindow.LV()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+    auto *assign = mainWindow.findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup"));
+    ASSERT_NE(assign, nullptr);
+    EXPECT_TRUE(assign->isVisible()) << "Ctrl+G opens the Assign to Group menu";
+    assign->close();
+    mainWindow.SetModified(false);
+}
+
+// Two windows side by side each show a card file of their own: a card added in one is in neither the other's
+// file nor its list, and a window closed with cards listed and shown leaves the other's file as it was.
+TEST_F(MainWindowTest, EachWindowHasItsOwnCardFileAndList)
+{
+    Tf_Main other;
+    other.show();
+    auto first = std::make_unique<Tf_Main>();
+    first->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(&first->CardFile(), &other.CardFile());
+    other.CardFile().Cards->AddNewCard(QStringLiteral("Other"));
+    other.UpdateList();
+    first->CardFile().Cards->AddNewCard(QStringLiteral("First"));
+    first->CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
+    first->AddGroupsFromCardfile();
+    first->UpdateList();
+    ASSERT_TRUE(first->GoToFirstCard());
+
+    EXPECT_EQ(first->VisibleCards().Count(), 1);
+    EXPECT_EQ(other.VisibleCards().Count(), 1);
+    EXPECT_EQ(other.VisibleCards().GetCard(0)->Title(), QStringLiteral("Other"));
+    EXPECT_EQ(other.CardFile().Groups->Count(), 0);
+
+    first->SetModified(false);
+    first.reset();
+    other.UpdateList();
+    ASSERT_EQ(other.CardFile().Cards->Count(), 1);
+    EXPECT_EQ(other.VisibleCards().GetCard(0)->Title(), QStringLiteral("Other"));
+    other.SetModified(false);
 }

@@ -171,22 +171,22 @@ protected:
     // A version-4 file opened first, so that a failed open has something to leave alone.
     void OpenOtherFile()
     {
-        auto *card = new TCard(CurrentCardFile->XMLCards);
+        auto *card = new TCard(window->CardFile().XMLCards);
         card->SetTitle(QStringLiteral("kept"));
-        CurrentCardFile->Cards->AddCard(card);
+        window->CardFile().Cards->AddCard(card);
         window->SetModified(true);
         const QString other = Path(QStringLiteral("other.qorx"));
         PromptHook::PushText(other);
         window->Action(QStringLiteral("ac_File_SaveAs"))->trigger();
         ASSERT_EQ(window->CurrentFileName(), other);
-        otherContent = CurrentCardFile->SaveToBytes();
+        otherContent = window->CardFile().SaveToBytes();
         PromptHook::Reset();
         PromptHook::SetScripted(true);
     }
     void ExpectOtherFileKept(const char *name)
     {
         EXPECT_EQ(window->CurrentFileName(), Path(QStringLiteral("other.qorx"))) << name;
-        EXPECT_EQ(CurrentCardFile->SaveToBytes(), otherContent) << name;
+        EXPECT_EQ(window->CardFile().SaveToBytes(), otherContent) << name;
         EXPECT_FALSE(window->ZipMaster().AddEncrypt()) << name;
         EXPECT_TRUE(window->ZipMaster().Password().isEmpty()) << name;
     }
@@ -194,9 +194,9 @@ protected:
     void ExpectConvertedCards(const QString &path, const char *name)
     {
         EXPECT_EQ(window->CurrentFileName(), QFileInfo(path).absoluteFilePath()) << name;
-        ASSERT_EQ(CurrentCardFile->Cards->Count(), 2) << name;
-        const TCard *rtf = CurrentCardFile->Cards->GetCard(0);
-        const TCard *plain = CurrentCardFile->Cards->GetCard(1);
+        ASSERT_EQ(window->CardFile().Cards->Count(), 2) << name;
+        const TCard *rtf = window->CardFile().Cards->GetCard(0);
+        const TCard *plain = window->CardFile().Cards->GetCard(1);
         EXPECT_EQ(rtf->Title(), QStringLiteral("Rtf card")) << name;
         EXPECT_EQ(rtf->CreatedAt(), QStringLiteral("2009.07.06 12:00:00:000")) << name;
         EXPECT_EQ(rtf->ModifiedAt(), QStringLiteral("2009.07.07 06:00:00:000")) << name;
@@ -242,7 +242,7 @@ TEST_F(OpenOldFileTest, Version1AndVersion3FilesOpenAsConvertedCards)
 
     // The first save writes the converted cards in the current format under the old name, and
     // nothing of the old archive stays in it.
-    const QByteArray converted = CurrentCardFile->SaveToBytes();
+    const QByteArray converted = window->CardFile().SaveToBytes();
     window->SetModified(true);
     window->Action(QStringLiteral("ac_File_Save"))->trigger();
     EXPECT_EQ(GetQORfileVersion(v3), qorVersion4);
@@ -250,7 +250,7 @@ TEST_F(OpenOldFileTest, Version1AndVersion3FilesOpenAsConvertedCards)
     ASSERT_EQ(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), v3}, &listing), 0);
     EXPECT_EQ(listing.trimmed(), QByteArray("qorfile4.xml"));
     window->OpenFile(v3);
-    EXPECT_EQ(CurrentCardFile->SaveToBytes(), converted);
+    EXPECT_EQ(window->CardFile().SaveToBytes(), converted);
 }
 
 TEST_F(OpenOldFileTest, ProtectedVersion3AsksThePasswordAndTakesItsProtectionOnlyWhenRead)
@@ -325,10 +325,10 @@ TEST_F(OpenOldFileTest, ACardWhoseDateDoesNotConvertOpensWithTheDateEmpty)
     PromptHook::PushButton(QMessageBox::Ok);
     window->OpenFile(badDate);
     EXPECT_EQ(window->CurrentFileName(), badDate);
-    ASSERT_EQ(CurrentCardFile->Cards->Count(), 2);
-    EXPECT_EQ(CurrentCardFile->Cards->GetCard(0)->Title(), QStringLiteral("A"));
-    EXPECT_TRUE(CurrentCardFile->Cards->GetCard(0)->CreatedAt().isEmpty());
-    EXPECT_FALSE(CurrentCardFile->Cards->GetCard(1)->CreatedAt().isEmpty());
+    ASSERT_EQ(window->CardFile().Cards->Count(), 2);
+    EXPECT_EQ(window->CardFile().Cards->GetCard(0)->Title(), QStringLiteral("A"));
+    EXPECT_TRUE(window->CardFile().Cards->GetCard(0)->CreatedAt().isEmpty());
+    EXPECT_FALSE(window->CardFile().Cards->GetCard(1)->CreatedAt().isEmpty());
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown().front().text,
               QStringLiteral("The date of 1 card could not be converted and was left empty."));

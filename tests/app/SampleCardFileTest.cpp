@@ -70,10 +70,8 @@ void StoreBody(TCard *card, TRVDocument &doc, TRVItemList items)
     card->CleanUp();
 }
 
-void BuildSample()
+void BuildSample(tCardFile &file)
 {
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->Cards->ClearCards();
     {
         TRVDocument doc = NewDocument();
         TRVItemList items;
@@ -86,7 +84,7 @@ void BuildSample()
         items.push_back(Text(0, QStringLiteral("The numbers are on the ")));
         items.push_back(Link(3, QStringLiteral("phone list"), QStringLiteral("card:Phone list")));
         items.push_back(Text(0, QStringLiteral("."), false));
-        StoreBody(CurrentCardFile->Cards->AddNewCard(QStringLiteral("Welcome")), doc, std::move(items));
+        StoreBody(file.Cards->AddNewCard(QStringLiteral("Welcome")), doc, std::move(items));
     }
     {
         TRVDocument doc = NewDocument();
@@ -108,7 +106,7 @@ void BuildSample()
         items.push_back(Text(1, QStringLiteral("Phone list")));
         items.push_back(std::move(table));
         items.push_back(Text(0, QStringLiteral("Ctrl+click a number to dial it.")));
-        StoreBody(CurrentCardFile->Cards->AddNewCard(QStringLiteral("Phone list")), doc, std::move(items));
+        StoreBody(file.Cards->AddNewCard(QStringLiteral("Phone list")), doc, std::move(items));
     }
     {
         TRVDocument doc = NewDocument();
@@ -127,7 +125,7 @@ void BuildSample()
         items.push_back(Text(0, QStringLiteral("A picture sits in this card:")));
         items.push_back(std::move(picture));
         items.push_back(Text(2, QStringLiteral("Pictures keep their own bytes.")));
-        StoreBody(CurrentCardFile->Cards->AddNewCard(QStringLiteral("Picture")), doc, std::move(items));
+        StoreBody(file.Cards->AddNewCard(QStringLiteral("Picture")), doc, std::move(items));
     }
     {
         TRVDocument doc = NewDocument();
@@ -139,13 +137,13 @@ void BuildSample()
             Link(3, QStringLiteral("someone@example.org"), QStringLiteral("mailto:someone@example.org")));
         items.push_back(Text(0, QStringLiteral("Back to ")));
         items.push_back(Link(3, QStringLiteral("Welcome"), QStringLiteral("card:Welcome")));
-        StoreBody(CurrentCardFile->Cards->AddNewCard(QStringLiteral("Links")), doc, std::move(items));
+        StoreBody(file.Cards->AddNewCard(QStringLiteral("Links")), doc, std::move(items));
     }
     {
         TRVDocument doc = NewDocument();
         TRVItemList items;
         items.push_back(Text(0, QStringLiteral("This card is locked: it opens read-only.")));
-        TCard *card = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Locked note"));
+        TCard *card = file.Cards->AddNewCard(QStringLiteral("Locked note"));
         StoreBody(card, doc, std::move(items));
         card->SetLocked(true);
     }
@@ -155,17 +153,18 @@ TEST(SampleCardFile, HoldsCardsWithFormattedTextATableAPictureAndLinks)
 {
     const QString writeTo =
         QProcessEnvironment::systemEnvironment().value(QStringLiteral("QOR_WRITE_SAMPLE"));
+    tCardFile file;
     if (!writeTo.isEmpty()) {
-        BuildSample();
-        ASSERT_TRUE(CurrentCardFile->SaveToFile(writeTo));
+        BuildSample(file);
+        ASSERT_TRUE(file.SaveToFile(writeTo));
     }
     const QByteArray bytes = qortest::ReadTestData(QStringLiteral("cards/sample.qorx"));
     ASSERT_FALSE(bytes.isEmpty());
-    CurrentCardFile->LoadFromBytes(bytes);
-    ASSERT_EQ(CurrentCardFile->Cards->Count(), 5);
+    file.LoadFromBytes(bytes);
+    ASSERT_EQ(file.Cards->Count(), 5);
     bool table = false, picture = false, cardLink = false;
-    for (int i = 0; i < CurrentCardFile->Cards->Count(); ++i) {
-        TCard *card = CurrentCardFile->Cards->GetCard(i);
+    for (int i = 0; i < file.Cards->Count(); ++i) {
+        TCard *card = file.Cards->GetCard(i);
         TRVDocument doc;
         doc.Properties.Options |= rvoTagsArePChars;
         TRichViewXML xml;
@@ -180,8 +179,6 @@ TEST(SampleCardFile, HoldsCardsWithFormattedTextATableAPictureAndLinks)
     EXPECT_TRUE(table);
     EXPECT_TRUE(picture);
     EXPECT_TRUE(cardLink);
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->Cards->ClearCards();
 }
 
 } // namespace

@@ -41,10 +41,10 @@ protected:
 
     void AddCards()
     {
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
+        cardFile->Groups->ClearGroups();
+        cardFile->Cards->ClearCards();
         for (const tCardSpec &spec : kCards) {
-            TCard *card = CurrentCardFile->Cards->AddNewCard(QString::fromLatin1(spec.Title));
+            TCard *card = cardFile->Cards->AddNewCard(QString::fromLatin1(spec.Title));
             card->SetCreatedAt(QString::fromLatin1(spec.Created));
             card->SetModifiedAt(QString::fromLatin1(spec.Modified));
             TRichViewEdit editor;
@@ -55,13 +55,7 @@ protected:
             xml.SaveToXML(card->XMLtag());
             cards.push_back(card);
         }
-        group = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Search Results"));
-    }
-
-    void TearDown() override
-    {
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
+        group = cardFile->Groups->AddNewGroup(QStringLiteral("Search Results"));
     }
 
     QString Run(const tAdvancedSearchSettings &settings)
@@ -90,6 +84,10 @@ protected:
         return titles.join(QLatin1Char('|'));
     }
 
+    // The searches without a window run on a file of their own; a test with a window points cardFile at the
+    // window's file.
+    tCardFile searchedFile;
+    tCardFile *cardFile = &searchedFile;
     std::vector<TCard *> cards;
     tCardGroup *group = nullptr;
     int rebuilds = 0;
@@ -186,8 +184,9 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
     auto window = std::make_unique<Tf_Main>();
     window->show();
     // Showing the window starts an untitled file; the cards come after it.
+    cardFile = &window->CardFile();
     AddCards();
-    CurrentCardFile->Groups->ClearGroups();
+    cardFile->Groups->ClearGroups();
     window->SetModified(false);
     window->UpdateList();
 
@@ -209,7 +208,7 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
 
     QTest::keyClicks(edit("e_AdvSearchFor"), QStringLiteral("apple -pear"));
     QTest::keyClick(edit("e_AdvSearchFor"), Qt::Key_Return);
-    tCardGroup *results = CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Search Results"));
+    tCardGroup *results = cardFile->Groups->GetGroupbyTitle(QStringLiteral("Search Results"));
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->Description(), QStringLiteral("for \"apple -pear\""));
     EXPECT_EQ(window->CurrentGroup(), results);
@@ -236,7 +235,7 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
     QTest::keyClick(edit("e_AdvSearchFor"), Qt::Key_Escape);
     EXPECT_TRUE(edit("e_AdvSearchFor")->text().isEmpty());
     button("b_AdvSearchClear")->click();
-    EXPECT_EQ(CurrentCardFile->Groups->GetGroupbyTitle(QStringLiteral("Search Results")), nullptr);
+    EXPECT_EQ(cardFile->Groups->GetGroupbyTitle(QStringLiteral("Search Results")), nullptr);
     EXPECT_EQ(window->CurrentGroup(), nullptr);
     EXPECT_EQ(window->LVModel()->rowCount(), 4);
 
@@ -252,10 +251,11 @@ TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
     PromptHook::SetScripted(true);
     auto window = std::make_unique<Tf_Main>();
     window->show();
-    cards.clear(); // the fixture's cards went with the window's new file
+    cardFile = &window->CardFile();
+    cards.clear(); // the fixture's cards are not the window's
     AddCards();
-    CurrentCardFile->Groups->ClearGroups();
-    tCardGroup *work = CurrentCardFile->Groups->AddNewGroup(QStringLiteral("Work"));
+    cardFile->Groups->ClearGroups();
+    tCardGroup *work = cardFile->Groups->AddNewGroup(QStringLiteral("Work"));
     work->AddCard(cards[2]);
     window->AddGroupsFromCardfile();
     window->UpdateList();
@@ -276,8 +276,8 @@ TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
         ASSERT_EQ(PromptHook::Shown().size(), 1);
         EXPECT_EQ(PromptHook::Shown().last().kind, PromptHook::Kind::Error);
         clear->click();
-        ASSERT_EQ(CurrentCardFile->Groups->Count(), 1);
-        EXPECT_EQ(CurrentCardFile->Groups->GetGroup(0), work);
+        ASSERT_EQ(cardFile->Groups->Count(), 1);
+        EXPECT_EQ(cardFile->Groups->GetGroup(0), work);
         EXPECT_TRUE(work->ContainsCard(cards[2]));
         EXPECT_FALSE(work->ContainsCard(cards[3]));
     }
@@ -293,7 +293,7 @@ TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
         if (window->ts_Groups()->Tab(i) != QStringLiteral("new..."))
             window->ts_Groups()->SetTabIndex(i); // no tab may lead to a freed group
     }
-    EXPECT_EQ(CurrentCardFile->Groups->Count(), 1);
+    EXPECT_EQ(cardFile->Groups->Count(), 1);
 
     window->SetModified(false);
     window.reset();

@@ -3,7 +3,7 @@
 #include "app/main/LiveSpelling.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
-#include "app/oOptionsPaths.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/RVHunSpell.h"
@@ -50,58 +50,29 @@ void WriteFile(const QString &path, const QByteArray &bytes)
 
 // The main window with the system's English dictionary in a dictionaries folder of the test's own
 // (the common application-data folder points into a temporary folder while the test runs).
-class SpellCommandsTest : public ::testing::Test
+class SpellCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        MainWindowFixture::SetUp();
         folder = GetDictionariesDir(true);
         ASSERT_FALSE(folder.isEmpty());
+        ASSERT_TRUE(folder.startsWith(Path(QStringLiteral("data")))) << folder.toStdString();
         if (!CopyEnglishDictionary(folder))
             GTEST_SKIP() << "the en_US Hunspell dictionary is not installed";
-        savedPlaces = SettingsPlaces();
-        tSettingsPlaces places;
-        places.ProgramFolder = home.filePath(QStringLiteral("program"));
-        places.AppDataFolder = home.filePath(QStringLiteral("config"));
-        places.DocumentsFolder = home.filePath(QStringLiteral("documents"));
-        SetSettingsPlaces(places);
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        window = std::make_unique<Tf_Main>();
+        MakeWindow(false);
         tOptions &o = Options();
         o.ac_File_Lock__checked = false;
         o.chb_LiveSpellChecking__checked = false;
         o.Dictionaries = QStringList{QStringLiteral("en_US")};
         window->SetToForm(false);
         window->show();
-        ResetCardFile();
-        CurrentCardFile->Cards->AddNewCard(QStringLiteral("Note"));
+        window->CardFile().Cards->AddNewCard(QStringLiteral("Note"));
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
-        ASSERT_TRUE(window->GotoCard(CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Note"))));
+        ASSERT_TRUE(window->GotoCard(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Note"))));
         window->SetModified(false);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        ResetCardFile();
-        Options().Dictionaries.clear();
-        Options().chb_LiveSpellChecking__checked = false;
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
-        SetSettingsPlaces(savedPlaces);
-        qputenv("XDG_DATA_HOME", oldDataHome);
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
     }
 
     // The card's body becomes text, as typed, and nothing counts as changed yet.
@@ -123,11 +94,7 @@ protected:
         return words;
     }
 
-    QTemporaryDir home;
-    QByteArray oldDataHome;
-    tSettingsPlaces savedPlaces;
     QString folder;
-    std::unique_ptr<Tf_Main> window;
 };
 
 TEST_F(SpellCommandsTest, SettingsLoadTheDictionariesInUseAndTakeThemBack)
@@ -220,7 +187,10 @@ TEST_F(SpellCommandsTest, F7ChangesAMisspeltWordToTheChosenSuggestion)
         spell.SuggestionList()->setCurrentItem(found.constFirst());
         spell.ChangeButton()->click();
     });
+    PromptHook::PushButton(QMessageBox::Ok);
     spelling->trigger();
+    EXPECT_EQ(PromptTexts(PromptHook::Kind::Information),
+              QStringList{QStringLiteral("The spelling check is complete.")});
 
     EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
     EXPECT_EQ(PromptHook::UnansweredDialogs(), 0);
@@ -264,8 +234,8 @@ TEST_F(SpellCommandsTest, LiveSpellingUnderlinesWithoutChangingTheCard)
 // card, and nothing is left pointing at a document already deleted (F7, another card, F7, then closing).
 TEST_F(SpellCommandsTest, LiveSpellingFollowsTheEditorFromCardToCard)
 {
-    TCard *note = CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Note"));
-    TCard *other = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Other"));
+    TCard *note = window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Note"));
+    TCard *other = window->CardFile().Cards->AddNewCard(QStringLiteral("Other"));
     window->UpdateList();
     Options().chb_LiveSpellChecking__checked = true;
     window->SetToForm(true);
@@ -276,6 +246,7 @@ TEST_F(SpellCommandsTest, LiveSpellingFollowsTheEditorFromCardToCard)
     for (const auto &[card, typed, underlined] :
          {std::tuple{other, "see you tomorow", "tomorow"}, std::tuple{note, "", "wrld"},
           std::tuple{other, "", "tomorow"}}) {
+        PromptHook::PushDialogAnswer([](QDialog &dialog) { dialog.reject(); });
         spelling->trigger(); // the spelling dialog is cancelled; live underlining goes on
         ASSERT_TRUE(window->GotoCard(card));
         if (*typed)
@@ -289,8 +260,10 @@ TEST_F(SpellCommandsTest, LiveSpellingFollowsTheEditorFromCardToCard)
     window->SetToForm(true); // the options dialog's OK switching it off
     EXPECT_TRUE(UnderlinedWords().isEmpty());
     EXPECT_TRUE(window->Modified()) << "the typing is a change of the file";
-    PromptHook::PushButton(QMessageBox::No);
+    QString asked;
+    AnswerMessageBox(QMessageBox::No, &asked);
     window->close();
+    EXPECT_EQ(asked, QStringLiteral("Save changes ?"));
 }
 
 TEST_F(SpellCommandsTest, PopupMenuOffersSuggestionsForTheWordUnderTheMouse)

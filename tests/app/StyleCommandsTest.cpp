@@ -7,6 +7,7 @@
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
+#include "app/support/MainWindowFixture.h"
 #include "app/uStylesProperties.h"
 #include "model/oCrd.h"
 #include "platform/ini/IniFile.h"
@@ -27,49 +28,36 @@
 
 namespace {
 
-class StyleCommandsTest : public ::testing::Test
+class StyleCommandsTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        window = std::make_unique<Tf_Main>();
+        MainWindowFixture::SetUp();
+        MakeWindow(false);
         Options().ac_File_Lock__checked = false;
         Options().CustomStyles.reset();
         Options().SameTextProperties.reset();
         Options().SameParaProperties.reset();
         window->SetToForm(true);
         window->show();
-        ResetCardFile();
         styles = window->StyleCommands();
         ASSERT_NE(styles, nullptr);
     }
 
     void TearDown() override
     {
-        window.reset();
-        ResetCardFile();
+        CloseWindow();
         RVCustomStyles() = LayoutCustomStyles();
         SameTextProperties() = DefaultSameTextProperties();
         SameParaProperties() = DefaultSameParaProperties();
-        Options().ac_File_Lock__checked = false;
-        SetSettingsPlaces({});
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
-    }
-
-    static void ResetCardFile()
-    {
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
+        MainWindowFixture::TearDown();
     }
 
     // A card whose body is one paragraph of Text in a text style like Font.
-    static TCard *AddCard(const QString &title, const QString &text, const TFontInfo &font)
+    TCard *AddCard(const QString &title, const QString &text, const TFontInfo &font)
     {
-        TCard *card = CurrentCardFile->Cards->AddNewCard(title);
+        TCard *card = window->CardFile().Cards->AddNewCard(title);
         TRVDocument doc = NewEditorDocument();
         doc.Style().TextStyles.Add(font);
         TRVItemList items;
@@ -99,13 +87,6 @@ protected:
         window->SetModified(false);
     }
 
-    void Trigger(const char *name)
-    {
-        QAction *action = window->Action(QString::fromLatin1(name));
-        ASSERT_NE(action, nullptr) << name;
-        action->trigger();
-    }
-
     bool Enabled(const char *name) const { return window->Action(QString::fromLatin1(name))->isEnabled(); }
 
     static TFontInfo Font(const QString &name, const QString &fontName, int size = 10)
@@ -117,7 +98,6 @@ protected:
         return f;
     }
 
-    std::unique_ptr<Tf_Main> window;
     tStyleCommands *styles = nullptr;
 };
 
@@ -208,6 +188,7 @@ TEST_F(StyleCommandsTest, ApplyLikeSelectedAndByNameAcrossCards)
     EXPECT_FALSE(window->Modified());
 
     PromptHook::PushButton(QMessageBox::Ok);
+    PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Apply");
     ASSERT_GE(PromptHook::Shown().size(), 3);
     EXPECT_EQ(PromptHook::Shown()[1].text,
@@ -254,9 +235,12 @@ TEST_F(StyleCommandsTest, ClearFormattingOfAllCards)
     window->GotoCard(a);
     styles->cb_ClearFormatingObject()->setCurrentIndex(1);
     PromptHook::PushButton(QMessageBox::Ok);
+    PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_ClearFormatting");
+    ASSERT_EQ(PromptHook::Shown().size(), 2);
     EXPECT_EQ(PromptHook::Shown()[0].text,
               "Formatting will be removed from all cards.\nYou can't undo this action.");
+    EXPECT_EQ(PromptHook::Shown()[1].text, "1 locked card(s) were left unchanged.");
     EXPECT_EQ(FirstTextStyle(a).StyleName, "Default text");
     EXPECT_EQ(Body(a).Style().TextStyles.Count(), 1);
     EXPECT_EQ(FirstTextStyle(locked).StyleName, "Big");
@@ -271,10 +255,21 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
     window->CardEditor()->SetSelection(0, 2);
     QListWidget *list = styles->lb_CustomStyles();
 
-    for (const QString &refused : {QString(), QStringLiteral("   "), QStringLiteral("Heading")}) {
-        PromptHook::PushText(refused);
+    const struct
+    {
+        QString name;
+        QString reason;
+    } refused[] = {
+        {QString(), QStringLiteral("A style needs a name.")},
+        {QStringLiteral("   "), QStringLiteral("A style needs a name.")},
+        {QStringLiteral("Heading"), QStringLiteral("There is a style \"Heading\" already.")},
+    };
+    for (const auto &row : refused) {
+        PromptHook::PushText(row.name);
+        PromptHook::PushButton(QMessageBox::Ok);
         Trigger("ac_Styles_Add");
-        EXPECT_EQ(list->count(), 5) << refused.toStdString();
+        EXPECT_EQ(list->count(), 5) << row.name.toStdString();
+        EXPECT_EQ(PromptHook::Shown().last().text, row.reason) << row.name.toStdString();
     }
     PromptHook::PushText(QStringLiteral("Code"));
     Trigger("ac_Styles_Add");
@@ -295,6 +290,7 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
 
     list->setCurrentRow(0);
     EXPECT_FALSE(Enabled("ac_Styles_Delete"));
+    PromptHook::PushButton(QMessageBox::Ok);
     styles->ac_Styles_DeleteExecute();
     EXPECT_EQ(PromptHook::Shown().last().text, "You can't delete Default text style");
     list->setCurrentRow(2);
@@ -309,8 +305,7 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
 
 TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
 {
-    QTemporaryDir dir;
-    const QString saved = dir.filePath(QStringLiteral("styles.ini"));
+    const QString saved = Path(QStringLiteral("styles.ini"));
     ASSERT_TRUE(qortest::WriteFileBytes(saved, "[Other]\nKeep=1\n"));
     RVCustomStyles().TextStyles[4].StyleName = "Link";
     styles->SetCustomStyles();
@@ -330,13 +325,14 @@ TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
     EXPECT_EQ(styles->lb_CustomStyles()->item(4)->text(), "Link");
 
     // A sheet that would break cards, and a file without the section: refused, the styles stay.
-    const QString bad = dir.filePath(QStringLiteral("bad.ini"));
+    const QString bad = Path(QStringLiteral("bad.ini"));
     ASSERT_TRUE(qortest::WriteFileBytes(bad, "[Custom_Styles]\nTextStyleCount=1\nParaStyleCount=0\n"));
-    const QString none = dir.filePath(QStringLiteral("none.ini"));
+    const QString none = Path(QStringLiteral("none.ini"));
     ASSERT_TRUE(qortest::WriteFileBytes(none, "[Other]\nKeep=1\n"));
     for (const QString &file : {bad, none}) {
         PromptHook::Reset();
         PromptHook::SetScripted(true);
+        PromptHook::PushButton(QMessageBox::Ok);
         PromptHook::PushButton(QMessageBox::Ok);
         styles->LoadCustomStyles(file);
         ASSERT_EQ(PromptHook::Shown().size(), 2) << file.toStdString();
@@ -346,7 +342,7 @@ TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
     EXPECT_TRUE(PromptHook::Shown()[1].text.contains("no section [Custom_Styles]"));
 
     // Restore Default styles reads the factory file beside the program.
-    tSettingsPlaces places;
+    tSettingsPlaces places = SettingsPlaces();
     places.ProgramFolder = QStringLiteral(QOR_SOURCE_DIR "/resources/settings");
     SetSettingsPlaces(places);
     PromptHook::PushButton(QMessageBox::Ok);
@@ -371,7 +367,7 @@ TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
     EXPECT_EQ(RVCustomStyles().TextStyles[0].FontName, "Courier New");
     EXPECT_EQ(SameTextProperties(), TRVFontInfoProperties{rvfiSize});
 
-    TCard *fresh = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Fresh"));
+    TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
     ShowList();
     window->GotoCard(fresh);
     EXPECT_EQ(window->CardEditor()->Style().TextStyles[0].FontName, "Courier New");

@@ -9,6 +9,7 @@
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,9 +46,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
     }
@@ -94,6 +94,34 @@ TEST_F(TaskPanelTest, ChooserListsTheVisiblePagesInOrderAndShowsTheChosenOne)
     }
 }
 
+TEST_F(TaskPanelTest, EveryPageShowsItsControlsWholeInTheFirstWindow)
+{
+    // The first window is narrow and short: no button or box of a page may be cut off at the panel's side,
+    // and a page taller than the panel scrolls to its last control.
+    for (int i = 0; i < panel->cb_Tasks()->count(); ++i) {
+        panel->cb_Tasks()->setCurrentIndex(i);
+        emit panel->cb_Tasks()->activated(i);
+        QApplication::processEvents();
+        const QString caption = panel->ActivePageCaption();
+        auto *scroll = panel->ActivePage()->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroll, nullptr) << qPrintable(caption);
+        QWidget *page = scroll->widget();
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(page) || button->text().isEmpty())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << qPrintable(caption) << ": " << qPrintable(button->text());
+            const QRect shown = QRect(button->mapTo(page, QPoint(0, 0)), button->size());
+            EXPECT_LE(shown.right(), page->width())
+                << qPrintable(caption) << ": " << qPrintable(button->text());
+        }
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << qPrintable(caption);
+        EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(),
+                  page->minimumSizeHint().height())
+            << qPrintable(caption);
+    }
+}
+
 TEST_F(TaskPanelTest, AreasPutTheirPagesInTheirPlaceAndGoToThem)
 {
     // A page that comes late still stands in its own place; a caption the panel does not know is added last.
@@ -116,7 +144,7 @@ TEST_F(TaskPanelTest, AreasPutTheirPagesInTheirPlaceAndGoToThem)
 TEST_F(TaskPanelTest, CtrlF1ShowsAndHidesThePanelFromListFilterAndEditor)
 {
     // The editor takes keys while it shows a card.
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("One"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("One"));
     window->UpdateList();
     window->GoToFirstCard();
     QAction *viewItem = Action("ac_View_TaskPanel");
@@ -149,7 +177,7 @@ TEST_F(TaskPanelTest, AdvancedSearchAndSetCardIconShowTheirPages)
     EXPECT_EQ(panel->cb_Tasks()->currentText(), QStringLiteral("Advanced Search"));
     EXPECT_TRUE(window->pg_tasks_AdvancedSearch()->isVisible());
 
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("One"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("One"));
     window->UpdateList();
     window->GoToFirstCard();
     Action("ac_Card_Icon")->trigger();
@@ -177,8 +205,8 @@ TEST_F(TaskPanelTest, AnIconSetOnTheCardIconPageSurvivesSavingAndOpening)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("Plain"));
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("Marked"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("Plain"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("Marked"));
     window->UpdateList();
     window->GoToCardByTitle(QStringLiteral("Marked"));
 
@@ -200,10 +228,10 @@ TEST_F(TaskPanelTest, AnIconSetOnTheCardIconPageSurvivesSavingAndOpening)
     window->SetModified(false);
     window->OpenFile(path);
     ASSERT_EQ(window->CurrentFileName(), path);
-    const TCard *marked = CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Marked"));
+    const TCard *marked = window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Marked"));
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->IconID(), 2);
-    EXPECT_EQ(CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Plain"))->IconID(), -1);
+    EXPECT_EQ(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Plain"))->IconID(), -1);
 }
 
 TEST_F(TaskPanelTest, RecentFileLabelsOpenTheirFileAndLoseDeletedEntries)
@@ -254,7 +282,7 @@ TEST_F(TaskPanelTest, RecentFileLabelsOpenTheirFileAndLoseDeletedEntries)
 
 TEST_F(TaskPanelTest, TabGoesFromTheListToTheFilterBoxToTheEditor)
 {
-    CurrentCardFile->Cards->AddNewCard(QStringLiteral("One"));
+    window->CardFile().Cards->AddNewCard(QStringLiteral("One"));
     window->UpdateList();
     window->GoToFirstCard();
     QApplication::setActiveWindow(window.get());

@@ -5,7 +5,7 @@
 #include "app/help/WebSite.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
-#include "app/oOptionsPaths.h"
+#include "app/support/MainWindowFixture.h"
 #include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -67,33 +66,22 @@ private:
     QList<QPointer<QTcpSocket>> fAnswered;
 };
 
-class VersionCheckTest : public ::testing::Test
+// The main window's settings place is the test's own; what the desktop would open is recorded instead.
+class VersionCheckTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fDir.isValid());
-        fSaved = Options();
-        fSavedPlaces = SettingsPlaces();
-        tSettingsPlaces places;
-        places.AppDataFolder = fDir.filePath(QStringLiteral("config"));
-        places.DocumentsFolder = fDir.filePath(QStringLiteral("documents"));
-        SetSettingsPlaces(places);
-        Options() = tOptions();
-        PromptHook::Reset();
+        MainWindowFixture::SetUp();
         SetShellOpenHook([this](const QUrl &url) {
             fOpened.append(url);
             return true;
         });
-        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected message did not come";
         SetShellOpenHook({});
-        PromptHook::Reset();
-        Options() = fSaved;
-        SetSettingsPlaces(fSavedPlaces);
+        MainWindowFixture::TearDown();
     }
 
     tVersionCheckResult Check(const tFakeServer &server, int timeoutMs = 5000, qint64 maxBytes = 64 * 1024)
@@ -112,9 +100,6 @@ protected:
                                                 "\r\nSupportMail__Address=" + mail.toUtf8() + "\r\n"));
     }
 
-    QTemporaryDir fDir;
-    tOptions fSaved;
-    tSettingsPlaces fSavedPlaces;
     QList<QUrl> fOpened;
 };
 
@@ -171,6 +156,7 @@ TEST_F(VersionCheckTest, EachReplyGivesItsMessage)
         PromptHook::Reset();
         tFakeServer server;
         server.Reply(row.reply, row.close);
+        PromptHook::PushButton(QMessageBox::Ok);
         EXPECT_EQ(Check(server, 1500), row.result);
         ASSERT_EQ(PromptHook::Shown().size(), 1);
         EXPECT_EQ(PromptHook::Shown()[0].text, row.message);
@@ -188,12 +174,13 @@ TEST_F(VersionCheckTest, AServerThatIsDownIsNotAccessible)
         port = closed.serverPort();
     }
     const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    PromptHook::PushButton(QMessageBox::Ok);
     EXPECT_EQ(CheckForNewerVersion(QUrl(root + QStringLiteral("qorCardfileVersion.txt")), QUrl(root)),
               tVersionCheckResult::NotAccessible);
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].text, kNotAccessible);
-    EXPECT_FALSE(DownloadFile(QStringLiteral("ftp://127.0.0.1/x"), fDir.filePath(QStringLiteral("x"))));
-    EXPECT_FALSE(QFileInfo::exists(fDir.filePath(QStringLiteral("x"))));
+    EXPECT_FALSE(DownloadFile(QStringLiteral("ftp://127.0.0.1/x"), Path(QStringLiteral("x"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("x"))));
 }
 
 TEST_F(VersionCheckTest, AnyOtherVersionOffersTheDownloadPage)
@@ -233,8 +220,9 @@ TEST_F(VersionCheckTest, AnyOtherVersionOffersTheDownloadPage)
 
 TEST_F(VersionCheckTest, TheCommandAsksTheConfiguredSiteAfresh)
 {
-    Tf_Main window;
-    window.Action(QStringLiteral("ac_Help_CheckVersion"))->trigger();
+    MakeWindow(false);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Help_CheckVersion");
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].text, NoWebSiteMessage());
 
@@ -243,7 +231,8 @@ TEST_F(VersionCheckTest, TheCommandAsksTheConfiguredSiteAfresh)
     server.Reply(
         tFakeServer::Ok("[qorCardfile Version]\r\nVersionFull=" + ProgramVersion().toUtf8() + "\r\n"));
     SetHelpSettings(server.Root());
-    window.Action(QStringLiteral("ac_Help_CheckVersion"))->trigger();
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Help_CheckVersion");
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].text, kUpToDate);
     EXPECT_TRUE(server.Request().startsWith("GET /site/qorCardfileVersion.txt HTTP/1.1\r\n"))

@@ -40,9 +40,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        VisibleCards->Clear();
-        CurrentCardFile->Groups->ClearGroups();
-        CurrentCardFile->Cards->ClearCards();
         OptionsDialogTest::TearDown();
     }
 
@@ -279,7 +276,7 @@ TEST_F(WindowLayoutTest, WindowSettingsOfTheOptionsApplyAtOnceAndAfterARestart)
 TEST_F(WindowLayoutTest, OkInTheOptionsKeepsALockedCardLockedAndTheListWidth)
 {
     Start();
-    TCard *card = CurrentCardFile->Cards->AddNewCard(QStringLiteral("Locked"));
+    TCard *card = window->CardFile().Cards->AddNewCard(QStringLiteral("Locked"));
     card->SetLocked(true);
     window->UpdateList();
     window->GotoCard(card);
@@ -379,7 +376,7 @@ TEST_F(WindowLayoutTest, OpenSampleFileOpensACopyOfTheShippedSample)
     Action("ac_Help_OpenSampleFile")->trigger();
     const QString copy = Options().e_DefaultLocation__Text + QStringLiteral("/Sample.qor");
     EXPECT_EQ(window->CurrentFileName(), copy);
-    EXPECT_NE(CurrentCardFile->Cards->GetCardbyTitle(QStringLiteral("Welcome")), nullptr);
+    EXPECT_NE(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Welcome")), nullptr);
     EXPECT_EQ(qortest::ReadFileBytes(copy), qortest::ReadFileBytes(Path("program/Sample.qor")));
 }
 

@@ -234,7 +234,6 @@ TEST(CardFile, FailedLoadsAndSavesLeaveEverythingAsItWas)
 {
     tCardFile file;
     TCard *card = file.Cards->AddNewCard("keep");
-    VisibleCards->Clear();
     QString error;
     EXPECT_FALSE(file.LoadFromFile(QDir::tempPath() + "/no/such/dir/file.qorx", &error));
     EXPECT_FALSE(error.isEmpty());
@@ -264,20 +263,19 @@ TEST(CardFile, FailedLoadsAndSavesLeaveEverythingAsItWas)
 
 TEST(CardFile, LoadingReplacesCardsAndGroupsSafely)
 {
-    CurrentCardFile->LoadFromBytes(qortest::ReadTestData("model/sample.qorx"));
-    for (int i = 0; i < CurrentCardFile->Cards->CardsCount(); ++i)
-        VisibleCards->AddCard(CurrentCardFile->Cards->GetCard(i));
-    CurrentCardFile->Groups->GetGroup(0)->AddCard(CurrentCardFile->Cards->GetCard(1));
-    CurrentCardFile->LoadFromBytes(Lines({kDecl, "<qorcardfile version=\"4\"><cards><card title=\"x\" />"
-                                                 "</cards></qorcardfile>"}));
-    EXPECT_EQ(VisibleCards->CardsCount(), 0);
-    ASSERT_EQ(CurrentCardFile->Cards->CardsCount(), 1);
-    EXPECT_EQ(CurrentCardFile->Groups->Count(), 0);
-    EXPECT_EQ(CurrentCardFile->Cards->XMLtag, CurrentCardFile->XMLCards);
-    EXPECT_EQ(CurrentCardFile->Groups->XMLtag, CurrentCardFile->XMLGroups);
-    CurrentCardFile->Cards->ClearCards();
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->LoadFromBytes(QByteArray());
+    tCardFile file;
+    TCards visible(nullptr, TCardsOwnership::View);
+    file.LoadFromBytes(qortest::ReadTestData("model/sample.qorx"));
+    for (int i = 0; i < file.Cards->CardsCount(); ++i)
+        visible.AddCard(file.Cards->GetCard(i));
+    file.Groups->GetGroup(0)->AddCard(file.Cards->GetCard(1));
+    file.LoadFromBytes(Lines({kDecl, "<qorcardfile version=\"4\"><cards><card title=\"x\" />"
+                                     "</cards></qorcardfile>"}));
+    EXPECT_EQ(visible.CardsCount(), 0);
+    ASSERT_EQ(file.Cards->CardsCount(), 1);
+    EXPECT_EQ(file.Groups->Count(), 0);
+    EXPECT_EQ(file.Cards->XMLtag, file.XMLCards);
+    EXPECT_EQ(file.Groups->XMLtag, file.XMLGroups);
 }
 
 TEST(CardFile, XmllintAcceptsWhatWeWrite)

@@ -40,7 +40,7 @@ TEST(Card, AttributesFollowTheWritingRule)
     TXMLTag *tag = card->XMLtag();
     auto attr = [tag](const char *name) {
         const TXMLAttr *a = tag->Attr.FindAttrOfName(name);
-        return a ? a->Value : QStringLiteral("<absent>");
+        return a ? a->Value.ToString() : QStringLiteral("<absent>");
     };
     EXPECT_EQ(attr("title"), "<absent>");
 

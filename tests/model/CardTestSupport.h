@@ -40,7 +40,7 @@ inline void ExpectGroupInvariant(const tCardGroups &groups)
         ASSERT_EQ(group->Count(), group->XMLtag()->Items.Count()) << group->Title().toStdString();
         for (int i = 0; i < group->Count(); ++i) {
             const TXMLAttr *uid = group->XMLtag()->Items.Items(i)->Attr.FindAttrOfName("UID");
-            EXPECT_EQ(uid ? uid->Value : QString(), group->Member(i))
+            EXPECT_EQ(uid ? uid->Value.ToString() : QString(), group->Member(i))
                 << group->Title().toStdString() << " " << i;
         }
     }

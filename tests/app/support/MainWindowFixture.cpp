@@ -1,17 +1,29 @@
 #include "app/support/MainWindowFixture.h"
 
 #include "app/main/CardListModel.h"
-#include "model/oCrd.h"
-#include "model/oCrdCardFile.h"
 #include "platform/system/CardFileLock.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace qortest {
+
+namespace {
+
+void PutBackVariable(const char *name, const QByteArray &value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+} // namespace
 
 void MainWindowFixture::SetUp()
 {
@@ -28,7 +40,19 @@ void MainWindowFixture::SetUp()
     QDir().mkpath(places.DocumentsFolder);
     Options() = tOptions();
     ASSERT_TRUE(IniFile().startsWith(fHome.path())) << IniFile().toStdString();
+    // Tests write the settings file a start-up reads before any window has written it.
+    QDir().mkpath(QFileInfo(IniFile()).path());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The copied cards and the dictionaries folder are the home's, never the user's, and tests running
+    // side by side never share a clipboard file.
+    fSavedTempDir = qgetenv("TMPDIR");
+    fSavedDataHome = qgetenv("XDG_DATA_HOME");
+    fSavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    QDir().mkpath(Path(QStringLiteral("tmp")));
+    QDir().mkpath(Path(QStringLiteral("data")));
+    qputenv("TMPDIR", QFile::encodeName(Path(QStringLiteral("tmp"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Path(QStringLiteral("data"))));
+    qunsetenv("XDG_RUNTIME_DIR");
     // Copied cards outlive a window (closing asks about them): no test starts or ends with any.
     QFile::remove(Tf_Main::GetClipboardFileName());
     PromptHook::Reset();
@@ -53,16 +77,18 @@ void MainWindowFixture::TearDown()
     }
     PromptHook::Reset();
     QFile::remove(Tf_Main::GetClipboardFileName());
-    ResetCardFile();
     QLocale::setDefault(QLocale::system());
     Options() = fSavedOptions;
     SetSettingsPlaces(fSavedPlaces);
+    PutBackVariable("TMPDIR", fSavedTempDir);
+    PutBackVariable("XDG_DATA_HOME", fSavedDataHome);
+    PutBackVariable("XDG_RUNTIME_DIR", fSavedRuntimeDir);
     QCoreApplication::processEvents();
 }
 
-Tf_Main &MainWindowFixture::MakeWindow(bool show)
+Tf_Main &MainWindowFixture::MakeWindow(bool show, const tStartupArguments &arguments)
 {
-    window = std::make_unique<Tf_Main>();
+    window = std::make_unique<Tf_Main>(arguments);
     if (show)
         window->show();
     return *window;
@@ -86,6 +112,17 @@ void MainWindowFixture::Trigger(const char *name)
     action->trigger();
 }
 
+void MainWindowFixture::AnswerMessageBox(QMessageBox::StandardButton button, QString *text)
+{
+    PromptHook::PushDialogAnswer([button, text](QDialog &d) {
+        auto &box = static_cast<QMessageBox &>(d);
+        if (text)
+            *text = box.text();
+        if (QAbstractButton *b = box.button(button))
+            b->click();
+    });
+}
+
 QStringList MainWindowFixture::PromptTexts(PromptHook::Kind kind)
 {
     QStringList texts;
@@ -93,14 +130,6 @@ QStringList MainWindowFixture::PromptTexts(PromptHook::Kind kind)
         if (prompt.kind == kind)
             texts << prompt.text;
     return texts;
-}
-
-void MainWindowFixture::ResetCardFile()
-{
-    VisibleCards->Clear();
-    VisibleCards->SetSortBy(0);
-    CurrentCardFile->Groups->ClearGroups();
-    CurrentCardFile->Cards->ClearCards();
 }
 
 } // namespace qortest
