@@ -2,6 +2,7 @@
 #include "app/main/CardListView.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,18 +42,14 @@ struct tCardText
     bool operator==(const tCardText &other) const = default;
 };
 
-// Each test runs with a temporary folder of its own, so the clipboard file is never the user's.
-class CardClipboardTest : public ::testing::Test
+// Each test runs with a temporary folder of its own (the fixture's), so the clipboard file is never the
+// user's.
+class CardClipboardTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindowFixture::SetUp();
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
         o.chb_FilterFromStart__checked = false;
@@ -61,21 +57,11 @@ protected:
         StartInstance();
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        PromptHook::Reset();
-        QLocale::setDefault(QLocale::system());
-        qputenv("TMPDIR", oldTmp);
-        QCoreApplication::processEvents();
-    }
-
     // A fresh window over an empty untitled file, as another instance would start.
     void StartInstance()
     {
-        window.reset();
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        CloseWindow();
+        MakeWindow();
         window->SetToForm(true);
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
     }
@@ -115,30 +101,24 @@ protected:
 
     QAction *Paste() const { return window->Action(QStringLiteral("ac_Card_Paste")); }
 
-    void CloseWindow(std::optional<QMessageBox::StandardButton> answer)
+    // Closes the window as the user does; a question on closing gets Answer (NoButton: its close box),
+    // and its text is kept in closingQuestion.
+    void CloseAnswering(std::optional<QMessageBox::StandardButton> answer)
     {
-        if (answer) {
-            PromptHook::PushDialogAnswer([button = *answer](QDialog &d) {
-                auto &box = static_cast<QMessageBox &>(d);
-                questions.append(box.text());
-                if (QAbstractButton *b = box.button(button))
-                    b->click();
-            });
-        }
+        closingQuestion.clear();
+        if (answer)
+            AnswerMessageBox(*answer, &closingQuestion);
         window->SetModified(false);
         EXPECT_TRUE(window->close());
     }
 
-    QTemporaryDir tmp;
-    QByteArray oldTmp;
-    std::unique_ptr<Tf_Main> window;
-    static inline QStringList questions;
+    QString closingQuestion;
 };
 
 TEST_F(CardClipboardTest, CopyWritesAPrivatePlainCardFileOfCopies)
 {
-    EXPECT_TRUE(Clipboard().startsWith(QDir(tmp.path()).canonicalPath()) ||
-                Clipboard().startsWith(tmp.path()));
+    const QString tmp = Path(QStringLiteral("tmp"));
+    EXPECT_TRUE(Clipboard().startsWith(QDir(tmp).canonicalPath()) || Clipboard().startsWith(tmp));
     EXPECT_TRUE(Clipboard().endsWith(QStringLiteral("/qorCardfile.clipboard")));
     EXPECT_EQ(QFileInfo(QFileInfo(Clipboard()).path()).permissions() & 0x0077, 0) << "a private folder";
     EXPECT_FALSE(Paste()->isEnabled()) << "no clipboard file at start";
@@ -177,7 +157,11 @@ TEST_F(CardClipboardTest, CopyWritesAPrivatePlainCardFileOfCopies)
     SelectRows({1});
     QAction *cut = window->Action(QStringLiteral("ac_Card_Cut"));
     EXPECT_EQ(cut->text(), QStringLiteral("Cut Card"));
+    QString question;
+    AnswerMessageBox(QMessageBox::Yes, &question);
     cut->trigger();
+    EXPECT_EQ(question, QStringLiteral("Delete selected cards?"));
+    EXPECT_EQ(window->CardFile().Cards->Count(), 3) << "the cut card leaves the file";
     ASSERT_TRUE(copy.LoadFromFile(Clipboard()));
     ASSERT_EQ(copy.Cards->Count(), 1);
     EXPECT_EQ(copy.Cards->List()[0].Card->Title(), QStringLiteral("Card 2"));
@@ -197,7 +181,8 @@ TEST_F(CardClipboardTest, PasteInAnotherInstanceGivesEqualCardsWithNewUIDs)
     QApplication::sendEvent(window->LV(), &ctrlC);
     const QList<tCardText> sources = Cards();
     ASSERT_TRUE(QFile::exists(Clipboard()));
-    CloseWindow(QMessageBox::Yes);
+    CloseAnswering(QMessageBox::Yes);
+    EXPECT_EQ(closingQuestion, kQuestion);
     ASSERT_TRUE(QFile::exists(Clipboard()));
 
     StartInstance();
@@ -276,21 +261,18 @@ TEST_F(CardClipboardTest, ShutDownQuestionDeletesTheFileUnlessAnsweredYes)
     const tCase cases[] = {
         {"Yes", QMessageBox::Yes, true},
         {"No", QMessageBox::No, false},
-        {"closed without an answer", std::nullopt, false},
+        {"closed without an answer", QMessageBox::NoButton, false},
     };
     for (const tCase &c : cases) {
         AddCard(QStringLiteral("Alpha"), QStringLiteral("a"));
         window->UpdateList();
         SelectRows({0});
         window->Action(QStringLiteral("ac_Card_Copy"))->trigger();
-        questions.clear();
-        const int unanswered = PromptHook::UnansweredDialogs();
-        CloseWindow(c.Answer);
+        const int shown = PromptHook::DialogsShown().size();
+        CloseAnswering(c.Answer);
         EXPECT_EQ(QFile::exists(Clipboard()), c.Kept) << c.Name;
-        if (c.Answer)
-            EXPECT_EQ(questions, QStringList{kQuestion}) << c.Name;
-        else
-            EXPECT_EQ(PromptHook::UnansweredDialogs(), unanswered + 1) << c.Name;
+        EXPECT_EQ(closingQuestion, kQuestion) << c.Name;
+        EXPECT_EQ(PromptHook::DialogsShown().size(), shown + 1) << c.Name;
         StartInstance();
         EXPECT_EQ(Paste()->isEnabled(), c.Kept) << c.Name;
     }
@@ -298,8 +280,10 @@ TEST_F(CardClipboardTest, ShutDownQuestionDeletesTheFileUnlessAnsweredYes)
     // No file, no question.
     ASSERT_FALSE(QFile::exists(Clipboard()));
     const int unanswered = PromptHook::UnansweredDialogs();
-    CloseWindow(std::nullopt);
+    const int shown = PromptHook::DialogsShown().size();
+    CloseAnswering(std::nullopt);
     EXPECT_EQ(PromptHook::UnansweredDialogs(), unanswered);
+    EXPECT_EQ(PromptHook::DialogsShown().size(), shown);
     StartInstance();
 }
 
@@ -311,6 +295,7 @@ TEST_F(CardClipboardTest, FailuresLoseNothing)
 
     // A clipboard that cannot be written: an error box, and Paste is not enabled by that copy.
     ASSERT_TRUE(QDir().mkpath(Clipboard() + QStringLiteral("/blocked")));
+    PromptHook::PushButton(QMessageBox::Ok);
     window->Action(QStringLiteral("ac_Card_Copy"))->trigger();
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
@@ -340,11 +325,14 @@ TEST_F(CardClipboardTest, FailuresLoseNothing)
     PromptHook::Reset();
     PromptHook::SetScripted(true);
     window->SetModified(false);
+    PromptHook::PushButton(QMessageBox::Ok);
     Paste()->trigger();
     EXPECT_EQ(Cards(), before);
     EXPECT_FALSE(window->Modified());
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
+    EXPECT_EQ(PromptHook::Shown()[0].text,
+              QStringLiteral("file ") + Clipboard() + QStringLiteral(" is not qorCardfile file"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/main/Tf_Main.h"
+#include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/CardFileContainer.h"
 #include "model/OldFormatHost.h"
@@ -11,7 +12,6 @@
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVStyle.h"
-#include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
 #include "platform/zip/TZipMaster.h"
 #include "support/TestFiles.h"
@@ -97,31 +97,16 @@ QString BodySummary(const TCard &card, TColor *background = nullptr)
     return out;
 }
 
-class OpenOldFileTest : public ::testing::Test
+class OpenOldFileTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
-        window = std::make_unique<Tf_Main>();
+        MainWindowFixture::SetUp();
+        MakeWindow(false);
         window->ZipMaster().SetPassword(QString());
         window->ZipMaster().SetAddEncrypt(false);
     }
-    void TearDown() override
-    {
-        window.reset();
-        ReleaseCardFileLock();
-        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-        PromptHook::Reset();
-        QCoreApplication::processEvents();
-    }
-
-    QString Path(const QString &name) const { return dir.filePath(name); }
-
     // A format-3 archive of kCards written by the program's own format-3 writer.
     QString WriteVersion3(const QString &name, const QString &password)
     {
@@ -214,8 +199,6 @@ protected:
         EXPECT_EQ(background, clNone) << name;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<Tf_Main> window;
     QByteArray otherContent;
 };
 

@@ -2,6 +2,7 @@
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/main/Tf_Main.h"
+#include "app/support/MainWindowFixture.h"
 #include "platform/ini/IniFile.h"
 
 #include <QAction>
@@ -36,6 +37,9 @@ QStringList Rows(QListWidget *list)
         rows << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "-");
     return rows;
 }
+
+// The Options commands of the main window.
+using OptionsDialogWindowTest = qortest::MainWindowFixture;
 
 } // namespace
 
@@ -178,14 +182,14 @@ TEST_F(OptionsDialogTest, DictionaryListAndHelpLink)
     EXPECT_EQ(help.at(0).at(0).toString(), QStringLiteral("howto_SpellCheck"));
 }
 
-TEST_F(OptionsDialogTest, OptionsCommandAppliesAndSavesOnOkOnly)
+TEST_F(OptionsDialogWindowTest, OptionsCommandAppliesAndSavesOnOkOnly)
 {
-    Tf_Main window;
+    MakeWindow(false);
     ASSERT_NE(f_Options, nullptr);
-    QAction *command = window.Action(QStringLiteral("ac_Options"));
+    QAction *command = Action("ac_Options");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), QStringLiteral("&Options ..."));
-    auto *tools = window.menuBar()->findChild<QMenu *>(QStringLiteral("mi_Tools"));
+    auto *tools = window->menuBar()->findChild<QMenu *>(QStringLiteral("mi_Tools"));
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->actions().contains(command));
     const QString settingsFile = Options().sIniFile;
@@ -196,7 +200,7 @@ TEST_F(OptionsDialogTest, OptionsCommandAppliesAndSavesOnOkOnly)
     });
     command->trigger();
     EXPECT_FALSE(Options().chb_MinimizeOnClosing__checked);
-    EXPECT_FALSE(window.MinimizeOnClosing());
+    EXPECT_FALSE(window->MinimizeOnClosing());
     EXPECT_FALSE(QFile::exists(settingsFile)) << "Cancel writes no settings";
 
     // The dialog is filled from the settings again: the cancelled edit is gone.
@@ -208,15 +212,15 @@ TEST_F(OptionsDialogTest, OptionsCommandAppliesAndSavesOnOkOnly)
     });
     command->trigger();
     EXPECT_TRUE(Options().chb_MinimizeOnClosing__checked);
-    EXPECT_TRUE(window.MinimizeOnClosing());
+    EXPECT_TRUE(window->MinimizeOnClosing());
     tIniFile ini;
     ASSERT_TRUE(ini.Load(settingsFile));
     EXPECT_EQ(ini.ReadString("Window", "chb_MinimizeOnClosing__checked", QString()), QStringLiteral("1"));
 }
 
-TEST_F(OptionsDialogTest, ViewOptionsOpenOnTheChosenViewPage)
+TEST_F(OptionsDialogWindowTest, ViewOptionsOpenOnTheChosenViewPage)
 {
-    Tf_Main window;
+    MakeWindow(false);
     ASSERT_NE(f_Options, nullptr);
     PromptHook::PushDialogAnswer([](QDialog &d) {
         auto &options = static_cast<Tf_Options &>(d);
@@ -224,7 +228,7 @@ TEST_F(OptionsDialogTest, ViewOptionsOpenOnTheChosenViewPage)
         EXPECT_EQ(options.ActiveViewPage(), QStringLiteral("Groups"));
         options.SetActivePage(Tf_Options::pgPrint);
     });
-    window.ShowViewOptions(Tf_Options::vpGroups);
+    window->ShowViewOptions(Tf_Options::vpGroups);
     // The requested page is made the active one again, for the next showing without a page.
     EXPECT_EQ(f_Options->ActivePage(), int(Tf_Options::pgView));
 }

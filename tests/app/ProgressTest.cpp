@@ -1,5 +1,6 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/Tf_Main.h"
+#include "app/support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,18 @@ protected:
     {
         HideProgress();
         QCoreApplication::processEvents();
+    }
+};
+
+// The progress window over the main window.
+class ProgressWindowTest : public qortest::MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        HideProgress();
+        QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 };
 
@@ -159,37 +172,37 @@ TEST_F(ProgressTest, WorkWaitingForTheProgressWindowRunsAfterItIsHidden)
     EXPECT_EQ(runs, 2) << "work whose owner is gone is dropped";
 }
 
-TEST_F(ProgressTest, MainWindowCannotCloseWhileTheProgressWindowShows)
+TEST_F(ProgressWindowTest, MainWindowCannotCloseWhileTheProgressWindowShows)
 {
-    Tf_Main window;
-    window.show();
+    MakeWindow();
     ShowProgress(QStringLiteral("Saving file"), 100);
-    EXPECT_EQ(f_progress()->parentWidget(), &window);
-    EXPECT_LE((f_progress()->frameGeometry().center() - window.frameGeometry().center()).manhattanLength(), 2)
+    EXPECT_EQ(f_progress()->parentWidget(), window.get());
+    EXPECT_LE((f_progress()->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(),
+              2)
         << "centred on the main window";
-    EXPECT_FALSE(window.close());
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
     HideProgress();
-    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(window->close());
 }
 
-TEST_F(ProgressTest, CommandsOfTheMainWindowWaitWhileTheProgressWindowShows)
+TEST_F(ProgressWindowTest, CommandsOfTheMainWindowWaitWhileTheProgressWindowShows)
 {
-    Tf_Main window;
+    MakeWindow(false);
     int runs = 0;
-    auto *command = new QAction(&window);
+    auto *command = new QAction(window.get());
     command->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-    window.addAction(command);
+    window->addAction(command);
     QObject::connect(command, &QAction::triggered, [&] { ++runs; });
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
-    QTest::keyClick(window.windowHandle(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(window->windowHandle(), Qt::Key_T, Qt::ControlModifier);
     ASSERT_EQ(runs, 1) << "the shortcut works while no operation runs";
 
     ShowProgress(QStringLiteral("Saving file"), 100);
-    QTest::keyClick(window.windowHandle(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(window->windowHandle(), Qt::Key_T, Qt::ControlModifier);
     SetProgress(10);
     EXPECT_EQ(runs, 1) << "a command ran in the middle of an operation";
     HideProgress();

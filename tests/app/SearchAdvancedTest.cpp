@@ -2,6 +2,7 @@
 #include "app/main/AdvancedSearch.h"
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
+#include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,10 +36,14 @@ const tCardSpec kCards[] = {
     {"Notes", "pineapple juice", "2023.02.01 10:00:00:000", "2023.02.01 10:00:00:000"},
 };
 
-class SearchAdvancedTest : public ::testing::Test
+class SearchAdvancedTest : public qortest::MainWindowFixture
 {
 protected:
-    void SetUp() override { AddCards(); }
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        AddCards();
+    }
 
     void AddCards()
     {
@@ -179,10 +185,7 @@ TEST_F(SearchAdvancedTest, UnreadableDateStopsTheSearch)
 
 TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
 {
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
-    auto window = std::make_unique<Tf_Main>();
-    window->show();
+    MakeWindow();
     // Showing the window starts an untitled file; the cards come after it.
     cardFile = &window->CardFile();
     AddCards();
@@ -227,6 +230,7 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
     // A date box that is no date is reported; the search stops.
     check("chb_AdvSearch_Modified")->click();
     edit("e_AdvSearch_ModifiedFrom")->setText(QStringLiteral("soon"));
+    PromptHook::PushButton(QMessageBox::Ok);
     button("b_AdvSearchGo")->click();
     ASSERT_FALSE(PromptHook::Shown().isEmpty());
     EXPECT_EQ(PromptHook::Shown().last().kind, PromptHook::Kind::Error);
@@ -238,19 +242,13 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
     EXPECT_EQ(cardFile->Groups->GetGroupbyTitle(QStringLiteral("Search Results")), nullptr);
     EXPECT_EQ(window->CurrentGroup(), nullptr);
     EXPECT_EQ(window->LVModel()->rowCount(), 4);
-
-    window.reset();
-    PromptHook::Reset();
 }
 
 // The results group is the search's own: a name that is a group of the user's, empty or a special tab is
 // refused and that group keeps its cards; the results tab comes and goes with its group.
 TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
 {
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
-    auto window = std::make_unique<Tf_Main>();
-    window->show();
+    MakeWindow();
     cardFile = &window->CardFile();
     cards.clear(); // the fixture's cards are not the window's
     AddCards();
@@ -272,6 +270,7 @@ TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
         PromptHook::Reset();
         PromptHook::SetScripted(true);
         results->setText(QString::fromLatin1(name));
+        PromptHook::PushButton(QMessageBox::Ok);
         go->click();
         ASSERT_EQ(PromptHook::Shown().size(), 1);
         EXPECT_EQ(PromptHook::Shown().last().kind, PromptHook::Kind::Error);
@@ -296,6 +295,4 @@ TEST_F(SearchAdvancedTest, ResultsNeverTakeOverAGroupOfTheUsers)
     EXPECT_EQ(cardFile->Groups->Count(), 1);
 
     window->SetModified(false);
-    window.reset();
-    PromptHook::Reset();
 }

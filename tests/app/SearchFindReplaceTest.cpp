@@ -1,12 +1,14 @@
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/main/CardFinder.h"
 #include "app/main/Tf_Main.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -156,12 +158,11 @@ TEST(SearchFindReplaceTest, ReplaceOneReplacesTheNextMatchOnly)
     EXPECT_EQ(deck.Stored(), QStringList({QStringLiteral("1"), QStringLiteral("two 1 one")}));
 }
 
-TEST(SearchFindReplaceTest, DialogsOfTheMainWindow)
+using SearchFindReplaceWindowTest = qortest::MainWindowFixture;
+
+TEST_F(SearchFindReplaceWindowTest, DialogsOfTheMainWindow)
 {
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
-    auto window = std::make_unique<Tf_Main>();
-    window->show();
+    MakeWindow();
     EXPECT_EQ(window->Action(QStringLiteral("ac_Edit_Find"))->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+F")));
     EXPECT_EQ(window->Action(QStringLiteral("ac_Edit_Replace"))->shortcut(),
@@ -175,9 +176,12 @@ TEST(SearchFindReplaceTest, DialogsOfTheMainWindow)
     QTest::keyClicks(find->findChild<QLineEdit *>(QStringLiteral("e_FindText")), QStringLiteral("x"));
     EXPECT_TRUE(find->FindNextButton()->isEnabled());
     // An empty card file has nothing to find: the search ends at once, reporting no error.
+    PromptHook::PushButton(QMessageBox::Ok);
     QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
     for (const PromptHook::Prompt &p : PromptHook::Shown())
         EXPECT_NE(p.kind, PromptHook::Kind::Error) << p.text.toStdString();
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Search complete"));
     find->close();
 
     window->Action(QStringLiteral("ac_Edit_Replace"))->trigger();
@@ -185,8 +189,9 @@ TEST(SearchFindReplaceTest, DialogsOfTheMainWindow)
     ASSERT_TRUE(replace->isVisible());
     ASSERT_NE(replace->ReplaceAllButton(), nullptr);
     replace->SetFindText(QStringLiteral("x"));
+    PromptHook::PushButton(QMessageBox::Ok);
     QTest::mouseClick(replace->ReplaceAllButton(), Qt::LeftButton);
+    ASSERT_EQ(PromptHook::Shown().size(), 2);
+    EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Search complete"));
     replace->close();
-    window.reset();
-    PromptHook::Reset();
 }

@@ -2,6 +2,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
+#include "app/support/MainWindowFixture.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/RemovableDrives.h"
@@ -18,10 +19,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -31,13 +32,14 @@ namespace {
 // A computer with one fixed disk and removable drives mounted on folders of the test: the sysfs
 // tree and mount table the drive functions read are faked, and the program, its settings, the
 // dictionaries and the card folder all live in the test's folder.
-class UsbWizardTest : public ::testing::Test
+class UsbWizardTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fDir.isValid());
-        fRoot = fDir.path();
+        MainWindowFixture::SetUp();
+        // The synchronisation rows below are in the C locale's order (capitals first).
+        QLocale::setDefault(QLocale::c());
         fSys = Path("sys");
         Disk("devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0", "8:0", "sda1",
              "8:1");
@@ -50,16 +52,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Path("fixed")));
         Mounts({{"8:17", fStick}});
 
-        fSavedOptions = Options();
-        fSavedPlaces = SettingsPlaces();
-        fSavedDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", Path("data").toUtf8());
-        tSettingsPlaces places;
+        // The program stands in the test's folder too, so that the wizard copies a program of the test's.
+        tSettingsPlaces places = SettingsPlaces();
         places.ProgramFolder = Path("program");
-        places.AppDataFolder = Path("config");
-        places.DocumentsFolder = Path("documents");
         SetSettingsPlaces(places);
-        Options() = tOptions();
         Options().e_DefaultLocation__Text = Path("cards");
         fProgramName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         Write(Path("program/") + fProgramName, "the program");
@@ -71,26 +67,13 @@ protected:
         Write(Path("cards/b.qor"), "card file b");
         Write(Path("cards/notes.txt"), "not a card file");
         Write(Path("cards/plain.qorx"), "plain XML card file");
-
-        PromptHook::Reset();
-        PromptHook::SetScripted(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
-        EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
-        PromptHook::Reset();
         SetDriveInfoSource({});
-        Options() = fSavedOptions;
-        SetSettingsPlaces(fSavedPlaces);
-        if (fSavedDataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", fSavedDataHome);
-        QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
 
-    QString Path(const QString &relative) const { return fRoot + QLatin1Char('/') + relative; }
     void Write(const QString &path, const QByteArray &bytes)
     {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
@@ -151,21 +134,16 @@ protected:
         return rows;
     }
 
-    QTemporaryDir fDir;
-    QString fRoot;
     QString fSys;
     QString fStick;
     QString fProgramName;
-    tOptions fSavedOptions;
-    tSettingsPlaces fSavedPlaces;
-    QByteArray fSavedDataHome;
 };
 
 } // namespace
 
 TEST_F(UsbWizardTest, PutsProgramSettingsDictionariesAndCardsOnTheDrive)
 {
-    Tf_Main window;
+    MakeWindow(false);
     // The window read the settings file, whose card folder is another computer's.
     Options().e_DefaultLocation__Text = Path("cards");
     bool seen = false;
@@ -210,7 +188,7 @@ TEST_F(UsbWizardTest, PutsProgramSettingsDictionariesAndCardsOnTheDrive)
         EXPECT_FALSE(log.contains(QStringLiteral("could not"))) << log.toStdString();
         wizard->b_next()->click();
     });
-    window.Action(QStringLiteral("ac_Tools_Flash"))->trigger();
+    Trigger("ac_Tools_Flash");
     ASSERT_TRUE(seen);
     EXPECT_TRUE(PromptHook::Shown().isEmpty()) << PromptHook::Shown().value(0).text.toStdString();
 
@@ -339,6 +317,8 @@ TEST_F(UsbWizardTest, OnlyARemovableDriveIsAccepted)
     for (const char *folder : refused) {
         SCOPED_TRACE(folder);
         PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        PromptHook::PushButton(QMessageBox::Ok);
         // The last row is relative: a path that only names the drive from wherever the program stands.
         const QString text = qstrcmp(folder, "media/STICK") == 0 ? QString::fromLatin1(folder)
                              : *folder                           ? Path(QString::fromLatin1(folder))

@@ -1,8 +1,10 @@
 #include "app/main/WindowLayout.h"
 
-#include "OptionsDialogTestSupport.h"
 #include "app/dialogs/Tf_Options.h"
 #include "app/main/Tf_Main.h"
+#include "app/oOptions.h"
+#include "app/oOptionsPaths.h"
+#include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/TRVRuler.h"
@@ -12,6 +14,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,36 +32,34 @@
 
 namespace {
 
-// A main window over settings of the test's own, as the program starts with them.
-class WindowLayoutTest : public OptionsDialogTest
+// A main window over settings of the test's own, as the program starts with them; the program
+// stands in the test's folder, and what the settings place reports is kept.
+class WindowLayoutTest : public qortest::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        OptionsDialogTest::SetUp();
-        QDir().mkpath(QFileInfo(Options().sIniFile).path());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        OptionsDialogTest::TearDown();
+        MainWindowFixture::SetUp();
+        tSettingsPlaces places = SettingsPlaces();
+        places.ProgramFolder = Path(QStringLiteral("program"));
+        places.ShowError = [this](const QString &message) { fErrors << message; };
+        SetSettingsPlaces(places);
+        QDir().mkpath(Path(QStringLiteral("program")));
     }
 
     void Start()
     {
-        window = std::make_unique<Tf_Main>();
-        window->show();
+        MakeWindow();
         QCoreApplication::processEvents();
     }
     // Ends the program the way File > Exit does (the settings are written) and starts it again.
     void Restart()
     {
-        window->Action(QStringLiteral("ac_File_Exit"))->trigger();
-        window.reset();
+        Trigger("ac_File_Exit");
+        CloseWindow();
         Options() = tOptions();
         Start();
     }
-    QAction *Action(const char *name) const { return window->Action(QString::fromLatin1(name)); }
 
     // Runs the options dialog with what answer does to it, then OK or Cancel.
     void RunOptions(std::function<void(Tf_Options &)> answer, bool ok)
@@ -87,7 +89,7 @@ protected:
     }
     bool OnTop() const { return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
-    std::unique_ptr<Tf_Main> window;
+    QStringList fErrors;
 };
 
 } // namespace
@@ -334,7 +336,7 @@ TEST_F(WindowLayoutTest, StartingMinimisedWithoutATrayLeavesAMinimisedWindow)
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "this desktop has a tray";
-    window = std::make_unique<Tf_Main>();
+    MakeWindow(false);
     window->ShowAtStart(true);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());
