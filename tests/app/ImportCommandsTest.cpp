@@ -8,7 +8,6 @@
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
-#include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
 #include "platform/zip/TZipMaster.h"
 #include "tests/support/TestFiles.h"
@@ -23,7 +22,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>

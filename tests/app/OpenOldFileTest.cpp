@@ -12,7 +12,6 @@
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVStyle.h"
-#include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
 #include "platform/zip/TZipMaster.h"
 #include "support/TestFiles.h"

@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

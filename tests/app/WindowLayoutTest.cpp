@@ -336,7 +336,7 @@ TEST_F(WindowLayoutTest, StartingMinimisedWithoutATrayLeavesAMinimisedWindow)
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "this desktop has a tray";
-    window = std::make_unique<Tf_Main>();
+    MakeWindow(false);
     window->ShowAtStart(true);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());

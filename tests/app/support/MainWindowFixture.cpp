@@ -27,6 +27,10 @@ void PutBackVariable(const char *name, const QByteArray &value)
 
 void MainWindowFixture::SetUp()
 {
+    // Kept first, so that a set-up stopped early puts back what it found.
+    fSavedTempDir = qgetenv("TMPDIR");
+    fSavedDataHome = qgetenv("XDG_DATA_HOME");
+    fSavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
     ASSERT_TRUE(fHome.isValid());
     fSavedOptions = Options();
     fSavedPlaces = SettingsPlaces();
@@ -45,9 +49,6 @@ void MainWindowFixture::SetUp()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // The copied cards and the dictionaries folder are the home's, never the user's, and tests running
     // side by side never share a clipboard file.
-    fSavedTempDir = qgetenv("TMPDIR");
-    fSavedDataHome = qgetenv("XDG_DATA_HOME");
-    fSavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
     QDir().mkpath(Path(QStringLiteral("tmp")));
     QDir().mkpath(Path(QStringLiteral("data")));
     qputenv("TMPDIR", QFile::encodeName(Path(QStringLiteral("tmp"))));
