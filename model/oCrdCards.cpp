@@ -5,12 +5,18 @@
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
+
+// Ends each title in the sort index's text, so that a find never runs from one title into the next: a
+// noncharacter that XML cannot carry. A searched text holding it is looked for title by title.
+constexpr QChar kTitleEnd(0xFFFF);
 
 // Every live view, so that cards destroyed by their owner can be taken out of them.
 std::vector<TCards *> &Views()
@@ -244,6 +250,24 @@ void TCards::Clear()
     ClearCards();
 }
 
+std::vector<TCards::Entry> TCards::TakeEntries()
+{
+    if (OwnsCards())
+        return {};
+    InvalidateIndex();
+    fIndex.clear();
+    return std::exchange(fList, {});
+}
+
+void TCards::SetEntries(std::vector<Entry> &&entries)
+{
+    if (OwnsCards())
+        return;
+    fList = std::move(entries);
+    InvalidateIndex();
+    fIndex.clear();
+}
+
 void TCards::LoadFromXMLtree()
 {
     if (!OwnsCards() || !XMLtag)
@@ -269,13 +293,27 @@ const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &sourc
     if (fValid && fSource == &source && fSortBy == sortBy && fGeneration == TCard::KeysGeneration() &&
         fLocale == locale && fRows.size() == source.List().size())
         return fRows;
+    ++fVersion;
     fRows.clear();
     fRows.reserve(source.List().size());
-    const QLocale upper;
     for (const TCards::Entry &e : source.List())
-        fRows.push_back({e.Card, upper.toUpper(e.Card->Title()), e.Card->UID().toCaseFolded()});
+        fRows.push_back({e.Card, QStringView(), e.Card->UID().toCaseFolded()});
     if (sortBy >= 0 && sortBy <= 3 && fRows.size() > 1)
         SortByKeys(fRows, sortBy, [](const Row &r) { return r.Card; });
+    const QLocale upper;
+    fUpperText.clear();
+    fUpperStart.clear();
+    fUpperStart.reserve(fRows.size() + 1);
+    for (const Row &r : fRows) {
+        fUpperStart.push_back(fUpperText.size());
+        fUpperText += upper.toUpper(r.Card->Title());
+        fUpperText += kTitleEnd;
+    }
+    fUpperStart.push_back(fUpperText.size());
+    // The text stands complete now: the rows may point into it.
+    const QStringView text(fUpperText);
+    for (std::size_t i = 0; i < fRows.size(); ++i)
+        fRows[i].UpperTitle = text.mid(fUpperStart[i], fUpperStart[i + 1] - fUpperStart[i] - 1);
     fSource = &source;
     fSortBy = sortBy;
     fGeneration = TCard::KeysGeneration();
@@ -284,10 +322,40 @@ const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &sourc
     return fRows;
 }
 
+void tCardSortIndex::RowsContaining(QStringView text, std::vector<int> &out) const
+{
+    if (!fValid)
+        return;
+    if (text.isEmpty() || text.contains(kTitleEnd)) {
+        // Such a text could run from one title into the next: each title on its own.
+        for (std::size_t i = 0; i < fRows.size(); ++i) {
+            if (fRows[i].UpperTitle.contains(text))
+                out.push_back(static_cast<int>(i));
+        }
+        return;
+    }
+    const QStringMatcher matcher(text);
+    std::size_t row = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = matcher.indexIn(QStringView(fUpperText), from);
+        if (at < 0)
+            break;
+        while (fUpperStart[row + 1] <= at)
+            ++row;
+        out.push_back(static_cast<int>(row));
+        // One find is enough for a row: the search goes on with the next title.
+        from = fUpperStart[row + 1];
+    }
+}
+
 void tCardSortIndex::Invalidate()
 {
+    ++fVersion;
     fValid = false;
     fRows.clear();
+    fUpperText.clear();
+    fUpperStart.clear();
 }
 
 void TCards::ForgetInViews(const std::vector<TCard *> &cards)

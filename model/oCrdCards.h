@@ -63,6 +63,11 @@ public:
     void ClearCards();
     // Drops the entries: what a view is emptied with. On an owning list the same as ClearCards.
     void Clear();
+    // A view's entries handed out whole (the view is left empty), and a whole list of entries put in their
+    // place: a view rebuilt often keeps the entries that stay instead of copying every UID again. A view's
+    // own; an owning list hands out nothing and takes nothing.
+    std::vector<Entry> TakeEntries();
+    void SetEntries(std::vector<Entry> &&entries);
 
     // A card from every child element of XMLtag, whatever its name, in document order. Owning lists only.
     void LoadFromXMLtree();
@@ -93,15 +98,26 @@ public:
     struct Row
     {
         TCard *Card;
-        QString UpperTitle; // the title in upper case, by the default locale
-        QString FoldedUID;  // the UID case-folded, as groups look their members up
+        QStringView UpperTitle; // the title in upper case, by the default locale (in the index's own text)
+        QString FoldedUID;      // the UID case-folded, as groups look their members up
     };
 
     const std::vector<Row> &Rows(const TCards &source, int sortBy);
     void Invalidate();
+    // The numbers of the rows whose upper-case title holds text, in row order, added to out. The titles stand
+    // one after the other in one text, so a long list is searched in one pass instead of title by title.
+    void RowsContaining(QStringView text, std::vector<int> &out) const;
+    // Changes whenever the rows are built anew, so that a row number kept from before can be trusted only
+    // while it stays the same.
+    quint64 Version() const { return fVersion; }
 
 private:
     std::vector<Row> fRows;
+    // Every row's upper-case title in row order, each followed by a character no card file holds (U+FFFF),
+    // and where each begins (one more for the end).
+    QString fUpperText;
+    std::vector<qsizetype> fUpperStart;
+    quint64 fVersion = 0;
     const TCards *fSource = nullptr;
     int fSortBy = -1;
     quint64 fGeneration = 0;

@@ -200,12 +200,59 @@ void Tf_Main::UpdateList()
         // Rows leaving the list move the current row; that is the rebuild's doing, not a user's choice.
         fRebuildingList = true;
         const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
-        fVisibleCards->Clear();
         // The cards stand in the list's order already: a rebuild only leaves out what does not match.
-        for (const tCardSortIndex::Row &row : fCardOrder.Rows(*fCardFile->Cards, fVisibleCards->SortBy())) {
-            if (MatchesFilterTitle(row.UpperTitle, upperFilter) && MatchesGroupFolded(row.FoldedUID))
-                fVisibleCards->AddCard(row.Card);
+        const std::vector<tCardSortIndex::Row> &rows =
+            fCardOrder.Rows(*fCardFile->Cards, fVisibleCards->SortBy());
+        // The entries of the last rebuild are taken over where their card stays: copying every card's UID
+        // again touches each card in memory, which with a hundred thousand cards is most of a key's time.
+        // They stand in the same order, so one walk through both finds them.
+        std::vector<TCards::Entry> previous;
+        if (fVisibleRowsVersion == fCardOrder.Version() &&
+            static_cast<std::size_t>(fVisibleCards->Count()) == fVisibleRows.size())
+            previous = fVisibleCards->TakeEntries();
+        else
+            fVisibleCards->Clear();
+        // Room for every card at once: a buffer that grows key by key costs fresh pages on the keys that grow
+        // it.
+        std::vector<TCards::Entry> entries = std::move(fSpareEntries);
+        entries.clear();
+        entries.reserve(rows.size());
+        std::vector<int> visibleRows = std::move(fSpareVisibleRows);
+        visibleRows.clear();
+        visibleRows.reserve(rows.size());
+        // A plain filter (anywhere in the title, not whole words) is found in all titles in one search.
+        const tOptions &o = Options();
+        const bool searchAll =
+            !upperFilter.isEmpty() && !o.chb_FilterWholeWords__checked && !o.chb_FilterFromStart__checked;
+        std::vector<int> &found = fFoundRows;
+        found.clear();
+        found.reserve(rows.size());
+        if (searchAll)
+            fCardOrder.RowsContaining(upperFilter, found);
+        const bool allGroups = !fCurrentGroup && fSelectedTabCaption == kTabAll;
+        const std::size_t candidates = searchAll ? found.size() : rows.size();
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < candidates; ++k) {
+            const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
+            const tCardSortIndex::Row &row = rows[i];
+            if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter)) ||
+                (!allGroups && !MatchesGroupFolded(row.FoldedUID)))
+                continue;
+            while (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) < i)
+                ++next;
+            if (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) == i &&
+                previous[next].Card == row.Card)
+                entries.push_back(std::move(previous[next++]));
+            else
+                entries.push_back({row.Card->UID(), row.Card});
+            visibleRows.push_back(static_cast<int>(i));
         }
+        fVisibleCards->SetEntries(std::move(entries));
+        fSpareVisibleRows = std::exchange(fVisibleRows, std::move(visibleRows));
+        fVisibleRowsVersion = fCardOrder.Version();
+        // What was not taken over goes now; the buffer is kept for the next rebuild.
+        previous.clear();
+        fSpareEntries = std::move(previous);
         fLVModel->SetRowCount(fVisibleCards->Count());
     }
     ShowCard(GetCurrentCard());
@@ -243,13 +290,14 @@ bool Tf_Main::MatchesFilter(const TCard *aCard, const QString &upperFilter) cons
     return MatchesFilterTitle(QLocale().toUpper(aCard->Title()), upperFilter);
 }
 
-bool Tf_Main::MatchesFilterTitle(const QString &title, const QString &upperFilter) const
+bool Tf_Main::MatchesFilterTitle(QStringView title, const QString &upperFilter) const
 {
     if (upperFilter.isEmpty())
         return true;
     const tOptions &o = Options();
-    const int pos = o.chb_FilterWholeWords__checked ? PosWholeWord(upperFilter, title)
-                                                    : static_cast<int>(title.indexOf(upperFilter)) + 1;
+    const int pos = o.chb_FilterWholeWords__checked
+                        ? PosWholeWord(upperFilter, QString::fromRawData(title.data(), title.size()))
+                        : static_cast<int>(title.indexOf(upperFilter)) + 1;
     return o.chb_FilterFromStart__checked ? pos == 1 : pos > 0;
 }
 

@@ -149,7 +149,7 @@ public:
     bool MatchesGroup(const TCard *aCard) const;
     bool MatchesGroupFolded(const QString &foldedUID) const; // the same for a case-folded UID
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
-    bool MatchesFilterTitle(const QString &upperTitle, const QString &upperFilter) const;
+    bool MatchesFilterTitle(QStringView upperTitle, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
     TCard *GetCurrentCard() const;         // card of the first selected row
     int ItemIndex() const;                 // first selected row, -1 when none
@@ -362,6 +362,13 @@ private:
     bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
     TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
     tCardSortIndex fCardOrder;    // every card in the list's order, kept between rebuilds
+    // The row of fCardOrder behind each entry of VisibleCards, from the rebuild at fCardOrder's version
+    // fVisibleRowsVersion; and emptied buffers the next rebuild fills.
+    std::vector<int> fVisibleRows;
+    quint64 fVisibleRowsVersion = 0;
+    std::vector<TCards::Entry> fSpareEntries;
+    std::vector<int> fSpareVisibleRows;
+    std::vector<int> fFoundRows; // the rows a plain filter found, kept for its buffer
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.
 public:

@@ -66,6 +66,7 @@ struct tTyping
 {
     double MedianMs = 0;
     double WorstMs = 0;
+    int WorstKey = 0; // 1 for the first key typed
     int RowsAtEnd = 0;
 };
 
@@ -85,14 +86,18 @@ tTyping TypeKeys(QLineEdit *edit, QAbstractItemView *view, int runs)
             edit->insert(QString(c));
             QCoreApplication::processEvents();
             view->viewport()->repaint();
-            keys.push_back(Ms(t));
+            const double ms = Ms(t);
+            if (ms > result.WorstMs) {
+                result.WorstMs = ms;
+                result.WorstKey = static_cast<int>(keys.size() % typed.size()) + 1;
+            }
+            keys.push_back(ms);
         }
         result.RowsAtEnd = view->model()->rowCount();
     }
     edit->clear();
     QCoreApplication::processEvents();
     result.MedianMs = Median(keys);
-    result.WorstMs = *std::max_element(keys.begin(), keys.end());
     return result;
 }
 
@@ -178,6 +183,8 @@ int main(int argc, char **argv)
                 static_cast<int>(qstrlen(kTyped)), runs);
     PrintRatio("  median key", ours.MedianMs, reference.MedianMs, "QSortFilterProxyModel");
     PrintRatio("  worst key", ours.WorstMs, reference.WorstMs, "QSortFilterProxyModel");
+    std::printf("  worst key: key %d (\"%s\"), reference key %d\n", ours.WorstKey,
+                qPrintable(QString::fromLatin1(kTyped).left(ours.WorstKey)), reference.WorstKey);
     std::printf("  rows after the last key: %d (reference %d); target <= %s ms a key\n\n", ours.RowsAtEnd,
                 reference.RowsAtEnd, cardCount > 50000 ? "50" : "16");
     referenceWindow.hide();

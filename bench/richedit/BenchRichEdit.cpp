@@ -1,6 +1,8 @@
 // Times showing a card in the editor and reading it back: a typical card of a few KB, a card of
-// about 1 MB, and a card of a single 10 MB paragraph (one unbreakable run, then words). Run:
-// QT_QPA_PLATFORM=offscreen build/bench/richedit/bench_richedit
+// about 1 MB, and a card of a single 10 MB paragraph (one unbreakable run, then words); then the caret record
+// (the item number of the caret, which every card change stores for Go Back) on a card of a few MB with the
+// caret near its end, beside Qt's own lookup of the caret's paragraph. Run:
+// QT_QPA_PLATFORM=offscreen build/bench/richedit/bench_richedit [caret]
 #include "bench/BenchTiming.h"
 #include "platform/richedit/TRichViewEdit.h"
 
@@ -139,6 +141,27 @@ void Measure(const char *name, const TRVDocument &doc, int runs)
                 layout, read, back == doc ? "yes" : "NO");
 }
 
+// The caret's item number near the end of a big card, and putting the caret back on that item, beside Qt's
+// own lookup of the block under the caret (what the editor's structure answers without reading any text).
+void MeasureCaretRecord(qsizetype bytes, int runs)
+{
+    const TRVDocument doc = LargeCard(bytes);
+    TRichViewEdit edit;
+    edit.resize(600, 500);
+    edit.LoadDocument(doc);
+    const int end = edit.document()->characterCount() - 1;
+    edit.SetCaretPosition(end - 10);
+    int item = -1;
+    const double record = MedianMs(runs, [&] { item = edit.CaretItemNo(); });
+    const double back = MedianMs(std::max(runs / 4, 1), [&] { edit.SetCaretToItem(item); });
+    int block = -1;
+    const double qt = MedianMs(runs, [&] { block = edit.document()->findBlock(end - 10).blockNumber(); });
+    std::printf("caret record, %lld chars, item %d of %d: %8.3f ms | back to the item %8.3f ms | "
+                "QTextDocument::findBlock %8.4f ms (block %d) | ratio %.0f\n",
+                static_cast<long long>(TextSize(doc.RVData)), item, doc.RVData.ItemCount(), record, back, qt,
+                block, qt > 0 ? record / qt : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,9 +169,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    Measure("typical card", TypicalCard(), 41);
-    Measure("1 MB card", LargeCard(1 << 20), 5);
-    Measure("10 MB one run", OneParagraph(10'000'000, false), 3);
-    Measure("10 MB words", OneParagraph(10'000'000, true), 3);
+    // "caret": the caret record alone.
+    if (app.arguments().value(1) != QLatin1String("caret")) {
+        Measure("typical card", TypicalCard(), 41);
+        Measure("1 MB card", LargeCard(1 << 20), 5);
+        Measure("10 MB one run", OneParagraph(10'000'000, false), 3);
+        Measure("10 MB words", OneParagraph(10'000'000, true), 3);
+    }
+    MeasureCaretRecord(4 << 20, 9);
     return 0;
 }

@@ -465,8 +465,12 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, bool con
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
+        if (fragment.position() >= fLimit)
+            break;
         const QTextCharFormat format = fragment.charFormat();
-        const QString text = fragment.text();
+        QString text = fragment.text();
+        if (fragment.position() + fragment.length() > fLimit)
+            text.truncate(fLimit - fragment.position());
         qsizetype start = 0;
         for (qsizetype k = 0; k <= text.size(); ++k) {
             const bool end = k == text.size();
@@ -474,7 +478,8 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, bool con
             if (!end && ch != LineBreak && ch != ObjectChar)
                 continue;
             if (k > start) {
-                textItem(format, text.mid(start, k - start));
+                // A count needs to know only that the run has text: its length never joins or splits items.
+                textItem(format, fShapeOnly ? QString(QLatin1Char('x')) : text.mid(start, k - start));
                 any = true;
             }
             start = k + 1;
@@ -556,6 +561,83 @@ void TRVDocumentBridge::ReadFrame(QTextFrame *frame, TCustomRVData &out)
     ReadCell(frame->begin(), frame->end(), out);
 }
 
+int TRVDocumentBridge::CountItems(QTextFrame *frame, int end,
+                                  const std::function<bool(int position, int itemsBefore)> &runStart)
+{
+    fUsedCheckpoints.clear();
+    fSeenContinuations.clear();
+    struct Shape
+    {
+        TRVDocumentBridge &Bridge;
+        Shape(TRVDocumentBridge &bridge, int limit)
+            : Bridge(bridge)
+        {
+            Bridge.fShapeOnly = true;
+            Bridge.fLimit = limit;
+        }
+        ~Shape()
+        {
+            Bridge.fShapeOnly = false;
+            Bridge.fLimit = std::numeric_limits<int>::max();
+        }
+    } shape(*this, end);
+    // The children as ReadCell sees them, up to the one holding end: a read of the first characters ends
+    // there.
+    struct Child
+    {
+        QTextBlock block;
+        QTextFrame *frame = nullptr;
+    };
+    std::vector<Child> children;
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        const Child child{it.currentBlock(), it.currentFrame()};
+        // A frame begins with a character of its own, before its first cell's text.
+        const int position = child.frame ? child.frame->firstPosition() - 1 : child.block.position();
+        if (position >= end)
+            break;
+        children.push_back(child);
+    }
+    int before = 0;
+    TCustomRVData run;
+    auto finishRun = [&] {
+        if (run.ItemCount() > 1)
+            run.ConcateItems(1, run.ItemCount() - 1, fStyle);
+        before += run.ItemCount();
+        run.Clear();
+    };
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Child &child = children[i];
+        if (child.frame) {
+            if (auto *table = qobject_cast<QTextTable *>(child.frame))
+                run.AddItem(ReadTable(table));
+            else
+                ReadCell(child.frame->begin(), child.frame->end(), run);
+            continue;
+        }
+        if (!child.block.isValid())
+            continue;
+        const bool besideTable =
+            (i > 0 && children[i - 1].frame && IsTable(children[i - 1].frame)) ||
+            (i + 1 < children.size() && children[i + 1].frame && IsTable(children[i + 1].frame));
+        const bool filler =
+            child.block.blockFormat().property(PropFiller).toBool() && (besideTable || children.size() == 1);
+        bool continuation = false;
+        if (const int number = child.block.blockFormat().intProperty(PropContinuation);
+            number != 0 && i > 0 && !children[i - 1].frame && before + run.ItemCount() > 0 &&
+            fSeenContinuations.insert(number).second) {
+            continuation = true;
+        }
+        if (!continuation) {
+            finishRun();
+            if (runStart && !runStart(child.block.position(), before))
+                return before;
+        }
+        ReadBlock(child.block, filler, continuation, run);
+    }
+    finishRun();
+    return before;
+}
+
 std::unique_ptr<TRVTableItemInfo> TRVDocumentBridge::ReadTable(QTextTable *table)
 {
     // Text from elsewhere may nest tables without end; the model takes so many levels.
@@ -585,7 +667,8 @@ std::unique_ptr<TRVTableItemInfo> TRVDocumentBridge::ReadTable(QTextTable *table
             *item = shell;
         }
     }
-    for (int r = 0; r < rows; ++r) {
+    // A table is one item whatever its cells hold.
+    for (int r = 0; r < rows && !fShapeOnly; ++r) {
         for (int c = 0; c < cols; ++c) {
             std::optional<TRVTableCellData> &slot = item->Rows[size_t(r)].Cells[size_t(c)];
             const QTextTableCell cell = table->cellAt(r, c);

@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextFrame>
 
+#include <functional>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -39,6 +41,13 @@ public:
     // ERichViewError for tables nested deeper than the model allows.
     void ReadFrame(QTextFrame *frame, TCustomRVData &out);
     std::unique_ptr<TRVTableItemInfo> ReadTable(QTextTable *table);
+    // How many items ReadFrame would give for the frame's characters before position end (a block cut
+    // there, the children after it left out), counted without the text or the tables' cells. RunStart, when
+    // given, is told where each top-level paragraph begins and how many items come before it; returning false
+    // ends the count there (with the items before that paragraph). Items never join across the start of a
+    // paragraph, so each one is counted on its own.
+    int CountItems(QTextFrame *frame, int end,
+                   const std::function<bool(int position, int itemsBefore)> &runStart = {});
 
     QTextCharFormat TextFormat(int styleNo, int key) const;
     QTextCharFormat ObjectFormat(const TCustomRVItemInfo &item, int key) const;
@@ -77,4 +86,8 @@ private:
     // The continuation numbers met while reading.
     std::unordered_set<int> fSeenContinuations;
     int fDepth = 0;
+    // While counting: text items carry a one-character stand-in for their text, tables no cells, and no
+    // character at or after fLimit is read.
+    bool fShapeOnly = false;
+    int fLimit = std::numeric_limits<int>::max();
 };

@@ -224,29 +224,13 @@ TRVDocument TRichViewEdit::SelectionDocument() const
     return result;
 }
 
-// The items of the document's first characters up to end, counted as a read of the whole would count them.
+// The items of the document's first characters up to end, counted as a read of the whole would count them:
+// paragraph by paragraph in the document itself, without copying the text out.
 int TRichViewEdit::ItemCountUpTo(int end) const
 {
     if (end <= 0)
         return 0;
-    QTextCursor prefix(document());
-    prefix.setPosition(0);
-    prefix.setPosition(end, QTextCursor::KeepAnchor);
-    QTextDocument scratch;
-    QTextCursor c(&scratch);
-    const QTextBlock first = document()->begin();
-    c.setBlockFormat(first.blockFormat());
-    c.setBlockCharFormat(first.charFormat());
-    c.insertFragment(QTextDocumentFragment(prefix));
-    TCustomRVData items;
-    Bridge()->ReadFrame(scratch.rootFrame(), items);
-    // A prefix ending with a paragraph break reads as if the next paragraph had begun, empty.
-    int count = items.ItemCount();
-    const bool endsWithBreak = document()->findBlock(end).position() == end;
-    if (endsWithBreak && count > 1 && items.GetItemStyle(count - 1) >= 0 && items.IsParaStart(count - 1) &&
-        items.GetItemText(count - 1).isEmpty())
-        --count;
-    return count;
+    return Bridge()->CountItems(document()->rootFrame(), end);
 }
 
 // The item the character at position belongs to (the last item at the end). The prefix read takes that
@@ -273,6 +257,17 @@ void TRichViewEdit::SetCaretToItem(int itemNo)
     int high = end.position();
     if (ItemNoAt(high) < itemNo)
         return;
+    // The item lies in the last paragraph that begins with no more items before it; the search is kept there.
+    Bridge()->CountItems(document()->rootFrame(), high, [&](int position, int itemsBefore) {
+        if (itemsBefore > itemNo) {
+            high = position;
+            return false;
+        }
+        // Before the first paragraph every caret names item 0 already.
+        if (itemNo > 0)
+            low = position;
+        return true;
+    });
     // The item numbers grow with the position: the first position of itemNo by halving.
     while (low < high) {
         const int middle = low + (high - low) / 2;

@@ -120,8 +120,9 @@ public:
     bool CaretInTable() const;
     // The caret by item: the number (in Document()'s numbering of the top level) of the item the character
     // after the caret belongs to, the last item at the end, -1 when the document is empty; and the caret put
-    // at the start of an item (nothing happens for a number beyond the items). Each reads the document up to
-    // the caret, so they are for going back to a place, not for every keystroke.
+    // at the start of an item (nothing happens for a number beyond the items). A caret in a table names the table.
+    // Each counts the items up to the caret in place, paragraph by paragraph (tens of ms on a card of megabytes),
+    // so they are for going back to a place, not for every keystroke.
     int CaretItemNo() const;
     void SetCaretToItem(int itemNo);
 

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -171,6 +172,80 @@ TEST_F(CardListTest, RowsFollowTabFilterAndSortOrder)
         EXPECT_EQ(Rows(), Split(c.Rows)) << what;
         EXPECT_EQ(window->VisibleCards().Count(), Rows().size()) << what;
         EXPECT_TRUE(window->Action(QString::fromLatin1(c.SortAction))->isChecked()) << what;
+    }
+}
+
+// Typing in the filter box rebuilds the list from the rebuild before; whatever happens between two keys
+// (a card renamed, added or deleted, another tab, a group that gains a card) shows as a fresh rebuild shows
+// it.
+TEST_F(CardListTest, KeyAfterKeyTheListFollowsTheTextAndEveryChangeBetweenKeys)
+{
+    QLineEdit *box = window->e_Filter();
+    struct Step
+    {
+        const char *What;
+        std::function<void()> Do;
+        const char *Rows;
+    };
+    const Step steps[] = {
+        {"type a", [&] { QTest::keyClicks(box, QStringLiteral("a")); }, "an apple|apple|Banana|Café"},
+        {"type n", [&] { QTest::keyClicks(box, QStringLiteral("n")); }, "an apple|Banana"},
+        {"delete a character", [&] { QTest::keyClick(box, Qt::Key_Backspace); },
+         "an apple|apple|Banana|Café"},
+        {"paste a new text",
+         [&] {
+             box->selectAll();
+             box->insert(QStringLiteral("PIE"));
+         },
+         "Cherry pie"},
+        {"rename, then delete a character",
+         [&] {
+             Card("Cherry pie")->SetTitle(QStringLiteral("Cherry tart"));
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         ""},
+        {"empty the box", [&] { box->clear(); }, "an apple|apple|Banana|Café|Cherry tart"},
+        {"add a card, then type",
+         [&] {
+             window->CardFile().Cards->AddNewCard(QStringLiteral("Apricot"));
+             QTest::keyClicks(box, QStringLiteral("ap"));
+         },
+         "an apple|apple|Apricot"},
+        {"delete a card, then type",
+         [&] {
+             window->CardFile().Cards->DeleteCard(Card("apple"));
+             QTest::keyClicks(box, QStringLiteral("p"));
+         },
+         "an apple"},
+        {"another tab",
+         [&] {
+             window->SetSelectedTab(QStringLiteral("Fruit"), fruit);
+             window->UpdateList();
+         },
+         ""},
+        {"a card joins the group, then delete a character",
+         [&] {
+             fruit->AddCard(Card("an apple"));
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         "an apple"},
+        {"a character no title list holds", [&] { box->insert(QString(QChar(0xFFFF))); }, ""},
+        {"delete it again", [&] { QTest::keyClick(box, Qt::Key_Backspace); }, "an apple"},
+    };
+    for (const Step &step : steps) {
+        step.Do();
+        ASSERT_EQ(Rows(), Split(step.Rows)) << step.What;
+        const TCards &visible = window->VisibleCards();
+        ASSERT_EQ(visible.Count(), Rows().size()) << step.What;
+        for (int i = 0; i < visible.Count(); ++i) {
+            EXPECT_EQ(visible.GetCard(i), window->GetCardFromList(i)) << step.What;
+            EXPECT_EQ(visible.EntryUID(i), visible.GetCard(i)->UID()) << step.What;
+        }
+        const TCard *shown = window->CurrentCard();
+        if (Rows().isEmpty())
+            EXPECT_EQ(shown, nullptr) << step.What;
+        else
+            EXPECT_TRUE(shown && Rows().contains(shown->Title())) << step.What;
     }
 }
 

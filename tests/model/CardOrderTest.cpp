@@ -3,6 +3,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +80,49 @@ TEST(CardSortIndex, FollowsTheListsOrderAndEveryKeyChange)
     }
     // An order the list does not know keeps the list's own order.
     EXPECT_EQ(Titles(index.Rows(*file.Cards, 9)), SortedTitles(*file.Cards, 9));
+    QLocale::setDefault(QLocale::system());
+}
+
+// The titles are searched as one text: a find is never made of the end of one title and the start of the
+// next, each row is named once however often its title holds the text, and a text holding the character
+// that ends each title there is looked for title by title.
+TEST(CardSortIndex, RowsContainingFindEachTitleOnceAndNeverAcrossTwo)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    tCardFile file;
+    for (const char *title : {"banana", "Apple", "cherry", "", "\xc3\xa9" "clair", "anana"})
+        file.Cards->AddNewCard(QString::fromUtf8(title));
+    file.Cards->AddNewCard(QStringLiteral("odd") + QChar(0xFFFF) + QStringLiteral("one"));
+    tCardSortIndex index;
+    const auto &rows = index.Rows(*file.Cards, 0);
+    const struct
+    {
+        QString Text;
+        QStringList Titles;
+    } cases[] = {
+        {QStringLiteral("AN"), {"anana", "banana"}},
+        {QStringLiteral("A"), {"anana", "Apple", "banana", "\u00e9clair"}},
+        {QStringLiteral("\u00c9C"), {"\u00e9clair"}},
+        {QStringLiteral("ANAB"), {}}, // "anana" then "banana"
+        {QStringLiteral("EC"), {}},   // "Apple" then "cherry"
+        {QStringLiteral("CHERRY"), {"cherry"}},
+        {QStringLiteral("X"), {}},
+        {QString(QChar(0xFFFF)), {QStringLiteral("odd") + QChar(0xFFFF) + QStringLiteral("one")}},
+        {QStringLiteral("ODD") + QChar(0xFFFF),
+         {QStringLiteral("odd") + QChar(0xFFFF) + QStringLiteral("one")}},
+        {QStringLiteral("Y") + QChar(0xFFFF), {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<int> found{-1};
+        index.RowsContaining(c.Text, found);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.front(), -1) << "what was in the list stays";
+        QStringList titles;
+        for (auto it = found.begin() + 1; it != found.end(); ++it)
+            titles << rows[static_cast<std::size_t>(*it)].Card->Title();
+        EXPECT_EQ(titles, c.Titles) << qPrintable(c.Text);
+        EXPECT_TRUE(std::is_sorted(found.begin() + 1, found.end()));
+    }
     QLocale::setDefault(QLocale::system());
 }
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -859,4 +860,67 @@ TEST(RichViewEdit, TheCaretGoesToAnItemAndNamesTheItemItStandsIn)
     EXPECT_EQ(edit.CaretItemNo(), -1);
     edit.SetCaretToItem(0);
     EXPECT_EQ(edit.CaretPosition(), 0);
+}
+
+// The caret's item number is counted in place, paragraph by paragraph. It must name the item a read of the
+// text up to and including the caret's character ends with (less the empty paragraph a prefix ending on a
+// paragraph break would begin), at every position of documents with every item kind, tables and empty lines.
+// A caret in a table's cell names the table: the table is one item, however much of it such a read would cut.
+TEST(RichViewEdit, TheCaretsItemNumberIsTheItemAReadOfTheTextUpToItEndsWith)
+{
+    const auto readUpTo = [](TRichViewEdit &edit, int position) {
+        QTextCursor at(edit.document());
+        at.setPosition(position);
+        if (QTextTable *table = at.currentTable()) {
+            while (auto *outer = qobject_cast<QTextTable *>(table->parentFrame()))
+                table = outer;
+            // The k-th table of the text is the k-th table item of the whole read.
+            const QList<QTextFrame *> frames = edit.document()->rootFrame()->childFrames();
+            const TCustomRVData all = std::move(edit.Document().RVData);
+            for (int item = 0, k = static_cast<int>(frames.indexOf(table)); item < all.ItemCount(); ++item) {
+                if (all.GetItemStyle(item) == rvsTable && k-- == 0)
+                    return item;
+            }
+            return -2;
+        }
+        const int end = std::min(position + 1, edit.document()->characterCount() - 1);
+        edit.SetSelection(0, end);
+        const TCustomRVData items = std::move(edit.SelectionDocument().RVData);
+        int count = items.ItemCount();
+        if (edit.document()->findBlock(end).position() == end && count > 1 &&
+            items.GetItemStyle(count - 1) >= 0 && items.IsParaStart(count - 1) &&
+            items.GetItemText(count - 1).isEmpty())
+            --count;
+        return std::max(count - 1, 0);
+    };
+    const std::pair<const char *, TRVDocument (*)()> documents[] = {
+        {"every kind", &EveryKind},
+        {"hello", &HelloWorld},
+        {"starts with a table", &StartsWithTable},
+        {"adjacent tables", &AdjacentTables},
+        {"one empty paragraph", &OneEmptyParagraph},
+        {"empty lines and breaks", &LinesAndBreaks},
+    };
+    for (const auto &[name, make] : documents) {
+        TRichViewEdit edit;
+        edit.LoadDocument(make());
+        const int end = edit.document()->characterCount() - 1;
+        std::vector<int> expected;
+        for (int position = 0; position <= end; ++position)
+            expected.push_back(readUpTo(edit, position));
+        for (int position = 0; position <= end; ++position) {
+            edit.SetCaretPosition(position);
+            EXPECT_EQ(edit.CaretItemNo(), expected[static_cast<size_t>(position)])
+                << name << " at " << position;
+        }
+        // Every item is found again at its first position.
+        const int count = edit.Document().RVData.ItemCount();
+        for (int item = 0; item < count; ++item) {
+            const auto first = std::find(expected.begin(), expected.end(), item);
+            if (first == expected.end())
+                continue;
+            edit.SetCaretToItem(item);
+            EXPECT_EQ(edit.CaretPosition(), first - expected.begin()) << name << " item " << item;
+        }
+    }
 }
