@@ -485,7 +485,7 @@ void WriteImageFile(const QString &path, const QByteArray &data)
 
 QString BaseFilePathOf(const TXMLTag *tag)
 {
-    while (tag && !tag->Root && tag->Parent)
+    while (tag && !tag->Root() && tag->Parent)
         tag = tag->Parent;
     if (!tag)
         return {};

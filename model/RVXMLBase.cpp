@@ -23,21 +23,17 @@ namespace {
                             std::to_string(count) + " items");
 }
 
-// Deep trees from hostile files must not exhaust the stack, so subtrees are torn down, re-levelled
+// Deep trees from hostile files must not exhaust the stack, so subtrees are torn down, re-parented
 // and copied with explicit work lists instead of recursion.
 void Adopt(TXMLTag *tag, TXMLTag *parent)
 {
     tag->Parent = parent;
-    tag->Root = parent->TreeOfChildren();
-    tag->Level = parent->Level + 1;
     std::vector<TXMLTag *> work{tag};
     while (!work.empty()) {
         TXMLTag *t = work.back();
         work.pop_back();
         for (const auto &c : t->Items.List()) {
             c->Parent = t;
-            c->Root = tag->Root;
-            c->Level = t->Level + 1;
             work.push_back(c.get());
         }
     }
@@ -63,6 +59,20 @@ const QByteArray &TXMLName::EmptyBytes()
 {
     static const QByteArray empty;
     return empty;
+}
+
+// TXMLBytes
+
+TXMLBytes::TXMLBytes(QByteArrayView Bytes)
+{
+    if (Bytes.isEmpty())
+        return;
+    if (Bytes.size() > 0xFFFFFFFF)
+        throw std::bad_alloc();
+    void *block = ::operator new(sizeof(Rep) + static_cast<std::size_t>(Bytes.size()));
+    fRep = ::new (block) Rep{{1}, static_cast<std::uint32_t>(Bytes.size())};
+    std::memcpy(static_cast<char *>(block) + sizeof(Rep), Bytes.data(),
+                static_cast<std::size_t>(Bytes.size()));
 }
 
 // TXMLAttrValue
@@ -368,10 +378,8 @@ void TXMLTagList::Clear()
 
 // TXMLTag
 
-TXMLTag::TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree *ARoot)
+TXMLTag::TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree * /*ARoot*/)
     : Parent(AParent)
-    , Root(ARoot)
-    , Level(AParent ? AParent->Level + 1 : -1)
 {
     rvxml::ParseStartTagInto(*this, rvxml::TrimLow(Str), false);
 }
@@ -379,18 +387,32 @@ TXMLTag::TXMLTag(QByteArrayView Str, TXMLTag *AParent, TXMLTree *ARoot)
 TXMLTag::TXMLTag(DocumentTag)
 {}
 
-TXMLTag::TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent, TXMLTree *root)
+TXMLTag::TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent)
     : Name(std::move(name))
     , Parent(parent)
-    , Root(root)
-    , Level(parent->Level + 1)
 {}
+
+TXMLTree *TXMLTag::Root() const
+{
+    for (TXMLTag *p = Parent; p; p = p->Parent)
+        if (p->fIsDocument)
+            return static_cast<TXMLTree *>(p);
+    return nullptr;
+}
+
+int TXMLTag::Level() const
+{
+    int level = -1;
+    for (const TXMLTag *p = Parent; p; p = p->Parent)
+        ++level;
+    return level;
+}
 
 TXMLTag::~TXMLTag() = default;
 
 TXMLTree *TXMLTag::TreeOfChildren()
 {
-    return fIsDocument ? static_cast<TXMLTree *>(this) : Root;
+    return fIsDocument ? static_cast<TXMLTree *>(this) : Root();
 }
 
 void TXMLTag::Clear()
@@ -473,10 +495,6 @@ std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTag *NewParent) const
         t->ValueCodePage = src.ValueCodePage;
         t->Attr.CopyFrom(src.Attr);
         t->Parent = parent;
-        if (parent) {
-            t->Root = parent->TreeOfChildren();
-            t->Level = parent->Level + 1;
-        }
         return t;
     };
     std::unique_ptr<TXMLTag> top = copyOne(*this, NewParent);
@@ -487,7 +505,6 @@ std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTag *NewParent) const
         dst->Items.fList.reserve(src->Items.fList.size());
         for (const auto &c : src->Items.fList) {
             TXMLTag *copy = dst->Items.fList.push_back(copyOne(*c, dst)).get();
-            copy->Root = dst->Root;
             work.emplace_back(c.get(), copy);
         }
     }
@@ -563,16 +580,6 @@ void TXMLTree::TakeContentFrom(TXMLTree &Other)
     for (int i = 0; i < Other.Items.Count(); ++i)
         Other.Items.Items(i)->Parent = this;
     Items.fList = std::move(Other.Items.fList);
-    std::vector<TXMLTag *> work;
-    for (const auto &c : Items.fList)
-        work.push_back(c.get());
-    while (!work.empty()) {
-        TXMLTag *t = work.back();
-        work.pop_back();
-        t->Root = this;
-        for (const auto &c : t->Items.fList)
-            work.push_back(c.get());
-    }
 }
 
 void TXMLTree::GetDocument(TRVXMLRawByteStringList &S, bool Tabs) const

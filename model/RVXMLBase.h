@@ -275,6 +275,76 @@ private:
     Rep *fRep = nullptr;
 };
 
+// The text of an element: bytes in one shared, reference-counted block behind a single pointer
+// (an element without text costs just that null pointer). It reads as a QByteArrayView, or as a
+// QByteArray copy.
+class TXMLBytes
+{
+public:
+    TXMLBytes() noexcept = default;
+    TXMLBytes(QByteArrayView Bytes);
+    TXMLBytes(const QByteArray &Bytes)
+        : TXMLBytes(QByteArrayView(Bytes))
+    {}
+    TXMLBytes(const char *Bytes)
+        : TXMLBytes(QByteArrayView(Bytes))
+    {}
+    TXMLBytes(const TXMLBytes &Other) noexcept
+        : fRep(Other.fRep)
+    {
+        if (fRep)
+            fRep->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    TXMLBytes(TXMLBytes &&Other) noexcept
+        : fRep(std::exchange(Other.fRep, nullptr))
+    {}
+    TXMLBytes &operator=(const TXMLBytes &Other) noexcept
+    {
+        TXMLBytes copy(Other);
+        std::swap(fRep, copy.fRep);
+        return *this;
+    }
+    TXMLBytes &operator=(TXMLBytes &&Other) noexcept
+    {
+        std::swap(fRep, Other.fRep);
+        return *this;
+    }
+    ~TXMLBytes() { clear(); }
+
+    void clear()
+    {
+        if (fRep && fRep->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ::operator delete(fRep);
+        fRep = nullptr;
+    }
+
+    qsizetype size() const { return fRep ? static_cast<qsizetype>(fRep->size) : 0; }
+    bool isEmpty() const { return fRep == nullptr; }
+    const char *constData() const { return fRep ? reinterpret_cast<const char *>(fRep + 1) : ""; }
+    const char *data() const { return constData(); }
+    const char *begin() const { return constData(); }
+    const char *end() const { return constData() + size(); }
+    QByteArrayView View() const { return QByteArrayView(constData(), size()); }
+    QByteArray ToByteArray() const { return QByteArray(constData(), size()); }
+    operator QByteArray() const { return ToByteArray(); }
+
+    friend bool operator==(const TXMLBytes &a, const TXMLBytes &b)
+    {
+        return a.fRep == b.fRep || a.View() == b.View();
+    }
+    friend bool operator==(const TXMLBytes &a, QByteArrayView b) { return a.View() == b; }
+    friend bool operator==(const TXMLBytes &a, const QByteArray &b) { return a.View() == QByteArrayView(b); }
+    friend bool operator==(const TXMLBytes &a, const char *b) { return a.View() == QByteArrayView(b); }
+
+private:
+    struct Rep
+    {
+        std::atomic<std::uint32_t> ref;
+        std::uint32_t size;
+    };
+    Rep *fRep = nullptr;
+};
+
 // An attribute value: a Unicode string in as little room as it allows. Most values of a card file
 // ("1", "top", "clBlue") have at most seven Latin-1 characters and live inside the handle itself;
 // a longer one lives in a shared, reference-counted block, one byte a character when every character
@@ -431,7 +501,8 @@ public:
     ~TXMLTagList();
 
     // Creates the element described by the start-tag text Str. Callers pass the list's owner as
-    // Parent and the owner's Root as Root.
+    // Parent and the owner's Root as Root (an element finds its document through Parent, so Root
+    // is not needed).
     TXMLTag *AddTag(QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
     TXMLTag *InsertTag(int Index, QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
 
@@ -488,12 +559,10 @@ public:
     static void operator delete(void *P, WithRoom) { ::operator delete(P); }
 
     TXMLName Name;
-    QByteArray Value;
+    TXMLBytes Value;
     TXMLTagList Items;
     TXMLAttrList Attr;
     TXMLTag *Parent = nullptr;
-    TXMLTree *Root = nullptr;
-    qint32 Level = -1;
     // Windows code page numbers, all below 65536.
     quint16 TagCodePage = 0;
     quint16 ValueCodePage = 0;
@@ -504,6 +573,13 @@ protected:
     bool fIsDocument = false;
 
 public:
+    // The document this element belongs to: its nearest ancestor that is a document; null for the
+    // document itself and for an element outside every document. Found by walking up, since an
+    // element the size of a pointer bigger costs megabytes in a large card file.
+    TXMLTree *Root() const;
+    // The depth below the document: -1 for the document and for an element without a parent, 0
+    // for the root element, one more for each level below.
+    int Level() const;
     // Empties Name and Value, resets ValueType, destroys attributes and children.
     void Clear();
 
@@ -538,8 +614,11 @@ private:
     struct ReaderTag
     {
     };
-    TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent, TXMLTree *root);
+    TXMLTag(ReaderTag, TXMLName name, TXMLTag *parent);
 };
+
+// A card file holds millions of elements: every byte here counts.
+static_assert(sizeof(TXMLTag) == 48);
 
 // An XML document: an element of Level -1 whose first child is the root element; only that child
 // is ever written.

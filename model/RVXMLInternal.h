@@ -62,7 +62,7 @@ void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr);
 void AppendEscapedAttrValueAsUtf8(QByteArray &out, const TXMLAttrValue &v);
 void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr);
 
-inline QStringView RawUnicodeView(const QByteArray &raw)
+inline QStringView RawUnicodeView(QByteArrayView raw)
 {
     return QStringView(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
 }

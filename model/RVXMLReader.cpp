@@ -435,7 +435,12 @@ private:
         constexpr std::size_t kMaxEntries = 65536;
         c->UnicodeMode = fUtf8 ? xmleUTF8 : xmleRawUnicode;
         auto decode = [this](QByteArrayView r) {
-            return fUtf8 ? DecodeTextRunToUtf8(r) : DecodeTextRunToRawUnicode(r, false);
+            if (!fUtf8)
+                return TXMLBytes(DecodeTextRunToRawUnicode(r, false));
+            // Most runs need no decoding at all: they go straight into the element's block.
+            if (!r.contains('&') && !r.contains('\t') && !r.contains("\r\n") && IsWellFormedUtf8(r))
+                return TXMLBytes(r);
+            return TXMLBytes(DecodeTextRunToUtf8(r));
         };
         if (run.size() > kShort || run.contains('&')) {
             c->Value = decode(run);
@@ -480,8 +485,8 @@ private:
     std::vector<TXMLAttr> fScratch;
     std::vector<std::vector<std::unique_ptr<TXMLTag>>> fPending{1};
     std::size_t fDepth = 0;
-    std::unordered_map<std::string_view, std::pair<QByteArray, QByteArray>> fUtf8Texts;
-    std::unordered_map<std::string_view, std::pair<QByteArray, QByteArray>> fAnsiTexts;
+    std::unordered_map<std::string_view, std::pair<QByteArray, TXMLBytes>> fUtf8Texts;
+    std::unordered_map<std::string_view, std::pair<QByteArray, TXMLBytes>> fAnsiTexts;
     std::unordered_map<std::string_view, TXMLName> fNames;
     std::unordered_map<std::string_view, std::pair<QByteArray, TXMLAttrValue>> fUtf8Values;
     std::unordered_map<std::string_view, std::pair<QByteArray, TXMLAttrValue>> fAnsiValues;
@@ -669,14 +674,14 @@ TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
     const std::size_t attrs = fScratch.size();
     std::unique_ptr<TXMLTag> owned;
     if (attrs == 0) {
-        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
     } else {
         // Exactly as many slots as attributes, right behind the element: most elements never get
         // another one.
         using Slots = decltype(TXMLAttrList::fList);
         static_assert(sizeof(TXMLTag) % alignof(TXMLAttr) == 0);
         owned.reset(new (TXMLTag::WithRoom{Slots::RoomFor(attrs)})
-                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c, &fTree));
+                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
         owned->Attr.fList.AdoptRoom(reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag), attrs);
         owned->Attr.fList.assignMoved(fScratch.begin(), fScratch.end());
         fScratch.clear();

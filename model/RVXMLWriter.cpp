@@ -241,7 +241,9 @@ public:
             std::size_t next;
         };
         std::vector<Frame> stack;
-        if (!StartLine(top))
+        // Levels count from the document, wherever the written element stands in it.
+        const int base = top.Level();
+        if (!StartLine(top, base))
             return false;
         if (!top.Items.IsEmpty())
             stack.push_back({&top, 0});
@@ -250,7 +252,7 @@ public:
             const auto &children = f.tag->Items.List();
             if (f.next < children.size()) {
                 const TXMLTag *child = children[f.next++].get();
-                if (!StartLine(*child))
+                if (!StartLine(*child, base + static_cast<int>(stack.size())))
                     return false;
                 if (!child->Items.IsEmpty())
                     stack.push_back({child, 0});
@@ -259,7 +261,7 @@ public:
             const TXMLTag *done = f.tag;
             stack.pop_back();
             BeginLine();
-            Indent(*done);
+            Indent(base + static_cast<int>(stack.size()));
             fOut += "</";
             fOut += done->Name.Bytes();
             fOut += '>';
@@ -277,16 +279,16 @@ private:
         fFirst = false;
     }
 
-    void Indent(const TXMLTag &t)
+    void Indent(int level)
     {
-        if (fTabs && t.Level > 0)
-            fOut.append(QByteArray(t.Level, '\t'));
+        if (fTabs && level > 0)
+            fOut.append(QByteArray(level, '\t'));
     }
 
-    bool StartLine(const TXMLTag &t)
+    bool StartLine(const TXMLTag &t, int level)
     {
         BeginLine();
-        Indent(t);
+        Indent(level);
         fOut += '<';
         fOut += t.Name.Bytes();
         for (const TXMLAttr &a : t.Attr.List()) {

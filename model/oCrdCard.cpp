@@ -180,7 +180,7 @@ void TCard::EnsureTextTag()
 {
     TXMLTag *doc = GetDocumentTag();
     if (doc && !HasTextElement(doc))
-        doc->Items.AddTag("text", doc, doc->Root);
+        doc->Items.AddTag("text", doc, doc->Root());
 }
 
 void TCard::CleanUpDocumentAttr()

@@ -15,5 +15,8 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DQOR_SANITIZE=ON -DQOR_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The leak checker of Debian 12's compiler misreads glibc's dynamic TLS blocks when an address happens to
+# look like an older glibc's layout, and then crashes after every test has passed (google/sanitizers#1322).
+# Not following __tls_get_addr avoids that; the heap, the stacks and the static TLS are still scanned.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

@@ -173,8 +173,8 @@ TEST_F(CardEditorTest, ADamagedBodyIsShownReadOnlyAndNeverStoredBack)
     TCard *card = Card("Second");
     TXMLTag *element = card->XMLtag();
     element->Items.Clear();
-    TXMLTag *document = element->Items.AddTag("document", element, element->Root);
-    TXMLTag *text = document->Items.AddTag("text textstyleno=\"57\"", document, document->Root);
+    TXMLTag *document = element->Items.AddTag("document", element, element->Root());
+    TXMLTag *text = document->Items.AddTag("text textstyleno=\"57\"", document, document->Root());
     text->SetValueString(QStringLiteral("Readable words"));
     const auto snapshot = [](TXMLTag *tag) {
         TRVXMLRawByteStringList lines;

@@ -42,8 +42,6 @@ protected:
     void TearDown() override
     {
         SetShellOpenHook({});
-        if (HelpWindow())
-            HelpWindow()->close();
         MainWindowFixture::TearDown();
     }
 

@@ -122,7 +122,7 @@ TEST(Meta, BelongsToTheDocumentItWasReadWith)
     EXPECT_EQ(meta->Name, QByteArray("meta"));
     EXPECT_EQ(meta->Attr.FindAttrOfName("kind")->Value, QStringLiteral("k"));
     EXPECT_EQ(meta->Items.Items(0)->GetValueString(), QStringLiteral("Ann"));
-    EXPECT_EQ(meta->Level, Root(*saved)->Level + 1);
+    EXPECT_EQ(meta->Level(), Root(*saved)->Level() + 1);
 
     // A copy of the document carries its meta along.
     TRVDocument copy = a;

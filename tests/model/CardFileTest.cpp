@@ -241,7 +241,7 @@ TEST(CardFile, FailedLoadsAndSavesLeaveEverythingAsItWas)
     EXPECT_FALSE(file.LoadFromStream(reading, &error));
     ASSERT_EQ(file.Cards->CardsCount(), 1);
     EXPECT_EQ(file.Cards->GetCard(0), card);
-    EXPECT_EQ(card->XMLtag()->Root, file.XMLTree.get());
+    EXPECT_EQ(card->XMLtag()->Root(), file.XMLTree.get());
 
     FailingDevice writing(100);
     EXPECT_FALSE(file.SaveToStream(writing, &error));

@@ -292,9 +292,9 @@ TEST(Cards, ImportCardCopiesIntoTheDestination)
     source.reset();
     TXMLTag *copiedDoc = copy->GetDocumentTag();
     ASSERT_TRUE(copiedDoc);
-    EXPECT_EQ(copiedDoc->Root, dest.XMLTree.get());
-    EXPECT_EQ(copiedDoc->Items.Items(0)->Root, dest.XMLTree.get());
-    EXPECT_EQ(copiedDoc->Items.Items(0)->Level, 4);
+    EXPECT_EQ(copiedDoc->Root(), dest.XMLTree.get());
+    EXPECT_EQ(copiedDoc->Items.Items(0)->Root(), dest.XMLTree.get());
+    EXPECT_EQ(copiedDoc->Items.Items(0)->Level(), 4);
     EXPECT_EQ(copiedDoc->Items.Items(0)->GetValueString(), "body");
     EXPECT_EQ(dest.Cards->GetCardbyUID(originalUID), nullptr);
 

@@ -47,9 +47,9 @@ TEST(XmlTree, FourLineDocumentRoundTripsByteExact)
     ASSERT_EQ(a->Items.Count(), 1);
     TXMLTag *b = a->Items.Items(0);
     EXPECT_EQ(b->Name, "b");
-    EXPECT_EQ(b->Level, 1);
+    EXPECT_EQ(b->Level(), 1);
     EXPECT_EQ(b->Parent, a);
-    EXPECT_EQ(b->Root, tree.get());
+    EXPECT_EQ(b->Root(), tree.get());
     ASSERT_EQ(b->Attr.Count(), 1);
     EXPECT_EQ(b->Attr.Items(0)->Name, "x");
     EXPECT_EQ(b->Attr.Items(0)->Value, "1");
@@ -258,6 +258,66 @@ TEST(XmlTree, ListsFindByNameIgnoringAsciiCase)
     EXPECT_THROW(r->Attr.Items(-1), std::out_of_range);
 }
 
+// Attribute values change their inner form with their length and characters (inside the handle,
+// one byte a character, UTF-16); each form must give back exactly what it was given.
+TEST(XmlTree, AttributeValuesKeepEveryCharacter)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("1"),
+        QStringLiteral("seven c"),
+        QStringLiteral("eight ch"),
+        QString::fromUtf8("\xC3\xBF\xC3\xBF\xC3\xBF\xC3\xBF\xC3\xBF\xC3\xBF\xC3\xBF"), // seven U+00FF
+        QString::fromUtf8("Z\xC3\xBCrich caf\xC3\xA9"),
+        QString::fromUtf8("\xE2\x82\xAC"),
+        QString(QChar(0xD800)) + QLatin1Char('x'),
+        QString(QStringLiteral("a%1b")).arg(QChar(0)),
+        QString(300, QLatin1Char('w')),
+    };
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        TXMLAttrValue v(text);
+        EXPECT_EQ(v.ToString(), text);
+        EXPECT_EQ(v.size(), text.size());
+        EXPECT_EQ(v.isEmpty(), text.isEmpty());
+        EXPECT_TRUE(v == text);
+        EXPECT_TRUE(v == TXMLAttrValue(text));
+        EXPECT_FALSE(v == QString(text + QLatin1Char('.')));
+        if (!text.isEmpty()) {
+            QString changed = text;
+            changed[changed.size() - 1] = QLatin1Char('#');
+            EXPECT_FALSE(v == changed);
+            EXPECT_FALSE(v == TXMLAttrValue(changed));
+        }
+        // A copy stays when the original is given another value or goes.
+        auto original = std::make_unique<TXMLAttrValue>(v);
+        TXMLAttrValue copy = *original;
+        *original = QStringLiteral("something else entirely");
+        original.reset();
+        EXPECT_EQ(copy.ToString(), text);
+    }
+    EXPECT_TRUE(TXMLAttrValue("caf\xC3\xA9") == QLatin1String("caf\xE9"));
+    EXPECT_TRUE(TXMLAttrValue(QLatin1String("caf\xE9")) == "caf\xC3\xA9");
+}
+
+TEST(XmlTree, NamesCompareByTheirBytes)
+{
+    const TXMLName empty;
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty, "");
+    const TXMLName a("utext");
+    TXMLName b(QByteArray("utext"));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, QByteArray("utext"));
+    EXPECT_FALSE(a == "UTEXT");
+    EXPECT_FALSE(a == "utex");
+    TXMLName copy = a;
+    b = TXMLName("text");
+    EXPECT_EQ(copy, "utext");
+    EXPECT_EQ(b.Bytes(), QByteArray("text"));
+    EXPECT_EQ(QByteArray(a) + "!", QByteArray("utext!"));
+}
+
 TEST(XmlTree, CloneBelongsToTheDestinationTree)
 {
     auto source = Parsed(kDecl + "<r><card a=\"1\">x<document><text>hi</text></document></card></r>");
@@ -265,11 +325,11 @@ TEST(XmlTree, CloneBelongsToTheDestinationTree)
     TXMLTag *root = dest.Items.AddTag("d", &dest, &dest);
     TXMLTag *copy = root->Items.AddTagObject(RootOf(*source)->Items.Items(0)->Clone(root), root);
     source.reset();
-    EXPECT_EQ(copy->Root, &dest);
-    EXPECT_EQ(copy->Level, 1);
+    EXPECT_EQ(copy->Root(), &dest);
+    EXPECT_EQ(copy->Level(), 1);
     TXMLTag *text = copy->Items.Items(0)->Items.Items(0);
-    EXPECT_EQ(text->Root, &dest);
-    EXPECT_EQ(text->Level, 3);
+    EXPECT_EQ(text->Root(), &dest);
+    EXPECT_EQ(text->Level(), 3);
     EXPECT_EQ(text->Parent->Parent, copy);
     EXPECT_EQ(text->GetValueString(), "hi");
     EXPECT_EQ(

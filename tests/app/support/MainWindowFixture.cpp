@@ -1,5 +1,6 @@
 #include "app/support/MainWindowFixture.h"
 
+#include "app/help/HelpViewer.h"
 #include "app/main/CardListModel.h"
 #include "platform/system/CardFileLock.h"
 
@@ -31,6 +32,9 @@ void MainWindowFixture::SetUp()
     fSavedTempDir = qgetenv("TMPDIR");
     fSavedDataHome = qgetenv("XDG_DATA_HOME");
     fSavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    // The window moves the current folder (to the default card folder, to an old file's folder), which
+    // may be the home that goes at the end.
+    fSavedCurrentFolder = QDir::currentPath();
     ASSERT_TRUE(fHome.isValid());
     fSavedOptions = Options();
     fSavedPlaces = SettingsPlaces();
@@ -63,6 +67,10 @@ void MainWindowFixture::SetUp()
 void MainWindowFixture::TearDown()
 {
     CloseWindow();
+    // The help window is the program's, not the main window's: a test that opened it leaves none for the
+    // next.
+    if (HelpWindow())
+        HelpWindow()->close();
     ReleaseCardFileLock();
     EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
     EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer: "
@@ -84,6 +92,7 @@ void MainWindowFixture::TearDown()
     PutBackVariable("TMPDIR", fSavedTempDir);
     PutBackVariable("XDG_DATA_HOME", fSavedDataHome);
     PutBackVariable("XDG_RUNTIME_DIR", fSavedRuntimeDir);
+    QDir::setCurrent(fSavedCurrentFolder);
     QCoreApplication::processEvents();
 }
 

@@ -67,6 +67,7 @@ private:
     QByteArray fSavedTempDir;
     QByteArray fSavedDataHome;
     QByteArray fSavedRuntimeDir;
+    QString fSavedCurrentFolder;
 };
 
 } // namespace qortest
