@@ -75,6 +75,18 @@ TXMLBytes::TXMLBytes(QByteArrayView Bytes)
                 static_cast<std::size_t>(Bytes.size()));
 }
 
+void TXMLBytes::AdoptRoom(void *Room, QByteArrayView Bytes)
+{
+    clear();
+    if (Bytes.isEmpty())
+        return;
+    if (Bytes.size() > 0xFFFFFFFF)
+        throw std::bad_alloc();
+    fRep = ::new (Room) Rep{{0}, static_cast<std::uint32_t>(Bytes.size())};
+    std::memcpy(static_cast<char *>(Room) + sizeof(Rep), Bytes.data(),
+                static_cast<std::size_t>(Bytes.size()));
+}
+
 // TXMLAttrValue
 
 namespace {

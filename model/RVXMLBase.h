@@ -285,8 +285,9 @@ private:
 };
 
 // The text of an element: bytes in one shared, reference-counted block behind a single pointer
-// (an element without text costs just that null pointer). It reads as a QByteArrayView, or as a
-// QByteArray copy.
+// (an element without text costs just that null pointer). The reader may put the block into the
+// element's own allocation (see AdoptRoom); such text is never shared: copies and moves copy it.
+// It reads as a QByteArrayView, or as a QByteArray copy.
 class TXMLBytes
 {
 public:
@@ -298,31 +299,40 @@ public:
     TXMLBytes(const char *Bytes)
         : TXMLBytes(QByteArrayView(Bytes))
     {}
-    TXMLBytes(const TXMLBytes &Other) noexcept
-        : fRep(Other.fRep)
+    TXMLBytes(const TXMLBytes &Other) { Share(Other); }
+    TXMLBytes(TXMLBytes &&Other)
     {
-        if (fRep)
-            fRep->ref.fetch_add(1, std::memory_order_relaxed);
+        if (Other.Borrowed())
+            Share(Other);
+        else
+            fRep = std::exchange(Other.fRep, nullptr);
     }
-    TXMLBytes(TXMLBytes &&Other) noexcept
-        : fRep(std::exchange(Other.fRep, nullptr))
-    {}
-    TXMLBytes &operator=(const TXMLBytes &Other) noexcept
+    TXMLBytes &operator=(const TXMLBytes &Other)
     {
-        TXMLBytes copy(Other);
-        std::swap(fRep, copy.fRep);
+        if (this != &Other) {
+            TXMLBytes copy(Other);
+            std::swap(fRep, copy.fRep);
+        }
         return *this;
     }
-    TXMLBytes &operator=(TXMLBytes &&Other) noexcept
+    TXMLBytes &operator=(TXMLBytes &&Other)
     {
-        std::swap(fRep, Other.fRep);
+        if (this != &Other) {
+            TXMLBytes taken(std::move(Other));
+            std::swap(fRep, taken.fRep);
+        }
         return *this;
     }
     ~TXMLBytes() { clear(); }
 
+    // Bytes of room, aligned for 4 bytes, that AdoptRoom needs for n bytes of text.
+    static constexpr std::size_t RoomFor(qsizetype n) { return sizeof(Rep) + static_cast<std::size_t>(n); }
+    // Makes this handle hold a copy of Bytes in Room (RoomFor(Bytes.size()) bytes that outlive it).
+    void AdoptRoom(void *Room, QByteArrayView Bytes);
+
     void clear()
     {
-        if (fRep && fRep->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (fRep && !Borrowed() && fRep->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
             ::operator delete(fRep);
         fRep = nullptr;
     }
@@ -348,9 +358,18 @@ public:
 private:
     struct Rep
     {
-        std::atomic<std::uint32_t> ref;
+        std::atomic<std::uint32_t> ref; // 0 for text in room its element provides
         std::uint32_t size;
     };
+    bool Borrowed() const { return fRep && fRep->ref.load(std::memory_order_relaxed) == 0; }
+    // Takes Other's text into this empty handle.
+    void Share(const TXMLBytes &Other)
+    {
+        if (Other.Borrowed())
+            *this = TXMLBytes(Other.View());
+        else if ((fRep = Other.fRep))
+            fRep->ref.fetch_add(1, std::memory_order_relaxed);
+    }
     Rep *fRep = nullptr;
 };
 

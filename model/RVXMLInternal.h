@@ -54,6 +54,8 @@ QByteArray DecodeTextRunToUtf8(QByteArrayView s);
 // The bytes when they are well-formed UTF-8, otherwise their decoded form written again as UTF-8.
 QByteArray SanitizedUtf8(QByteArrayView s);
 bool IsWellFormedUtf8(QByteArrayView s);
+// Whether a text run of a UTF-8 document reads as its own bytes: well-formed, and nothing to decode.
+bool IsPlainUtf8Run(QByteArrayView s);
 void AppendUtf16AsUtf8(QByteArray &out, QStringView s);
 
 // Escaped forms appended to out.

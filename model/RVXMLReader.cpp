@@ -82,6 +82,11 @@ qsizetype ReadCharRef(const char *p, const char *end, char32_t &value)
 
 namespace rvxml {
 
+bool IsPlainUtf8Run(QByteArrayView s)
+{
+    return !s.contains('&') && !s.contains('\t') && !s.contains("\r\n") && IsWellFormedUtf8(s);
+}
+
 char16_t *DecodeInto(char16_t *out, QByteArrayView s, bool utf8, bool attr)
 {
     const char *p = s.data();
@@ -370,6 +375,9 @@ qsizetype FindTagEnd(QByteArrayView S, qsizetype Start)
 class TXMLReader
 {
 public:
+    // Text runs up to this long are shared between elements.
+    static constexpr qsizetype kShortText = 16;
+
     TXMLReader(TXMLTree &tree, unsigned codePage)
         : fTree(tree)
         , fCodePage(codePage)
@@ -431,14 +439,14 @@ private:
     // element takes as its text) are shared like names.
     void TextRun(TXMLTag *c, QByteArrayView run)
     {
-        constexpr qsizetype kShort = 16;
+        constexpr qsizetype kShort = kShortText;
         constexpr std::size_t kMaxEntries = 65536;
         c->UnicodeMode = fUtf8 ? xmleUTF8 : xmleRawUnicode;
         auto decode = [this](QByteArrayView r) {
             if (!fUtf8)
                 return TXMLBytes(DecodeTextRunToRawUnicode(r, false));
             // Most runs need no decoding at all: they go straight into the element's block.
-            if (!r.contains('&') && !r.contains('\t') && !r.contains("\r\n") && IsWellFormedUtf8(r))
+            if (IsPlainUtf8Run(r))
                 return TXMLBytes(r);
             return TXMLBytes(DecodeTextRunToUtf8(r));
         };
@@ -476,7 +484,9 @@ private:
             --fDepth;
     }
     void ProcessingInstruction(QByteArrayView d);
-    TXMLTag *NewTag(TXMLTag *c, QByteArrayView d);
+    // Text is the element's whole text when the reader already knows it (a leaf element), stored in
+    // the element's own allocation.
+    TXMLTag *NewTag(TXMLTag *c, QByteArrayView d, QByteArrayView text = {});
     static qsizetype SkipDeclaration(QByteArrayView s, qsizetype from);
 
     TXMLTree &fTree;
@@ -657,7 +667,18 @@ void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)>
             } else if (d.back() == '/') {
                 NewTag(c, d.chopped(1));
             } else {
-                c = NewTag(c, d);
+                // A long run of plain text right before an end tag is all the text of a leaf
+                // element: it goes into the element's own allocation, read once.
+                QByteArrayView text;
+                const qsizetype lt = fUtf8 ? IndexOfByte(s, '<', i) : -1;
+                if (lt > i + kShortText && lt + 1 < n && s[lt + 1] == '/' &&
+                    IsPlainUtf8Run(s.sliced(i, lt - i)))
+                    text = s.sliced(i, lt - i);
+                c = NewTag(c, d, text);
+                if (!text.isEmpty()) {
+                    c->UnicodeMode = xmleUTF8;
+                    i = lt;
+                }
                 OpenChildren();
             }
         }
@@ -668,23 +689,30 @@ void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)>
     fTree.fParsedComplete = c == &fTree && !fTree.Items.IsEmpty();
 }
 
-TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d)
+TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d, QByteArrayView text)
 {
     TXMLName name = ParseStartTag(TrimLow(d), fUtf8, this, fScratch);
     const std::size_t attrs = fScratch.size();
     std::unique_ptr<TXMLTag> owned;
-    if (attrs == 0) {
+    if (attrs == 0 && text.isEmpty()) {
         owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
     } else {
-        // Exactly as many slots as attributes, right behind the element: most elements never get
-        // another one.
+        // Exactly as many slots as attributes, right behind the element (most elements never get
+        // another one), then the text.
         using Slots = decltype(TXMLAttrList::fList);
-        static_assert(sizeof(TXMLTag) % alignof(TXMLAttr) == 0);
-        owned.reset(new (TXMLTag::WithRoom{Slots::RoomFor(attrs)})
+        static_assert(sizeof(TXMLTag) % alignof(TXMLAttr) == 0 && Slots::RoomFor(0) % 4 == 0);
+        const std::size_t attrRoom = attrs ? Slots::RoomFor(attrs) : 0;
+        const std::size_t textRoom = text.isEmpty() ? 0 : TXMLBytes::RoomFor(text.size());
+        owned.reset(new (TXMLTag::WithRoom{attrRoom + textRoom})
                         TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
-        owned->Attr.fList.AdoptRoom(reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag), attrs);
-        owned->Attr.fList.assignMoved(fScratch.begin(), fScratch.end());
-        fScratch.clear();
+        char *room = reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag);
+        if (attrs) {
+            owned->Attr.fList.AdoptRoom(room, attrs);
+            owned->Attr.fList.assignMoved(fScratch.begin(), fScratch.end());
+            fScratch.clear();
+        }
+        if (textRoom)
+            owned->Value.AdoptRoom(room + attrRoom, text);
     }
     TXMLTag *tag = owned.get();
     fPending[fDepth].push_back(std::move(owned));

@@ -300,6 +300,31 @@ TEST(XmlTree, AttributeValuesKeepEveryCharacter)
     EXPECT_TRUE(TXMLAttrValue(QLatin1String("caf\xE9")) == "caf\xC3\xA9");
 }
 
+// The reader keeps a leaf element's long plain text inside the element's own allocation; every copy
+// or move of that text must own its bytes, so it outlives the element.
+TEST(XmlTree, LeafTextOutlivesItsElement)
+{
+    const QByteArray longText = "a leaf text long enough to be kept inside its element";
+    auto tree =
+        Parsed(kDecl + "\r\n<a>\r\n<b x=\"1\">" + longText + "</b>\r\n<c>" + longText + "</c>\r\n</a>");
+    TXMLTag *b = RootOf(*tree)->Items.Items(0);
+    TXMLTag *c = RootOf(*tree)->Items.Items(1);
+    ASSERT_EQ(b->Value, longText);
+    ASSERT_EQ(c->Value, longText);
+    TXMLBytes copied = b->Value;
+    TXMLBytes assigned;
+    assigned = c->Value;
+    TXMLBytes moved = std::move(c->Value);
+    TXMLBytes moveAssigned;
+    moveAssigned = std::move(b->Value);
+    std::unique_ptr<TXMLTag> clone = RootOf(*tree)->Clone(nullptr);
+    tree.reset();
+    for (const TXMLBytes *v : {&copied, &assigned, &moved, &moveAssigned})
+        EXPECT_EQ(*v, longText);
+    EXPECT_EQ(clone->Items.Items(0)->Value, longText);
+    EXPECT_EQ(clone->Items.Items(1)->GetValueString(), QString::fromUtf8(longText));
+}
+
 TEST(XmlTree, NamesCompareByTheirBytes)
 {
     const TXMLName empty;
