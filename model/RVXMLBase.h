@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,11 +36,26 @@ enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
 
 // A growable array behind a single pointer. A card file has millions of elements, most of them
 // without children and many without attributes, so an empty array costs one null pointer and a
-// filled one a single block holding its count and capacity. The block may also live in room its
-// owner provides (see AdoptRoom); the array then never frees it and moves out of it when it grows
-// or is moved away. Elements must be nothrow-movable.
-template <class T> class TXMLSlimArray
+// filled one a single block holding its count and capacity (and, with Hinted, a spare word for its
+// owner). The block may also live in room its owner provides (see AdoptRoom); the array then never
+// frees it and moves out of it when it grows or is moved away. Elements must be nothrow-movable.
+template <class T, bool Hinted = false> class TXMLSlimArray
 {
+    struct SmallBlock
+    {
+        std::uint32_t size;
+        std::uint32_t capacityOwned; // capacity, and the top bit set when the array owns the block
+    };
+    struct HintedBlock
+    {
+        std::uint32_t size;
+        std::uint32_t capacityOwned;
+        std::uint32_t spare;
+        std::uint32_t unused;
+    };
+    using Block = std::conditional_t<Hinted, HintedBlock, SmallBlock>;
+    static constexpr std::uint32_t kOwned = 0x80000000u;
+
 public:
     TXMLSlimArray() = default;
     TXMLSlimArray(const TXMLSlimArray &) = delete;
@@ -61,11 +77,9 @@ public:
     void AdoptRoom(void *Room, std::size_t n)
     {
         clear();
-        fBlock = static_cast<Block *>(Room);
+        fBlock = ::new (Room) Block{};
         fBlock->size = 0;
-        fBlock->capacity = static_cast<std::uint32_t>(n);
-        fBlock->spare = 0;
-        fBlock->owned = 0;
+        fBlock->capacityOwned = static_cast<std::uint32_t>(n);
     }
     ~TXMLSlimArray() { clear(); }
 
@@ -78,18 +92,18 @@ public:
     std::span<T> span() const { return {data(), size()}; }
 
     // Spare room for the block's owner (the child list keeps its search hint there).
-    std::uint32_t &Spare() const { return fBlock->spare; }
+    std::uint32_t &Spare() const requires Hinted { return fBlock->spare; }
 
     void reserve(std::size_t n)
     {
-        if (n > (fBlock ? fBlock->capacity : 0))
+        if (n > Capacity())
             Regrow(n);
     }
 
     T &insert(std::size_t at, T v)
     {
         const std::size_t n = size();
-        if (n == (fBlock ? fBlock->capacity : 0))
+        if (n == Capacity())
             Regrow(n < 2 ? 2 : n * 2);
         T *items = Items(fBlock);
         ::new (static_cast<void *>(items + n)) T(std::move(v));
@@ -125,7 +139,7 @@ public:
     template <class It> void assignMoved(It first, It last)
     {
         const auto n = static_cast<std::size_t>(last - first);
-        if (fBlock && !fBlock->owned && n <= fBlock->capacity) {
+        if (fBlock && !Owned() && n <= Capacity()) {
             truncate(0);
         } else {
             clear();
@@ -145,31 +159,26 @@ public:
         if (!fBlock)
             return;
         truncate(0);
-        if (fBlock->owned)
+        if (Owned())
             ::operator delete(fBlock);
         fBlock = nullptr;
     }
 
 private:
-    struct Block
-    {
-        std::uint32_t size;
-        std::uint32_t capacity;
-        std::uint32_t spare;
-        std::uint32_t owned;
-    };
     static_assert(sizeof(Block) % alignof(T) == 0);
     static T *Items(Block *b) { return reinterpret_cast<T *>(reinterpret_cast<char *>(b) + sizeof(Block)); }
+    std::size_t Capacity() const { return fBlock ? (fBlock->capacityOwned & ~kOwned) : 0; }
+    bool Owned() const { return fBlock->capacityOwned & kOwned; }
 
     void Regrow(std::size_t capacity)
     {
-        if (capacity > UINT32_MAX)
+        if (capacity >= kOwned)
             throw std::bad_alloc();
-        auto *b = static_cast<Block *>(::operator new(sizeof(Block) + capacity * sizeof(T)));
+        auto *b = ::new (::operator new(sizeof(Block) + capacity * sizeof(T))) Block{};
         b->size = 0;
-        b->capacity = static_cast<std::uint32_t>(capacity);
-        b->spare = fBlock ? fBlock->spare : 0;
-        b->owned = 1;
+        b->capacityOwned = static_cast<std::uint32_t>(capacity) | kOwned;
+        if constexpr (Hinted)
+            b->spare = fBlock ? fBlock->spare : 0;
         if (fBlock) {
             T *from = Items(fBlock);
             T *to = Items(b);
@@ -178,7 +187,7 @@ private:
                 from[i].~T();
             }
             b->size = fBlock->size;
-            if (fBlock->owned)
+            if (Owned())
                 ::operator delete(fBlock);
         }
         fBlock = b;
@@ -186,7 +195,7 @@ private:
 
     void StealFrom(TXMLSlimArray &o)
     {
-        if (o.fBlock && !o.fBlock->owned) {
+        if (o.fBlock && !o.Owned()) {
             // The room belongs to o's owner: the elements move into a block of our own.
             if (o.fBlock->size)
                 assignMoved(o.begin(), o.end());
@@ -534,7 +543,7 @@ private:
     friend class TXMLTree;
     friend class TXMLReader;
     // The block's spare word holds where the last IndexOf ended, so walking siblings stays linear.
-    TXMLSlimArray<std::unique_ptr<TXMLTag>> fList;
+    TXMLSlimArray<std::unique_ptr<TXMLTag>, true> fList;
 };
 
 class TXMLTag

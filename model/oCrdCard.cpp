@@ -55,38 +55,38 @@ void TCard::WriteAttr(const QByteArray &name, const QString &value, const QStrin
         SetTagAttr(fXMLtag, name, value, def);
 }
 
+void TCard::StoreText(TXMLAttrValue &field, const QByteArray &name, TXMLAttrValue value, bool key)
+{
+    if (key)
+        KeysChanged();
+    field = std::move(value);
+    if (XMLWriteThrough && fXMLtag)
+        SetTagAttr(fXMLtag, name, field.ToString(), QString());
+}
+
 void TCard::SetUID(const QString &Value)
 {
-    KeysChanged();
-    fUID = Value;
-    WriteAttr("UID", Value, QString());
+    StoreText(fUID, "UID", Value, true);
 }
 
 void TCard::SetTitle(const QString &Value)
 {
-    KeysChanged();
-    fTitle = Value;
-    WriteAttr("title", Value, QString());
+    StoreText(fTitle, "title", Value, true);
 }
 
 void TCard::SetCreatedAt(const QString &Value)
 {
-    KeysChanged();
-    fCreatedAt = Value;
-    WriteAttr("created", Value, QString());
+    StoreText(fCreatedAt, "created", Value, true);
 }
 
 void TCard::SetModifiedAt(const QString &Value)
 {
-    KeysChanged();
-    fModifiedAt = Value;
-    WriteAttr("modified", Value, QString());
+    StoreText(fModifiedAt, "modified", Value, true);
 }
 
 void TCard::SetPhoneNr(const QString &Value)
 {
-    fPhoneNr = Value;
-    WriteAttr("phone", Value, QString());
+    StoreText(fPhoneNr, "phone", Value, false);
 }
 
 void TCard::SetIconID(int Value)
@@ -110,11 +110,21 @@ void TCard::GetFromXML(TXMLTag *aXML)
 
 void TCard::CopyFromXML(TXMLTag *)
 {
-    SetUID(GetTagAttr(fXMLtag, "UID"));
-    SetTitle(GetTagAttr(fXMLtag, "title"));
-    SetCreatedAt(GetTagAttr(fXMLtag, "created"));
-    SetModifiedAt(GetTagAttr(fXMLtag, "modified"));
-    SetPhoneNr(GetTagAttr(fXMLtag, "phone"));
+    // What GetTagAttr reads, but sharing the attribute's value wherever it needs no decoding.
+    const auto read = [this](const char *name) {
+        const TXMLAttr *a = fXMLtag ? fXMLtag->Attr.FindAttrOfName(name) : nullptr;
+        if (!a)
+            return TXMLAttrValue();
+        const bool plain = a->Value.IsLatin1()
+                               ? !QByteArrayView(a->Value.Latin1().data(), a->Value.size()).contains("{[gt]}")
+                               : !a->Value.ToString().contains(QStringLiteral("{[gt]}"));
+        return plain ? a->Value : TXMLAttrValue(DecodeAttrGT(a->Value.ToString()));
+    };
+    StoreText(fUID, "UID", read("UID"), true);
+    StoreText(fTitle, "title", read("title"), true);
+    StoreText(fCreatedAt, "created", read("created"), true);
+    StoreText(fModifiedAt, "modified", read("modified"), true);
+    StoreText(fPhoneNr, "phone", read("phone"), false);
     bool ok = false;
     const int icon = GetTagAttr(fXMLtag, "iconID").toInt(&ok);
     SetIconID(ok ? icon : -1);
@@ -133,22 +143,22 @@ void TCard::SetModifiedNow()
 
 TDateTime TCard::GetCreatedDT(bool *Ok) const
 {
-    return CardStrToDateTime(fCreatedAt, Ok);
+    return CardStrToDateTime(fCreatedAt.ToString(), Ok);
 }
 
 TDateTime TCard::GetModifiedDT(bool *Ok) const
 {
-    return CardStrToDateTime(fModifiedAt, Ok);
+    return CardStrToDateTime(fModifiedAt.ToString(), Ok);
 }
 
 QString TCard::CreatedFormated() const
 {
-    return FormatCardDateTime(fCreatedAt);
+    return FormatCardDateTime(fCreatedAt.ToString());
 }
 
 QString TCard::ModifiedFormated() const
 {
-    return FormatCardDateTime(fModifiedAt);
+    return FormatCardDateTime(fModifiedAt.ToString());
 }
 
 void TCard::Clear()

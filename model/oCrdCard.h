@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RVXMLBase.h"
 #include "model/oCrdBase.h"
 
 #include <QFlags>
@@ -29,15 +30,15 @@ public:
     TCard &operator=(const TCard &) = delete;
     ~TCard();
 
-    const QString &UID() const { return fUID; }
+    QString UID() const { return fUID.ToString(); }
     void SetUID(const QString &Value);
-    const QString &Title() const { return fTitle; }
+    QString Title() const { return fTitle.ToString(); }
     void SetTitle(const QString &Value);
-    const QString &CreatedAt() const { return fCreatedAt; }
+    QString CreatedAt() const { return fCreatedAt.ToString(); }
     void SetCreatedAt(const QString &Value);
-    const QString &ModifiedAt() const { return fModifiedAt; }
+    QString ModifiedAt() const { return fModifiedAt.ToString(); }
     void SetModifiedAt(const QString &Value);
-    const QString &PhoneNr() const { return fPhoneNr; }
+    QString PhoneNr() const { return fPhoneNr.ToString(); }
     void SetPhoneNr(const QString &Value);
     int IconID() const { return fIconID; }
     void SetIconID(int Value);
@@ -88,11 +89,14 @@ private:
 
     static inline quint64 sKeysGeneration = 0;
 
-    QString fUID;
-    QString fTitle;
-    QString fCreatedAt;
-    QString fModifiedAt;
-    QString fPhoneNr;
+    // Held in the element tree's compact form: a card read from a file shares each value with its
+    // attribute instead of keeping a UTF-16 copy of its own.
+    void StoreText(TXMLAttrValue &field, const QByteArray &name, TXMLAttrValue value, bool key);
+    TXMLAttrValue fUID;
+    TXMLAttrValue fTitle;
+    TXMLAttrValue fCreatedAt;
+    TXMLAttrValue fModifiedAt;
+    TXMLAttrValue fPhoneNr;
     TXMLTag *fXMLtag = nullptr;
     int fIconID = -1;
     bool fLocked = false;

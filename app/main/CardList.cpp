@@ -206,6 +206,13 @@ void Tf_Main::UpdateList()
         // The entries of the last rebuild are taken over where their card stays: copying every card's UID
         // again touches each card in memory, which with a hundred thousand cards is most of a key's time.
         // They stand in the same order, so one walk through both finds them.
+        // Entries that leave the list are parked at their row, so that a wider filter (a character deleted)
+        // takes them back the same way.
+        if (fParkedVersion != fCardOrder.Version()) {
+            fParkedEntries.clear();
+            fParkedEntries.resize(rows.size());
+            fParkedVersion = fCardOrder.Version();
+        }
         std::vector<TCards::Entry> previous;
         if (fVisibleRowsVersion == fCardOrder.Version() &&
             static_cast<std::size_t>(fVisibleCards->Count()) == fVisibleRows.size())
@@ -238,19 +245,25 @@ void Tf_Main::UpdateList()
             if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter)) ||
                 (!allGroups && !MatchesGroupFolded(row.FoldedUID)))
                 continue;
-            while (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) < i)
+            while (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) < i) {
+                fParkedEntries[static_cast<std::size_t>(fVisibleRows[next])] = std::move(previous[next]);
                 ++next;
+            }
             if (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) == i &&
                 previous[next].Card == row.Card)
                 entries.push_back(std::move(previous[next++]));
+            else if (fParkedEntries[i].Card == row.Card)
+                entries.push_back(std::move(fParkedEntries[i]));
             else
                 entries.push_back({row.Card->UID(), row.Card});
             visibleRows.push_back(static_cast<int>(i));
         }
+        for (; next < previous.size(); ++next)
+            fParkedEntries[static_cast<std::size_t>(fVisibleRows[next])] = std::move(previous[next]);
         fVisibleCards->SetEntries(std::move(entries));
         fSpareVisibleRows = std::exchange(fVisibleRows, std::move(visibleRows));
         fVisibleRowsVersion = fCardOrder.Version();
-        // What was not taken over goes now; the buffer is kept for the next rebuild.
+        // Only what was moved out is left; the buffer is kept for the next rebuild.
         previous.clear();
         fSpareEntries = std::move(previous);
         fLVModel->SetRowCount(fVisibleCards->Count());

@@ -368,6 +368,9 @@ private:
     quint64 fVisibleRowsVersion = 0;
     std::vector<TCards::Entry> fSpareEntries;
     std::vector<int> fSpareVisibleRows;
+    // Entries of cards the filter or the tab left out, at their row of fCardOrder's version fParkedVersion.
+    std::vector<TCards::Entry> fParkedEntries;
+    quint64 fParkedVersion = 0;
     std::vector<int> fFoundRows; // the rows a plain filter found, kept for its buffer
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.

@@ -29,7 +29,8 @@
 // bench_cardlist [CARDS] [RUNS]: writes a synthetic card file of CARDS cards (default 20,000), opens it
 // in the main window on the offscreen platform and times the card list there:
 // - typing "Card number 1999" into the filter box key by key, each key until the list is rebuilt and
-//   drawn, beside the same titles in Qt's own QSortFilterProxyModel and QListView typed the same way;
+//   drawn, and deleting it again with Backspace, beside the same titles in Qt's own QSortFilterProxyModel
+//   and QListView typed the same way;
 // - UpdateList with and without a filter text, on the tab of all cards and on a group's tab, in each
 //   sort order; a full scroll through the list page by page; Select All;
 // - Find of a text that is in no card, beside `grep -c -F -i` of the same text in the card file;
@@ -68,13 +69,17 @@ struct tTyping
     double WorstMs = 0;
     int WorstKey = 0; // 1 for the first key typed
     int RowsAtEnd = 0;
+    // Deleting the text again with Backspace, a key at a time: the list grows back.
+    double DeleteMedianMs = 0;
+    double DeleteWorstMs = 0;
 };
 
 // Types kTyped into edit one key at a time, each key followed by everything it sets off (the rebuild
-// waiting in the event loop included) and the drawing of the list; then empties the box again.
+// waiting in the event loop included) and the drawing of the list; then deletes it again the same way.
 tTyping TypeKeys(QLineEdit *edit, QAbstractItemView *view, int runs)
 {
     std::vector<double> keys;
+    std::vector<double> deletes;
     tTyping result;
     const QString typed = QString::fromLatin1(kTyped);
     for (int run = 0; run < runs; ++run) {
@@ -94,10 +99,20 @@ tTyping TypeKeys(QLineEdit *edit, QAbstractItemView *view, int runs)
             keys.push_back(ms);
         }
         result.RowsAtEnd = view->model()->rowCount();
+        while (!edit->text().isEmpty()) {
+            QElapsedTimer t;
+            t.start();
+            edit->backspace();
+            QCoreApplication::processEvents();
+            view->viewport()->repaint();
+            deletes.push_back(Ms(t));
+        }
     }
     edit->clear();
     QCoreApplication::processEvents();
     result.MedianMs = Median(keys);
+    result.DeleteMedianMs = Median(deletes);
+    result.DeleteWorstMs = *std::max_element(deletes.begin(), deletes.end());
     return result;
 }
 
@@ -183,6 +198,8 @@ int main(int argc, char **argv)
                 static_cast<int>(qstrlen(kTyped)), runs);
     PrintRatio("  median key", ours.MedianMs, reference.MedianMs, "QSortFilterProxyModel");
     PrintRatio("  worst key", ours.WorstMs, reference.WorstMs, "QSortFilterProxyModel");
+    PrintRatio("  median Backspace", ours.DeleteMedianMs, reference.DeleteMedianMs, "QSortFilterProxyModel");
+    PrintRatio("  worst Backspace", ours.DeleteWorstMs, reference.DeleteWorstMs, "QSortFilterProxyModel");
     std::printf("  worst key: key %d (\"%s\"), reference key %d\n", ours.WorstKey,
                 qPrintable(QString::fromLatin1(kTyped).left(ours.WorstKey)), reference.WorstKey);
     std::printf("  rows after the last key: %d (reference %d); target <= %s ms a key\n\n", ours.RowsAtEnd,

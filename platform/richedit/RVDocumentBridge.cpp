@@ -461,16 +461,20 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, bool con
         any = true;
     }
     QTextCharFormat breakFormat;
+    // Only a block reaching over the limit is cut; the others are read whole without asking each piece where
+    // it stands.
+    const bool cut = fLimit != std::numeric_limits<int>::max() && block.position() + block.length() > fLimit;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
-        if (fragment.position() >= fLimit)
+        const int position = cut ? fragment.position() : 0;
+        if (cut && position >= fLimit)
             break;
         const QTextCharFormat format = fragment.charFormat();
         QString text = fragment.text();
-        if (fragment.position() + fragment.length() > fLimit)
-            text.truncate(fLimit - fragment.position());
+        if (cut && position + fragment.length() > fLimit)
+            text.truncate(fLimit - position);
         qsizetype start = 0;
         for (qsizetype k = 0; k <= text.size(); ++k) {
             const bool end = k == text.size();
