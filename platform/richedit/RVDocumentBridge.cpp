@@ -565,42 +565,82 @@ void TRVDocumentBridge::ReadFrame(QTextFrame *frame, TCustomRVData &out)
     ReadCell(frame->begin(), frame->end(), out);
 }
 
-int TRVDocumentBridge::CountItems(QTextFrame *frame, int end,
-                                  const std::function<bool(int position, int itemsBefore)> &runStart)
+namespace {
+
+// While counting: text items carry a stand-in for their text, tables no cells, and nothing at or after the
+// limit is read; the bridge reads as usual again afterwards.
+struct tShapeOnly
 {
-    fUsedCheckpoints.clear();
-    fSeenContinuations.clear();
-    struct Shape
+    bool &Shape;
+    int &Limit;
+    tShapeOnly(bool &shape, int &limit, int end)
+        : Shape(shape)
+        , Limit(limit)
     {
-        TRVDocumentBridge &Bridge;
-        Shape(TRVDocumentBridge &bridge, int limit)
-            : Bridge(bridge)
-        {
-            Bridge.fShapeOnly = true;
-            Bridge.fLimit = limit;
-        }
-        ~Shape()
-        {
-            Bridge.fShapeOnly = false;
-            Bridge.fLimit = std::numeric_limits<int>::max();
-        }
-    } shape(*this, end);
+        Shape = true;
+        Limit = end;
+    }
+    ~tShapeOnly()
+    {
+        Shape = false;
+        Limit = std::numeric_limits<int>::max();
+    }
+};
+
+} // namespace
+
+std::vector<TRVDocumentBridge::TopChild> TRVDocumentBridge::TopChildren(QTextFrame *frame, int end) const
+{
     // The children as ReadCell sees them, up to the one holding end: a read of the first characters ends
     // there.
-    struct Child
-    {
-        QTextBlock block;
-        QTextFrame *frame = nullptr;
-    };
-    std::vector<Child> children;
+    std::vector<TopChild> children;
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
-        const Child child{it.currentBlock(), it.currentFrame()};
+        TopChild child{it.currentBlock(), it.currentFrame(), 0};
         // A frame begins with a character of its own, before its first cell's text.
-        const int position = child.frame ? child.frame->firstPosition() - 1 : child.block.position();
-        if (position >= end)
+        child.Position = child.Frame ? child.Frame->firstPosition() - 1 : child.Block.position();
+        if (child.Position >= end)
             break;
         children.push_back(child);
     }
+    return children;
+}
+
+bool TRVDocumentBridge::GoesOnInParagraph(const std::vector<TopChild> &children, size_t i, int itemsSoFar)
+{
+    const TopChild &child = children[i];
+    if (child.Frame || !child.Block.isValid())
+        return true;
+    const int number = child.Block.blockFormat().intProperty(PropContinuation);
+    return number != 0 && i > 0 && !children[i - 1].Frame && itemsSoFar > 0 &&
+           fSeenContinuations.insert(number).second;
+}
+
+void TRVDocumentBridge::ReadChild(const std::vector<TopChild> &children, size_t i, size_t count,
+                                  bool continuation, TCustomRVData &out)
+{
+    const TopChild &child = children[i];
+    if (child.Frame) {
+        if (auto *table = qobject_cast<QTextTable *>(child.Frame))
+            out.AddItem(ReadTable(table));
+        else
+            ReadCell(child.Frame->begin(), child.Frame->end(), out);
+        return;
+    }
+    if (!child.Block.isValid())
+        return;
+    const bool besideTable = (i > 0 && children[i - 1].Frame && IsTable(children[i - 1].Frame)) ||
+                             (i + 1 < count && children[i + 1].Frame && IsTable(children[i + 1].Frame));
+    const bool filler =
+        child.Block.blockFormat().property(PropFiller).toBool() && (besideTable || count == 1);
+    ReadBlock(child.Block, filler, continuation, out);
+}
+
+int TRVDocumentBridge::CountItems(QTextFrame *frame, int end)
+{
+    fUsedCheckpoints.clear();
+    fSeenContinuations.clear();
+    const tShapeOnly shape(fShapeOnly, fLimit, end);
+    const std::vector<TopChild> children = TopChildren(frame, end);
     int before = 0;
     TCustomRVData run;
     auto finishRun = [&] {
@@ -610,36 +650,92 @@ int TRVDocumentBridge::CountItems(QTextFrame *frame, int end,
         run.Clear();
     };
     for (size_t i = 0; i < children.size(); ++i) {
-        const Child &child = children[i];
-        if (child.frame) {
-            if (auto *table = qobject_cast<QTextTable *>(child.frame))
-                run.AddItem(ReadTable(table));
-            else
-                ReadCell(child.frame->begin(), child.frame->end(), run);
-            continue;
-        }
-        if (!child.block.isValid())
-            continue;
-        const bool besideTable =
-            (i > 0 && children[i - 1].frame && IsTable(children[i - 1].frame)) ||
-            (i + 1 < children.size() && children[i + 1].frame && IsTable(children[i + 1].frame));
-        const bool filler =
-            child.block.blockFormat().property(PropFiller).toBool() && (besideTable || children.size() == 1);
-        bool continuation = false;
-        if (const int number = child.block.blockFormat().intProperty(PropContinuation);
-            number != 0 && i > 0 && !children[i - 1].frame && before + run.ItemCount() > 0 &&
-            fSeenContinuations.insert(number).second) {
-            continuation = true;
-        }
-        if (!continuation) {
+        const bool continuation = GoesOnInParagraph(children, i, before + run.ItemCount());
+        if (!continuation)
             finishRun();
-            if (runStart && !runStart(child.block.position(), before))
-                return before;
-        }
-        ReadBlock(child.block, filler, continuation, run);
+        ReadChild(children, i, children.size(), continuation, run);
     }
     finishRun();
     return before;
+}
+
+int TRVDocumentBridge::FirstPositionOfItem(QTextFrame *frame, int end, int itemNo)
+{
+    if (itemNo <= 0)
+        return 0;
+    fUsedCheckpoints.clear();
+    fSeenContinuations.clear();
+    const tShapeOnly shape(fShapeOnly, fLimit, end);
+    const std::vector<TopChild> children = TopChildren(frame, end);
+    int before = 0;
+    TCustomRVData run;
+    auto finishRun = [&] {
+        if (run.ItemCount() > 1)
+            run.ConcateItems(1, run.ItemCount() - 1, fStyle);
+        before += run.ItemCount();
+        run.Clear();
+    };
+    // The paragraph that holds the item: the last one with no more items before it. Where it begins, what
+    // comes before it and what the reading has noted by then, so that it can be read again on its own.
+    size_t first = children.size();
+    int itemsBefore = 0;
+    std::vector<const TCustomRVItemInfo *> usedCheckpoints;
+    std::unordered_set<int> seenContinuations;
+    int last = end;
+    bool found = false;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const bool continuation = GoesOnInParagraph(children, i, before + run.ItemCount());
+        if (!continuation) {
+            finishRun();
+            if (before > itemNo) {
+                last = children[i].Position - 1;
+                found = true;
+                break;
+            }
+            first = i;
+            itemsBefore = before;
+            usedCheckpoints = fUsedCheckpoints;
+            seenContinuations = fSeenContinuations;
+        }
+        ReadChild(children, i, children.size(), continuation, run);
+    }
+    if (!found) {
+        finishRun();
+        if (before - 1 < itemNo)
+            return -1;
+    }
+    if (first == children.size())
+        return -1;
+    // The items up to limit: those before the paragraph and the paragraph's own, read as a read ending at the
+    // limit would read them.
+    auto itemsUpTo = [&](int limit) {
+        fLimit = limit;
+        fUsedCheckpoints = usedCheckpoints;
+        fSeenContinuations = seenContinuations;
+        size_t count = first;
+        while (count < children.size() && children[count].Position < limit)
+            ++count;
+        TCustomRVData part;
+        for (size_t i = first; i < count; ++i) {
+            const bool continuation =
+                i != first && GoesOnInParagraph(children, i, itemsBefore + part.ItemCount());
+            ReadChild(children, i, count, continuation, part);
+        }
+        if (part.ItemCount() > 1)
+            part.ConcateItems(1, part.ItemCount() - 1, fStyle);
+        return itemsBefore + part.ItemCount();
+    };
+    // The item numbers grow with the position: the first position of itemNo by halving, in the paragraph.
+    int low = children[first].Position;
+    int high = last;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (itemsUpTo(std::min(middle + 1, end)) - 1 < itemNo)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 std::unique_ptr<TRVTableItemInfo> TRVDocumentBridge::ReadTable(QTextTable *table)

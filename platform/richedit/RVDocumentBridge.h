@@ -9,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextFrame>
 
-#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -42,12 +41,13 @@ public:
     void ReadFrame(QTextFrame *frame, TCustomRVData &out);
     std::unique_ptr<TRVTableItemInfo> ReadTable(QTextTable *table);
     // How many items ReadFrame would give for the frame's characters before position end (a block cut
-    // there, the children after it left out), counted without the text or the tables' cells. RunStart, when
-    // given, is told where each top-level paragraph begins and how many items come before it; returning false
-    // ends the count there (with the items before that paragraph). Items never join across the start of a
-    // paragraph, so each one is counted on its own.
-    int CountItems(QTextFrame *frame, int end,
-                   const std::function<bool(int position, int itemsBefore)> &runStart = {});
+    // there, the children after it left out), counted without the text or the tables' cells. Items never join
+    // across the start of a paragraph, so each paragraph is counted on its own.
+    int CountItems(QTextFrame *frame, int end);
+    // The first position of the frame's characters before end whose character belongs to item itemNo or a
+    // later one, as those counts number them; -1 when there are not so many items. The paragraph holding the
+    // item is found in one count and then searched on its own.
+    int FirstPositionOfItem(QTextFrame *frame, int end, int itemNo);
 
     QTextCharFormat TextFormat(int styleNo, int key) const;
     QTextCharFormat ObjectFormat(const TCustomRVItemInfo &item, int key) const;
@@ -67,6 +67,20 @@ public:
     int TextKey(const TCustomRVItemInfo &item);
 
 private:
+    // A child of a frame as ReadCell walks them, with where it begins.
+    struct TopChild
+    {
+        QTextBlock Block;
+        QTextFrame *Frame = nullptr;
+        int Position = 0;
+    };
+    std::vector<TopChild> TopChildren(QTextFrame *frame, int end) const;
+    // Whether child i goes on in the paragraph before it (a frame, or a block continuing it); a block's
+    // continuation number is noted as seen.
+    bool GoesOnInParagraph(const std::vector<TopChild> &children, size_t i, int itemsSoFar);
+    // Reads child i of the first count children (those a read ending there has) into out.
+    void ReadChild(const std::vector<TopChild> &children, size_t i, size_t count, bool continuation,
+                   TCustomRVData &out);
     void ReadBlock(const QTextBlock &block, bool filler, bool continuation, TCustomRVData &out);
     void InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
     void ReadCell(QTextFrame::iterator begin, QTextFrame::iterator end, TCustomRVData &out);

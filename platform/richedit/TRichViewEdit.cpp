@@ -253,30 +253,9 @@ void TRichViewEdit::SetCaretToItem(int itemNo)
         return;
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    int low = 0;
-    int high = end.position();
-    if (ItemNoAt(high) < itemNo)
-        return;
-    // The item lies in the last paragraph that begins with no more items before it; the search is kept there.
-    Bridge()->CountItems(document()->rootFrame(), high, [&](int position, int itemsBefore) {
-        if (itemsBefore > itemNo) {
-            high = position;
-            return false;
-        }
-        // Before the first paragraph every caret names item 0 already.
-        if (itemNo > 0)
-            low = position;
-        return true;
-    });
-    // The item numbers grow with the position: the first position of itemNo by halving.
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (ItemNoAt(middle) < itemNo)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    SetCaretPosition(low);
+    const int position = Bridge()->FirstPositionOfItem(document()->rootFrame(), end.position(), itemNo);
+    if (position >= 0)
+        SetCaretPosition(position);
 }
 
 void TRichViewEdit::Clear()
