@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QTest>
+#include <QWidget>
 
 namespace qortest {
 
@@ -62,6 +65,15 @@ void MainWindowFixture::SetUp()
     QFile::remove(Tf_Main::GetClipboardFileName());
     PromptHook::Reset();
     PromptHook::SetScripted(true);
+    // The keys held are the application's, not a window's: a test that ended on a Ctrl+click would make
+    // every selection of the next test a Ctrl+selection.
+    if (QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
+        QWidget neutral;
+        neutral.setAttribute(Qt::WA_DontShowOnScreen);
+        neutral.show();
+        QTest::mouseClick(&neutral, Qt::LeftButton);
+    }
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 }
 
 void MainWindowFixture::TearDown()
