@@ -31,6 +31,7 @@ public:
     ~TCard();
 
     QString UID() const { return fUID.ToString(); }
+    const TXMLAttrValue &UIDValue() const { return fUID; }
     void SetUID(const QString &Value);
     QString Title() const { return fTitle.ToString(); }
     void SetTitle(const QString &Value);

@@ -104,7 +104,7 @@ void TCards::AddCard(TCard *aCard)
 {
     if (!aCard)
         return;
-    fList.push_back({aCard->UID(), aCard});
+    fList.push_back({aCard->UIDValue(), aCard});
     if (OwnsCards())
         TCard::KeysChanged();
     if (fIndexValid) {
@@ -179,7 +179,7 @@ TCard *TCards::GetCardbyUID(const QString &aUID) const
         fIndex.clear();
         fIndex.reserve(static_cast<qsizetype>(fList.size()));
         for (const Entry &e : fList) {
-            const QString key = UIDKey(e.UID);
+            const QString key = UIDKey(e.UID.ToString());
             if (!fIndex.contains(key))
                 fIndex.insert(key, e.Card);
         }

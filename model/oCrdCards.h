@@ -21,7 +21,7 @@ class TCards
 public:
     struct Entry
     {
-        QString UID; // the card's UID when it was added
+        TXMLAttrValue UID; // the card's UID when it was added (shared with the card)
         TCard *Card;
     };
 
@@ -56,7 +56,7 @@ public:
     TCard *GetCardbyTitle(const QString &aTitle) const;
     int GetCardIndexByTitle(const QString &aTitle, bool MatchAll) const;
     int GetCardIndex(const TCard *aCard) const;
-    const QString &EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).UID; }
+    QString EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).UID.ToString(); }
     const std::vector<Entry> &List() const { return fList; }
 
     // An owning list destroys every card in list order; a view only drops its entries.
