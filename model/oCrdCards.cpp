@@ -25,11 +25,6 @@ std::vector<TCards *> &Views()
     return views;
 }
 
-QString UIDKey(const QString &uid)
-{
-    return uid.toCaseFolded();
-}
-
 // The two texts a sort order compares, first and second.
 std::pair<QString, QString> SortTexts(const TCard *c, int sortBy)
 {
@@ -107,11 +102,8 @@ void TCards::AddCard(TCard *aCard)
     fList.push_back({aCard->UIDValue(), aCard});
     if (OwnsCards())
         TCard::KeysChanged();
-    if (fIndexValid) {
-        const QString key = UIDKey(aCard->UID());
-        if (!fIndex.contains(key))
-            fIndex.insert(key, aCard);
-    }
+    if (fIndexValid)
+        fIndex.try_emplace(aCard->UIDValue(), aCard);
 }
 
 TCard *TCards::AddNewCard(const QString &aTitle)
@@ -177,15 +169,13 @@ TCard *TCards::GetCardbyUID(const QString &aUID) const
 {
     if (!fIndexValid) {
         fIndex.clear();
-        fIndex.reserve(static_cast<qsizetype>(fList.size()));
-        for (const Entry &e : fList) {
-            const QString key = UIDKey(e.UID.ToString());
-            if (!fIndex.contains(key))
-                fIndex.insert(key, e.Card);
-        }
+        fIndex.reserve(fList.size());
+        for (const Entry &e : fList)
+            fIndex.try_emplace(e.UID, e.Card);
         fIndexValid = true;
     }
-    return fIndex.value(UIDKey(aUID), nullptr);
+    const auto found = fIndex.find(QStringView(aUID));
+    return found != fIndex.end() ? found->second : nullptr;
 }
 
 TCard *TCards::GetCardbyTitle(const QString &aTitle) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "model/UIDKey.h"
 #include "model/oCrdCard.h"
 
 #include <QHash>
 #include <QString>
 
+#include <unordered_map>
 #include <vector>
 
 class TXMLTag;
@@ -83,7 +85,8 @@ private:
     std::vector<Entry> fList;
     TCardsOwnership fOwnership;
     int fSortBy = 0;
-    mutable QHash<QString, TCard *> fIndex; // case-folded UID -> first card with it
+    // UID, any case -> the first card with it; the keys share the entries' handles.
+    mutable std::unordered_map<TXMLAttrValue, TCard *, tUIDHash, tUIDEqual> fIndex;
     mutable bool fIndexValid = false;
 };
 

@@ -4,15 +4,6 @@
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
 
-namespace {
-
-QString MemberKey(const QString &uid)
-{
-    return uid.toCaseFolded();
-}
-
-} // namespace
-
 tCardGroup::tCardGroup(TXMLTag *aParentXMLtag, const QString &aTitle)
     : ParentXMLtag(aParentXMLtag)
     , fUID(MakeUID(u'g'))
@@ -52,10 +43,19 @@ void tCardGroup::SetDescription(const QString &Value)
     SetTagAttr(fXMLtag, "description", Value, QString());
 }
 
-void tCardGroup::AddMember(const QString &uid)
+void tCardGroup::AddMember(const TXMLAttrValue &uid)
 {
-    fMembers.append(uid);
-    ++fMemberCount[MemberKey(uid)];
+    fMembers.push_back(uid);
+    ++fMemberCount[uid];
+}
+
+QStringList tCardGroup::Members() const
+{
+    QStringList members;
+    members.reserve(static_cast<qsizetype>(fMembers.size()));
+    for (const TXMLAttrValue &uid : fMembers)
+        members.append(uid.ToString());
+    return members;
 }
 
 void tCardGroup::LoadFromXMLtree()
@@ -66,14 +66,15 @@ void tCardGroup::LoadFromXMLtree()
     // keep standing side by side.
     for (const auto &child : fXMLtag->Items.List()) {
         const TXMLAttr *a = child->Attr.FindAttrOfName("UID");
-        AddMember(a ? a->Value.ToString() : QString());
+        AddMember(a ? a->Value : TXMLAttrValue());
     }
     fDescription = GetTagAttr(fXMLtag, "description");
 }
 
 bool tCardGroup::ContainsUID(const QString &aUID) const
 {
-    return fMemberCount.value(MemberKey(aUID), 0) > 0;
+    const auto found = fMemberCount.find(QStringView(aUID));
+    return found != fMemberCount.end() && found->second > 0;
 }
 
 bool tCardGroup::ContainsCard(const TCard *aCard) const
@@ -85,9 +86,10 @@ int tCardGroup::IndexOfMember(const QString &aUID) const
 {
     if (!ContainsUID(aUID))
         return -1;
-    for (int i = 0; i < fMembers.size(); ++i)
-        if (fMembers[i].compare(aUID, Qt::CaseInsensitive) == 0)
-            return i;
+    const tUIDEqual equal;
+    for (std::size_t i = 0; i < fMembers.size(); ++i)
+        if (equal(fMembers[i], QStringView(aUID)))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -95,7 +97,7 @@ void tCardGroup::AddCard(const TCard *aCard)
 {
     if (!aCard || ContainsCard(aCard))
         return;
-    AddMember(aCard->UID());
+    AddMember(aCard->UIDValue());
     if (fXMLtag) {
         TXMLTag *member = fXMLtag->Items.AddTag("card", fXMLtag, fXMLtag->TreeOfChildren());
         member->Attr.AddAttr("UID", aCard->UID());
@@ -113,14 +115,14 @@ void tCardGroup::RemoveCard(const TCard *aCard)
 
 void tCardGroup::Delete(int ind)
 {
-    if (ind < 0 || ind >= fMembers.size())
+    if (ind < 0 || ind >= Count())
         return;
     if (fXMLtag && ind < fXMLtag->Items.Count())
         fXMLtag->Items.Delete(ind);
-    const QString key = MemberKey(fMembers[ind]);
-    if (--fMemberCount[key] <= 0)
-        fMemberCount.remove(key);
-    fMembers.removeAt(ind);
+    const auto at = fMembers.begin() + ind;
+    if (const auto counted = fMemberCount.find(*at); counted != fMemberCount.end() && --counted->second <= 0)
+        fMemberCount.erase(counted);
+    fMembers.erase(at);
 }
 
 // tCardGroups

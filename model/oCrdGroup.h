@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QHash>
+#include "model/UIDKey.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TCard;
@@ -42,22 +44,23 @@ public:
     bool ContainsUID(const QString &aUID) const;
     // The same for a UID already case-folded (QString::toCaseFolded): a list that asks for many cards
     // folds each UID once, not once per question.
-    bool ContainsFoldedUID(const QString &foldedUID) const { return fMemberCount.value(foldedUID, 0) > 0; }
+    bool ContainsFoldedUID(const QString &foldedUID) const { return ContainsUID(foldedUID); }
 
     int Count() const { return static_cast<int>(fMembers.size()); }
-    const QString &Member(int ind) const { return fMembers.at(ind); }
+    QString Member(int ind) const { return fMembers.at(static_cast<std::size_t>(ind)).ToString(); }
     int IndexOfMember(const QString &aUID) const;
-    const QStringList &Members() const { return fMembers; }
+    QStringList Members() const;
 
 private:
     struct FromElement
     {
     };
     tCardGroup(FromElement, TXMLTag *tg);
-    void AddMember(const QString &uid);
+    void AddMember(const TXMLAttrValue &uid);
 
-    QStringList fMembers;
-    QHash<QString, int> fMemberCount; // case-folded UID -> how often it is a member
+    // The members share the handles of their elements' "UID" attributes: a card file holds many.
+    std::vector<TXMLAttrValue> fMembers;
+    std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual> fMemberCount; // UID, any case -> how often
     QString fUID;
     QString fTitle;
     QString fDescription;
