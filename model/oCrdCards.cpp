@@ -287,7 +287,7 @@ const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &sourc
     fRows.clear();
     fRows.reserve(source.List().size());
     for (const TCards::Entry &e : source.List())
-        fRows.push_back({e.Card, QStringView(), e.Card->UID().toCaseFolded()});
+        fRows.push_back({e.Card, QStringView()});
     if (sortBy >= 0 && sortBy <= 3 && fRows.size() > 1)
         SortByKeys(fRows, sortBy, [](const Row &r) { return r.Card; });
     const QLocale upper;

@@ -90,8 +90,8 @@ private:
     mutable bool fIndexValid = false;
 };
 
-// The cards of one list in one sort order, with the upper-case title the filter compares and the
-// folded UID the group tabs look up kept beside each card. Rows() sorts again only when a card was
+// The cards of one list in one sort order, with the upper-case title the filter compares kept beside each
+// card. Rows() sorts again only when a card was
 // added, removed or changed its UID, title, times or icon since the last call, or when the order, the list or
 // the locale is another; otherwise it returns what it built before, so a list narrowed key after key only has
 // to leave cards out.
@@ -102,7 +102,6 @@ public:
     {
         TCard *Card;
         QStringView UpperTitle; // the title in upper case, by the default locale (in the index's own text)
-        QString FoldedUID;      // the UID case-folded, as groups look their members up
     };
 
     const std::vector<Row> &Rows(const TCards &source, int sortBy);

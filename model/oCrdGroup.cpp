@@ -79,7 +79,10 @@ bool tCardGroup::ContainsUID(const QString &aUID) const
 
 bool tCardGroup::ContainsCard(const TCard *aCard) const
 {
-    return aCard && ContainsUID(aCard->UID());
+    if (!aCard)
+        return false;
+    const auto found = fMemberCount.find(aCard->UIDValue());
+    return found != fMemberCount.end() && found->second > 0;
 }
 
 int tCardGroup::IndexOfMember(const QString &aUID) const
@@ -167,14 +170,6 @@ bool tCardGroups::ContainsCard(const TCard *aCard) const
 {
     for (const Entry &e : fList)
         if (e.Group->ContainsCard(aCard))
-            return true;
-    return false;
-}
-
-bool tCardGroups::ContainsFoldedUID(const QString &foldedUID) const
-{
-    for (const Entry &e : fList)
-        if (e.Group->ContainsFoldedUID(foldedUID))
             return true;
     return false;
 }

@@ -42,9 +42,6 @@ public:
     void Delete(int ind);
     bool ContainsCard(const TCard *aCard) const;
     bool ContainsUID(const QString &aUID) const;
-    // The same for a UID already case-folded (QString::toCaseFolded): a list that asks for many cards
-    // folds each UID once, not once per question.
-    bool ContainsFoldedUID(const QString &foldedUID) const { return ContainsUID(foldedUID); }
 
     int Count() const { return static_cast<int>(fMembers.size()); }
     QString Member(int ind) const { return fMembers.at(static_cast<std::size_t>(ind)).ToString(); }
@@ -83,7 +80,6 @@ public:
     void DeleteGroup(tCardGroup *aGroup);
     void ClearGroups();
     bool ContainsCard(const TCard *aCard) const;
-    bool ContainsFoldedUID(const QString &foldedUID) const;
     int Count() const { return static_cast<int>(fList.size()); }
     tCardGroup *GetGroup(int ind) const;
     tCardGroup *GetGroupbyTitle(const QString &aTitle) const;

@@ -243,7 +243,7 @@ void Tf_Main::UpdateList()
             const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
             const tCardSortIndex::Row &row = rows[i];
             if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter)) ||
-                (!allGroups && !MatchesGroupFolded(row.FoldedUID)))
+                (!allGroups && !MatchesGroup(row.Card)))
                 continue;
             while (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) < i) {
                 fParkedEntries[static_cast<std::size_t>(fVisibleRows[next])] = std::move(previous[next]);
@@ -255,7 +255,7 @@ void Tf_Main::UpdateList()
             else if (fParkedEntries[i].Card == row.Card)
                 entries.push_back(std::move(fParkedEntries[i]));
             else
-                entries.push_back({row.Card->UID(), row.Card});
+                entries.push_back({row.Card->UIDValue(), row.Card});
             visibleRows.push_back(static_cast<int>(i));
         }
         for (; next < previous.size(); ++next)
@@ -282,17 +282,6 @@ bool Tf_Main::MatchesGroup(const TCard *aCard) const
     if (fSelectedTabCaption == kTabUngrouped)
         return !fCardFile->Groups->ContainsCard(aCard);
     // No group and no special tab: a state the tabs never leave standing, so nothing passes.
-    return false;
-}
-
-bool Tf_Main::MatchesGroupFolded(const QString &foldedUID) const
-{
-    if (fCurrentGroup)
-        return fCurrentGroup->ContainsFoldedUID(foldedUID);
-    if (fSelectedTabCaption == kTabAll)
-        return true;
-    if (fSelectedTabCaption == kTabUngrouped)
-        return !fCardFile->Groups->ContainsFoldedUID(foldedUID);
     return false;
 }
 

@@ -147,7 +147,6 @@ public:
     void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
     void UpdateList() override;                                  // the only rebuild of VisibleCards()
     bool MatchesGroup(const TCard *aCard) const;
-    bool MatchesGroupFolded(const QString &foldedUID) const; // the same for a case-folded UID
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
     bool MatchesFilterTitle(QStringView upperTitle, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
