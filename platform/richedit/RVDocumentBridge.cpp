@@ -554,8 +554,7 @@ void TRVDocumentBridge::ReadCell(QTextFrame::iterator it, QTextFrame::iterator e
     }
     // Runs that editing left side by side with equal properties become one item, as the model
     // keeps them.
-    if (out.ItemCount() > 1)
-        out.ConcateItems(1, out.ItemCount() - 1, fStyle);
+    JoinedCount(out);
 }
 
 void TRVDocumentBridge::ReadFrame(QTextFrame *frame, TCustomRVData &out)
@@ -635,28 +634,37 @@ void TRVDocumentBridge::ReadChild(const std::vector<TopChild> &children, size_t 
     ReadBlock(child.Block, filler, continuation, out);
 }
 
+int TRVDocumentBridge::JoinedCount(TCustomRVData &pieces) const
+{
+    if (pieces.ItemCount() > 1)
+        pieces.ConcateItems(1, pieces.ItemCount() - 1, fStyle);
+    return pieces.ItemCount();
+}
+
+int TRVDocumentBridge::CountParagraphs(const std::vector<TopChild> &children,
+                                       const std::function<bool(size_t i, int itemsBefore)> &atParagraph)
+{
+    int before = 0;
+    TCustomRVData run;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const bool continuation = GoesOnInParagraph(children, i, before + run.ItemCount());
+        if (!continuation) {
+            before += JoinedCount(run);
+            run.Clear();
+            if (atParagraph && !atParagraph(i, before))
+                return before;
+        }
+        ReadChild(children, i, children.size(), continuation, run);
+    }
+    return before + JoinedCount(run);
+}
+
 int TRVDocumentBridge::CountItems(QTextFrame *frame, int end)
 {
     fUsedCheckpoints.clear();
     fSeenContinuations.clear();
     const tShapeOnly shape(fShapeOnly, fLimit, end);
-    const std::vector<TopChild> children = TopChildren(frame, end);
-    int before = 0;
-    TCustomRVData run;
-    auto finishRun = [&] {
-        if (run.ItemCount() > 1)
-            run.ConcateItems(1, run.ItemCount() - 1, fStyle);
-        before += run.ItemCount();
-        run.Clear();
-    };
-    for (size_t i = 0; i < children.size(); ++i) {
-        const bool continuation = GoesOnInParagraph(children, i, before + run.ItemCount());
-        if (!continuation)
-            finishRun();
-        ReadChild(children, i, children.size(), continuation, run);
-    }
-    finishRun();
-    return before;
+    return CountParagraphs(TopChildren(frame, end), {});
 }
 
 int TRVDocumentBridge::FirstPositionOfItem(QTextFrame *frame, int end, int itemNo)
@@ -667,14 +675,6 @@ int TRVDocumentBridge::FirstPositionOfItem(QTextFrame *frame, int end, int itemN
     fSeenContinuations.clear();
     const tShapeOnly shape(fShapeOnly, fLimit, end);
     const std::vector<TopChild> children = TopChildren(frame, end);
-    int before = 0;
-    TCustomRVData run;
-    auto finishRun = [&] {
-        if (run.ItemCount() > 1)
-            run.ConcateItems(1, run.ItemCount() - 1, fStyle);
-        before += run.ItemCount();
-        run.Clear();
-    };
     // The paragraph that holds the item: the last one with no more items before it. Where it begins, what
     // comes before it and what the reading has noted by then, so that it can be read again on its own.
     size_t first = children.size();
@@ -683,27 +683,20 @@ int TRVDocumentBridge::FirstPositionOfItem(QTextFrame *frame, int end, int itemN
     std::unordered_set<int> seenContinuations;
     int last = end;
     bool found = false;
-    for (size_t i = 0; i < children.size(); ++i) {
-        const bool continuation = GoesOnInParagraph(children, i, before + run.ItemCount());
-        if (!continuation) {
-            finishRun();
-            if (before > itemNo) {
-                last = children[i].Position - 1;
-                found = true;
-                break;
-            }
-            first = i;
-            itemsBefore = before;
-            usedCheckpoints = fUsedCheckpoints;
-            seenContinuations = fSeenContinuations;
+    const int counted = CountParagraphs(children, [&](size_t i, int before) {
+        if (before > itemNo) {
+            last = children[i].Position - 1;
+            found = true;
+            return false;
         }
-        ReadChild(children, i, children.size(), continuation, run);
-    }
-    if (!found) {
-        finishRun();
-        if (before - 1 < itemNo)
-            return -1;
-    }
+        first = i;
+        itemsBefore = before;
+        usedCheckpoints = fUsedCheckpoints;
+        seenContinuations = fSeenContinuations;
+        return true;
+    });
+    if (!found && counted - 1 < itemNo)
+        return -1;
     if (first == children.size())
         return -1;
     // The items up to limit: those before the paragraph and the paragraph's own, read as a read ending at the
@@ -721,9 +714,7 @@ int TRVDocumentBridge::FirstPositionOfItem(QTextFrame *frame, int end, int itemN
                 i != first && GoesOnInParagraph(children, i, itemsBefore + part.ItemCount());
             ReadChild(children, i, count, continuation, part);
         }
-        if (part.ItemCount() > 1)
-            part.ConcateItems(1, part.ItemCount() - 1, fStyle);
-        return itemsBefore + part.ItemCount();
+        return itemsBefore + JoinedCount(part);
     };
     // The item numbers grow with the position: the first position of itemNo by halving, in the paragraph.
     int low = children[first].Position;

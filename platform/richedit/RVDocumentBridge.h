@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextFrame>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -81,6 +82,14 @@ private:
     // Reads child i of the first count children (those a read ending there has) into out.
     void ReadChild(const std::vector<TopChild> &children, size_t i, size_t count, bool continuation,
                    TCustomRVData &out);
+    // Counts the children's items paragraph by paragraph, as a read joins each paragraph's pieces.
+    // atParagraph(i, itemsBefore) hears of every paragraph start, all items before it counted, and ends the
+    // walk by returning false. Returns the items counted up to where the walk ended.
+    int CountParagraphs(const std::vector<TopChild> &children,
+                        const std::function<bool(size_t i, int itemsBefore)> &atParagraph);
+    // Joins pieces left side by side with equal properties into one item, as the model keeps them; returns
+    // how many items are left.
+    int JoinedCount(TCustomRVData &pieces) const;
     void ReadBlock(const QTextBlock &block, bool filler, bool continuation, TCustomRVData &out);
     void InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
     void ReadCell(QTextFrame::iterator begin, QTextFrame::iterator end, TCustomRVData &out);
