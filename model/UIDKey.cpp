@@ -7,17 +7,17 @@
 
 namespace {
 
-// The hash of the case-folded text, computed from one unit after the other; a text with surrogates (never
-// an identifier this program makes) is folded whole, as QString folds it.
-std::size_t FoldedHash(QStringView units)
+// The hash of the case-folded text, computed from one unit after the other, so that a handle's one byte a
+// character and a plain UTF-16 text of the same identifier hash alike; a text with surrogates (never an
+// identifier this program makes) is folded whole, as QString folds it.
+template <typename Text> std::size_t FoldedHash(Text text)
 {
     QVarLengthArray<char16_t, 64> folded;
-    folded.reserve(units.size());
-    for (const QChar unit : units) {
-        const char16_t c = unit.unicode();
-        if (QChar::isSurrogate(c))
-            return qHash(units.toString().toCaseFolded());
-        folded.append(static_cast<char16_t>(QChar::toCaseFolded(char32_t(c))));
+    folded.reserve(text.size());
+    for (const QChar unit : text) {
+        if (unit.isSurrogate())
+            return qHash(text.toString().toCaseFolded());
+        folded.append(static_cast<char16_t>(QChar::toCaseFolded(char32_t(unit.unicode()))));
     }
     return qHash(QStringView(folded.data(), folded.size()));
 }
@@ -31,14 +31,7 @@ std::size_t tUIDHash::operator()(QStringView uid) const
 
 std::size_t tUIDHash::operator()(const TXMLAttrValue &uid) const
 {
-    if (!uid.IsLatin1())
-        return FoldedHash(uid.Utf16());
-    const QLatin1String text = uid.Latin1();
-    QVarLengthArray<char16_t, 64> folded;
-    folded.reserve(text.size());
-    for (const char c : text)
-        folded.append(static_cast<char16_t>(QChar::toCaseFolded(char32_t(static_cast<unsigned char>(c)))));
-    return qHash(QStringView(folded.data(), folded.size()));
+    return uid.IsLatin1() ? FoldedHash(uid.Latin1()) : FoldedHash(uid.Utf16());
 }
 
 bool tUIDEqual::operator()(const TXMLAttrValue &a, const TXMLAttrValue &b) const
