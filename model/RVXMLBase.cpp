@@ -69,7 +69,7 @@ TXMLBytes::TXMLBytes(QByteArrayView Bytes)
         return;
     if (Bytes.size() > 0xFFFFFFFF)
         throw std::bad_alloc();
-    void *block = ::operator new(sizeof(Rep) + static_cast<std::size_t>(Bytes.size()));
+    void *block = tElementPool::Allocate(sizeof(Rep) + static_cast<std::size_t>(Bytes.size()));
     fRep = ::new (block) Rep{{1}, static_cast<std::uint32_t>(Bytes.size())};
     std::memcpy(static_cast<char *>(block) + sizeof(Rep), Bytes.data(),
                 static_cast<std::size_t>(Bytes.size()));
@@ -109,7 +109,7 @@ template <class Unit> std::uintptr_t MakeValueBits(const Unit *p, qsizetype n, b
         std::atomic<std::uint32_t> ref;
         std::uint32_t sizeWide;
     };
-    void *block = ::operator new(sizeof(Header) + static_cast<std::size_t>(n) * unit);
+    void *block = tElementPool::Allocate(sizeof(Header) + static_cast<std::size_t>(n) * unit);
     auto *h = ::new (block) Header{{1}, static_cast<std::uint32_t>(n) << 1 | (wide ? 1u : 0u)};
     auto *data = reinterpret_cast<char *>(h + 1);
     if (wide) {

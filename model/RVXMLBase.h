@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ElementPool.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QLatin1String>
@@ -160,7 +162,7 @@ public:
             return;
         truncate(0);
         if (Owned())
-            ::operator delete(fBlock);
+            tElementPool::Free(fBlock);
         fBlock = nullptr;
     }
 
@@ -174,7 +176,7 @@ private:
     {
         if (capacity >= kOwned)
             throw std::bad_alloc();
-        auto *b = ::new (::operator new(sizeof(Block) + capacity * sizeof(T))) Block{};
+        auto *b = ::new (tElementPool::Allocate(sizeof(Block) + capacity * sizeof(T))) Block{};
         b->size = 0;
         b->capacityOwned = static_cast<std::uint32_t>(capacity) | kOwned;
         if constexpr (Hinted)
@@ -188,7 +190,7 @@ private:
             }
             b->size = fBlock->size;
             if (Owned())
-                ::operator delete(fBlock);
+                tElementPool::Free(fBlock);
         }
         fBlock = b;
     }
@@ -333,7 +335,7 @@ public:
     void clear()
     {
         if (fRep && !Borrowed() && fRep->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ::operator delete(fRep);
+            tElementPool::Free(fRep);
         fRep = nullptr;
     }
 
@@ -412,7 +414,7 @@ public:
     ~TXMLAttrValue()
     {
         if (IsShared() && SharedRep()->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ::operator delete(SharedRep());
+            tElementPool::Free(SharedRep());
     }
 
     QString ToString() const;
@@ -581,10 +583,13 @@ public:
     {
         std::size_t Bytes;
     };
-    static void *operator new(std::size_t Size) { return ::operator new(Size); }
-    static void *operator new(std::size_t Size, WithRoom Room) { return ::operator new(Size + Room.Bytes); }
-    static void operator delete(void *P) { ::operator delete(P); }
-    static void operator delete(void *P, WithRoom) { ::operator delete(P); }
+    static void *operator new(std::size_t Size) { return tElementPool::Allocate(Size); }
+    static void *operator new(std::size_t Size, WithRoom Room)
+    {
+        return tElementPool::Allocate(Size + Room.Bytes);
+    }
+    static void operator delete(void *P) { tElementPool::Free(P); }
+    static void operator delete(void *P, WithRoom) { tElementPool::Free(P); }
 
     TXMLName Name;
     TXMLBytes Value;

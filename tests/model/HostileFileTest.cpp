@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -75,6 +76,18 @@ struct Bomb
     qortest::BombEntry Entry;
 };
 
+// The address space the process holds now (VmSize), in bytes; 0 when unknown.
+rlim_t AddressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return static_cast<rlim_t>(line.mid(7).trimmed().split(' ').first().toULongLong()) << 10;
+    return 0;
+}
+
 // Each one at least 1 GiB inflated, or claiming far more than that.
 std::vector<Bomb> Bombs()
 {
@@ -114,11 +127,14 @@ TEST_F(HostileFileTest, BombsAreRefusedWithinBoundedMemoryAndTheOpenFileStays)
         ASSERT_LT(QFileInfo(files.back()).size(), 8 << 20) << b.Name;
     }
     // The reading runs in a child whose address space is capped: a reader that inflates a bomb,
-    // or reserves what its header claims, dies there or fails to refuse.
+    // or reserves what its header claims, dies there or fails to refuse. The reader gets 440 MB beyond
+    // what the process holds already, which depends on the tests that ran before in it (thread
+    // arenas of the heap, libraries, cached memory).
+    const rlim_t cap = std::max<rlim_t>(AddressSpaceInUse(), 60u << 20) + (440u << 20);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        rlimit limit{500u << 20, 500u << 20};
+        rlimit limit{cap, cap};
         setrlimit(RLIMIT_AS, &limit);
         int failures = 0;
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -138,7 +154,7 @@ TEST_F(HostileFileTest, BombsAreRefusedWithinBoundedMemoryAndTheOpenFileStays)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader died under a 500 MB address-space limit";
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died with 440 MB of address space to spare";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bombs not refused (see the output above)";
 }
 

@@ -1,0 +1,287 @@
+#include "model/ElementPool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
+
+// A sanitizer's checks only see blocks its own allocator hands out.
+#if defined(__SANITIZE_ADDRESS__)
+#define QOR_HEAP_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOR_HEAP_ONLY 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(QOR_HEAP_ONLY)
+#include <sys/mman.h>
+#define QOR_POOLING 1
+#endif
+
+#ifdef QOR_POOLING
+
+namespace {
+
+constexpr std::size_t kGrain = 8;
+constexpr std::size_t kClasses = tElementPool::kLargestPooled / kGrain;
+// Small slabs keep the memory a partly filled slab of each size holds small: with a block size for
+// every 8 bytes, most of the 64 sizes have one slab being filled at any time.
+constexpr std::size_t kSlabBytes = 16 << 10;
+// Slabs are cut from regions this large and aligned to their size, so a block's region is found by
+// masking its address.
+constexpr std::size_t kRegionBytes = 2 << 20;
+
+struct FreeBlock
+{
+    FreeBlock *next;
+};
+
+// The head of every slab; its blocks follow.
+struct Slab
+{
+    Slab *prev = nullptr; // in its size's list of slabs with room
+    Slab *next = nullptr;
+    FreeBlock *freeList = nullptr;
+    std::uint32_t live = 0;       // blocks handed out
+    std::uint32_t untouched = 0;  // offset of the first block never handed out
+    std::uint32_t blockBytes = 0; // block size
+    bool listed = false;          // in the list of slabs with room
+};
+constexpr std::size_t kHeaderBytes = (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
+
+struct SizeClass
+{
+    Slab *withRoom = nullptr;
+    std::size_t withRoomCount = 0;
+};
+
+struct Region
+{
+    std::uintptr_t start;
+    std::size_t slabsInUse; // slabs cut from it and not given back
+};
+
+struct PoolState
+{
+    std::mutex lock;
+    SizeClass classes[kClasses];
+    std::vector<Region> regions; // sorted by start
+    char *regionNext = nullptr;  // slabs of the newest region never used yet
+    char *regionEnd = nullptr;
+    std::vector<Slab *> cached; // emptied slabs, their pages given back, ready for any size
+    std::size_t blocks = 0;
+    std::size_t slabs = 0;
+};
+
+PoolState &State()
+{
+    // Never destroyed: blocks may still be freed while the program's static objects go away.
+    static PoolState *state = new PoolState;
+    return *state;
+}
+
+bool HasRoom(const Slab *s)
+{
+    return s->freeList || s->untouched + s->blockBytes <= kSlabBytes;
+}
+
+void Link(SizeClass &c, Slab *s)
+{
+    s->prev = nullptr;
+    s->next = c.withRoom;
+    if (c.withRoom)
+        c.withRoom->prev = s;
+    c.withRoom = s;
+    s->listed = true;
+    ++c.withRoomCount;
+}
+
+void Unlink(SizeClass &c, Slab *s)
+{
+    if (s->prev)
+        s->prev->next = s->next;
+    else
+        c.withRoom = s->next;
+    if (s->next)
+        s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+    s->listed = false;
+    --c.withRoomCount;
+}
+
+void AddRegion(PoolState &p)
+{
+    p.regions.reserve(p.regions.size() + 1);
+    // Twice the size, so that an aligned region fits; the rest goes back at once.
+    void *m = mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto raw = reinterpret_cast<std::uintptr_t>(m);
+    const std::uintptr_t start = (raw + kRegionBytes - 1) & ~(kRegionBytes - 1);
+    if (start > raw)
+        munmap(m, start - raw);
+    if (const std::uintptr_t tail = raw + 2 * kRegionBytes - (start + kRegionBytes))
+        munmap(reinterpret_cast<void *>(start + kRegionBytes), tail);
+    // A large document fills region after region, and on many machines most of that time goes to
+    // the kernel supplying the memory a 4 KiB page at a time; huge pages cut that. The first region
+    // stays with small pages, so that a small document does not take 2 MiB at once.
+    if (!p.regions.empty())
+        madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_HUGEPAGE);
+    const auto at = std::upper_bound(p.regions.begin(), p.regions.end(), start,
+                                     [](std::uintptr_t a, const Region &r) { return a < r.start; });
+    p.regions.insert(at, Region{start, 0});
+    p.regionNext = reinterpret_cast<char *>(start);
+    p.regionEnd = p.regionNext + kRegionBytes;
+}
+
+// The region holding Address, or null when the pool never handed it out.
+Region *RegionOf(PoolState &p, const void *Address)
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(Address) & ~(kRegionBytes - 1);
+    const auto at = std::lower_bound(p.regions.begin(), p.regions.end(), start,
+                                     [](const Region &r, std::uintptr_t a) { return r.start < a; });
+    return at != p.regions.end() && at->start == start ? &*at : nullptr;
+}
+
+Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
+{
+    void *at;
+    if (!p.cached.empty()) {
+        at = p.cached.back();
+        p.cached.pop_back();
+    } else {
+        if (p.regionNext == p.regionEnd)
+            AddRegion(p);
+        at = p.regionNext;
+        p.regionNext += kSlabBytes;
+    }
+    ++RegionOf(p, at)->slabsInUse;
+    auto *s = ::new (at) Slab;
+    s->untouched = kHeaderBytes;
+    s->blockBytes = blockBytes;
+    ++p.slabs;
+    return s;
+}
+
+// Gives an empty slab's pages back; a region left without slabs in use is unmapped whole, unless new
+// slabs are still being cut from it.
+void ReleaseSlab(PoolState &p, Region &r, Slab *s)
+{
+    --p.slabs;
+    --r.slabsInUse;
+    const std::uintptr_t start = r.start;
+    const bool newest = reinterpret_cast<std::uintptr_t>(p.regionEnd) == start + kRegionBytes;
+    if (r.slabsInUse == 0 && !newest) {
+        std::erase_if(p.cached, [&](Slab *c) {
+            const auto at = reinterpret_cast<std::uintptr_t>(c);
+            return at >= start && at < start + kRegionBytes;
+        });
+        munmap(reinterpret_cast<void *>(start), kRegionBytes);
+        p.regions.erase(p.regions.begin() + (&r - p.regions.data()));
+        return;
+    }
+    // The cache only grows as slabs empty; without room to remember this one it stays mapped, unused.
+    try {
+        p.cached.push_back(s);
+    } catch (...) {
+        return;
+    }
+    madvise(s, kSlabBytes, MADV_DONTNEED);
+}
+
+} // namespace
+
+void *tElementPool::Allocate(std::size_t Bytes)
+{
+    if (Bytes > kLargestPooled)
+        return ::operator new(Bytes);
+    const std::size_t index = Bytes == 0 ? 0 : (Bytes - 1) / kGrain;
+    PoolState &p = State();
+    std::lock_guard guard(p.lock);
+    SizeClass &c = p.classes[index];
+    Slab *s = c.withRoom;
+    if (!s) {
+        s = NewSlab(p, static_cast<std::uint32_t>((index + 1) * kGrain));
+        Link(c, s);
+    }
+    void *block;
+    if (s->freeList) {
+        block = s->freeList;
+        s->freeList = s->freeList->next;
+    } else {
+        block = reinterpret_cast<char *>(s) + s->untouched;
+        s->untouched += s->blockBytes;
+    }
+    ++s->live;
+    ++p.blocks;
+    if (!HasRoom(s))
+        Unlink(c, s);
+    return block;
+}
+
+void tElementPool::Free(void *Block) noexcept
+{
+    if (!Block)
+        return;
+    PoolState &p = State();
+    {
+        std::lock_guard guard(p.lock);
+        if (Region *r = RegionOf(p, Block)) {
+            auto *s = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(Block) & ~(kSlabBytes - 1));
+            SizeClass &c = p.classes[s->blockBytes / kGrain - 1];
+            auto *f = static_cast<FreeBlock *>(Block);
+            f->next = s->freeList;
+            s->freeList = f;
+            --s->live;
+            --p.blocks;
+            if (!s->listed)
+                Link(c, s);
+            // An empty slab goes back to the system unless it is the only one of its size with room,
+            // which saves a fresh slab on the next block of that size.
+            if (s->live == 0 && c.withRoomCount > 1) {
+                Unlink(c, s);
+                ReleaseSlab(p, *r, s);
+            }
+            return;
+        }
+    }
+    ::operator delete(Block);
+}
+
+tElementPool::tUsage tElementPool::Usage()
+{
+    PoolState &p = State();
+    std::lock_guard guard(p.lock);
+    return {p.blocks, p.slabs, p.cached.size(), p.regions.size()};
+}
+
+bool tElementPool::Pooling()
+{
+    return true;
+}
+
+#else
+
+void *tElementPool::Allocate(std::size_t Bytes)
+{
+    return ::operator new(Bytes);
+}
+
+void tElementPool::Free(void *Block) noexcept
+{
+    ::operator delete(Block);
+}
+
+tElementPool::tUsage tElementPool::Usage()
+{
+    return {};
+}
+
+bool tElementPool::Pooling()
+{
+    return false;
+}
+
+#endif
