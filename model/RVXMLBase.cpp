@@ -312,12 +312,13 @@ int TXMLTagList::IndexOf(const TXMLTag *Tag) const
     const std::size_t n = fList.size();
     if (!Tag || n == 0)
         return -1;
-    std::uint32_t &hint = fList.Spare();
-    const std::size_t start = hint < n ? hint : 0;
+    std::uint32_t *hint = fList.Hint();
+    const std::size_t start = hint && *hint < n ? *hint : 0;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = (start + k) % n;
         if (fList[i].get() == Tag) {
-            hint = static_cast<std::uint32_t>(i + 1);
+            if (hint)
+                *hint = static_cast<std::uint32_t>(i + 1);
             return static_cast<int>(i);
         }
     }
@@ -356,8 +357,8 @@ int TXMLTagList::DeleteIf(const std::function<bool(const TXMLTag *)> &Pred)
             fList[kept++] = std::move(fList[i]);
     }
     fList.truncate(kept);
-    if (!fList.empty())
-        fList.Spare() = 0;
+    if (std::uint32_t *hint = fList.Hint())
+        *hint = 0;
     const int count = static_cast<int>(doomed.size());
     TXMLTagList graveyard;
     graveyard.fList.assignMoved(doomed.begin(), doomed.end());

@@ -38,24 +38,17 @@ enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
 
 // A growable array behind a single pointer. A card file has millions of elements, most of them
 // without children and many without attributes, so an empty array costs one null pointer and a
-// filled one a single block holding its count and capacity (and, with Hinted, a spare word for its
-// owner). The block may also live in room its owner provides (see AdoptRoom); the array then never
-// frees it and moves out of it when it grows or is moved away. Elements must be nothrow-movable.
+// filled one a single block holding its count and capacity (and, with Hinted, from kHintFrom
+// elements on, a word for its owner behind the elements). The block may also live in room its owner
+// provides (see AdoptRoom); the array then never frees it and moves out of it when it grows or is
+// moved away. Elements must be nothrow-movable.
 template <class T, bool Hinted = false> class TXMLSlimArray
 {
-    struct SmallBlock
+    struct Block
     {
         std::uint32_t size;
         std::uint32_t capacityOwned; // capacity, and the top bit set when the array owns the block
     };
-    struct HintedBlock
-    {
-        std::uint32_t size;
-        std::uint32_t capacityOwned;
-        std::uint32_t spare;
-        std::uint32_t unused;
-    };
-    using Block = std::conditional_t<Hinted, HintedBlock, SmallBlock>;
     static constexpr std::uint32_t kOwned = 0x80000000u;
 
 public:
@@ -72,8 +65,11 @@ public:
         return *this;
     }
 
+    // Arrays this long keep their owner's word; a shorter one is read faster than the word is kept.
+    static constexpr std::size_t kHintFrom = 8;
+
     // Bytes of room for an empty array of n elements (see AdoptRoom).
-    static constexpr std::size_t RoomFor(std::size_t n) { return sizeof(Block) + n * sizeof(T); }
+    static constexpr std::size_t RoomFor(std::size_t n) { return sizeof(Block) + Slots(n) * sizeof(T); }
     // Makes an empty array use Room (RoomFor(n) bytes, aligned for T, outliving the array) for up to n
     // elements.
     void AdoptRoom(void *Room, std::size_t n)
@@ -82,6 +78,7 @@ public:
         fBlock = ::new (Room) Block{};
         fBlock->size = 0;
         fBlock->capacityOwned = static_cast<std::uint32_t>(n);
+        PlaceHint(fBlock, 0);
     }
     ~TXMLSlimArray() { clear(); }
 
@@ -93,8 +90,12 @@ public:
     T &operator[](std::size_t i) const { return data()[i]; }
     std::span<T> span() const { return {data(), size()}; }
 
-    // Spare room for the block's owner (the child list keeps its search hint there).
-    std::uint32_t &Spare() const requires Hinted { return fBlock->spare; }
+    // The owner's word (the child list keeps its search hint there), or null for an array shorter
+    // than kHintFrom.
+    std::uint32_t *Hint() const requires Hinted
+    {
+        return fBlock && Capacity() >= kHintFrom ? HintOf(fBlock) : nullptr;
+    }
 
     void reserve(std::size_t n)
     {
@@ -168,19 +169,37 @@ public:
 
 private:
     static_assert(sizeof(Block) % alignof(T) == 0);
+    static_assert(!Hinted || (sizeof(T) >= sizeof(std::uint32_t) && alignof(T) >= alignof(std::uint32_t)));
     static T *Items(Block *b) { return reinterpret_cast<T *>(reinterpret_cast<char *>(b) + sizeof(Block)); }
-    std::size_t Capacity() const { return fBlock ? (fBlock->capacityOwned & ~kOwned) : 0; }
+    static constexpr std::size_t Slots(std::size_t capacity)
+    {
+        return capacity + (Hinted && capacity >= kHintFrom ? 1 : 0);
+    }
+    static std::size_t CapacityOf(const Block *b) { return b->capacityOwned & ~kOwned; }
+    // The owner's word, in the slot behind the last element.
+    static std::uint32_t *HintOf(Block *b)
+    {
+        return std::launder(reinterpret_cast<std::uint32_t *>(Items(b) + CapacityOf(b)));
+    }
+    static void PlaceHint(Block *b, std::uint32_t value)
+    {
+        if (Slots(CapacityOf(b)) > CapacityOf(b))
+            ::new (static_cast<void *>(Items(b) + CapacityOf(b))) std::uint32_t(value);
+    }
+    std::size_t Capacity() const { return fBlock ? CapacityOf(fBlock) : 0; }
     bool Owned() const { return fBlock->capacityOwned & kOwned; }
 
     void Regrow(std::size_t capacity)
     {
         if (capacity >= kOwned)
             throw std::bad_alloc();
-        auto *b = ::new (tElementPool::Allocate(sizeof(Block) + capacity * sizeof(T))) Block{};
+        auto *b = ::new (tElementPool::Allocate(RoomFor(capacity))) Block{};
         b->size = 0;
         b->capacityOwned = static_cast<std::uint32_t>(capacity) | kOwned;
-        if constexpr (Hinted)
-            b->spare = fBlock ? fBlock->spare : 0;
+        if constexpr (Hinted) {
+            const std::uint32_t *old = Hint();
+            PlaceHint(b, old ? *old : 0);
+        }
         if (fBlock) {
             T *from = Items(fBlock);
             T *to = Items(b);
@@ -563,7 +582,7 @@ private:
     friend class TXMLTag;
     friend class TXMLTree;
     friend class TXMLReader;
-    // The block's spare word holds where the last IndexOf ended, so walking siblings stays linear.
+    // The block's word holds where the last IndexOf ended, so walking siblings stays linear.
     TXMLSlimArray<std::unique_ptr<TXMLTag>, true> fList;
 };
 
