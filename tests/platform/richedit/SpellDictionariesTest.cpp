@@ -15,19 +15,40 @@ using namespace spelltest;
 
 namespace {
 
+// Sets an environment variable while it lives, then puts back what was there (or nothing).
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : fName(name)
+        , fWasSet(qEnvironmentVariableIsSet(name))
+        , fOld(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (fWasSet)
+            qputenv(fName, fOld);
+        else
+            qunsetenv(fName);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *fName;
+    bool fWasSet;
+    QByteArray fOld;
+};
+
 // Points the common application-data folder at a folder of the test's own while it lives.
-class DataHome
+class DataHome : public ScopedEnv
 {
 public:
     explicit DataHome(const QString &path)
-        : fOld(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(path));
-    }
-    ~DataHome() { qputenv("XDG_DATA_HOME", fOld); }
-
-private:
-    QByteArray fOld;
+        : ScopedEnv("XDG_DATA_HOME", QFile::encodeName(path))
+    {}
 };
 
 QStringList Sorted(QStringList list)
@@ -63,6 +84,8 @@ TEST(SpellDictionaries, FolderIsCreatedWhenAskedAndEmptyWhenImpossible)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     DataHome data(home.path() + QStringLiteral("/file/share"));
+    // The system's own dictionaries, wherever the machine has them, are not the program's folder.
+    const ScopedEnv noSystemDictionaries("DICPATH", QByteArray());
     EXPECT_EQ(GetDictionariesDir(true), QString());
     QStringList files;
     ListDictionaryFiles(files);
@@ -169,9 +192,8 @@ TEST(SpellDictionaries, TheSystemsDictionariesAreOfferedBesideTheProgramsOwn)
     QTemporaryDir home, system;
     ASSERT_TRUE(home.isValid() && system.isValid());
     DataHome data(home.path());
-    const bool hadPath = qEnvironmentVariableIsSet("DICPATH");
-    const QByteArray oldPath = qgetenv("DICPATH");
-    qputenv("DICPATH", QFile::encodeName(system.path() + QStringLiteral(":/no/such/folder")));
+    const ScopedEnv systemPath("DICPATH",
+                               QFile::encodeName(system.path() + QStringLiteral(":/no/such/folder")));
     const QString folder = GetDictionariesDir(true);
     ASSERT_TRUE(CopyEnglishDictionary(system.path()));
     WriteDictionary(system.path(), QStringLiteral("tiny"), "SET UTF-8\n", "1\nsystemword\n");
@@ -190,8 +212,4 @@ TEST(SpellDictionaries, TheSystemsDictionariesAreOfferedBesideTheProgramsOwn)
     EXPECT_TRUE(speller.Spell(QStringLiteral("hello"))) << "the system's en_US is in use";
     EXPECT_TRUE(speller.Spell(QStringLiteral("ownword")));
     EXPECT_FALSE(speller.Spell(QStringLiteral("systemword"))) << "the program's own tiny comes first";
-    if (hadPath)
-        qputenv("DICPATH", oldPath);
-    else
-        qunsetenv("DICPATH");
 }
