@@ -75,8 +75,9 @@ TEST(ElementPool, EmptiedSlabsAreGivenBackAndReused)
         GTEST_SKIP() << "every block comes from the general heap in this build";
     constexpr std::size_t kBytes = 296; // 55 to a slab
     const tElementPool::tUsage start = tElementPool::Usage();
-    // Enough blocks to use up every slab kept for reuse and fill three new regions (128 slabs each).
-    const std::size_t kCount = (start.CachedSlabs + 3 * 128) * 55;
+    // Enough blocks to use up every slab kept for reuse, what is left of the newest region and a slab
+    // of this size with room, and still fill three new regions (128 slabs each).
+    const std::size_t kCount = (start.CachedSlabs + 4 * 128 + 1) * 55;
     std::vector<void *> blocks;
     for (std::size_t i = 0; i < kCount; ++i)
         blocks.push_back(tElementPool::Allocate(kBytes));
