@@ -520,38 +520,11 @@ void TRVDocumentBridge::ReadBlock(const QTextBlock &block, bool filler, bool con
 void TRVDocumentBridge::ReadCell(QTextFrame::iterator it, QTextFrame::iterator end, TCustomRVData &out)
 {
     // Collect the children first so that each block knows its neighbours.
-    struct Child
-    {
-        QTextBlock block;
-        QTextFrame *frame = nullptr;
-    };
-    std::vector<Child> children;
+    std::vector<TopChild> children;
     for (; it != end && !it.atEnd(); ++it)
-        children.push_back({it.currentBlock(), it.currentFrame()});
-    for (size_t i = 0; i < children.size(); ++i) {
-        const Child &child = children[i];
-        if (child.frame) {
-            if (auto *table = qobject_cast<QTextTable *>(child.frame))
-                out.AddItem(ReadTable(table));
-            else
-                ReadCell(child.frame->begin(), child.frame->end(), out);
-            continue;
-        }
-        if (!child.block.isValid())
-            continue;
-        const bool besideTable =
-            (i > 0 && children[i - 1].frame && IsTable(children[i - 1].frame)) ||
-            (i + 1 < children.size() && children[i + 1].frame && IsTable(children[i + 1].frame));
-        const bool filler =
-            child.block.blockFormat().property(PropFiller).toBool() && (besideTable || children.size() == 1);
-        bool continuation = false;
-        if (const int number = child.block.blockFormat().intProperty(PropContinuation);
-            number != 0 && i > 0 && !children[i - 1].frame && out.ItemCount() > 0 &&
-            fSeenContinuations.insert(number).second) {
-            continuation = true;
-        }
-        ReadBlock(child.block, filler, continuation, out);
-    }
+        children.push_back({it.currentBlock(), it.currentFrame(), 0});
+    for (size_t i = 0; i < children.size(); ++i)
+        ReadChild(children, i, children.size(), GoesOnInParagraph(children, i, out.ItemCount()), out);
     // Runs that editing left side by side with equal properties become one item, as the model
     // keeps them.
     JoinedCount(out);

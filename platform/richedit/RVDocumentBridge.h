@@ -68,7 +68,7 @@ public:
     int TextKey(const TCustomRVItemInfo &item);
 
 private:
-    // A child of a frame as ReadCell walks them, with where it begins.
+    // A child of a frame as ReadCell walks them, and (for counting) where it begins.
     struct TopChild
     {
         QTextBlock Block;
