@@ -203,22 +203,20 @@ void Tf_Main::UpdateList()
         // The cards stand in the list's order already: a rebuild only leaves out what does not match.
         const std::vector<tCardSortIndex::Row> &rows =
             fCardOrder.Rows(*fCardFile->Cards, fVisibleCards->SortBy());
-        // The entries of the last rebuild are taken over where their card stays: copying every card's UID
-        // again touches each card in memory, which with a hundred thousand cards is most of a key's time.
-        // They stand in the same order, so one walk through both finds them.
-        // Entries that leave the list are parked at their row, so that a wider filter (a character deleted)
-        // takes them back the same way.
+        // Each entry made for the rows of this version of the order stands either in the list or, parked, at
+        // its row: the list's entries go back to their rows, and the cards that pass take theirs out again.
+        // Copying every card's UID anew touches each card in memory, which with a hundred thousand cards is
+        // most of a key's time.
         if (fParkedVersion != fCardOrder.Version()) {
             fParkedEntries.clear();
             fParkedEntries.resize(rows.size());
             fParkedVersion = fCardOrder.Version();
         }
-        std::vector<TCards::Entry> previous;
-        if (fVisibleRowsVersion == fCardOrder.Version() &&
-            static_cast<std::size_t>(fVisibleCards->Count()) == fVisibleRows.size())
-            previous = fVisibleCards->TakeEntries();
-        else
-            fVisibleCards->Clear();
+        std::vector<TCards::Entry> previous = fVisibleCards->TakeEntries();
+        if (fVisibleRowsVersion == fCardOrder.Version() && previous.size() == fVisibleRows.size()) {
+            for (std::size_t j = 0; j < previous.size(); ++j)
+                fParkedEntries[static_cast<std::size_t>(fVisibleRows[j])] = std::move(previous[j]);
+        }
         // Room for every card at once: a buffer that grows key by key costs fresh pages on the keys that grow
         // it.
         std::vector<TCards::Entry> entries = std::move(fSpareEntries);
@@ -238,28 +236,19 @@ void Tf_Main::UpdateList()
             fCardOrder.RowsContaining(upperFilter, found);
         const bool allGroups = !fCurrentGroup && fSelectedTabCaption == kTabAll;
         const std::size_t candidates = searchAll ? found.size() : rows.size();
-        std::size_t next = 0;
         for (std::size_t k = 0; k < candidates; ++k) {
             const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
             const tCardSortIndex::Row &row = rows[i];
             if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter)) ||
                 (!allGroups && !MatchesGroup(row.Card)))
                 continue;
-            while (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) < i) {
-                fParkedEntries[static_cast<std::size_t>(fVisibleRows[next])] = std::move(previous[next]);
-                ++next;
-            }
-            if (next < previous.size() && static_cast<std::size_t>(fVisibleRows[next]) == i &&
-                previous[next].Card == row.Card)
-                entries.push_back(std::move(previous[next++]));
-            else if (fParkedEntries[i].Card == row.Card)
-                entries.push_back(std::move(fParkedEntries[i]));
+            // A slot taken out is left empty, so that it is never taken twice.
+            if (TCards::Entry &parked = fParkedEntries[i]; parked.Card == row.Card)
+                entries.push_back(std::exchange(parked, {}));
             else
                 entries.push_back({row.Card->UIDValue(), row.Card});
             visibleRows.push_back(static_cast<int>(i));
         }
-        for (; next < previous.size(); ++next)
-            fParkedEntries[static_cast<std::size_t>(fVisibleRows[next])] = std::move(previous[next]);
         fVisibleCards->SetEntries(std::move(entries));
         fSpareVisibleRows = std::exchange(fVisibleRows, std::move(visibleRows));
         fVisibleRowsVersion = fCardOrder.Version();
