@@ -89,13 +89,11 @@ void TXMLBytes::AdoptRoom(void *Room, QByteArrayView Bytes)
 
 // TXMLAttrValue
 
-namespace {
-
-template <class Unit> std::uintptr_t MakeValueBits(const Unit *p, qsizetype n, bool wide)
+template <class Unit> std::uintptr_t TXMLAttrValue::MakeBits(const Unit *p, qsizetype n, bool wide)
 {
     if (n <= 0)
         return 0;
-    if (!wide && n <= 7) {
+    if (!wide && n <= kInlineChars) {
         std::uintptr_t bits = 1 | (static_cast<std::uintptr_t>(n) << 1);
         for (qsizetype i = 0; i < n; ++i)
             bits |= static_cast<std::uintptr_t>(static_cast<unsigned char>(p[i])) << (8 * (i + 1));
@@ -104,13 +102,8 @@ template <class Unit> std::uintptr_t MakeValueBits(const Unit *p, qsizetype n, b
     if (n > 0x7FFFFFFF)
         throw std::bad_alloc();
     const std::size_t unit = wide ? 2 : 1;
-    struct Header
-    {
-        std::atomic<std::uint32_t> ref;
-        std::uint32_t sizeWide;
-    };
-    void *block = tElementPool::Allocate(sizeof(Header) + static_cast<std::size_t>(n) * unit);
-    auto *h = ::new (block) Header{{1}, static_cast<std::uint32_t>(n) << 1 | (wide ? 1u : 0u)};
+    void *block = tElementPool::Allocate(sizeof(Rep) + static_cast<std::size_t>(n) * unit);
+    auto *h = ::new (block) Rep{{1}, static_cast<std::uint32_t>(n) << 1 | (wide ? 1u : 0u)};
     auto *data = reinterpret_cast<char *>(h + 1);
     if (wide) {
         std::memcpy(data, p, static_cast<std::size_t>(n) * 2);
@@ -121,8 +114,6 @@ template <class Unit> std::uintptr_t MakeValueBits(const Unit *p, qsizetype n, b
     return reinterpret_cast<std::uintptr_t>(h);
 }
 
-} // namespace
-
 TXMLAttrValue::TXMLAttrValue(QStringView Text)
 {
     const char16_t *p = Text.utf16();
@@ -130,11 +121,11 @@ TXMLAttrValue::TXMLAttrValue(QStringView Text)
     bool wide = false;
     for (qsizetype i = 0; i < n && !wide; ++i)
         wide = p[i] > 0xFF;
-    fBits = MakeValueBits(p, n, wide);
+    fBits = MakeBits(p, n, wide);
 }
 
 TXMLAttrValue::TXMLAttrValue(QLatin1String Text)
-    : fBits(MakeValueBits(Text.data(), Text.size(), false))
+    : fBits(MakeBits(Text.data(), Text.size(), false))
 {}
 
 qsizetype TXMLAttrValue::size() const

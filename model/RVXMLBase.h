@@ -401,6 +401,9 @@ private:
 class TXMLAttrValue
 {
 public:
+    // The most Latin-1 characters a value keeps inside the handle.
+    static constexpr qsizetype kInlineChars = 7;
+
     TXMLAttrValue() noexcept = default;
     TXMLAttrValue(QStringView Text);
     TXMLAttrValue(const QString &Text)
@@ -480,6 +483,8 @@ private:
     bool Equals(const TXMLAttrValue &Other) const;
     bool Equals(QStringView Other) const;
     bool Equals(QLatin1String Other) const;
+    // The bits for n characters at p (Latin-1 unless wide), Unit being char16_t or char.
+    template <class Unit> static std::uintptr_t MakeBits(const Unit *p, qsizetype n, bool wide);
     std::uintptr_t fBits = 0;
 };
 

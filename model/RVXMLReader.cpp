@@ -406,8 +406,8 @@ public:
     {
         constexpr qsizetype kShort = 24;
         constexpr std::size_t kMaxEntries = 65536;
-        if (raw.size() <= 7 || raw.size() > kShort || raw.contains('&') || raw.contains('\t') ||
-            raw.contains('\r'))
+        if (raw.size() <= TXMLAttrValue::kInlineChars || raw.size() > kShort || raw.contains('&') ||
+            raw.contains('\t') || raw.contains('\r'))
             return Decoded(raw, utf8);
         auto &map = utf8 ? fUtf8Values : fAnsiValues;
         const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
@@ -439,7 +439,6 @@ private:
     // element takes as its text) are shared like names.
     void TextRun(TXMLTag *c, QByteArrayView run)
     {
-        constexpr qsizetype kShort = kShortText;
         constexpr std::size_t kMaxEntries = 65536;
         c->UnicodeMode = fUtf8 ? xmleUTF8 : xmleRawUnicode;
         auto decode = [this](QByteArrayView r) {
@@ -450,7 +449,7 @@ private:
                 return TXMLBytes(r);
             return TXMLBytes(DecodeTextRunToUtf8(r));
         };
-        if (run.size() > kShort || run.contains('&')) {
+        if (run.size() > kShortText || run.contains('&')) {
             c->Value = decode(run);
             return;
         }

@@ -135,3 +135,14 @@ QString GetTagAttr(const TXMLTag *Tag, const QByteArray &Name)
     const TXMLAttr *a = Tag->Attr.FindAttrOfName(Name);
     return a ? DecodeAttrGT(a->Value) : QString();
 }
+
+TXMLAttrValue GetTagAttrValue(const TXMLTag *Tag, const QByteArray &Name)
+{
+    const TXMLAttr *a = Tag ? Tag->Attr.FindAttrOfName(Name) : nullptr;
+    if (!a)
+        return TXMLAttrValue();
+    const QLatin1String encodedGT("{[gt]}");
+    const bool encoded =
+        a->Value.IsLatin1() ? a->Value.Latin1().contains(encodedGT) : a->Value.Utf16().contains(encodedGT);
+    return encoded ? TXMLAttrValue(DecodeAttrGT(a->Value)) : a->Value;
+}

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TXMLAttrValue;
 class TXMLTag;
 
 // Days since 1899-12-30, the fraction being the time of day.
@@ -43,3 +44,5 @@ QString DecodeAttrGT(const QString &Value);
 void SetTagAttr(TXMLTag *Tag, const QByteArray &Name, const QString &Value, const QString &Default);
 // The decoded attribute value; empty when the attribute is absent.
 QString GetTagAttr(const TXMLTag *Tag, const QByteArray &Name);
+// The same in the element tree's compact form, sharing the attribute's value when it needs no decoding.
+TXMLAttrValue GetTagAttrValue(const TXMLTag *Tag, const QByteArray &Name);

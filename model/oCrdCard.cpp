@@ -110,21 +110,11 @@ void TCard::GetFromXML(TXMLTag *aXML)
 
 void TCard::CopyFromXML(TXMLTag *)
 {
-    // What GetTagAttr reads, but sharing the attribute's value wherever it needs no decoding.
-    const auto read = [this](const char *name) {
-        const TXMLAttr *a = fXMLtag ? fXMLtag->Attr.FindAttrOfName(name) : nullptr;
-        if (!a)
-            return TXMLAttrValue();
-        const bool plain = a->Value.IsLatin1()
-                               ? !QByteArrayView(a->Value.Latin1().data(), a->Value.size()).contains("{[gt]}")
-                               : !a->Value.ToString().contains(QStringLiteral("{[gt]}"));
-        return plain ? a->Value : TXMLAttrValue(DecodeAttrGT(a->Value.ToString()));
-    };
-    StoreText(fUID, "UID", read("UID"), true);
-    StoreText(fTitle, "title", read("title"), true);
-    StoreText(fCreatedAt, "created", read("created"), true);
-    StoreText(fModifiedAt, "modified", read("modified"), true);
-    StoreText(fPhoneNr, "phone", read("phone"), false);
+    StoreText(fUID, "UID", GetTagAttrValue(fXMLtag, "UID"), true);
+    StoreText(fTitle, "title", GetTagAttrValue(fXMLtag, "title"), true);
+    StoreText(fCreatedAt, "created", GetTagAttrValue(fXMLtag, "created"), true);
+    StoreText(fModifiedAt, "modified", GetTagAttrValue(fXMLtag, "modified"), true);
+    StoreText(fPhoneNr, "phone", GetTagAttrValue(fXMLtag, "phone"), false);
     bool ok = false;
     const int icon = GetTagAttr(fXMLtag, "iconID").toInt(&ok);
     SetIconID(ok ? icon : -1);

@@ -210,8 +210,7 @@ void TCards::ClearCards()
 {
     std::vector<Entry> entries = std::move(fList);
     fList.clear();
-    InvalidateIndex();
-    fIndex.clear();
+    DropIndex();
     if (!OwnsCards())
         return;
     std::vector<TCard *> cards;
@@ -244,8 +243,7 @@ std::vector<TCards::Entry> TCards::TakeEntries()
 {
     if (OwnsCards())
         return {};
-    InvalidateIndex();
-    fIndex.clear();
+    DropIndex();
     return std::exchange(fList, {});
 }
 
@@ -254,8 +252,7 @@ void TCards::SetEntries(std::vector<Entry> &&entries)
     if (OwnsCards())
         return;
     fList = std::move(entries);
-    InvalidateIndex();
-    fIndex.clear();
+    DropIndex();
 }
 
 void TCards::LoadFromXMLtree()

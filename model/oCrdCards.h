@@ -3,7 +3,6 @@
 #include "model/UIDKey.h"
 #include "model/oCrdCard.h"
 
-#include <QHash>
 #include <QString>
 
 #include <unordered_map>
@@ -81,6 +80,12 @@ public:
 private:
     void ForgetInViews(const std::vector<TCard *> &cards);
     void InvalidateIndex() const { fIndexValid = false; }
+    // Invalid, and its memory given back at once.
+    void DropIndex()
+    {
+        InvalidateIndex();
+        fIndex.clear();
+    }
 
     std::vector<Entry> fList;
     TCardsOwnership fOwnership;

@@ -73,16 +73,12 @@ void tCardGroup::LoadFromXMLtree()
 
 bool tCardGroup::ContainsUID(const QString &aUID) const
 {
-    const auto found = fMemberCount.find(QStringView(aUID));
-    return found != fMemberCount.end() && found->second > 0;
+    return fMemberCount.contains(QStringView(aUID));
 }
 
 bool tCardGroup::ContainsCard(const TCard *aCard) const
 {
-    if (!aCard)
-        return false;
-    const auto found = fMemberCount.find(aCard->UIDValue());
-    return found != fMemberCount.end() && found->second > 0;
+    return aCard && fMemberCount.contains(aCard->UIDValue());
 }
 
 int tCardGroup::IndexOfMember(const QString &aUID) const

@@ -57,7 +57,8 @@ private:
 
     // The members share the handles of their elements' "UID" attributes: a card file holds many.
     std::vector<TXMLAttrValue> fMembers;
-    std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual> fMemberCount; // UID, any case -> how often
+    // UID, any case -> how often it is a member; a UID no longer a member has no entry.
+    std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual> fMemberCount;
     QString fUID;
     QString fTitle;
     QString fDescription;
