@@ -47,15 +47,8 @@ struct Slab
     std::uint32_t live = 0;       // blocks handed out
     std::uint32_t untouched = 0;  // offset of the first block never handed out
     std::uint32_t blockBytes = 0; // block size
-    bool listed = false;          // in the list of slabs with room
 };
 constexpr std::size_t kHeaderBytes = (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
-
-struct SizeClass
-{
-    Slab *withRoom = nullptr;
-    std::size_t withRoomCount = 0;
-};
 
 struct Region
 {
@@ -66,13 +59,13 @@ struct Region
 struct PoolState
 {
     std::mutex lock;
-    SizeClass classes[kClasses];
+    // For each block size, the slabs in use that have room (and only those).
+    Slab *withRoom[kClasses] = {};
     std::vector<Region> regions; // sorted by start
     char *regionNext = nullptr;  // slabs of the newest region never used yet
     char *regionEnd = nullptr;
     std::vector<Slab *> cached; // emptied slabs, their pages given back, ready for any size
     std::size_t blocks = 0;
-    std::size_t slabs = 0;
 };
 
 PoolState &State()
@@ -87,28 +80,24 @@ bool HasRoom(const Slab *s)
     return s->freeList || s->untouched + s->blockBytes <= kSlabBytes;
 }
 
-void Link(SizeClass &c, Slab *s)
+void Link(Slab *&head, Slab *s)
 {
     s->prev = nullptr;
-    s->next = c.withRoom;
-    if (c.withRoom)
-        c.withRoom->prev = s;
-    c.withRoom = s;
-    s->listed = true;
-    ++c.withRoomCount;
+    s->next = head;
+    if (head)
+        head->prev = s;
+    head = s;
 }
 
-void Unlink(SizeClass &c, Slab *s)
+void Unlink(Slab *&head, Slab *s)
 {
     if (s->prev)
         s->prev->next = s->next;
     else
-        c.withRoom = s->next;
+        head = s->next;
     if (s->next)
         s->next->prev = s->prev;
     s->prev = s->next = nullptr;
-    s->listed = false;
-    --c.withRoomCount;
 }
 
 void AddRegion(PoolState &p)
@@ -161,7 +150,6 @@ Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
     auto *s = ::new (at) Slab;
     s->untouched = kHeaderBytes;
     s->blockBytes = blockBytes;
-    ++p.slabs;
     return s;
 }
 
@@ -169,7 +157,6 @@ Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
 // slabs are still being cut from it.
 void ReleaseSlab(PoolState &p, Region &r, Slab *s)
 {
-    --p.slabs;
     --r.slabsInUse;
     const std::uintptr_t start = r.start;
     const bool newest = reinterpret_cast<std::uintptr_t>(p.regionEnd) == start + kRegionBytes;
@@ -200,11 +187,11 @@ void *tElementPool::Allocate(std::size_t Bytes)
     const std::size_t index = Bytes == 0 ? 0 : (Bytes - 1) / kGrain;
     PoolState &p = State();
     std::lock_guard guard(p.lock);
-    SizeClass &c = p.classes[index];
-    Slab *s = c.withRoom;
+    Slab *&withRoom = p.withRoom[index];
+    Slab *s = withRoom;
     if (!s) {
         s = NewSlab(p, static_cast<std::uint32_t>((index + 1) * kGrain));
-        Link(c, s);
+        Link(withRoom, s);
     }
     void *block;
     if (s->freeList) {
@@ -217,7 +204,7 @@ void *tElementPool::Allocate(std::size_t Bytes)
     ++s->live;
     ++p.blocks;
     if (!HasRoom(s))
-        Unlink(c, s);
+        Unlink(withRoom, s);
     return block;
 }
 
@@ -230,18 +217,18 @@ void tElementPool::Free(void *Block) noexcept
         std::lock_guard guard(p.lock);
         if (Region *r = RegionOf(p, Block)) {
             auto *s = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(Block) & ~(kSlabBytes - 1));
-            SizeClass &c = p.classes[s->blockBytes / kGrain - 1];
+            Slab *&withRoom = p.withRoom[s->blockBytes / kGrain - 1];
+            if (!HasRoom(s))
+                Link(withRoom, s);
             auto *f = static_cast<FreeBlock *>(Block);
             f->next = s->freeList;
             s->freeList = f;
             --s->live;
             --p.blocks;
-            if (!s->listed)
-                Link(c, s);
             // An empty slab goes back to the system unless it is the only one of its size with room,
             // which saves a fresh slab on the next block of that size.
-            if (s->live == 0 && c.withRoomCount > 1) {
-                Unlink(c, s);
+            if (s->live == 0 && withRoom->next) {
+                Unlink(withRoom, s);
                 ReleaseSlab(p, *r, s);
             }
             return;
@@ -254,7 +241,10 @@ tElementPool::tUsage tElementPool::Usage()
 {
     PoolState &p = State();
     std::lock_guard guard(p.lock);
-    return {p.blocks, p.slabs, p.cached.size(), p.regions.size()};
+    std::size_t slabs = 0;
+    for (const Region &r : p.regions)
+        slabs += r.slabsInUse;
+    return {p.blocks, slabs, p.cached.size(), p.regions.size()};
 }
 
 bool tElementPool::Pooling()
