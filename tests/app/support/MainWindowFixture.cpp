@@ -17,24 +17,8 @@
 
 namespace qortest {
 
-namespace {
-
-void PutBackVariable(const char *name, const QByteArray &value)
-{
-    if (value.isNull())
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
-
-} // namespace
-
 void MainWindowFixture::SetUp()
 {
-    // Kept first, so that a set-up stopped early puts back what it found.
-    fSavedTempDir = qgetenv("TMPDIR");
-    fSavedDataHome = qgetenv("XDG_DATA_HOME");
-    fSavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
     // The window moves the current folder (to the default card folder, to an old file's folder), which
     // may be the home that goes at the end.
     fSavedCurrentFolder = QDir::currentPath();
@@ -58,9 +42,9 @@ void MainWindowFixture::SetUp()
     // side by side never share a clipboard file.
     QDir().mkpath(Path(QStringLiteral("tmp")));
     QDir().mkpath(Path(QStringLiteral("data")));
-    qputenv("TMPDIR", QFile::encodeName(Path(QStringLiteral("tmp"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(Path(QStringLiteral("data"))));
-    qunsetenv("XDG_RUNTIME_DIR");
+    fTempDir.emplace("TMPDIR", Path(QStringLiteral("tmp")));
+    fDataHome.emplace("XDG_DATA_HOME", Path(QStringLiteral("data")));
+    fNoRuntimeDir.emplace("XDG_RUNTIME_DIR");
     // Copied cards outlive a window (closing asks about them): no test starts or ends with any.
     QFile::remove(Tf_Main::GetClipboardFileName());
     PromptHook::Reset();
@@ -101,9 +85,9 @@ void MainWindowFixture::TearDown()
     QLocale::setDefault(QLocale::system());
     Options() = fSavedOptions;
     SetSettingsPlaces(fSavedPlaces);
-    PutBackVariable("TMPDIR", fSavedTempDir);
-    PutBackVariable("XDG_DATA_HOME", fSavedDataHome);
-    PutBackVariable("XDG_RUNTIME_DIR", fSavedRuntimeDir);
+    fNoRuntimeDir.reset();
+    fDataHome.reset();
+    fTempDir.reset();
     QDir::setCurrent(fSavedCurrentFolder);
     QCoreApplication::processEvents();
 }

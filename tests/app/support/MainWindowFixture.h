@@ -10,14 +10,15 @@
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "platform/system/PromptHook.h"
+#include "support/ScopedEnv.h"
 
-#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -64,9 +65,9 @@ private:
     tSettingsPlaces fSavedPlaces;
     bool fAllowUnansweredPrompts = false;
     // The environment the home replaces, put back at teardown (null when it was not set).
-    QByteArray fSavedTempDir;
-    QByteArray fSavedDataHome;
-    QByteArray fSavedRuntimeDir;
+    std::optional<ScopedEnv> fTempDir;
+    std::optional<ScopedEnv> fDataHome;
+    std::optional<ScopedEnv> fNoRuntimeDir;
     QString fSavedCurrentFolder;
 };
 

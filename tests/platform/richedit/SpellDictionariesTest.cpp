@@ -2,6 +2,7 @@
 
 #include "SpellTestSupport.h"
 #include "platform/richedit/RVHunSpell.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,39 +16,12 @@ using namespace spelltest;
 
 namespace {
 
-// Sets an environment variable while it lives, then puts back what was there (or nothing).
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : fName(name)
-        , fWasSet(qEnvironmentVariableIsSet(name))
-        , fOld(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (fWasSet)
-            qputenv(fName, fOld);
-        else
-            qunsetenv(fName);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *fName;
-    bool fWasSet;
-    QByteArray fOld;
-};
-
 // Points the common application-data folder at a folder of the test's own while it lives.
-class DataHome : public ScopedEnv
+class DataHome : public qortest::ScopedEnv
 {
 public:
     explicit DataHome(const QString &path)
-        : ScopedEnv("XDG_DATA_HOME", QFile::encodeName(path))
+        : ScopedEnv("XDG_DATA_HOME", path)
     {}
 };
 
@@ -85,7 +59,7 @@ TEST(SpellDictionaries, FolderIsCreatedWhenAskedAndEmptyWhenImpossible)
     blocker.close();
     DataHome data(home.path() + QStringLiteral("/file/share"));
     // The system's own dictionaries, wherever the machine has them, are not the program's folder.
-    const ScopedEnv noSystemDictionaries("DICPATH", QByteArray());
+    const qortest::ScopedEnv noSystemDictionaries("DICPATH", QString());
     EXPECT_EQ(GetDictionariesDir(true), QString());
     QStringList files;
     ListDictionaryFiles(files);
@@ -192,8 +166,7 @@ TEST(SpellDictionaries, TheSystemsDictionariesAreOfferedBesideTheProgramsOwn)
     QTemporaryDir home, system;
     ASSERT_TRUE(home.isValid() && system.isValid());
     DataHome data(home.path());
-    const ScopedEnv systemPath("DICPATH",
-                               QFile::encodeName(system.path() + QStringLiteral(":/no/such/folder")));
+    const qortest::ScopedEnv systemPath("DICPATH", system.path() + QStringLiteral(":/no/such/folder"));
     const QString folder = GetDictionariesDir(true);
     ASSERT_TRUE(CopyEnglishDictionary(system.path()));
     WriteDictionary(system.path(), QStringLiteral("tiny"), "SET UTF-8\n", "1\nsystemword\n");

@@ -1,6 +1,7 @@
 #include "platform/system/QORpaths.h"
 
 #include "platform/system/PromptHook.h"
+#include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
@@ -13,32 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using qortest::ScopedEnv;
+
 namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QString &value)
-        : fName(name)
-        , fHad(qEnvironmentVariableIsSet(name))
-        , fOld(qgetenv(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (fHad)
-            qputenv(fName, fOld);
-        else
-            qunsetenv(fName);
-    }
-
-private:
-    const char *fName;
-    bool fHad;
-    QByteArray fOld;
-};
 
 mode_t ModeOf(const QString &path)
 {
