@@ -6,6 +6,7 @@
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/DesktopKeys.h"
 #include "app/main/DialCommands.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
@@ -121,6 +122,7 @@ void Tf_Main::CreateActions()
     }
     for (tCommandArea *area : fAreas)
         area->CreateActions(fActions);
+    AddDesktopKeys(fActions);
 }
 
 // A shortcut works only where its action is placed: commands that sit on no menu, or only on the list's or

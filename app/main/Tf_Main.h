@@ -440,6 +440,7 @@ private:
     void ApplyFilterSettings();
     void TakeFilterSettings();
     void ac_Edit_FindExecute();
+    void ac_Edit_FindNextExecute();
     void ac_Edit_ReplaceExecute();
     void CreateAdvancedSearchPage();
     void ac_edit_AdvancedSearchExecute();
