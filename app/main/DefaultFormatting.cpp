@@ -368,8 +368,9 @@ void tDefaultFormatting::b_Default_FontClick()
         // above the dialog's buttons.
         auto *color = new Tf_OptionsColorBox(&dialog);
         color->setObjectName(QStringLiteral("cb_FontColor"));
+        // The desktop's colours too: the shipped default text is in the window's text colour.
         color->SetColorStyle(Tf_OptionsColorBox::cbStandardColors | Tf_OptionsColorBox::cbExtendedColors |
-                             Tf_OptionsColorBox::cbCustomColor);
+                             Tf_OptionsColorBox::cbSystemColors | Tf_OptionsColorBox::cbCustomColor);
         color->SetSelected(current.Color);
         if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
             auto *row = new QHBoxLayout;
