@@ -37,8 +37,11 @@ public:
         const QString file = name.fileName();
         if (type == QTextDocument::HtmlResource && file.endsWith(QLatin1String(".html"))) {
             const auto generated = GeneratedTopics().find(file.chopped(5));
-            if (generated != GeneratedTopics().end())
-                return generated->second();
+            if (generated != GeneratedTopics().end()) {
+                // With no maker left (its window is gone) the built-in page of the topic stands in.
+                if (const QString page = generated->second(); !page.isEmpty())
+                    return page;
+            }
         }
         return QTextBrowser::loadResource(type, name);
     }
@@ -64,8 +67,10 @@ QStringList HelpTopics()
     QStringList topics;
     for (const QString &name : QDir(kHelpRoot).entryList({QStringLiteral("*.html")}, QDir::Files))
         topics.append(name.chopped(5));
-    for (const auto &[topic, page] : GeneratedTopics())
-        topics.append(topic);
+    for (const auto &[topic, page] : GeneratedTopics()) {
+        if (!topics.contains(topic))
+            topics.append(topic);
+    }
     return topics;
 }
 

@@ -18,12 +18,14 @@ std::span<const tDesktopKey> DesktopKeys()
     return keys;
 }
 
-void AddDesktopKeys(tActionList &actions)
+void AddDesktopKeys(tActionList &actions, const QList<QAction *> &alsoTaken)
 {
     // The keys the commands' own tables give; a desktop key never takes one of them away.
     QHash<QKeySequence, QAction *> taken;
-    for (const QString &name : actions.Names()) {
-        QAction *action = actions.Find(name);
+    QList<QAction *> all = alsoTaken;
+    for (const QString &name : actions.Names())
+        all.append(actions.Find(name));
+    for (QAction *action : std::as_const(all)) {
         for (const QKeySequence &key : action->shortcuts())
             taken.insert(key, action);
     }

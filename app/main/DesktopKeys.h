@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 
 #include <span>
 
+class QAction;
 class tActionList;
 
 // The desktop's usual keys for commands that have keys of their own already (or none): Ctrl+Q quits, Redo
@@ -19,5 +21,5 @@ struct tDesktopKey
 std::span<const tDesktopKey> DesktopKeys();
 
 // Adds the desktop keys to the actions: Key, then the standard key's bindings on this desktop, each where
-// no other action has it.
-void AddDesktopKeys(tActionList &actions);
+// no other action has it, neither one of the list nor one of AlsoTaken (actions kept outside it).
+void AddDesktopKeys(tActionList &actions, const QList<QAction *> &alsoTaken = {});

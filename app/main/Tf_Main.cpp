@@ -98,6 +98,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
     setTabOrder(fLV, fe_Filter);
     setTabOrder(fe_Filter, fRV);
+    AddDesktopKeys(fActions, {fmi_Card_AssignToGroup->menuAction()});
     ReachShortcutsFromTheWholeWindow();
     SetupFileCommands();
     FormCreate();
@@ -122,7 +123,6 @@ void Tf_Main::CreateActions()
     }
     for (tCommandArea *area : fAreas)
         area->CreateActions(fActions);
-    AddDesktopKeys(fActions);
 }
 
 // A shortcut works only where its action is placed: commands that sit on no menu, or only on the list's or

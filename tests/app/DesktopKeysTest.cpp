@@ -153,10 +153,15 @@ TEST_F(DesktopKeysTest, NoDesktopKeyAnswersTwoCommands)
         QList<QKeySequence> keys{QKeySequence(QString::fromLatin1(desktop.Key), QKeySequence::PortableText)};
         keys += QKeySequence::keyBindings(desktop.Standard);
         for (const QKeySequence &key : keys) {
-            QStringList owners;
+            // The commands, and what else the window answers keys for (the Assign to Group menu).
+            QList<QAction *> actions = window->actions();
             for (const QString &name : window->ActionNames())
-                if (window->Action(name)->shortcuts().contains(key))
-                    owners << name;
+                if (!actions.contains(window->Action(name)))
+                    actions << window->Action(name);
+            QStringList owners;
+            for (QAction *action : std::as_const(actions))
+                if (action->shortcuts().contains(key))
+                    owners << (action->objectName().isEmpty() ? action->text() : action->objectName());
             EXPECT_LE(owners.size(), 1)
                 << key.toString().toStdString() << ": " << owners.join(u' ').toStdString();
         }
