@@ -81,7 +81,7 @@ public:
 
     // Actions by their ac_... name; nullptr for a name that is not there.
     QAction *Action(const QString &name) const override;
-    tActionList &Actions() override { return fActions; }
+    tActionList &Actions() { return fActions; }
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
@@ -116,7 +116,7 @@ public:
 
     // The open card file has unsaved changes. Changed only here, so that everything following it can
     // listen to ModifiedChanged.
-    bool Modified() const override { return fModified; }
+    bool Modified() const { return fModified; }
     void SetModified(bool value) override;
     // Asks "Save changes ?" when there are unsaved changes; false means the caller must stop.
     bool CheckDirty();
@@ -146,7 +146,7 @@ public:
     const QString &FilterText() const { return fCardList.FilterText(); }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
     void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
-    void UpdateList() override;                                  // the only rebuild of VisibleCards()
+    void UpdateList();                                           // the only rebuild of VisibleCards()
     tCardListQuery ListQuery() const; // the selected tab, the filter text and the filter options
     bool MatchesGroup(const TCard *aCard) const;
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
@@ -162,7 +162,7 @@ public:
     bool GoToFirstCard();
     bool GoToNextCard();
     bool GoToNextCardWith(const QString &text); // the next card whose stored text may hold text
-    void ShowCard(TCard *aCard) override;       // the one way a card is shown in the editor
+    void ShowCard(TCard *aCard);                // the one way a card is shown in the editor
     void ReloadCurrentCard() override;
     void SetNavigationActions();
     void UpdateCardActions();
@@ -184,7 +184,7 @@ public:
 
     // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
-    QString CurrentFileName() const override { return fCurrentFileName; }
+    QString CurrentFileName() const { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
     TZipMaster &ZipMaster() const override { return *fZipMaster; }
