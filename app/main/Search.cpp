@@ -96,7 +96,7 @@ bool Tf_Main::GoToNextCardWith(const QString &text)
 {
     // Cards whose stored text cannot hold the text are passed over without loading them into the editor:
     // loading is what makes a search through many cards slow.
-    const int count = fLVModel->rowCount();
+    const int count = LVModel()->rowCount();
     for (int row = ItemIndex() + 1; row < count; ++row) {
         const TCard *card = GetCardFromList(row);
         if (card && CardMayContainText(*card, text))
