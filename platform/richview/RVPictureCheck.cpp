@@ -82,8 +82,8 @@ bool CheckPictureData(const QByteArray &Data, QString *Why)
     }
     if (!size.isValid())
         return true;
-    const qint64 decoded = qint64(size.width()) * size.height() * 4;
-    if (decoded > DecodedLimit(Data.size())) {
+    // Compared pixel by pixel: the product of two header values in bytes can overflow.
+    if (qint64(size.width()) * size.height() > DecodedLimit(Data.size()) / 4) {
         SetWhy(Why, QStringLiteral("a picture of %1 x %2 pixels in %3 bytes")
                         .arg(size.width())
                         .arg(size.height())

@@ -205,6 +205,8 @@ TEST(DamagedInput, PicturesThatClaimMoreThanTheyHoldCostNothing)
              PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(200, 'x'), qint64(1) << 30),
          "claims 1073741824 bytes"},
         {"40000 x 40000 pixels in a few bytes", PngHeader(40000, 40000) + PngChunk("IEND", {}), "pixels"},
+        {"the largest size a header can give", PngHeader(0x7FFFFFFF, 0x7FFFFFFF) + PngChunk("IEND", {}),
+         "pixels"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
