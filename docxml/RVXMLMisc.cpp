@@ -1,6 +1,7 @@
 #include "docxml/RVXMLMisc.h"
 
 #include "platform/codepage/CodePage.h"
+#include "platform/richview/RVPictureCheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -406,7 +407,11 @@ TRVGraphic BitmapOfImage(const QImage &image)
 
 QImage DecodeRequired(const QByteArray &data, const char *what)
 {
-    QImage image = QImage::fromData(data);
+    QString why;
+    if (!CheckPictureData(data, &why))
+        throw ERichViewXMLError(
+            tr("The picture data of \"%1\" cannot be read: %2.").arg(QLatin1String(what), why));
+    QImage image = DecodePictureData(data);
     if (image.isNull())
         throw ERichViewXMLError(tr("The picture data of \"%1\" cannot be read.").arg(QLatin1String(what)));
     return image;

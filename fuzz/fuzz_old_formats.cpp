@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cards.CheckCards(static_cast<qint64>(size), &error);
     TCrd crd;
     TOldCardValues values;
-    OldCardToValues(crd, bytes, values, &error);
+    bool datesLeftEmpty = false;
+    OldCardToValues(crd, bytes, values, &datesLeftEmpty);
     OldBodyPlainLines(bytes);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "model/CardFileContainer.h"
 
 #include "model/oCrdCardFile.h"
+#include "platform/io/AvailableMemory.h"
 #include "platform/io/WholeWrite.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -121,6 +122,26 @@ tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &
                 QStringLiteral("its entry \"%1\" is not a plain file").arg(QLatin1String(kCardFileEntryName));
         return tCardFileReadResult::Refused;
     }
+    // The inflated text and the elements read from it take about twice the inflated size; an entry
+    // that cannot fit is refused before inflating rather than pushing the desktop into swap. The
+    // directory may understate the size, so once inflated, the elements still to be made are checked
+    // against what is left.
+    const auto fitsInMemory = [error](qint64 needed) {
+        const qint64 available = AvailableMemory();
+        if (available < 0 || needed <= available)
+            return true;
+        if (error)
+            *error = QStringLiteral("opening it needs about %1 MB of memory, and only %2 MB are available")
+                         .arg((needed + (1 << 20) - 1) >> 20)
+                         .arg(available >> 20);
+        return false;
+    };
+    // An entry claiming more than its limit is refused by the archive itself.
+    if (index >= 0) {
+        const TZipEntry &entry = zip.Entry(index);
+        if (entry.Size <= TZipMaster::InflateLimit(entry.CompressedSize) && !fitsInMemory(2 * entry.Size))
+            return tCardFileReadResult::Refused;
+    }
     QByteArray bytes;
     if (!zip.ExtractFileToStream(QLatin1String(kCardFileEntryName), bytes)) {
         const TZipError code = zip.ErrorCode();
@@ -132,6 +153,8 @@ tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &
                    ? tCardFileReadResult::WrongPassword
                    : tCardFileReadResult::StreamError;
     }
+    if (!fitsInMemory(bytes.size()))
+        return tCardFileReadResult::Refused;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     if (!target.LoadFromStream(buffer, error, beforeReplace))

@@ -1,6 +1,7 @@
 #include "model/CardText.h"
 
 #include "model/RVXMLBase.h"
+#include "model/RVXMLWalk.h"
 #include "model/oCrdCard.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@ namespace {
 
 void AppendValues(const TXMLTag &tag, QString &out)
 {
-    for (const auto &child : tag.Items.List()) {
-        if (!child->Value.isEmpty())
-            out += child->GetValueString();
-        AppendValues(*child, out);
-    }
+    VisitDescendants(tag, [&out](const TXMLTag &t) {
+        if (!t.Value.isEmpty())
+            out += t.GetValueString();
+        return true;
+    });
 }
 
 // The editor's search sees a non-breaking space as a blank.
@@ -41,15 +42,12 @@ bool OnlyStoredText(const TXMLTag &tag)
     static const QByteArrayView kPlain[] = {"utext", "text",     "table",     "row",       "cell",
                                             "image", "hotimage", "hotspot",   "control",   "bullet",
                                             "check", "default",  "linebreak", "pagebreak", "tab"};
-    for (const auto &child : tag.Items.List()) {
-        const QByteArrayView name(child->Name);
-        if (std::none_of(std::begin(kPlain), std::end(kPlain),
-                         [&](QByteArrayView plain) { return name.compare(plain, Qt::CaseInsensitive) == 0; }))
-            return false;
-        if (!OnlyStoredText(*child))
-            return false;
-    }
-    return true;
+    return VisitDescendants(tag, [](const TXMLTag &t) {
+        const QByteArrayView name(t.Name);
+        return std::any_of(std::begin(kPlain), std::end(kPlain), [&](QByteArrayView plain) {
+            return name.compare(plain, Qt::CaseInsensitive) == 0;
+        });
+    });
 }
 
 } // namespace

@@ -21,3 +21,6 @@ cmake --build build-asan -j"$(nproc)"
 # Not following __tls_get_addr avoids that; the heap, the stacks and the static TLS are still scanned.
 ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+# The fuzz targets, built with clang and run a few seconds each over their seed corpora.
+scripts/fuzz.sh

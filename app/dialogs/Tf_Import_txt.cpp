@@ -3,6 +3,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/ImportedCard.h"
+#include "model/oCrdCardFile.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "ui_Tf_Import_txt.h"
@@ -64,21 +65,30 @@ Tf_Import_txt::~Tf_Import_txt() = default;
 
 void Tf_Import_txt::SetSourceText(const QString &Text)
 {
-    fLines = SplitTextLines(Text);
+    fText = Text;
     fRecords.clear();
-    ui->m_Text->setPlainText(NonEmptyLines().join(QLatin1Char('\n')));
-}
-
-QStringList Tf_Import_txt::NonEmptyLines() const
-{
-    QStringList lines = fLines;
-    lines.removeAll(QString());
-    return lines;
+    fRecordsKey.clear();
+    // Only the first lines are looked for, however long the text.
+    fPreviewLines.clear();
+    const QStringView text(fText);
+    qsizetype start = 0;
+    while (start < text.size() && fPreviewLines.size() < kPreviewLines) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        if (end > start)
+            fPreviewLines << text.sliced(start, end - start).toString();
+        start = end +
+                (end + 1 < text.size() && text[end] == QLatin1Char('\r') && text[end + 1] == QLatin1Char('\n')
+                     ? 2
+                     : 1);
+    }
+    ui->m_Text->setPlainText(fPreviewLines.join(QLatin1Char('\n')));
 }
 
 void Tf_Import_txt::SetDefaults()
 {
-    const QStringList lines = NonEmptyLines();
+    const QStringList &lines = fPreviewLines;
     if (lines.size() < 2)
         return;
     const QString &first = lines.first();
@@ -117,20 +127,19 @@ int Tf_Import_txt::GetTitleFieldIndex() const
     return ui->chb_FirstRow->isChecked() ? ui->cb_TitleField->currentIndex() : 0;
 }
 
-QStringList Tf_Import_txt::SourceSL() const
+const std::vector<QStringList> &Tf_Import_txt::PreviewRecords() const
 {
     const std::optional<QChar> quote = GetQuoteChar();
     const QString key = QString(GetDelimiter()) + (quote ? QString(*quote) : QString());
-    if (key != fRecordsKey || fRecords.isEmpty()) {
-        fRecords = DelimitedRecords(fLines, GetDelimiter(), quote);
+    if (key != fRecordsKey) {
+        fRecords.clear();
+        tDelimitedReader reader(fText, GetDelimiter(), quote);
+        QStringList fields;
+        while (fRecords.size() < std::size_t(kPreviewRecords) && reader.Next(fields))
+            fRecords.push_back(fields);
         fRecordsKey = key;
     }
     return fRecords;
-}
-
-QStringList Tf_Import_txt::Fields(const QString &record) const
-{
-    return SplitDelimitedLine(record, GetDelimiter(), GetQuoteChar());
 }
 
 int Tf_Import_txt::DelimiterIndex() const
@@ -209,9 +218,9 @@ void Tf_Import_txt::LoadFieldNames()
     fFilling = true;
     ui->chlb_fields->clear();
     ui->cb_TitleField->clear();
-    const QStringList records = SourceSL();
-    if (!records.isEmpty()) {
-        const QStringList names = Fields(records.first());
+    const std::vector<QStringList> &records = PreviewRecords();
+    if (!records.empty()) {
+        const QStringList &names = records.front();
         for (const QString &name : names) {
             auto *item = new QListWidgetItem(name, ui->chlb_fields);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -255,10 +264,10 @@ void Tf_Import_txt::FillTitleList()
     fFilling = true;
     ui->lb_titles->clear();
     ui->chb_IncludeFieldNames->setEnabled(firstRow);
-    const QStringList records = SourceSL();
+    const std::vector<QStringList> &records = PreviewRecords();
     const int title = GetTitleFieldIndex();
-    for (int i = firstRow ? 1 : 0; i < records.size(); ++i) {
-        const QStringList fields = Fields(records[i]);
+    for (std::size_t i = firstRow ? 1 : 0; i < records.size(); ++i) {
+        const QStringList &fields = records[i];
         ui->lb_titles->addItem(title >= 0 && title < fields.size() ? fields[title] : Undefined);
     }
     fFilling = false;
@@ -272,21 +281,21 @@ void Tf_Import_txt::ShowSelectedCard()
     if (fFilling)
         return;
     const int row = ui->lb_titles->currentRow();
+    if (row < 0)
+        return;
+    const std::size_t index = std::size_t(row) + (ui->chb_FirstRow->isChecked() ? 1 : 0);
+    const std::vector<QStringList> &records = PreviewRecords();
     QString title;
     QString body;
-    if (GetCard(row < 0 ? -1 : row + (ui->chb_FirstRow->isChecked() ? 1 : 0), title, body))
+    if (index < records.size() && GetCard(int(index), records[index], title, body))
         ui->m_Card->setPlainText(QString(body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-bool Tf_Import_txt::GetCard(int aID, QString &sTitle, QString &sBody) const
+bool Tf_Import_txt::GetCard(int Index, const QStringList &fields, QString &sTitle, QString &sBody) const
 {
     const bool firstRow = ui->chb_FirstRow->isChecked();
-    if ((firstRow && aID == 0) || aID < 0)
+    if ((firstRow && Index == 0) || Index < 0)
         return false;
-    const QStringList records = SourceSL();
-    if (aID >= records.size())
-        return false;
-    const QStringList fields = Fields(records[aID]);
     const int title = GetTitleFieldIndex();
     sTitle = title >= 0 && title < fields.size() ? fields[title] : Undefined;
     const bool withNames = firstRow && ui->chb_IncludeFieldNames->isChecked();
@@ -327,18 +336,40 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     if (PromptHook::ExecDialog(wizard) != QDialog::Accepted)
         return false;
 
-    const QStringList records = wizard.SourceSL();
-    ShowProgress(QStringLiteral("Importing file"), static_cast<int>(records.size()) - 1);
+    // The progress window is updated a thousand times at most: letting events run for each of a
+    // million lines would cost more than reading them.
+    constexpr int kSteps = 1000;
+    const QString &text = wizard.SourceText();
+    ShowProgress(QStringLiteral("Importing file"), kSteps);
+    AllowProgressCancel();
     struct HideOnExit
     {
         ~HideOnExit() { HideProgress(); }
     } hide;
-    for (int i = 0; i < records.size(); ++i) {
-        SetProgress(i);
+    const int before = aCardfile.Cards->CardsCount();
+    tDelimitedReader reader(text, wizard.GetDelimiter(), wizard.GetQuoteChar());
+    QStringList fields;
+    int step = 0;
+    for (int i = 0; reader.Next(fields); ++i) {
+        const int now = text.isEmpty() ? kSteps : int(reader.Position() * kSteps / text.size());
+        if (now != step) {
+            step = now;
+            SetProgress(step);
+            if (ProgressCancelled()) {
+                while (aCardfile.Cards->CardsCount() > before)
+                    aCardfile.Cards->Delete(aCardfile.Cards->CardsCount() - 1);
+                return false;
+            }
+        }
         QString title;
         QString body;
-        if (wizard.GetCard(i, title, body))
+        if (wizard.GetCard(i, fields, title, body))
             AddPlainTextCard(aCardfile, title, body, Style);
     }
+    HideProgress();
+    if (reader.UnclosedLine() > 0)
+        ShowWarning(QStringLiteral("A quoted value that begins on line %1 is never closed; it takes the rest "
+                                   "of the file.")
+                        .arg(reader.UnclosedLine()));
     return true;
 }

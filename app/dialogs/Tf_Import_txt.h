@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class TRVStyle;
@@ -27,8 +28,14 @@ public:
     explicit Tf_Import_txt(QWidget *parent = nullptr);
     ~Tf_Import_txt() override;
 
-    // The text of the file; m_Text shows its lines without the exactly empty ones.
+    // How much of a file the wizard shows: its first lines in m_Text, the cards of its first records
+    // in the list of titles. A file of a million lines is read whole only when the cards are made.
+    static constexpr int kPreviewLines = 200;
+    static constexpr int kPreviewRecords = 200;
+
+    // The text of the file; m_Text shows its first lines without the exactly empty ones.
     void SetSourceText(const QString &Text);
+    const QString &SourceText() const { return fText; }
 
     // Guesses the delimiter and the qualifier from the first line of a file of two lines or more.
     void SetDefaults();
@@ -37,20 +44,16 @@ public:
     std::optional<QChar> GetQuoteChar() const;
     int GetTitleFieldIndex() const;
 
-    // The records under the current delimiter and qualifier: a quoted value may span lines. The
-    // indexes of GetCard are indexes into this list.
-    QStringList SourceSL() const;
-
-    // What record aID makes: false for the line of field names and for -1 (nothing selected);
-    // else the title and the body, each body line followed by CR LF.
-    bool GetCard(int aID, QString &sTitle, QString &sBody) const;
+    // What the record of these fields makes, the record at Index of the file: false for the line of
+    // field names; else the title and the body, each body line followed by CR LF.
+    bool GetCard(int Index, const QStringList &Fields, QString &sTitle, QString &sBody) const;
 
     int DelimiterIndex() const;
     void SetDelimiterIndex(int index);
 
 private:
-    QStringList NonEmptyLines() const;
-    QStringList Fields(const QString &record) const;
+    // The first records under the current delimiter and qualifier, their fields split.
+    const std::vector<QStringList> &PreviewRecords() const;
     void LoadFieldNames();
     void FillTitleList();
     void ShowSelectedCard();
@@ -67,9 +70,11 @@ private:
 
     std::unique_ptr<Ui::Tf_Import_txt> ui;
     QList<QAbstractButton *> fDelimiterButtons;
-    QStringList fLines;
-    // The records of fLines under the delimiter and qualifier they were last made with.
-    mutable QStringList fRecords;
+    QString fText;
+    // The first lines of fText that are not exactly empty.
+    QStringList fPreviewLines;
+    // The first records of fText under the delimiter and qualifier they were last made with.
+    mutable std::vector<QStringList> fRecords;
     mutable QString fRecordsKey;
     bool fFilling = false;
 };
@@ -77,8 +82,9 @@ private:
 // Reads the text file fName, runs the wizard over it (with Parent as owner) and, when the user
 // finishes it, adds one card per record that makes one to aCardfile, bodies made as
 // PlainTextBody makes them over a copy of Style, with the progress window "Importing file"
-// showing. False when the wizard was cancelled (no message) or the file could not be read (a
-// message in ErrorMessage); no card is made then.
+// showing and offering Cancel. A quoted value the file never closes ends at the end of the file,
+// and a warning names the line it began on. False when the wizard or the import was cancelled (no
+// message) or the file could not be read (a message in ErrorMessage); no card is made then.
 bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Parent = nullptr,
                       QString *ErrorMessage = nullptr,
                       const std::shared_ptr<const TRVStyle> &Style = nullptr);

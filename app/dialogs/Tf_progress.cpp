@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -67,6 +68,9 @@ Tf_progress::Tf_progress(QWidget *owner)
     fTimer->setObjectName(QStringLiteral("Timer"));
     fTimer->setInterval(1000);
     connect(fTimer, &QTimer::timeout, this, &Tf_progress::TimerTimer);
+    // Only operations that can stop halfway offer Cancel (AllowProgressCancel).
+    ui->b_Cancel->hide();
+    connect(ui->b_Cancel, &QPushButton::clicked, this, [this] { fCancelled = true; });
 }
 
 Tf_progress::~Tf_progress() = default;
@@ -79,6 +83,17 @@ QProgressBar *Tf_progress::Progress() const
 QTimer *Tf_progress::Timer() const
 {
     return fTimer;
+}
+
+QPushButton *Tf_progress::CancelButton() const
+{
+    return ui->b_Cancel;
+}
+
+void Tf_progress::SetCancellable(bool cancellable)
+{
+    fCancelled = false;
+    ui->b_Cancel->setVisible(cancellable);
 }
 
 void Tf_progress::TimerTimer()
@@ -104,6 +119,7 @@ void ShowProgress(const QString &caption, int maximum)
     }
     Tf_progress *window = gProgress;
     window->Timer()->stop();
+    window->SetCancellable(false);
     window->setWindowTitle(caption);
     QProgressBar *bar = window->Progress();
     bar->setRange(0, qMax(0, maximum));
@@ -130,6 +146,17 @@ void StartProgressTimer()
 {
     if (gProgress)
         gProgress->Timer()->start();
+}
+
+void AllowProgressCancel()
+{
+    if (gProgress)
+        gProgress->SetCancellable(true);
+}
+
+bool ProgressCancelled()
+{
+    return gProgress && gProgress->Cancelled();
 }
 
 void HideProgress()

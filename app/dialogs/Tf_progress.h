@@ -6,6 +6,7 @@
 #include <memory>
 
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace Ui {
@@ -26,6 +27,11 @@ public:
 
     QProgressBar *Progress() const;
     QTimer *Timer() const;
+    QPushButton *CancelButton() const;
+    // Whether Cancel was pressed since the window was last shown.
+    bool Cancelled() const { return fCancelled; }
+    // Shows or hides Cancel, and forgets an earlier press.
+    void SetCancellable(bool cancellable);
 
     // One tick of busy mode: the bar creeps forward by its step and starts again from the minimum.
     void TimerTimer();
@@ -36,6 +42,7 @@ protected:
 private:
     std::unique_ptr<Ui::Tf_progress> ui;
     QTimer *fTimer = nullptr;
+    bool fCancelled = false;
 };
 
 // The progress routines, one window at a time. They are plain routines so that the code of a long operation
@@ -51,6 +58,10 @@ void SetProgress(int position);
 // Busy mode for one long call: the bar advances once a second.
 void StartProgressTimer();
 void HideProgress();
+// Offers Cancel in the window showing now (ShowProgress takes it away again); ProgressCancelled tells
+// whether it was pressed. A press reaches the program while SetProgress lets events run.
+void AllowProgressCancel();
+bool ProgressCancelled();
 
 // The progress window in busy mode for the length of one long call, hidden on every way out.
 class tTimedProgress

@@ -43,79 +43,115 @@ bool IsControl(QChar c)
 
 } // namespace
 
+tDelimitedReader::tDelimitedReader(QStringView Text, QChar Delimiter, std::optional<QChar> Quote)
+    : fText(Text)
+    , fDelimiter(Delimiter)
+    , fQuote(Quote.value_or(QChar()))
+    , fHasDelimiter(Delimiter != QLatin1Char(' ') && !Delimiter.isNull())
+    , fHasQuote(!fQuote.isNull() && fQuote != QLatin1Char(' '))
+{}
+
+bool tDelimitedReader::AtLineBreak() const
+{
+    return fText[fPos] == QLatin1Char('\r') || fText[fPos] == QLatin1Char('\n');
+}
+
+void tDelimitedReader::SkipLineBreak()
+{
+    if (fText[fPos] == QLatin1Char('\r') && fPos + 1 < fText.size() && fText[fPos + 1] == QLatin1Char('\n'))
+        ++fPos;
+    ++fPos;
+    ++fLine;
+}
+
+void tDelimitedReader::SkipControls()
+{
+    while (fPos < fText.size() && IsControl(fText[fPos]) && !AtLineBreak())
+        ++fPos;
+}
+
+QString tDelimitedReader::QuotedField()
+{
+    const qsizetype n = fText.size();
+    const qsizetype openedOn = fLine;
+    QString field;
+    qsizetype start = ++fPos;
+    while (fPos < n) {
+        const QChar c = fText[fPos];
+        if (c == fQuote) {
+            field += fText.sliced(start, fPos - start);
+            if (fPos + 1 < n && fText[fPos + 1] == fQuote) {
+                field += fQuote;
+                fPos += 2;
+                start = fPos;
+                continue;
+            }
+            ++fPos;
+            return field;
+        }
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            field += fText.sliced(start, fPos - start);
+            field += QLatin1String("\r\n");
+            SkipLineBreak();
+            start = fPos;
+            continue;
+        }
+        if (c.isNull()) {
+            fStopped = true;
+            break;
+        }
+        ++fPos;
+    }
+    field += fText.sliced(start, fPos - start);
+    if (!fStopped)
+        fUnclosedLine = openedOn;
+    return field;
+}
+
+bool tDelimitedReader::Next(QStringList &Fields)
+{
+    Fields.clear();
+    const qsizetype n = fText.size();
+    while (fPos < n && AtLineBreak())
+        SkipLineBreak();
+    if (fPos >= n)
+        return false;
+    fStopped = false;
+    const auto isDelimiter = [this] { return fHasDelimiter && fText[fPos] == fDelimiter; };
+    const auto atEnd = [&] { return fPos >= n || fStopped || fText[fPos].isNull() || AtLineBreak(); };
+    SkipControls();
+    while (!atEnd()) {
+        if (fHasQuote && fText[fPos] == fQuote) {
+            Fields << QuotedField();
+        } else {
+            const qsizetype start = fPos;
+            while (fPos < n && !isDelimiter() && !IsControl(fText[fPos]) && !fText[fPos].isNull())
+                ++fPos;
+            Fields << fText.sliced(start, fPos - start).toString();
+        }
+        SkipControls();
+        if (!atEnd() && isDelimiter()) {
+            ++fPos;
+            if (atEnd())
+                Fields << QString();
+            SkipControls();
+        }
+    }
+    // A NUL ends the fields; what stands behind it on its line is passed over.
+    while (fPos < n && !AtLineBreak())
+        ++fPos;
+    if (fPos < n)
+        SkipLineBreak();
+    return true;
+}
+
 QStringList SplitDelimitedLine(const QString &Line, QChar Delimiter, std::optional<QChar> Quote,
                                bool *Unclosed)
 {
-    // A NUL ends the text, as it always has; stopping there also keeps the scan from standing still.
-    const qsizetype nul = Line.indexOf(QChar(0));
-    const QStringView s = nul < 0 ? QStringView(Line) : QStringView(Line).first(nul);
-    const qsizetype n = s.size();
-    // Blanks never split and never quote, since they belong to the fields.
-    const bool hasDelimiter = Delimiter != QLatin1Char(' ') && !Delimiter.isNull();
-    const QChar quote = Quote.value_or(QChar());
-    const bool hasQuote = !quote.isNull() && quote != QLatin1Char(' ');
-    auto isDelimiter = [&](qsizetype i) { return hasDelimiter && s[i] == Delimiter; };
-
+    tDelimitedReader reader(Line, Delimiter, Quote);
     QStringList fields;
-    bool unclosed = false;
-    qsizetype i = 0;
-    while (i < n && IsControl(s[i]))
-        ++i;
-    while (i < n) {
-        QString field;
-        if (hasQuote && s[i] == quote) {
-            ++i;
-            unclosed = true;
-            while (i < n) {
-                if (s[i] == quote) {
-                    if (i + 1 < n && s[i + 1] == quote) {
-                        field += quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    unclosed = false;
-                    break;
-                }
-                field += s[i++];
-            }
-        } else {
-            const qsizetype start = i;
-            while (i < n && !isDelimiter(i) && !IsControl(s[i]))
-                ++i;
-            field = s.sliced(start, i - start).toString();
-        }
-        fields << field;
-        while (i < n && IsControl(s[i]))
-            ++i;
-        if (i < n && isDelimiter(i)) {
-            if (i == n - 1)
-                fields << QString();
-            ++i;
-            while (i < n && IsControl(s[i]))
-                ++i;
-        }
-    }
+    reader.Next(fields);
     if (Unclosed)
-        *Unclosed = unclosed;
+        *Unclosed = reader.UnclosedLine() > 0;
     return fields;
-}
-
-QStringList DelimitedRecords(const QStringList &Lines, QChar Delimiter, std::optional<QChar> Quote)
-{
-    QStringList records;
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        QString record = Lines[i];
-        if (Quote) {
-            bool unclosed = false;
-            SplitDelimitedLine(record, Delimiter, Quote, &unclosed);
-            while (unclosed && i + 1 < Lines.size()) {
-                record += QStringLiteral("\r\n") + Lines[++i];
-                SplitDelimitedLine(record, Delimiter, Quote, &unclosed);
-            }
-        }
-        if (!record.isEmpty())
-            records << record;
-    }
-    return records;
 }

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -17,17 +18,50 @@ QString DecodeTextFile(const QByteArray &Bytes);
 // empty line.
 QStringList SplitTextLines(const QString &Text);
 
-// The fields of one line. Characters with codes 1 to 31 are skipped before and after every field; a field
-// beginning with Quote runs to the next lone Quote (a doubled one stands for one, and without a closing one
-// the field runs to the end); any other field runs up to the next Delimiter or control character. Blanks
-// belong to the fields, so a blank Delimiter never splits. An empty field stands between two delimiters, and
-// a line ending in the delimiter ends with an empty field. A tab as Delimiter is skipped like any other
-// control character, so runs of tabs count as one. When Unclosed is given it tells whether the
-// line ended inside a quoted field.
+// The records of delimited text, read front to back in one pass, so that any file costs time in
+// proportion to its length and memory for one record at a time.
+//
+// A line break ends a record, except inside a quoted field: a field beginning with Quote runs to the
+// next lone Quote (a doubled one stands for one), line breaks in it becoming CR LF; a quote the text
+// never closes ends its field at the end of the text (see UnclosedLine). Any other field runs up to
+// the next Delimiter or control character. Characters with codes 1 to 31 are skipped before and after
+// every field; blanks belong to the fields, so a blank Delimiter never splits and a blank Quote never
+// quotes. An empty field stands between two delimiters, and a record ending in the delimiter ends
+// with an empty field. A tab as Delimiter is skipped like any other control character, so runs of
+// tabs count as one. A NUL ends its record's fields: the rest of its line is passed over. Lines that
+// are exactly empty make no record.
+class tDelimitedReader
+{
+public:
+    // Text must outlive the reader.
+    tDelimitedReader(QStringView Text, QChar Delimiter, std::optional<QChar> Quote);
+
+    // The fields of the next record; false at the end of the text.
+    bool Next(QStringList &Fields);
+    // How many characters of the text have been read.
+    qsizetype Position() const { return fPos; }
+    // The line (counted from 1) on which a quoted field began that the end of the text closed; 0
+    // while there is none.
+    qsizetype UnclosedLine() const { return fUnclosedLine; }
+
+private:
+    bool AtLineBreak() const;
+    void SkipLineBreak();
+    void SkipControls();
+    QString QuotedField();
+
+    QStringView fText;
+    QChar fDelimiter;
+    QChar fQuote;
+    bool fHasDelimiter;
+    bool fHasQuote;
+    qsizetype fPos = 0;
+    qsizetype fLine = 1;
+    qsizetype fUnclosedLine = 0;
+    bool fStopped = false; // a NUL ended the fields of the current record
+};
+
+// The fields of one line, as tDelimitedReader reads a record. When Unclosed is given it tells whether
+// the line ended inside a quoted field.
 QStringList SplitDelimitedLine(const QString &Line, QChar Delimiter, std::optional<QChar> Quote,
                                bool *Unclosed = nullptr);
-
-// The records of Lines: without Quote every line that is not exactly empty; with Quote a line
-// that ends inside a quoted field goes on with the next line (joined by CR LF), so a quoted
-// value keeps its line breaks. Records that are exactly empty are left out.
-QStringList DelimitedRecords(const QStringList &Lines, QChar Delimiter, std::optional<QChar> Quote);

@@ -35,6 +35,35 @@ QString Damaged(int Index)
     return QStringLiteral("The file is damaged: card %1 lies past the end of the file.").arg(Index + 1);
 }
 
+// A text block the index names several times is stored once but becomes a card text each time, so a
+// small file could ask for gigabytes of cards. Entries from the first damaged one on are left to the
+// reader's own checks. A file the accessory wrote names every block once: its
+// texts together are never longer than the file itself. Twice that, and room for one card of the
+// longest text besides, is what any real file needs; more is refused before a single card is made.
+bool TextsFitTheFile(QByteArrayView Bytes, int Count, QString *ErrorMessage)
+{
+    const auto *data = reinterpret_cast<const uchar *>(Bytes.data());
+    const qsizetype size = Bytes.size();
+    const qint64 allowed = 2 * qint64(size) + 0x10000;
+    qint64 total = 0;
+    for (int i = 0; i < Count; ++i) {
+        const qsizetype entry = HeaderSize + IndexEntrySize * i;
+        if (entry + IndexEntrySize > size)
+            break;
+        const qsizetype block = qFromLittleEndian<quint32>(data + entry + OffsetInEntry);
+        if (block > size - TextInBlock)
+            break;
+        total += qFromLittleEndian<quint16>(data + block + TextLengthInBlock);
+    }
+    if (total <= allowed)
+        return true;
+    SetMessage(ErrorMessage, QStringLiteral("The file is damaged: its cards share their texts and would need "
+                                            "%1 MB of text, far more than a file of %2 KB can hold.")
+                                 .arg(total >> 20)
+                                 .arg((size + 1023) >> 10));
+    return false;
+}
+
 } // namespace
 
 bool IsMSCardfile(const QString &fName)
@@ -78,6 +107,8 @@ bool ReadCRDCards(const QByteArray &Bytes, std::vector<TCRDCard> &Cards, QString
         return false;
     }
     const int count = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(Bytes.constData()) + 3);
+    if (!TextsFitTheFile(Bytes, count, ErrorMessage))
+        return false;
     std::vector<TCRDCard> read;
     read.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

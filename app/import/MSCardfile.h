@@ -6,6 +6,8 @@
 // Promises at the edges:
 // - the whole file is read and checked before the first card is made: a file whose index or
 //   card texts lie past its end adds no card at all and says where it is damaged;
+// - a file whose index names the same texts over and over, so that its cards would need far more
+//   text than the file holds, adds no card at all and says so;
 // - pictures on cards are not read (bytes 2 and 3 of a card's data block are taken as the text
 //   length in any case).
 

@@ -5,6 +5,7 @@
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "docxml/RichViewXML.h"
+#include "model/RVXMLWalk.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRVRuler.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -56,12 +57,12 @@ private:
 // a body the document XML refused.
 void CollectText(const TXMLTag *tag, QStringList &lines)
 {
-    for (const auto &child : tag->Items.List()) {
-        const QString text = child->GetValueString();
+    VisitDescendants(*tag, [&lines](const TXMLTag &t) {
+        const QString text = t.GetValueString();
         if (!text.trimmed().isEmpty())
             lines += text;
-        CollectText(child.get(), lines);
-    }
+        return true;
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/dialogs/Tf_InsertTable.h"
 #include "app/main/MainWindowLink.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/richview/RVPictureCheck.h"
 #include "platform/richview/RVTable.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
@@ -127,7 +128,7 @@ void tInsertCommands::InsertPictureFromFile(const QString &caption)
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    const QImage image = QImage::fromData(bytes);
+    const QImage image = DecodePictureData(bytes);
     if (image.isNull()) {
         ShowError(QStringLiteral("\"%1\" is not a picture this program can show.").arg(fileName));
         return;

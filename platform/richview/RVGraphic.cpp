@@ -1,5 +1,7 @@
 #include "platform/richview/RVGraphic.h"
 
+#include "platform/richview/RVPictureCheck.h"
+
 #include <QBuffer>
 
 bool TRVGraphic::IsBitmap() const
@@ -9,9 +11,7 @@ bool TRVGraphic::IsBitmap() const
 
 QImage TRVGraphic::ToImage() const
 {
-    if (Data.isEmpty())
-        return {};
-    return QImage::fromData(Data);
+    return DecodePictureData(Data);
 }
 
 TRVGraphic TRVGraphic::FromImage(const QImage &image, const QString &className)

@@ -2,6 +2,7 @@
 
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVMarkerText.h"
+#include "platform/richview/RVPictureCheck.h"
 #include "platform/richview/RVRTFUnits.h"
 #include "platform/richview/RVTable.h"
 
@@ -209,7 +210,8 @@ void HtmlWriter::Picture(const TRVGraphic &graphic, int width, int height, const
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     QString extension;
-    QSize size = reader.size();
+    // The size is only read from a picture whose structure holds: a lying header costs what it claims.
+    QSize size = CheckPictureData(data) ? reader.size() : QSize();
     if (format == "png" || format == "jpeg" || format == "gif") {
         extension = format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format);
     } else {

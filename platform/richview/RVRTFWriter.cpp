@@ -3,6 +3,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVMarkerText.h"
+#include "platform/richview/RVPictureCheck.h"
 #include "platform/richview/RVRTFUnits.h"
 #include "platform/richview/RVTable.h"
 
@@ -503,7 +504,9 @@ void Writer::WritePicture(const TRVGraphic &graphic, int width, int height)
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        natural = reader.size();
+        // The size is only read from a picture whose structure holds: a lying header costs what it claims.
+        if (CheckPictureData(data))
+            natural = reader.size();
         const QByteArray format = reader.format();
         if (format == "png") {
             kind = "\\pngblip";

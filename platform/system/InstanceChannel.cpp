@@ -9,12 +9,18 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,21 +56,12 @@ bool ProcessIsGone(const QString &socketName)
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-int Remaining(const QDeadlineTimer &deadline)
+// The sockets of instances that let a question go unanswered (hung, or stopped with Ctrl+Z): later
+// questions pass them by instead of waiting for them again.
+QSet<QString> &Unanswering()
 {
-    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 60000));
-}
-
-// Reads one line (without its line break) within the deadline; empty when none came.
-QByteArray ReadLine(QLocalSocket &socket, QDeadlineTimer deadline)
-{
-    QByteArray line;
-    while (!line.endsWith('\n') && line.size() < kMaxLine) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(Remaining(deadline)))
-            return QByteArray();
-        line += socket.readLine(kMaxLine);
-    }
-    return line.trimmed();
+    static QSet<QString> paths;
+    return paths;
 }
 
 } // namespace
@@ -177,27 +174,80 @@ bool InstanceChannel::AskToRaise(const QString &folder, const QString &canonical
     const QString except = exceptServer.isEmpty() ? QString() : QFileInfo(exceptServer).fileName();
     const QStringList names = dir.entryList(QDir::System | QDir::Files | QDir::Hidden, QDir::Name);
     const QByteArray request = QByteArray(kRequest) + canonicalPath.toUtf8() + '\n';
+    // Every instance is asked at once and all answers are awaited together, so hung or stopped
+    // instances cost one short wait in all, not one each.
+    struct Asked
+    {
+        QString Path;
+        int Fd;
+        QByteArray Answer;
+    };
+    std::vector<Asked> asked;
     for (const QString &name : names) {
-        if (name == except)
-            continue;
         const QString path = dir.filePath(name);
-        QLocalSocket socket;
-        const QDeadlineTimer deadline(timeoutMs);
-        socket.connectToServer(path);
-        if (!socket.waitForConnected(Remaining(deadline))) {
+        if (name == except || Unanswering().contains(path))
+            continue;
+        const QByteArray encoded = QFile::encodeName(path);
+        sockaddr_un address = {};
+        if (static_cast<std::size_t>(encoded.size()) >= sizeof address.sun_path)
+            continue;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
             // Refused: nobody listens there any more, even when its process id now belongs to another
-            // program.
-            if (socket.error() == QLocalSocket::ConnectionRefusedError || ProcessIsGone(name))
+            // program. A full backlog (EAGAIN) is an instance that stopped taking calls.
+            if (errno == ECONNREFUSED || ProcessIsGone(name))
                 QLocalServer::removeServer(path);
+            else if (errno == EAGAIN)
+                Unanswering().insert(path);
+            ::close(fd);
             continue;
         }
-        socket.write(request);
-        if (!socket.waitForBytesWritten(Remaining(deadline)))
+        if (::send(fd, request.constData(), static_cast<std::size_t>(request.size()), MSG_NOSIGNAL) !=
+            request.size()) {
+            ::close(fd);
             continue;
-        const QByteArray answer = ReadLine(socket, deadline);
-        socket.abort();
-        if (answer == "yes")
-            return true;
+        }
+        asked.push_back({path, fd, {}});
     }
-    return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    bool yes = false;
+    while (!asked.empty() && !yes) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            break;
+        std::vector<pollfd> polled;
+        for (const Asked &a : asked)
+            polled.push_back({a.Fd, POLLIN, 0});
+        const int ready =
+            ::poll(polled.data(), polled.size(), static_cast<int>(std::min<qint64>(remaining, 60000)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (polled[i].revents == 0)
+                continue;
+            Asked &a = asked[i];
+            char buffer[256];
+            const ssize_t n = ::recv(a.Fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                a.Answer.append(buffer, n);
+            const bool done = n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) ||
+                              a.Answer.contains('\n') || a.Answer.size() > kMaxLine;
+            if (!done)
+                continue;
+            yes = yes || a.Answer.trimmed() == "yes";
+            ::close(a.Fd);
+            asked.erase(asked.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    // Those that have not answered by now are not waited for again by this instance.
+    for (const Asked &a : asked) {
+        if (!yes)
+            Unanswering().insert(a.Path);
+        ::close(a.Fd);
+    }
+    return yes;
 }

@@ -33,10 +33,11 @@ public:
     QString ServerPath() const;
     QString ErrorString() const { return fError; }
 
-    // Asks every other instance in folder whether it shows canonicalPath, and the first that does to
-    // raise its window. True when one answered yes. Waits at most timeoutMs for each instance.
+    // Asks every other instance in folder at once whether it shows canonicalPath, and any that does to
+    // raise its window. True when one answered yes. Waits at most timeoutMs in all; instances that
+    // have not answered by then are left out of this process's later questions.
     static bool AskToRaise(const QString &folder, const QString &canonicalPath,
-                           const QString &exceptServer = {}, int timeoutMs = 3000);
+                           const QString &exceptServer = {}, int timeoutMs = 300);
 
     // The default instance folder: "instances" inside the user's private temporary folder; empty when
     // that folder cannot be made.

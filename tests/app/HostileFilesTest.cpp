@@ -1,11 +1,15 @@
 // Damaged and hostile files opened in the window: each is refused with a message, and the open
 // file, its card on screen, its hold and its next backup stay as they were.
 
+#include "app/main/CardListModel.h"
+#include "app/main/ImportCommands.h"
+#include "app/main/StartupArguments.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/CardFileLock.h"
 #include "platform/system/PromptHook.h"
 #include "platform/zip/TZipMaster.h"
@@ -13,8 +17,12 @@
 #include "support/ZipBomb.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -116,4 +124,99 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
     window->SetModified(true);
     window->Action(QStringLiteral("ac_File_Save"))->trigger();
     EXPECT_EQ(ReadFileBytes(good + QStringLiteral(".bak")), goodBytes);
+}
+
+// A card whose body nests tables far deeper than the body reader accepts: the file opens, the card is
+// shown read-only with the text that can still be read, and nothing that walks the card's elements
+// (the salvage, the filter's search, saving, copying it in by import or paste) runs out of stack.
+TEST_F(HostileFilesInTheWindow, ACardNestedAHundredThousandLevelsDeepIsShownSearchedSavedImportedAndPasted)
+{
+    constexpr int kLevels = 100000;
+    const QByteArray open = "<table rows=\"1\" cols=\"1\"><row><cell>";
+    const QByteArray close = "</cell></row></table>";
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qorcardfile version=\"4\">\r\n"
+                           "<cards>\r\n<card UID=\"cDEEP\" title=\"Deep\"><document>" +
+                           open.repeated(kLevels) + "<utext>innermost words</utext>" +
+                           close.repeated(kLevels) +
+                           "</document></card>\r\n</cards>\r\n<groups>\r\n</groups>\r\n</qorcardfile>";
+    const QString deep = Path(QStringLiteral("deep.qorx"));
+    ASSERT_TRUE(WriteFileBytes(deep, xml));
+    const QString refusal = QStringLiteral("The text of card \"Deep\" cannot be read");
+    const auto errors = [] {
+        QStringList texts;
+        for (const PromptHook::Prompt &p : PromptHook::Shown())
+            if (p.kind == PromptHook::Kind::Error)
+                texts << p.text;
+        return texts;
+    };
+    const auto showsSalvage = [&](const char *how) {
+        SCOPED_TRACE(how);
+        ASSERT_NE(window->CurrentCard(), nullptr);
+        EXPECT_EQ(window->CurrentCard()->Title(), QStringLiteral("Deep"));
+        EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("innermost words"));
+        EXPECT_TRUE(window->RV()->isReadOnly());
+        const QStringList shown = errors();
+        ASSERT_EQ(shown.size(), 1) << qPrintable(shown.join(u'|'));
+        EXPECT_TRUE(shown[0].startsWith(refusal)) << qPrintable(shown[0]);
+    };
+
+    // From the command line.
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
+    tStartupArguments arguments;
+    arguments.FileName = deep;
+    MakeWindow(true, arguments);
+    EXPECT_EQ(window->CurrentFileName(), deep);
+    showsSalvage("command line");
+    const QString saved = Path(QStringLiteral("saved.qorx"));
+    ASSERT_TRUE(window->SaveFile(saved));
+    EXPECT_EQ(ReadFileBytes(saved).count("<cell>"), kLevels) << "the card was stored unchanged";
+
+    // Opened from the menu.
+    CloseWindow();
+    MakeWindow(true);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
+    window->OpenFile(saved);
+    showsSalvage("open");
+
+    // Imported into another file, and pasted there from the card clipboard.
+    const QString good = Path(QStringLiteral("good.qorx"));
+    ASSERT_TRUE(WriteFileBytes(good, ReadTestData(QStringLiteral("cards/sample.qorx"))));
+    window->OpenFile(good);
+    const int cards = window->CardFile().Cards->CardsCount();
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushAnswer({true, tImportCommands::itCardFile, deep, {}, false});
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_File_Import");
+    ASSERT_EQ(window->CardFile().Cards->CardsCount(), cards + 1);
+    // The filter looks through every card's stored text; a body that cannot be read matches nothing.
+    window->e_Filter()->setFocus();
+    QTest::keyClicks(window->e_Filter(), QStringLiteral("innermost"));
+    EXPECT_EQ(window->LVModel()->rowCount(), 0);
+    Trigger("ac_ClearFilter");
+    ASSERT_EQ(window->LVModel()->rowCount(), cards + 1);
+    int imported = 0;
+    while (imported < window->LVModel()->rowCount() &&
+           window->LVModel()->Card(imported)->Title() != QStringLiteral("Deep"))
+        ++imported;
+    PromptHook::PushButton(QMessageBox::Ok);
+    window->GotoCardInd(imported);
+    showsSalvage("import");
+
+    // Copied and pasted back as a new card.
+    Trigger("ac_Card_Copy");
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
+        d.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();
+    });
+    Trigger("ac_Card_Paste");
+    EXPECT_EQ(window->CardFile().Cards->CardsCount(), cards + 2);
+    AllowUnansweredPrompts();
+    const QString again = Path(QStringLiteral("again.qorx"));
+    ASSERT_TRUE(window->SaveFile(again));
+    EXPECT_EQ(ReadFileBytes(again).count("<cell>") - ReadFileBytes(good).count("<cell>"), 2 * kLevels);
 }

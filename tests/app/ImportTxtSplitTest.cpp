@@ -63,13 +63,40 @@ TEST(ImportTxtSplitTest, SplitsLinesAsTheWizardReadsThem)
     }
 }
 
+namespace {
+
+// Every record of Text, its fields joined by "|", and the line an unclosed quote began on.
+QStringList Records(const QString &text, QChar delimiter, std::optional<QChar> quote,
+                    qsizetype *unclosedLine = nullptr)
+{
+    tDelimitedReader reader(text, delimiter, quote);
+    QStringList records;
+    QStringList fields;
+    while (reader.Next(fields))
+        records << fields.join(u'|');
+    if (unclosedLine)
+        *unclosedLine = reader.UnclosedLine();
+    return records;
+}
+
+} // namespace
+
 TEST(ImportTxtSplitTest, QuotedValuesKeepTheirLineBreaksAcrossLines)
 {
-    const QStringList lines = {"a,\"one", "", "two\",b", "", "c,d"};
-    EXPECT_EQ(DelimitedRecords(lines, ',', '"'), (QStringList{"a,\"one\r\n\r\ntwo\",b", "c,d"}));
-    EXPECT_EQ(DelimitedRecords(lines, ',', std::nullopt), (QStringList{"a,\"one", "two\",b", "c,d"}));
-    // A quote left open at the end of the file takes the rest of it, and nothing is lost.
-    EXPECT_EQ(DelimitedRecords({"x", "\"open", "rest"}, ',', '"'), (QStringList{"x", "\"open\r\nrest"}));
+    const QString text = "a,\"one\n\r\ntwo\",b\r\n\r\nc,d";
+    qsizetype unclosed = -1;
+    EXPECT_EQ(Records(text, ',', '"', &unclosed), (QStringList{"a|one\r\n\r\ntwo|b", "c|d"}));
+    EXPECT_EQ(unclosed, 0);
+    EXPECT_EQ(Records(text, ',', std::nullopt), (QStringList{"a|\"one", "two\"|b", "c|d"}));
+    // A quote left open at the end of the file takes the rest of it, nothing is lost, and the line it
+    // began on is named.
+    EXPECT_EQ(Records("x\r\n\"open\rrest,more\n", ',', '"', &unclosed),
+              (QStringList{"x", "open\r\nrest,more\r\n"}));
+    EXPECT_EQ(unclosed, 2);
+    // Exactly empty lines make no record; a line of control characters makes one without fields; a NUL
+    // ends its record, and the next line is the next record.
+    EXPECT_EQ(Records(QString("\n\n\x01\r\na;b") + QChar(0) + "c;d\ne", ';', '"'),
+              (QStringList{"", "a|b", "e"}));
 }
 
 TEST(ImportTxtSplitTest, TextFilesAreReadByTheirByteOrderMarkAsUtf8OrAsWindows1252)

@@ -9,11 +9,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -286,4 +289,76 @@ TEST_F(ImportTxtWizardTest, AnAddressBookExportInUtf8BecomesOneCardPerContact)
     EXPECT_EQ(Paragraphs(CardBody(*file.Cards->GetCard(1))),
               (QStringList{"First Name:   Bob", "Last Name:   Stone", "Notes:   www.example.com", ""}));
     EXPECT_FALSE(IsProgressShowing());
+}
+
+// A file of many lines: the wizard shows only its first lines and the cards of its first records,
+// every line becomes a card, and Cancel in the progress window ends the import with no card made.
+TEST_F(ImportTxtWizardTest, ALargeFileIsPreviewedByItsFirstLinesAndItsImportCanBeCancelled)
+{
+    QByteArray text = "Name;Phone\r\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "Person " + QByteArray::number(i) + ";555-" + QByteArray::number(i) + "\r\n";
+    const auto answer = [](QDialog &d) {
+        EXPECT_EQ(Child<QPlainTextEdit>(d, "m_Text")->toPlainText().split(u'\n').size(),
+                  Tf_Import_txt::kPreviewLines);
+        Click(d, "b_next");
+        Click(d, "b_next");
+        QListWidget *titles = Child<QListWidget>(d, "lb_titles");
+        EXPECT_EQ(titles->count(), Tf_Import_txt::kPreviewRecords - 1);
+        EXPECT_EQ(titles->item(0)->text(), QStringLiteral("Person 0"));
+        Click(d, "b_next");
+    };
+    ASSERT_TRUE(Import(text, answer));
+    ASSERT_EQ(file.Cards->CardsCount(), 3000);
+    EXPECT_EQ(file.Cards->GetCard(2999)->Title(), QStringLiteral("Person 2999"));
+
+    // Cancel pressed once the import runs.
+    tCardFile other;
+    other.SetXMLTags();
+    QTimer presser;
+    bool pressed = false;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        Tf_progress *progress = f_progress();
+        if (!pressed && progress && progress->CancelButton()->isVisible()) {
+            pressed = true;
+            QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+        }
+    });
+    presser.start(0);
+    const QString path = dir.filePath(QStringLiteral("large.csv"));
+    ASSERT_TRUE(qortest::WriteFileBytes(path, text));
+    PromptHook::PushDialogAnswer(answer);
+    QString message;
+    EXPECT_FALSE(LoadCardfile_TXT(other, path, nullptr, &message));
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(other.Cards->CardsCount(), 0);
+    EXPECT_EQ(other.XMLCards->Items.Count(), 0);
+    EXPECT_FALSE(IsProgressShowing());
+}
+
+// A quote never closed near the top of a file of 100,000 lines is read in one pass (joining line after
+// line to the record and splitting it again took minutes): it ends its field at the end of the file,
+// and a warning names the line it began on.
+TEST_F(ImportTxtWizardTest, AnUnclosedQuoteEndsAtTheEndOfTheFileWithAWarning)
+{
+    QByteArray text = "Name;Note\r\nSmith;\"never closed\r\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "line " + QByteArray::number(i) + ";x\r\n";
+    PromptHook::PushButton(QMessageBox::Ok);
+    ASSERT_TRUE(Import(text, [](QDialog &d) {
+        Child<QComboBox>(d, "cb_TextQualifier")->setCurrentIndex(1);
+        Click(d, "b_next");
+        Click(d, "b_next");
+        Click(d, "b_next");
+    }));
+    ASSERT_EQ(Titles(file), QStringList{"Smith"});
+    QStringList warnings;
+    for (const PromptHook::Prompt &p : PromptHook::Shown())
+        if (p.kind == PromptHook::Kind::Warning)
+            warnings << p.text;
+    EXPECT_EQ(
+        warnings,
+        QStringList{"A quoted value that begins on line 2 is never closed; it takes the rest of the file."});
+    EXPECT_EQ(Paragraphs(CardBody(*file.Cards->GetCard(0))).size(), 100000 + 4);
 }

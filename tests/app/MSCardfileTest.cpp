@@ -3,10 +3,12 @@
 #include "ImportTestSupport.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCardFile.h"
+#include "support/CappedChild.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -225,4 +227,44 @@ TEST_F(MSCardfileTest, RandomBytesAfterTheSignatureGiveAllCardsOrNone)
             EXPECT_TRUE(cards.empty()) << round;
         }
     }
+}
+
+// Index entries that all name one text block: 3.4 MB of file asking for 4 GB of card text. It is
+// refused before any card is made, within a few hundred megabytes; a few entries sharing a block
+// still come in.
+TEST_F(MSCardfileTest, IndexEntriesSharingOneTextAreCountedOncePerCard)
+{
+    const auto sharing = [](int entries, qsizetype textLength) {
+        QByteArray b(5 + 52 * qsizetype(entries), '\0');
+        b.replace(0, 3, "MGC");
+        PutU16(b, 3, static_cast<quint16>(entries));
+        for (int i = 0; i < entries; ++i) {
+            b.replace(5 + 52 * i + 11, 4, "card");
+            PutU32(b, 5 + 52 * i + 6, static_cast<quint32>(b.size()));
+        }
+        QByteArray head(4, '\0');
+        PutU16(head, 2, static_cast<quint16>(textLength));
+        return b + head + QByteArray(textLength, 'x');
+    };
+    const QString few = Write(sharing(3, 1000), QStringLiteral("few.crd"));
+    const QString bomb = Write(sharing(65535, 65535), QStringLiteral("bomb.crd"));
+    ASSERT_LT(QFileInfo(bomb).size(), 4 << 20);
+
+    tCardFile file;
+    file.SetXMLTags();
+    QString message;
+    ASSERT_TRUE(LoadCardfile_CRD(file, few, &message)) << message.toStdString();
+    EXPECT_EQ(file.Cards->CardsCount(), 3);
+
+    const qortest::tCappedChild child = qortest::RunCappedChild(400u << 20, 20, [&](const auto &report) {
+        tCardFile target;
+        target.SetXMLTags();
+        QString error;
+        const bool read = LoadCardfile_CRD(target, bomb, &error);
+        report(error.toUtf8());
+        return read || target.Cards->CardsCount() != 0 ? 1 : 0;
+    });
+    ASSERT_TRUE(child.Exited) << "the reader died with 400 MB to spare (signal " << child.Status << ")";
+    EXPECT_EQ(child.Status, 0) << "the file was not refused";
+    EXPECT_TRUE(child.Output.contains("share their texts")) << child.Output.constData();
 }

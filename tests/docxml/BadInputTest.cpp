@@ -1,9 +1,13 @@
 #include "DocXmlTestSupport.h"
+#include "support/CappedChild.h"
 #include "support/TestFiles.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 using namespace docxmltest;
 
@@ -156,3 +160,84 @@ TEST(ItemKinds, EveryKindIsReadAndWrittenBack)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray PngChunk(const QByteArray &type, const QByteArray &data, qint64 claimedLength = -1)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(claimedLength < 0 ? data.size() : claimedLength),
+                          chunk.data());
+    const QByteArray body = type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef *>(body.constData()),
+                                                     static_cast<uInt>(body.size()))),
+                          crc.data());
+    return chunk + body + crc;
+}
+
+QByteArray PngHeader(quint32 width, quint32 height)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(width, ihdr.data());
+    qToBigEndian<quint32>(height, ihdr.data() + 4);
+    ihdr[8] = 8; // bits per sample
+    ihdr[9] = 2; // RGB
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr);
+}
+
+} // namespace
+
+// A few hundred bytes of picture that claim a gigabyte (a text chunk longer than the picture) or a
+// picture of billions of pixels: the body is refused saying why, and reading it costs a few megabytes,
+// not what the picture claims.
+TEST(DamagedInput, PicturesThatClaimMoreThanTheyHoldCostNothing)
+{
+    struct Case
+    {
+        const char *Name;
+        QByteArray Png;
+        const char *Why;
+    };
+    const Case cases[] = {
+        {"text chunk claiming 1 GB",
+         PngHeader(1, 1) +
+             PngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(200, 'x'), qint64(1) << 30),
+         "claims 1073741824 bytes"},
+        {"40000 x 40000 pixels in a few bytes", PngHeader(40000, 40000) + PngChunk("IEND", {}), "pixels"},
+        {"the largest size a header can give", PngHeader(0x7FFFFFFF, 0x7FFFFFFF) + PngChunk("IEND", {}),
+         "pixels"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_LT(c.Png.size(), 300);
+        const QByteArray body = "<style><font /><para /></style><document><utext>" + QByteArray(10000, 'w') +
+                                "</utext><image class=\"TPNGObject\" img=\"" + c.Png.toHex().toUpper() +
+                                "\" /></document>";
+        const qortest::tCappedChild child =
+            qortest::RunCappedChild(qint64(4) << 30, 30, [&](const auto &report) {
+                rusage before{};
+                getrusage(RUSAGE_SELF, &before);
+                QString error;
+                {
+                    Loaded l;
+                    auto tree = Parse(CardFile(body));
+                    try {
+                        l.x.LoadFromXML(Root(*tree));
+                    } catch (const ERichViewXMLError &e) {
+                        error = e.Message();
+                    }
+                }
+                rusage after{};
+                getrusage(RUSAGE_SELF, &after);
+                report(QByteArray::number(static_cast<qint64>(after.ru_maxrss - before.ru_maxrss) >> 10) +
+                       " MB|" + error.toUtf8());
+                return 0;
+            });
+        ASSERT_TRUE(child.Passed()) << "the reader died (signal " << child.Status << ")";
+        const QList<QByteArray> parts = child.Output.trimmed().split('|');
+        ASSERT_EQ(parts.size(), 2) << child.Output.constData();
+        EXPECT_LT(parts[0].split(' ').first().toInt(), 16) << "grew by " << parts[0].constData();
+        EXPECT_TRUE(parts[1].contains("cannot be read") && parts[1].contains(c.Why)) << parts[1].constData();
+    }
+}

@@ -6,6 +6,7 @@
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
 #include "platform/zip/TZipMaster.h"
+#include "support/CappedChild.h"
 #include "support/TestFiles.h"
 #include "support/ZipBomb.h"
 
@@ -360,4 +361,41 @@ TEST_F(HostileFileTest, AFullDiskIsNamedAndTheOldFileStays)
         EXPECT_EQ(f[3], "1") << "the old file changed";
         EXPECT_EQ(f[4], f[0] == "backup" ? "1" : "2") << "a temporary file was left behind";
     }
+}
+
+// A card file inflating at an ordinary ratio to more than the memory left: refused before inflating,
+// saying so, instead of being read until the machine swaps. The child's address-space limit stands
+// for a machine with little memory available.
+TEST_F(HostileFileTest, AFileNeedingMoreMemoryThanIsAvailableIsRefusedBeforeInflating)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    // Runs of one letter broken by other letters deflate about fifty to one: an entry the ratio and
+    // size limits let through.
+    qortest::BombEntry entry;
+    entry.Head = kHead;
+    entry.Unit.clear();
+    QRandomGenerator random(7);
+    while (entry.Unit.size() < (1 << 20))
+        entry.Unit += QByteArray(random.bounded(150, 250), 'a') + char('b' + random.bounded(20));
+    entry.Units = 200;
+    const QString path = Path(QStringLiteral("large.qor"));
+    ASSERT_TRUE(WriteFileBytes(path, qortest::BuildBombZip(entry)));
+    const qint64 inflated = entry.Head.size() + entry.Units * entry.Unit.size();
+    ASSERT_GT(QFileInfo(path).size() * TZipMaster::kMaxInflateRatio, inflated) << "beyond the ratio limit";
+
+    const qortest::tCappedChild child = qortest::RunCappedChild(300u << 20, 60, [&](const auto &report) {
+        QString error;
+        bool released = false;
+        const tCardFileReadResult result = Read(path, &error, &released);
+        report(error.toUtf8());
+        return result == tCardFileReadResult::Refused && !released && open.SaveToBytes() == before ? 0 : 1;
+    });
+    ASSERT_TRUE(child.Exited) << "the reader died (signal " << child.Status << ")";
+    EXPECT_EQ(child.Status, 0) << child.Output.constData();
+    EXPECT_TRUE(child.Output.contains("MB of memory, and only")) << child.Output.constData();
+    EXPECT_TRUE(
+        child.Output.contains("about " + QByteArray::number((2 * inflated + (1 << 20) - 1) >> 20) + " MB"))
+        << child.Output.constData();
 }

@@ -12,22 +12,25 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 // Runs the asking side in a thread of its own: it waits for the answer, and the answering side needs this
 // thread's event loop meanwhile.
-bool AskFromThread(const QString &folder, const QString &path, const QString &except = {})
+bool AskFromThread(const QString &folder, const QString &path, const QString &except = {},
+                   int timeoutMs = 5000)
 {
     bool result = false;
     QThread *thread =
-        QThread::create([&] { result = InstanceChannel::AskToRaise(folder, path, except, 5000); });
+        QThread::create([&] { result = InstanceChannel::AskToRaise(folder, path, except, timeoutMs); });
     thread->start();
     QElapsedTimer timer;
     timer.start();
@@ -181,4 +184,63 @@ TEST(InstanceChannel, AnotherProcessComesToTheFront)
     output += helper.readAllStandardOutput();
     EXPECT_TRUE(output.contains("raised")) << output.constData();
     EXPECT_EQ(helper.exitCode(), 0) << output.constData();
+}
+
+// Five instances that never answer (listening, but never taking the call) and one stopped with Ctrl+Z
+// cost one wait in all, and are not waited for again; an instance that answers is still found.
+TEST(InstanceChannel, HungAndStoppedInstancesCostOneShortWaitAndAreForgotten)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("instances"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto listenAt = [](const QString &path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(fd, 8), 0);
+        return fd;
+    };
+    std::vector<int> hung;
+    for (int i = 0; i < 5; ++i)
+        hung.push_back(listenAt(QDir(folder).filePath(
+            QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(100 + i))));
+    const pid_t stopped = fork();
+    ASSERT_GE(stopped, 0);
+    if (stopped == 0) {
+        listenAt(QDir(folder).filePath(QStringLiteral("%1-1").arg(getpid())));
+        ::raise(SIGSTOP);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(stopped, &status, WUNTRACED), stopped);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    const QString shown = dir.filePath(QStringLiteral("cards.qor"));
+    ASSERT_TRUE(qortest::WriteFileBytes(shown, "x"));
+    InstanceChannel channel(folder, [&] { return InstanceChannel::CanonicalName(shown); });
+    ASSERT_TRUE(channel.Listen());
+
+    // The one that answers is found at once.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(AskFromThread(folder, InstanceChannel::CanonicalName(shown), {}, 300));
+    EXPECT_LT(timer.elapsed(), 1000);
+    // A file nobody shows: one wait of the given length for all six, not one each.
+    timer.restart();
+    EXPECT_FALSE(AskFromThread(folder, InstanceChannel::CanonicalName(dir.path()), {}, 1500));
+    EXPECT_GE(timer.elapsed(), 1400);
+    EXPECT_LT(timer.elapsed(), 4000) << "waited for each silent instance in turn";
+    // They are not waited for again, and the one that answers still does.
+    timer.restart();
+    EXPECT_FALSE(AskFromThread(folder, InstanceChannel::CanonicalName(dir.path()), {}, 1500));
+    EXPECT_LT(timer.elapsed(), 700) << "waited again for instances that never answered";
+    EXPECT_TRUE(AskFromThread(folder, InstanceChannel::CanonicalName(shown), {}, 1500));
+
+    for (const int fd : hung)
+        ::close(fd);
+    ::kill(stopped, SIGKILL);
+    waitpid(stopped, &status, 0);
 }

@@ -1,0 +1,96 @@
+#include "app/dialogs/Tf_Import_txt.h"
+#include "app/import/DelimitedText.h"
+#include "app/import/ImportedCard.h"
+#include "bench/BenchTiming.h"
+#include "model/oCrdCardFile.h"
+#include "platform/system/PromptHook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// bench_textimport [LINES]: writes a delimited text file of LINES lines (default 1,000,000) of
+// "name;phone" under a line of field names, then times
+//   1. decoding the file and reading every record with the import's reader (one pass),
+//   2. the whole import through the wizard (answered with Finish), cards made,
+// and, as the reference from the same run, python3's csv module reading the same file (every row,
+// the way the import needs them: split into fields).
+namespace {
+
+const char kPython[] = "import csv, sys\n"
+                       "n = 0\n"
+                       "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                       "    for row in csv.reader(f, delimiter=';'):\n"
+                       "        n += len(row)\n"
+                       "print(n)\n";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("people.csv"));
+    {
+        QByteArray text = "Name;Phone\n";
+        for (int i = 0; i < lines; ++i)
+            text += "Person number " + QByteArray::number(i) + ";+49 30 " + QByteArray::number(1000000 + i) +
+                    "\n";
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            return 1;
+    }
+    std::printf("%d lines, %.1f MB\n", lines, double(QFile(path).size()) / 1e6);
+
+    qsizetype fields = 0;
+    const double read = MedianMs(3, [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QString text = DecodeTextFile(f.readAll());
+        tDelimitedReader reader(text, QLatin1Char(';'), QLatin1Char('"'));
+        QStringList record;
+        fields = 0;
+        while (reader.Next(record))
+            fields += record.size();
+    });
+
+    QByteArray pythonOut;
+    const double python = MedianMs(3, [&] {
+        QProcess p;
+        p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPython), path});
+        p.waitForFinished(-1);
+        pythonOut = p.readAllStandardOutput().trimmed();
+    });
+
+    PromptHook::SetScripted(true);
+    tCardFile file;
+    file.SetXMLTags();
+    const auto style = CardEditorDefaultStyle();
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        for (int page = 0; page < 3; ++page)
+            d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
+    });
+    QElapsedTimer t;
+    t.start();
+    const bool imported = LoadCardfile_TXT(file, path, nullptr, nullptr, style);
+    const double import = double(t.nsecsElapsed()) / 1e6;
+
+    std::printf("fields read: ours %lld, python csv %s\n", static_cast<long long>(fields),
+                pythonOut.constData());
+    std::printf("read every record (decode + one pass): %8.0f ms\n", read);
+    std::printf("python3 csv.reader over the same file:  %8.0f ms\n", python);
+    std::printf("ratio read / python csv:                %8.2f\n", read / python);
+    std::printf("whole import, %d cards made (%s):   %8.0f ms\n", file.Cards->CardsCount(),
+                imported ? "finished" : "FAILED", import);
+    std::printf("ratio import / python csv:              %8.2f\n", import / python);
+    return imported ? 0 : 1;
+}
