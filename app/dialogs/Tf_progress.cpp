@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -105,6 +106,9 @@ void ShowProgress(const QString &caption, int maximum)
     Tf_progress *window = gProgress;
     window->Timer()->stop();
     window->setWindowTitle(caption);
+    // A Cancel button belongs to the operation that asked for it (see ProgressCancel.h).
+    if (auto *cancel = window->findChild<QPushButton *>(QStringLiteral("b_Cancel")))
+        cancel->hide();
     QProgressBar *bar = window->Progress();
     bar->setRange(0, qMax(0, maximum));
     bar->setValue(0);
