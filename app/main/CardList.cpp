@@ -309,10 +309,15 @@ int Tf_Main::ItemIndex() const
 
 QList<int> Tf_Main::SelectedRows() const
 {
+    // From the ranges themselves: the selection model's own list of selected rows asks every range about
+    // every row, which for the thousands of one-row ranges an import selects takes minutes.
     QList<int> rows;
-    for (const QModelIndex &index : fLV->selectionModel()->selectedRows())
-        rows.append(index.row());
+    for (const QItemSelectionRange &range : fLV->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
