@@ -1,6 +1,7 @@
 #include "app/main/StartupArguments.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptionsPaths.h"
+#include "model/ProcessEnd.h"
 #include "platform/system/QORpaths.h"
 
 #include <QApplication>
@@ -55,5 +56,8 @@ int main(int argc, char **argv)
     const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
     Tf_Main f_Main(arguments);
     f_Main.ShowAtStart(startMinimized);
-    return app.exec();
+    const int exitCode = app.exec();
+    // The window's settings and the file are stored by now; what is left is memory the system takes back.
+    SetProcessEnding();
+    return exitCode;
 }

@@ -29,6 +29,11 @@ constexpr std::size_t kClasses = tElementPool::kLargestPooled / kGrain;
 // Small slabs keep the memory a partly filled slab of each size holds small: with a block size for
 // every 8 bytes, most of the 64 sizes have one slab being filled at any time.
 constexpr std::size_t kSlabBytes = 16 << 10;
+// Emptied slabs keep their pages until more have gathered than this many, or than a quarter of the slabs
+// in use; then their pages go back together. Giving back one slab's pages at a time cost a system call
+// and a flush of every processor's address cache for each of thousands of slabs when a large file
+// closed, where most slabs go back with their whole region a little later anyway.
+constexpr std::size_t kResidentSlabs = 512;
 // Slabs are cut from regions this large and aligned to their size, so a block's region is found by
 // masking its address.
 constexpr std::size_t kRegionBytes = 2 << 20;
@@ -58,13 +63,15 @@ struct Region
 
 struct PoolState
 {
+    std::size_t slabsInUse = 0;
     std::mutex lock;
     // For each block size, the slabs in use that have room (and only those).
     Slab *withRoom[kClasses] = {};
     std::vector<Region> regions; // sorted by start
     char *regionNext = nullptr;  // slabs of the newest region never used yet
     char *regionEnd = nullptr;
-    std::vector<Slab *> cached; // emptied slabs, their pages given back, ready for any size
+    std::vector<Slab *> cached;   // emptied slabs, their pages given back, ready for any size
+    std::vector<Slab *> resident; // emptied slabs still holding their pages, ready for any size
     std::size_t blocks = 0;
 };
 
@@ -137,7 +144,10 @@ Region *RegionOf(PoolState &p, const void *Address)
 Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
 {
     void *at;
-    if (!p.cached.empty()) {
+    if (!p.resident.empty()) {
+        at = p.resident.back();
+        p.resident.pop_back();
+    } else if (!p.cached.empty()) {
         at = p.cached.back();
         p.cached.pop_back();
     } else {
@@ -147,35 +157,65 @@ Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
         p.regionNext += kSlabBytes;
     }
     ++RegionOf(p, at)->slabsInUse;
+    ++p.slabsInUse;
     auto *s = ::new (at) Slab;
     s->untouched = kHeaderBytes;
     s->blockBytes = blockBytes;
     return s;
 }
 
-// Gives an empty slab's pages back; a region left without slabs in use is unmapped whole, unless new
-// slabs are still being cut from it.
+// Gives the pages of the resident emptied slabs back, slabs side by side in one call.
+void GiveBackResident(PoolState &p)
+{
+    std::sort(p.resident.begin(), p.resident.end());
+    // The cache only grows as slabs empty; without room to remember them they stay mapped, unused, until
+    // their region goes.
+    try {
+        p.cached.reserve(p.cached.size() + p.resident.size());
+    } catch (...) {
+        p.resident.clear();
+        return;
+    }
+    std::size_t i = 0;
+    while (i < p.resident.size()) {
+        char *first = reinterpret_cast<char *>(p.resident[i]);
+        std::size_t j = i + 1;
+        while (j < p.resident.size() &&
+               reinterpret_cast<char *>(p.resident[j]) == first + (j - i) * kSlabBytes)
+            ++j;
+        madvise(first, (j - i) * kSlabBytes, MADV_DONTNEED);
+        i = j;
+    }
+    p.cached.insert(p.cached.end(), p.resident.begin(), p.resident.end());
+    p.resident.clear();
+}
+
+// Keeps an empty slab for reuse; a region left without slabs in use is unmapped whole, unless new slabs
+// are still being cut from it.
 void ReleaseSlab(PoolState &p, Region &r, Slab *s)
 {
     --r.slabsInUse;
+    --p.slabsInUse;
     const std::uintptr_t start = r.start;
     const bool newest = reinterpret_cast<std::uintptr_t>(p.regionEnd) == start + kRegionBytes;
     if (r.slabsInUse == 0 && !newest) {
-        std::erase_if(p.cached, [&](Slab *c) {
+        const auto inRegion = [&](Slab *c) {
             const auto at = reinterpret_cast<std::uintptr_t>(c);
             return at >= start && at < start + kRegionBytes;
-        });
+        };
+        std::erase_if(p.cached, inRegion);
+        std::erase_if(p.resident, inRegion);
         munmap(reinterpret_cast<void *>(start), kRegionBytes);
         p.regions.erase(p.regions.begin() + (&r - p.regions.data()));
         return;
     }
-    // The cache only grows as slabs empty; without room to remember this one it stays mapped, unused.
     try {
-        p.cached.push_back(s);
+        p.resident.push_back(s);
     } catch (...) {
         return;
     }
-    madvise(s, kSlabBytes, MADV_DONTNEED);
+    if (p.resident.size() >= std::max(kResidentSlabs, p.slabsInUse / 4))
+        GiveBackResident(p);
 }
 
 } // namespace
@@ -244,7 +284,7 @@ tElementPool::tUsage tElementPool::Usage()
     std::size_t slabs = 0;
     for (const Region &r : p.regions)
         slabs += r.slabsInUse;
-    return {p.blocks, slabs, p.cached.size(), p.regions.size()};
+    return {p.blocks, slabs, p.cached.size() + p.resident.size(), p.regions.size()};
 }
 
 bool tElementPool::Pooling()

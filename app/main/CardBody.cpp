@@ -2,6 +2,7 @@
 
 #include "app/oCustomStyles.h"
 #include "docxml/RVXMLMisc.h"
+#include "docxml/RVXMLStyles.h"
 #include "docxml/RichViewXML.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrdCard.h"
@@ -61,6 +62,25 @@ bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error)
     } catch (const ERichViewError &e) {
         if (error)
             *error = e.Message();
+    }
+    return false;
+}
+
+bool LoadCardStyleSheet(const TCard &card, TRVStyle &sheet)
+{
+    // Every card starts from the same sheet; made once, copied for each card.
+    static const TRVStyle base = NewEditorDocument().Style();
+    sheet = base;
+    TXMLTag *element = card.XMLtag();
+    if (!element)
+        return true;
+    try {
+        TRVIntegerList textMap, paraMap, listMap;
+        ReadStylesFromXML(element->Items.FindTagOfName("style"), sheet, slmReplace, textMap, paraMap,
+                          listMap);
+        return true;
+    } catch (const ERichViewXMLError &) {
+    } catch (const ERichViewError &) {
     }
     return false;
 }

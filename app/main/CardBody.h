@@ -18,5 +18,8 @@ void PrepareCardXML(TRichViewXML &xml, TRVDocument *doc);
 // Reads the card's body into Doc (a card without a background keeps clNone). False with *error when
 // the body cannot be read; Doc is then not to be stored back.
 bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error = nullptr);
+// Reads the card's style sheet alone, as LoadCardBody would give it, without the body's items; false when it
+// cannot be read.
+bool LoadCardStyleSheet(const TCard &card, TRVStyle &sheet);
 // Writes Doc as the card's body; the element changes only when the whole body was written.
 bool StoreCardBody(TCard &card, const TRVDocument &doc, QString *error = nullptr);

@@ -76,6 +76,11 @@ int tCardFinder::ReplaceAll(const QString &text, const QString &replacement, con
     int replaced = 0;
     if (text.isEmpty() || !fWalk.Editor())
         return 0;
+    if (fReplaceAllAtOnce) {
+        replaced = fReplaceAllAtOnce(text, replacement, options);
+        fReplaceAllDone = true;
+        return replaced;
+    }
     do {
         if (ReplaceOne(text, replacement, options))
             ++replaced;

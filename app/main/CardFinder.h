@@ -29,7 +29,8 @@ public:
     bool Find(const QString &text, const TRVSearchOptions &options, bool forReplace = false);
     // A replace search; then the selection is replaced when it is exactly the find text.
     bool ReplaceOne(const QString &text, const QString &replacement, const TRVSearchOptions &options);
-    // ReplaceOne until the search ran past the last card; the number of replacements.
+    // ReplaceOne until the search ran past the last card, or the owner's own Replace All when it gave one;
+    // the number of replacements.
     int ReplaceAll(const QString &text, const QString &replacement, const TRVSearchOptions &options);
     bool ReplaceAllDone() const { return fReplaceAllDone; }
     // Optional: shows the next card after the current one that may hold the text, passing over the cards
@@ -40,8 +41,15 @@ public:
         fGoToNextCardWith = std::move(goToNextCardWith);
     }
 
+    // Optional: replaces from the caret to the end of the walk in one go, without selecting each match,
+    // and reports the walk's end itself.
+    using tReplaceAll =
+        std::function<int(const QString &text, const QString &replacement, const TRVSearchOptions &)>;
+    void SetReplaceAll(tReplaceAll replaceAll) { fReplaceAllAtOnce = std::move(replaceAll); }
+
 private:
     tCardWalk fWalk;
+    tReplaceAll fReplaceAllAtOnce;
     bool fReplaceAllDone = false;
     std::function<bool(const QString &text)> fGoToNextCardWith;
 };

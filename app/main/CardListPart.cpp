@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -124,10 +125,15 @@ int tCardListPart::ItemIndex() const
 
 QList<int> tCardListPart::SelectedRows() const
 {
+    // From the ranges themselves: the selection model's own list of selected rows asks every range about
+    // every row, which for the thousands of one-row ranges an import selects takes minutes.
     QList<int> rows;
-    for (const QModelIndex &index : fView->selectionModel()->selectedRows())
-        rows.append(index.row());
+    for (const QItemSelectionRange &range : fView->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

@@ -1,13 +1,23 @@
+#include "app/dialogs/ProgressCancel.h"
 #include "app/dialogs/TFindReplaceDialog.h"
+#include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
 #include "app/main/CardListModel.h"
+#include "app/main/CardReplace.h"
 #include "app/main/Tf_Main.h"
 #include "model/CardText.h"
+#include "model/oCrdCard.h"
+#include "platform/richedit/RVEditReplace.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
+
+#include <functional>
 
 std::span<const tActionDef> Tf_Main::SearchActions()
 {
@@ -33,6 +43,114 @@ TRVSearchOptions SearchOptionsOf(const TFindReplaceDialog &dialog)
     return options;
 }
 
+// The titles of the cards a Replace All left alone, a few of them when there are many.
+QString TitleList(const QStringList &titles)
+{
+    constexpr int kShown = 10;
+    QStringList lines = titles.mid(0, kShown);
+    if (titles.size() > kShown)
+        lines << QStringLiteral("... and %1 more").arg(titles.size() - kShown);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString ReplaceReport(int replaced, bool cancelled, bool readOnly, const QStringList &locked,
+                      const QStringList &unreadable)
+{
+    QString report =
+        cancelled ? QStringLiteral("Replace All was cancelled") : QStringLiteral("Search complete");
+    if (readOnly) {
+        report += QStringLiteral("\r\n\r\nNothing was replaced: the card file is open read-only.");
+        return report;
+    }
+    report += QStringLiteral("\r\n\r\n%1 replacement(s) made.").arg(replaced);
+    if (!locked.isEmpty())
+        report += QStringLiteral("\r\n\r\nLocked cards left unchanged:\r\n") + TitleList(locked);
+    if (!unreadable.isEmpty())
+        report += QStringLiteral("\r\n\r\nCards whose text cannot be read, left unchanged:\r\n") +
+                  TitleList(unreadable);
+    return report;
+}
+
+// What Replace All works on: the shown card in its editor and the list's cards after it.
+struct tReplaceAllPlace
+{
+    TRichViewEdit *Editor = nullptr;
+    TCard *Shown = nullptr;
+    bool ShownDamaged = false; // shown read-only, never stored
+    bool ReadOnly = false;
+    int FirstRow = 0;
+    int RowCount = 0;
+    std::function<TCard *(int row)> CardAt;
+};
+
+struct tReplaceAllOutcome
+{
+    int Replaced = 0;
+    bool Cancelled = false;
+    bool CardsChanged = false; // cards behind the shown one
+    QStringList Locked;
+    QStringList Unreadable;
+};
+
+// The shown card through its editor from the caret on, as one change the user can undo there; the cards
+// after it in their stored bodies. An editor that replaced match after match, the window following every
+// change, was what made this slow.
+tReplaceAllOutcome ReplaceAllInCards(const tReplaceAllPlace &place, const QString &text,
+                                     const QString &replacement, const TRVSearchOptions &options)
+{
+    tReplaceAllOutcome outcome;
+    if (place.ReadOnly || text.isEmpty())
+        return outcome;
+    const TRVReplaceRule rule{text, replacement, options.MatchCase, options.WholeWord};
+    // A card the user cannot change is only looked at, to name it when it holds the text.
+    auto leftAlone = [&](TCard &card) {
+        const tCardReplace r = ReplaceInCardBody(card, rule, false);
+        if (r.Count > 0 && card.Locked())
+            outcome.Locked << card.Title();
+        else if (r.Count != 0)
+            outcome.Unreadable << card.Title();
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    if (place.Shown && place.Editor) {
+        if (place.Shown->Locked() || place.ShownDamaged)
+            leftAlone(*place.Shown);
+        else
+            outcome.Replaced += ReplaceAllFromCaret(*place.Editor, text, replacement, options);
+    }
+    ShowCancellableProgress(QStringLiteral("Replacing"), place.RowCount - place.FirstRow);
+    const auto hide = qScopeGuard([] { HideProgress(); });
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    for (int row = place.FirstRow; row < place.RowCount; ++row) {
+        if (row == place.FirstRow || sinceShown.elapsed() >= 100) {
+            SetProgress(row - place.FirstRow);
+            sinceShown.restart();
+            // Each card is changed whole or not at all, so the file is whole wherever this stops.
+            if (ProgressCancelled()) {
+                outcome.Cancelled = true;
+                break;
+            }
+        }
+        TCard *card = place.CardAt(row);
+        if (!card || card == place.Shown || !CardMayContainText(*card, text))
+            continue;
+        if (card->Locked()) {
+            leftAlone(*card);
+            continue;
+        }
+        const tCardReplace r = ReplaceInCardBody(*card, rule);
+        if (r.Count < 0) {
+            outcome.Unreadable << card->Title();
+        } else if (r.Count > 0) {
+            card->SetModifiedNow();
+            outcome.Replaced += r.Count;
+            outcome.CardsChanged = true;
+        }
+    }
+    return outcome;
+}
+
 } // namespace
 
 void Tf_Main::CreateSearchDialogs()
@@ -46,6 +164,25 @@ void Tf_Main::CreateSearchDialogs()
         [this] { ShowInfoBox(QStringLiteral("Search complete"), QStringLiteral("Complete")); },
     });
     fCardFinder->SetSkipTo([this](const QString &text) { return GoToNextCardWith(text); });
+    fCardFinder->SetReplaceAll(
+        [this](const QString &text, const QString &replacement, const TRVSearchOptions &options) {
+            tReplaceAllPlace place;
+            place.Editor = fRV;
+            place.Shown = fCurrentCard;
+            place.ShownDamaged = fCurrentCardDamaged;
+            place.ReadOnly = IsReadOnly();
+            place.FirstRow = ItemIndex() + 1;
+            place.RowCount = LVModel()->rowCount();
+            place.CardAt = [this](int row) { return GetCardFromList(row); };
+            const tReplaceAllOutcome outcome = ReplaceAllInCards(place, text, replacement, options);
+            if (outcome.CardsChanged)
+                SetModified(true);
+            ShowInfoBox(ReplaceReport(outcome.Replaced, outcome.Cancelled, place.ReadOnly, outcome.Locked,
+                                      outcome.Unreadable),
+                        QStringLiteral("Complete"));
+            GoToFirstCard();
+            return outcome.Replaced;
+        });
 
     fdlg_Find = new TFindReplaceDialog(TFindReplaceDialog::fkFind, this);
     fdlg_Find->HideDirection();

@@ -276,7 +276,8 @@ void ClearCardFormatting(TRVDocument &doc)
 }
 
 tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function<bool(TRVDocument &)> &change,
-                                const std::function<void(int)> &progress)
+                                const std::function<void(int)> &progress,
+                                const std::function<bool(TRVStyle &)> &sheetMayChange)
 {
     tCardRunResult result;
     for (int n = 0; n < cards.size(); ++n) {
@@ -288,6 +289,13 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
         if (card->Locked()) {
             ++result.SkippedLocked;
             continue;
+        }
+        // Reading a body takes far longer than reading its sheet; where the sheet says nothing changes,
+        // the body is left alone.
+        if (sheetMayChange) {
+            TRVStyle sheet;
+            if (LoadCardStyleSheet(*card, sheet) && !sheetMayChange(sheet))
+                continue;
         }
         TRVDocument doc;
         try {
@@ -672,7 +680,8 @@ QList<TCard *> tStyleCommands::CardsToProcess(bool allCards) const
 }
 
 tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards, const QString &caption,
-                            const std::function<bool(TRVDocument &)> &change)
+                            const std::function<bool(TRVDocument &)> &change,
+                            const std::function<bool(TRVStyle &)> &sheetMayChange)
 {
     if (cards.isEmpty())
         return {};
@@ -681,7 +690,14 @@ tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards
     tCardRunResult result;
     {
         const tBusyGuard busy(caption, int(cards.size()) - 1);
-        result = ChangeCardBodies(cards, change, [](int n) { SetProgress(n); });
+        // Letting pending messages run for every card would cost more than many a card itself.
+        result = ChangeCardBodies(
+            cards, change,
+            [](int n) {
+                if (n % 64 == 0)
+                    SetProgress(n);
+            },
+            sheetMayChange);
     }
     if (shown && result.Changed.contains(shown))
         window.ReloadCurrentCard();
@@ -707,10 +723,11 @@ QList<TCard *> AllCards(const tMainWindowLink &window)
 
 void tStyleCommands::ApplyStyleToCards(const tStyleReplacement &how, bool allCards)
 {
-    fSkippedLocked =
-        RunOverCards(Window(), CardsToProcess(allCards), QStringLiteral("Applying Style"),
-                     [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); })
-            .SkippedLocked;
+    fSkippedLocked = RunOverCards(
+                         Window(), CardsToProcess(allCards), QStringLiteral("Applying Style"),
+                         [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); },
+                         [&how](TRVStyle &sheet) { return ReplaceMatchingStyles(sheet, how); })
+                         .SkippedLocked;
 }
 
 void tStyleCommands::ClearFormattingOfCards(bool allCards)

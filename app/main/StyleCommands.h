@@ -62,15 +62,19 @@ struct tCardRunResult
 
 // Loads each card's body into a document of its own, runs Change on it and stores it back when Change
 // reports a change (unused styles dropped first, as the editor stores). Locked cards are skipped.
-// Progress gets the index of each card before it is done.
+// Progress gets the index of each card before it is done. For a change that depends on the style sheet
+// alone, SheetMayChange is asked first with a copy of the card's sheet: a card it answers false for is
+// left without loading its body.
 tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function<bool(TRVDocument &)> &change,
-                                const std::function<void(int)> &progress = {});
+                                const std::function<void(int)> &progress = {},
+                                const std::function<bool(TRVStyle &)> &sheetMayChange = {});
 
 // ChangeCardBodies for a command of the window: the shown card's edits stored first, the busy cursor
 // and the progress window (Caption) while it runs, the shown card reloaded when it changed, the file
 // marked modified when any card changed, and a message for locked and unreadable cards.
 tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards, const QString &caption,
-                            const std::function<bool(TRVDocument &)> &change);
+                            const std::function<bool(TRVDocument &)> &change,
+                            const std::function<bool(TRVStyle &)> &sheetMayChange = {});
 // Every card of the open file, in file order.
 QList<TCard *> AllCards(const tMainWindowLink &window);
 

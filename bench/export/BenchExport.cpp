@@ -1,6 +1,7 @@
 // Exports a synthetic card file of many cards (20,000 by default) to RTF and to HTML the way File > Export
-// does (join into one document, write it), and has pandoc convert the same HTML page to RTF for
-// comparison. Prints the median of several runs in milliseconds.
+// does (join into one document, write it), and, for comparison, a small Python writer (card_writer.py)
+// writes the same cards from the same XML as HTML and as RTF. Prints the median of several runs in
+// milliseconds.
 //
 //   bench_export [cards] [runs]   (default 20000 and 3)
 
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -67,17 +67,26 @@ int main(int argc, char **argv)
     std::printf("HTML export (join + write):  %9.1f ms  (%.1f MB)\n", join + writeHtml,
                 QFileInfo(html).size() / 1048576.0);
 
-    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty()) {
-        std::printf("pandoc not installed\n");
-        return 0;
-    }
-    const double pandoc = MedianMs(1, [&] {
-        QProcess p;
-        p.start(QStringLiteral("pandoc"),
-                {"-f", "html", "-t", "rtf", "-s", "-o", dir.filePath("pandoc.rtf"), html});
-        p.waitForFinished(-1);
-    });
-    std::printf("pandoc -f html -t rtf (same page, whole process): %9.1f ms\n", pandoc);
-    std::printf("ratio RTF export / pandoc: %.3f\n", (join + writeRtf) / pandoc);
+    // The reference: a small streaming writer of the same cards from the same XML (card_writer.py beside
+    // this file), whole process, its memory bounded whatever the number of cards.
+    const QString writer = QStringLiteral(QOR_BENCH_EXPORT_DIR "/card_writer.py");
+    const auto python = [&](const char *kind, const QString &out) {
+        return MedianMs(runs, [&] {
+            QProcess p;
+            p.start(QStringLiteral("python3"), {writer, QString::fromLatin1(kind), source, out});
+            if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                std::printf("card_writer.py %s failed: %s\n", kind, p.readAllStandardError().constData());
+        });
+    };
+    const double pyHtml = python("html", dir.filePath(QStringLiteral("py.html")));
+    const double pyRtf = python("rtf", dir.filePath(QStringLiteral("py.rtf")));
+    std::printf("reference card_writer.py html: %9.1f ms  (%.1f MB)\n", pyHtml,
+                QFileInfo(dir.filePath(QStringLiteral("py.html"))).size() / 1048576.0);
+    std::printf("reference card_writer.py rtf:  %9.1f ms  (%.1f MB)\n", pyRtf,
+                QFileInfo(dir.filePath(QStringLiteral("py.rtf"))).size() / 1048576.0);
+    std::printf("ratio HTML export / card_writer.py: %.3f   target <= 1: %s\n", (join + writeHtml) / pyHtml,
+                join + writeHtml <= pyHtml ? "met" : "MISSED");
+    std::printf("ratio RTF export / card_writer.py:  %.3f   target <= 1: %s\n", (join + writeRtf) / pyRtf,
+                join + writeRtf <= pyRtf ? "met" : "MISSED");
     return 0;
 }

@@ -97,7 +97,7 @@ int main(int argc, char **argv)
 
     QProcess xmllint;
     t.restart();
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), source});
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), source});
     const bool lintOk = xmllint.waitForFinished(600000) && xmllint.exitCode() == 0;
     const double lintMs = Ms(t);
 
@@ -107,11 +107,14 @@ int main(int argc, char **argv)
     std::printf("import again, all duplicates, as new:  %9.1f ms  (%d cards)\n", duplicates, afterSecond);
     std::printf("import of %d text lines (wizard):   %9.1f ms  (%d cards)\n", cardCount, text, afterText);
     std::printf("program's own read of the source:      %9.1f ms%s\n", openMs, readOk ? "" : " (failed)");
-    std::printf("reference: xmllint --noout source:     %9.1f ms%s\n", lintMs, lintOk ? "" : " (failed)");
+    std::printf("reference: xmllint --stream --noout:   %9.1f ms%s\n", lintMs, lintOk ? "" : " (failed)");
     if (lintMs > 0)
         std::printf("ratio import into empty / xmllint:     %9.2f\n", intoEmpty / lintMs);
     if (openMs > 0)
         std::printf("ratio import into empty / own read:    %9.2f\n", intoEmpty / openMs);
+    if (intoEmpty > 0)
+        std::printf("ratio duplicates as new / into empty:  %9.2f   target <= 2: %s\n",
+                    duplicates / intoEmpty, duplicates <= 2 * intoEmpty ? "met" : "MISSED");
     window.SetModified(false);
     return 0;
 }

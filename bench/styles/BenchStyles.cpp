@@ -1,8 +1,8 @@
 // bench_styles [CARDS]: writes a synthetic card file of CARDS cards (default 20,000), loads it, and times
 // applying a named style across all of them the way "to all like selected" in all cards does (each
 // body read into a document of its own, its sheet compared, changed bodies stored back), the same
-// by name, and Clear Formatting over all cards. The reference is `xmllint --noout` reading the same
-// file in the same run: one pass over the same XML by an independent parser.
+// by name, and Clear Formatting over all cards. The reference is `xmllint --stream --noout` reading the
+// same file in the same run: one pass over the same XML by an independent parser.
 
 #include "app/main/CardBody.h"
 #include "app/main/StyleCommands.h"
@@ -29,8 +29,8 @@ double Seconds(const QElapsedTimer &t)
 
 void Report(const char *what, double seconds, double reference, const tCardRunResult &result)
 {
-    std::printf("%-28s %7.3f s   %5.2f x xmllint   %d cards changed\n", what, seconds, seconds / reference,
-                int(result.Changed.size()));
+    std::printf("%-28s %7.3f s   %5.2f x xmllint   target <= 3x: %s   %d cards changed\n", what, seconds,
+                seconds / reference, seconds <= 3 * reference ? "met" : "MISSED", int(result.Changed.size()));
 }
 
 } // namespace
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
     const bool lintRan =
         lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
     const double lintSeconds = Seconds(timer);
@@ -92,22 +92,26 @@ int main(int argc, char **argv)
     byName.NewPara.StyleName = first.Style().ParaStyles[0].StyleName;
 
     std::printf("cards                        %d (%.1f MB)\n", cardCount, QFile(path).size() / 1e6);
-    std::printf("xmllint --noout (reference)  %7.3f s%s\n", lintSeconds, lintRan ? "" : " (did not run)");
+    std::printf("xmllint --stream --noout (reference)  %7.3f s%s\n", lintSeconds,
+                lintRan ? "" : " (did not run)");
 
+    // As the command runs it: each card's sheet asked first, the body read only where the sheet changes.
+    const auto apply = [&](const tStyleReplacement &how) {
+        return ChangeCardBodies(
+            cards, [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); }, {},
+            [&how](TRVStyle &sheet) { return ReplaceMatchingStyles(sheet, how); });
+    };
     timer.restart();
-    tCardRunResult result = ChangeCardBodies(
-        cards, [&like](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), like); });
+    tCardRunResult result = apply(like);
     Report("apply, all like selected", Seconds(timer), lintSeconds, result);
 
     timer.restart();
-    result = ChangeCardBodies(cards,
-                              [&like](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), like); });
+    result = apply(like);
     Report("again, nothing to change", Seconds(timer), lintSeconds, result);
 
     reload();
     timer.restart();
-    result = ChangeCardBodies(
-        cards, [&byName](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), byName); });
+    result = apply(byName);
     Report("apply, all of the same name", Seconds(timer), lintSeconds, result);
 
     reload();

@@ -126,7 +126,8 @@ TEST_F(LargeListTest, FindStopsAtEveryCardHoldingTheTextAndOnlyThere)
     replace->SetMatchCase(false);
     PromptHook::PushButton(QMessageBox::Ok);
     replace->ReplaceAllButton()->click();
-    EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Search complete"));
+    EXPECT_EQ(PromptHook::Shown().last().text,
+              QStringLiteral("Search complete\r\n\r\n1 replacement(s) made."));
     replace->close();
     QStringList bodies;
     for (const int row : {16, 24}) {

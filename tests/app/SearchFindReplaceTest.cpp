@@ -192,6 +192,7 @@ TEST_F(SearchFindReplaceWindowTest, DialogsOfTheMainWindow)
     PromptHook::PushButton(QMessageBox::Ok);
     QTest::mouseClick(replace->ReplaceAllButton(), Qt::LeftButton);
     ASSERT_EQ(PromptHook::Shown().size(), 2);
-    EXPECT_EQ(PromptHook::Shown().last().text, QStringLiteral("Search complete"));
+    EXPECT_EQ(PromptHook::Shown().last().text,
+              QStringLiteral("Search complete\r\n\r\n0 replacement(s) made."));
     replace->close();
 }

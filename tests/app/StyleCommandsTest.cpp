@@ -9,6 +9,7 @@
 #include "app/oOptionsPaths.h"
 #include "app/support/MainWindowFixture.h"
 #include "app/uStylesProperties.h"
+#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -442,4 +443,30 @@ TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
     Options().CustomStyles = tIniKeyValues{{"TextStyleCount", "0"}};
     window->SetToForm(true);
     EXPECT_EQ(RVCustomStyles(), LayoutCustomStyles());
+}
+
+// A card whose sheet has nothing the named style replaces is not read at all: a body that cannot be read
+// is then no reason for an error, and the card stays as it was.
+TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
+{
+    TCard *a = AddCard("A", "alpha", Font("Plain", "Arial"));
+    TCard *damaged = AddCard("B", "beta", Font("Keywords", "Courier New", 12));
+    // An item in a text style the sheet lacks: the body cannot be read.
+    TXMLTag *doc = damaged->GetDocumentTag();
+    doc->Items.AddTag("utext textstyleno=\"40\"", doc, doc->Root());
+    TRVDocument unreadable;
+    ASSERT_FALSE(LoadCardBody(*damaged, unreadable));
+    ShowList();
+    window->GotoCard(a);
+    // "Heading" to all text of that name: neither card has a style of that name.
+    styles->lb_CustomStyles()->setCurrentRow(1);
+    styles->cb_StyleApplyObject()->setCurrentIndex(2);
+    styles->cb_StyleApplyCards()->setCurrentIndex(1);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Apply");
+    EXPECT_EQ(FirstTextStyle(a).StyleName, "Plain");
+    EXPECT_FALSE(window->Modified());
+    for (const PromptHook::Prompt &p : PromptHook::Shown())
+        EXPECT_NE(p.kind, PromptHook::Kind::Error) << p.text.toStdString();
+    ASSERT_FALSE(LoadCardBody(*damaged, unreadable));
 }
