@@ -121,9 +121,6 @@ void ShowProgress(const QString &caption, int maximum)
     window->Timer()->stop();
     window->SetCancellable(false);
     window->setWindowTitle(caption);
-    // A Cancel button belongs to the operation that asked for it (see ProgressCancel.h).
-    if (auto *cancel = window->findChild<QPushButton *>(QStringLiteral("b_Cancel")))
-        cancel->hide();
     QProgressBar *bar = window->Progress();
     bar->setRange(0, qMax(0, maximum));
     bar->setValue(0);

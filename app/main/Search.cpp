@@ -1,4 +1,3 @@
-#include "app/dialogs/ProgressCancel.h"
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/CardFinder.h"
@@ -118,7 +117,8 @@ tReplaceAllOutcome ReplaceAllInCards(const tReplaceAllPlace &place, const QStrin
         else
             outcome.Replaced += ReplaceAllFromCaret(*place.Editor, text, replacement, options);
     }
-    ShowCancellableProgress(QStringLiteral("Replacing"), place.RowCount - place.FirstRow);
+    ShowProgress(QStringLiteral("Replacing"), place.RowCount - place.FirstRow);
+    AllowProgressCancel();
     const auto hide = qScopeGuard([] { HideProgress(); });
     QElapsedTimer sinceShown;
     sinceShown.start();
