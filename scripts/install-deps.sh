@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that the build, the program and the tests need,
 # and only those that are missing.
 set -euo pipefail
@@ -11,8 +12,9 @@ packages=(
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip libxml2-utils pandoc imagemagick poppler-utils python3
-  desktop-file-utils appstream
-  oxygen-icon-theme
+  desktop-file-utils appstream man-db
+  # the program's icons: Oxygen fills the names a desktop theme lacks; the tests also look under Adwaita
+  oxygen-icon-theme adwaita-icon-theme
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev
