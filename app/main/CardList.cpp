@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/BookmarkCommands.h"
 #include "app/main/CardListModel.h"
@@ -10,6 +11,7 @@
 #include "app/oOptionsFont.h"
 #include "model/QORstrng.h"
 #include "model/oCrd.h"
+#include "platform/richview/RVColor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -81,9 +83,8 @@ QColor ListColour(qint32 color, const QPalette &palette)
         return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     switch (color & 0xFF) {
     case 0x18: // clInfoBk
-        return palette.color(QPalette::ToolTipBase);
     case 0x17: // clInfoText
-        return palette.color(QPalette::ToolTipText);
+        return rvcolor::ToQColor(TColor(color), palette);
     case 0x0F: // clBtnFace
         return palette.color(QPalette::Button);
     case 0x08: // clWindowText
@@ -739,8 +740,11 @@ void Tf_Main::ApplyListSettings()
     fListColor = o.LV__Color;
     QPalette palette = fLV->palette();
     const QPalette base = QApplication::palette(fLV);
-    palette.setColor(QPalette::Base, ListColour(o.LV__Color, base));
-    palette.setColor(QPalette::Text, ListColour(o.LV__Font.Color, base));
+    const QColor ground = ListColour(o.LV__Color, base);
+    const QColor text = ListColour(o.LV__Font.Color, base);
+    palette.setColor(QPalette::Base, ground);
+    // On a dark palette a chosen colour may meet one the palette gives: the titles must still read.
+    palette.setColor(QPalette::Text, rvcolor::IsDarkPalette(base) ? rvcolor::Readable(text, ground) : text);
     fLV->setPalette(palette);
     fLV->SetGridLines(o.chb_LV_Gridlines__checked);
     fLV->SetColumnLayout(o.chb_LV_Columns__checked);
