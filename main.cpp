@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/StartupArguments.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptionsPaths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/oOptionsPaths.h"
 
 #include <QCoreApplication>
@@ -65,17 +66,25 @@ QList<QRect> AvailableScreenAreas()
 
 QString GetSettingsFileName(bool doCreate)
 {
-    QString path;
     if (IsPortableMode()) {
-        path = JoinPath(ProgramFolder(), kSettingsFileName);
-    } else {
-        QString appData = Places().AppDataFolder;
-        if (appData.isEmpty())
-            appData = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        path = JoinPath(JoinPath(appData, QStringLiteral("qorCardfile")), kSettingsFileName);
+        const QString path = JoinPath(ProgramFolder(), kSettingsFileName);
+        if (doCreate && !QFileInfo::exists(path))
+            CreateEmptyIniFile(path);
+        return path;
     }
-    if (doCreate && !QFileInfo::exists(path))
-        CreateEmptyIniFile(path);
+    QString appData = Places().AppDataFolder;
+    if (appData.isEmpty())
+        appData = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString folder = JoinPath(appData, QStringLiteral("qorCardfile"));
+    const QString path = JoinPath(folder, kSettingsFileName);
+    if (doCreate) {
+        if (!QFileInfo::exists(path))
+            CreateEmptyIniFile(path);
+        // The settings name the user's card files, folders and searches: their folder is the user's alone,
+        // one an older version made included.
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     return path;
 }
 

@@ -1,9 +1,15 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each folder is one static library; its sources are the .cpp/.h/.ui/.qrc files below it.
 # The link lines given here are the only dependencies a layer has, so they fix the
 # direction of the layering.
 
+# Warnings are errors only where the compiler is known (QOR_WERROR, which scripts/test.sh turns on): a newer
+# compiler's new warnings must not break a user's build.
 function(qor_strict_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(QOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 function(qor_add_layer name)

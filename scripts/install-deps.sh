@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that the build, the program and the tests need,
 # and only those that are missing.
 set -euo pipefail
@@ -13,8 +14,9 @@ packages=(
   zip unzip libxml2-utils pandoc imagemagick poppler-utils python3
   # the one font set the tests run with (tests/fonts/fonts.conf)
   fonts-dejavu-core fonts-droid-fallback
-  desktop-file-utils appstream
-  oxygen-icon-theme
+  desktop-file-utils appstream man-db
+  # the program's icons: Oxygen fills the names a desktop theme lacks; the tests also look under Adwaita
+  oxygen-icon-theme adwaita-icon-theme
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controls/mcTabs.h"
 
 #include "app/controls/mcTabEdit.h"
@@ -382,14 +383,30 @@ void TMCTabSet::RenameTimerFired()
         ShowEditor(fTabIndex);
 }
 
+QColor TMCTabSet::TabColour(TColor value, QPalette::ColorRole fallback) const
+{
+    const QColor c = rvcolor::ToQColor(value, palette());
+    return c.isValid() ? c : palette().color(fallback);
+}
+
+QColor TMCTabSet::TabFillColour(bool selected) const
+{
+    return selected ? TabColour(fSelectedColor, QPalette::Button)
+                    : TabColour(fUnselectedColor, QPalette::Base);
+}
+
+QColor TMCTabSet::TabTextColour(bool selected) const
+{
+    // A light palette keeps the captions in the window's text colour; a dark one may give tab colours the
+    // palette's light text does not read on.
+    const QColor text = palette().color(QPalette::WindowText);
+    return rvcolor::IsDarkPalette(palette()) ? rvcolor::Readable(text, TabFillColour(selected)) : text;
+}
+
 void TMCTabSet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    auto colour = [this](TColor value, QPalette::ColorRole fallback) {
-        const QColor c = rvcolor::ToQColor(value, palette());
-        return c.isValid() ? c : palette().color(fallback);
-    };
-    painter.fillRect(rect(), colour(fBackgroundColor, QPalette::Button));
+    painter.fillRect(rect(), TabColour(fBackgroundColor, QPalette::Button));
 
     const int tip = qMax(1, Thickness() - 3);
     const int area = TabArea();
@@ -405,15 +422,14 @@ void TMCTabSet::paintEvent(QPaintEvent *)
         QPolygon shape;
         shape << Map(start, 0) << Map(start + 4, tip) << Map(end - 4, tip) << Map(end, 0);
         painter.setPen(edge);
-        painter.setBrush(selected ? colour(fSelectedColor, QPalette::Button)
-                                  : colour(fUnselectedColor, QPalette::Base));
+        painter.setBrush(TabFillColour(selected));
         painter.drawPolygon(shape);
         if (selected) {
             // The selected tab is open towards the edge it hangs from.
-            painter.setPen(colour(fSelectedColor, QPalette::Button));
+            painter.setPen(TabFillColour(true));
             painter.drawLine(Map(start + 1, 0), Map(end - 1, 0));
         }
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setPen(TabTextColour(selected));
         const QRect r = Vertical() ? QRect(0, start + EdgeLead, Thickness(), ItemWidth(i))
                                    : QRect(start + EdgeLead, 0, ItemWidth(i), Thickness());
         painter.save();

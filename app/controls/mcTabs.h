@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "platform/richview/RVTypes.h"
@@ -74,6 +75,10 @@ public:
     void SetTabPosition(TTabPosition value);
     bool SoftTop() const { return fSoftTop; }
     void SetSoftTop(bool value);
+    // The colours a tab is painted with on the current palette.
+    QColor TabFillColour(bool selected) const;
+    QColor TabTextColour(bool selected) const;
+
     TColor SelectedColor() const { return fSelectedColor; }
     void SetSelectedColor(TColor value);
     TColor UnselectedColor() const { return fUnselectedColor; }
@@ -129,6 +134,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QColor TabColour(TColor value, QPalette::ColorRole fallback) const;
     struct TTabItem
     {
         QString Caption;

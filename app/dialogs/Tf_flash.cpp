@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/Tf_flash.h"
 
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
+#include "platform/richview/RVColor.h"
 #include "platform/system/QORdialogs.h"
 #include "platform/system/QORpaths.h"
 #include "platform/system/RemovableDrives.h"
@@ -39,8 +41,9 @@ Tf_flash::Tf_flash(QWidget *parent)
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
+    // The hot-light colour, made to read on a dark palette.
     QPalette palette = ui->lbl_Description->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
+    palette.setColor(QPalette::WindowText, rvcolor::ToQColor(clHotLight, palette));
     ui->lbl_Description->setPalette(palette);
     ui->Image1->setPixmap(QIcon(QStringLiteral(":/icons/qorcardfile.png")).pixmap(96, 96));
 

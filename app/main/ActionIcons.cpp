@@ -1,32 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/ActionIcons.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
 
-void InitIconTheme()
+namespace {
+
+// The folders of one installed theme with the pixel size each holds, from its index.theme.
+struct tThemeFolders
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QString current = QIcon::themeName();
-    bool haveOxygen = false;
-    for (const QString &path : QIcon::themeSearchPaths())
-        haveOxygen = haveOxygen || QDir(path).exists(QStringLiteral("oxygen/index.theme"));
-    if (!haveOxygen)
-        return;
-    // No desktop theme (a bare X server, the offscreen platform): Oxygen is the theme; under a desktop
-    // theme it only fills the names that theme lacks.
-    if (current.isEmpty() || current == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("oxygen"));
-    else if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-        QIcon::setFallbackThemeName(QStringLiteral("oxygen"));
+    QString Root;
+    QList<QPair<QString, int>> Folders;
+};
+
+tThemeFolders ReadThemeFolders(const QString &root)
+{
+    tThemeFolders theme{root, {}};
+    const QSettings index(QDir(root).filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
+    for (const QString &folder : index.value(QStringLiteral("Icon Theme/Directories")).toStringList()) {
+        const int size = index.value(folder + QStringLiteral("/Size"), 0).toInt();
+        theme.Folders.append({folder, size});
+    }
+    return theme;
 }
 
-static QIcon LetterIcon(const QString &caption)
+// Where icon themes are installed: the toolkit's search path, then the folders the freedesktop icon
+// theme specification names, which a platform without a desktop theme (offscreen, a bare X server) leaves
+// off the toolkit's path.
+QStringList IconThemeFolders()
+{
+    QStringList folders = QIcon::themeSearchPaths();
+    folders << QDir::homePath() + QStringLiteral("/.icons");
+    folders << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                         QStandardPaths::LocateDirectory);
+    folders.removeDuplicates();
+    return folders;
+}
+
+// The installed fallback theme; read again only when the places to look change.
+const tThemeFolders &FallbackThemeFolders()
+{
+    static QStringList readFor;
+    static tThemeFolders theme;
+    const QStringList searchPaths = IconThemeFolders();
+    if (searchPaths != readFor || theme.Root.isEmpty()) {
+        readFor = searchPaths;
+        theme = {};
+        for (const QString &path : searchPaths) {
+            const QString root = QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme));
+            if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("index.theme")))) {
+                theme = ReadThemeFolders(root);
+                break;
+            }
+        }
+    }
+    return theme;
+}
+
+// The toolkit consults the fallback theme only below a theme that names no parent of its own, and
+// most desktop themes name hicolor; so the fallback's files are looked up here, in every size it has.
+QIcon FallbackThemeIcon(const QString &name)
+{
+    const tThemeFolders &theme = FallbackThemeFolders();
+    QIcon icon;
+    const QDir root(theme.Root);
+    for (const auto &[folder, size] : theme.Folders) {
+        for (const char *suffix : {".png", ".svg", ".svgz"}) {
+            const QString file = root.filePath(folder + QLatin1Char('/') + name + QLatin1String(suffix));
+            if (QFileInfo::exists(file)) {
+                icon.addFile(file, size > 0 ? QSize(size, size) : QSize());
+                break;
+            }
+        }
+    }
+    return icon;
+}
+
+QSet<qint64> &LetterIconKeys()
+{
+    static QSet<qint64> keys;
+    return keys;
+}
+
+QIcon LetterIcon(const QString &caption)
 {
     QString letters;
     for (const QChar ch : caption) {
@@ -49,21 +112,43 @@ static QIcon LetterIcon(const QString &caption)
     p.setPen(QColor(40, 40, 40));
     p.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, letters.isEmpty() ? QStringLiteral("?") : letters);
     p.end();
-    return QIcon(pixmap);
+    const QIcon icon(pixmap);
+    LetterIconKeys().insert(icon.cacheKey());
+    return icon;
+}
+
+} // namespace
+
+void InitIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // A fallback the desktop's platform chose stays; the toolkit's own default, hicolor, holds no
+    // action icons at all.
+    const QString fallback = QIcon::fallbackThemeName();
+    if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
 }
 
 QIcon ThemeIcon(const char *themeName, const QString &caption)
 {
     InitIconTheme();
-    // "name|other": the first name the theme has.
-    QIcon icon;
-    for (const QString &name : QString::fromLatin1(themeName ? themeName : "").split(QLatin1Char('|'))) {
-        if (icon.isNull() && !name.isEmpty())
-            icon = QIcon::fromTheme(name);
+    // "name|other": the first name the desktop's theme has, else the first the fallback theme has.
+    QStringList names = QString::fromLatin1(themeName ? themeName : "").split(QLatin1Char('|'));
+    names.removeAll(QString());
+    for (const QString &name : names) {
+        const QIcon icon = QIcon::fromTheme(name);
+        if (!icon.isNull())
+            return icon;
     }
-    if (icon.isNull())
-        icon = LetterIcon(caption);
-    return icon;
+    for (const QString &name : names) {
+        const QIcon icon = FallbackThemeIcon(name);
+        if (!icon.isNull())
+            return icon;
+    }
+    return LetterIcon(caption);
 }
 
 void SetActionIcon(QAction *action, const char *themeName)
@@ -73,4 +158,9 @@ void SetActionIcon(QAction *action, const char *themeName)
     QString caption = action->text();
     caption.remove(QLatin1Char('&'));
     action->setIcon(ThemeIcon(themeName, caption));
+}
+
+bool IsLetterIcon(const QIcon &icon)
+{
+    return !icon.isNull() && LetterIconKeys().contains(icon.cacheKey());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/BookmarkCommands.h"
 #include "app/main/CardListModel.h"

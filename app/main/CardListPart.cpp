@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/CardListPart.h"
 
 #include "app/main/CardListModel.h"
@@ -5,6 +6,7 @@
 #include "app/oOptions.h"
 #include "app/oOptionsFont.h"
 #include "model/oCrd.h"
+#include "platform/richview/RVColor.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -42,9 +44,8 @@ QColor ListColour(qint32 color, const QPalette &palette)
         return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     switch (color & 0xFF) {
     case 0x18: // clInfoBk
-        return palette.color(QPalette::ToolTipBase);
     case 0x17: // clInfoText
-        return palette.color(QPalette::ToolTipText);
+        return rvcolor::ToQColor(TColor(color), palette);
     case 0x0F: // clBtnFace
         return palette.color(QPalette::Button);
     case 0x08: // clWindowText
@@ -216,8 +217,11 @@ void tCardListPart::ApplySettings(const tOptions &o)
     fColor = o.LV__Color;
     QPalette palette = fView->palette();
     const QPalette base = QApplication::palette(fView);
-    palette.setColor(QPalette::Base, ListColour(o.LV__Color, base));
-    palette.setColor(QPalette::Text, ListColour(o.LV__Font.Color, base));
+    const QColor ground = ListColour(o.LV__Color, base);
+    const QColor text = ListColour(o.LV__Font.Color, base);
+    palette.setColor(QPalette::Base, ground);
+    // On a dark palette a chosen colour may meet one the palette gives: the titles must still read.
+    palette.setColor(QPalette::Text, rvcolor::IsDarkPalette(base) ? rvcolor::Readable(text, ground) : text);
     fView->setPalette(palette);
     fView->SetGridLines(o.chb_LV_Gridlines__checked);
     fView->SetColumnLayout(o.chb_LV_Columns__checked);

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/TaskPanel.h"
 
 #include "app/help/HelpViewer.h"
 #include "app/main/MainWindowLink.h"
+#include "platform/richview/RVColor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -91,17 +94,23 @@ private:
         QFont f = font();
         f.setUnderline(true);
         setFont(f);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        setPalette(p);
+        SetTextColour(Qt::red);
     }
     void lbl_MouseLeave()
     {
         QFont f = font();
         f.setUnderline(false);
         setFont(f);
+        SetTextColour(QApplication::palette(this).color(QPalette::Link));
+    }
+    // A dark palette's window may be as dark as the link colours: there they are lightened until they read.
+    void SetTextColour(const QColor &colour)
+    {
+        const QPalette desktop = QApplication::palette(this);
         QPalette p = palette();
-        p.setColor(QPalette::WindowText, p.color(QPalette::Link));
+        p.setColor(QPalette::WindowText, rvcolor::IsDarkPalette(desktop)
+                                             ? rvcolor::Readable(colour, desktop.color(QPalette::Window))
+                                             : colour);
         setPalette(p);
     }
 

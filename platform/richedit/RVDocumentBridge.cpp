@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richedit/RVDocumentBridge.h"
 
 #include "platform/richedit/RVEditFormats.h"
@@ -45,10 +46,11 @@ void MarkFiller(QTextCursor &cursor)
 
 } // namespace
 
-TRVDocumentBridge::TRVDocumentBridge(TRVStyle &style, TRVItemStore &store, double zoom)
+TRVDocumentBridge::TRVDocumentBridge(TRVStyle &style, TRVItemStore &store, double zoom, const QColor &ground)
     : fStyle(style)
     , fStore(store)
     , fZoom(zoom)
+    , fGround(ground)
 {}
 
 QTextCharFormat TRVDocumentBridge::TextFormat(int styleNo, int key) const
@@ -59,7 +61,7 @@ QTextCharFormat TRVDocumentBridge::TextFormat(int styleNo, int key) const
             fCharFormats.resize(size_t(fStyle.TextStyles.Count()));
         std::optional<QTextCharFormat> &cached = fCharFormats[size_t(styleNo)];
         if (!cached)
-            cached = VisibleCharFormat(fStyle.TextStyles[styleNo], fZoom);
+            cached = VisibleCharFormat(fStyle.TextStyles[styleNo], fZoom, fGround);
         f = *cached;
     }
     f.setProperty(PropStyleNo, styleNo);

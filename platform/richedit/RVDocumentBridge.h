@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "platform/richedit/RVItemStore.h"
@@ -5,6 +6,7 @@
 #include "platform/richview/RVStyle.h"
 #include "platform/richview/RVTable.h"
 
+#include <QColor>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -31,7 +33,8 @@ class QTextTable;
 class TRVDocumentBridge
 {
 public:
-    TRVDocumentBridge(TRVStyle &style, TRVItemStore &store, double zoom);
+    // Ground: the page colour text must read on (see VisibleCharFormat); invalid keeps the styles' colours.
+    TRVDocumentBridge(TRVStyle &style, TRVItemStore &store, double zoom, const QColor &ground = QColor());
 
     // Writes Data at the cursor. With JoinFirst the first item continues the cursor's line (an
     // insertion); without it the cursor stands in an empty block that the first paragraph takes
@@ -102,6 +105,7 @@ private:
     TRVStyle &fStyle;
     TRVItemStore &fStore;
     double fZoom;
+    QColor fGround;
     // The looks of the styles, made on first use.
     mutable std::vector<std::optional<QTextCharFormat>> fCharFormats;
     mutable std::vector<std::optional<QTextBlockFormat>> fBlockFormats;

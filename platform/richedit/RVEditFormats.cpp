@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richedit/RVEditFormats.h"
 
 #include "platform/richview/RVColor.h"
@@ -67,7 +68,7 @@ TColor FromQColor(const QColor &color)
     return rvcolor::FromQColor(color);
 }
 
-QTextCharFormat VisibleCharFormat(const TFontInfo &font, double zoom)
+QTextCharFormat VisibleCharFormat(const TFontInfo &font, double zoom, const QColor &ground)
 {
     QTextCharFormat f;
     f.setFontFamilies(QStringList{font.FontName});
@@ -85,9 +86,13 @@ QTextCharFormat VisibleCharFormat(const TFontInfo &font, double zoom)
     f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
     f.setFontLetterSpacing(font.CharSpacing * zoom);
     f.setFontStretch(std::clamp(font.CharScale, 1, 4000));
-    QColor color = ToQColor(font.Color);
-    f.setForeground(color.isValid() ? QBrush(color) : QBrush(ToQColor(clWindowText)));
     const QColor back = ToQColor(font.BackColor);
+    QColor color = ToQColor(font.Color);
+    if (!color.isValid())
+        color = ToQColor(clWindowText);
+    if (ground.isValid())
+        color = rvcolor::Readable(color, back.isValid() ? back : ground);
+    f.setForeground(QBrush(color));
     f.setBackground(back.isValid() ? QBrush(back) : QBrush(Qt::NoBrush));
     switch (font.SubSuperScriptType) {
     case rvsssSubscript:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "platform/richview/RVFontInfo.h"
@@ -43,8 +44,10 @@ QColor ToQColor(TColor color);
 TColor FromQColor(const QColor &color);
 
 // The look of a text style at the given zoom (1.0 = 100 %). Every property the editor ever sets
-// is set explicitly, so merging the result into a character replaces the whole look.
-QTextCharFormat VisibleCharFormat(const TFontInfo &font, double zoom);
+// is set explicitly, so merging the result into a character replaces the whole look. Given a ground
+// (the page a dark palette gives it), the text colour is made to read on it, or on the text's own
+// background; the style keeps its colour.
+QTextCharFormat VisibleCharFormat(const TFontInfo &font, double zoom, const QColor &ground = QColor());
 // The look of a paragraph style at the given zoom, every property set explicitly.
 QTextBlockFormat VisibleBlockFormat(const TParaInfo &para, double zoom);
 

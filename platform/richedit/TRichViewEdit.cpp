@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richedit/TRichViewEdit.h"
 
 #include "platform/richedit/RVDocumentBridge.h"
 #include "platform/richedit/RVEditFormats.h"
 #include "platform/richedit/RVPageRenderer.h"
+#include "platform/richview/RVColor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -66,7 +68,16 @@ QString TRichViewEdit::NativeMimeType()
 
 std::unique_ptr<TRVDocumentBridge> TRichViewEdit::Bridge() const
 {
-    return std::make_unique<TRVDocumentBridge>(*fContext.Style, fContext.Store, fContext.Zoom);
+    // On a dark palette the colours of the stored styles (a maroon header, blue links) are shown so that
+    // they read on the page; on a light one they are shown as they are.
+    QColor ground;
+    const QPalette palette = QGuiApplication::palette();
+    if (rvcolor::IsDarkPalette(palette)) {
+        ground = ToQColor(fProperties.Color);
+        if (!ground.isValid())
+            ground = palette.color(QPalette::Base);
+    }
+    return std::make_unique<TRVDocumentBridge>(*fContext.Style, fContext.Store, fContext.Zoom, ground);
 }
 
 void TRichViewEdit::SetStyle(std::shared_ptr<TRVStyle> style)

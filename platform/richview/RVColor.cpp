@@ -1,10 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richview/RVColor.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cmath>
+
 namespace rvcolor {
 
 namespace {
+
+// Whether the tool-tip colours stand in for the information colours: on a dark palette only when the
+// palette's own text reads on the tool-tip ground, as the list and the header put that text on it.
+bool ToolTipGroundReads(const QPalette &palette)
+{
+    return !IsDarkPalette(palette) ||
+           ContrastRatio(palette.color(QPalette::Active, QPalette::Text),
+                         palette.color(QPalette::Active, QPalette::ToolTipBase)) >= kReadableContrast;
+}
+
+double Channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+QColor Mix(const QColor &from, const QColor &to, double share)
+{
+    auto mix = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
 
 // The palette entry that plays the part of a system colour index on this desktop.
 QColor SystemColor(std::uint32_t index, const QPalette &palette)
@@ -48,10 +73,15 @@ QColor SystemColor(std::uint32_t index, const QPalette &palette)
     case 0x16: // 3-D light
         return palette.color(QPalette::Active, QPalette::Midlight);
     case 0x17: // tool-tip text
-        return palette.color(QPalette::Active, QPalette::ToolTipText);
+        return palette.color(QPalette::Active,
+                             ToolTipGroundReads(palette) ? QPalette::ToolTipText : QPalette::Text);
     case 0x18: // tool-tip background
-        return palette.color(QPalette::Active, QPalette::ToolTipBase);
+        return palette.color(QPalette::Active,
+                             ToolTipGroundReads(palette) ? QPalette::ToolTipBase : QPalette::Base);
     case 0x1A: // hot-tracked item
+        if (IsDarkPalette(palette))
+            return Readable(palette.color(QPalette::Active, QPalette::Link),
+                            palette.color(QPalette::Active, QPalette::Base));
         return palette.color(QPalette::Active, QPalette::Link);
     default: // menu, menu bar, borders and unknown indexes
         return palette.color(QPalette::Active, QPalette::Window);
@@ -59,6 +89,45 @@ QColor SystemColor(std::uint32_t index, const QPalette &palette)
 }
 
 } // namespace
+
+double RelativeLuminance(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return 0.2126 * Channel(rgb.red()) + 0.7152 * Channel(rgb.green()) + 0.0722 * Channel(rgb.blue());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool IsDarkPalette(const QPalette &palette)
+{
+    return RelativeLuminance(palette.color(QPalette::Active, QPalette::Window)) <
+           RelativeLuminance(palette.color(QPalette::Active, QPalette::WindowText));
+}
+
+QColor Readable(const QColor &text, const QColor &ground)
+{
+    if (!text.isValid() || !ground.isValid() || ContrastRatio(text, ground) >= kReadableContrast)
+        return text;
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    const QColor end = ContrastRatio(white, ground) >= ContrastRatio(black, ground) ? white : black;
+    // The contrast grows steadily along the way to the end chosen; halving finds the nearest colour on it.
+    double low = 0;
+    double high = 1;
+    for (int step = 0; step < 12; ++step) {
+        const double middle = (low + high) / 2;
+        if (ContrastRatio(Mix(text.toRgb(), end, middle), ground) >= kReadableContrast)
+            high = middle;
+        else
+            low = middle;
+    }
+    return Mix(text.toRgb(), end, high);
+}
 
 QColor ToQColor(TColor color, const QPalette &palette)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/zip/TZipMaster.h"
 
 #include "platform/io/WholeWrite.h"
@@ -853,6 +854,14 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
 
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly)) {
+        SetError(TZipError::WriteFailed,
+                 QStringLiteral("cannot write %1: %2").arg(Quoted(name), file.errorString()));
+        return false;
+    }
+    // An archive the user protected is readable by the user alone, whatever mode the old one had; the
+    // traditional encryption alone would not keep other users of the machine from trying the password.
+    if (encrypt && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
         SetError(TZipError::WriteFailed,
                  QStringLiteral("cannot write %1: %2").arg(Quoted(name), file.errorString()));
         return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/FileCommands.h"
 
 #include "app/main/Tf_Main.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using qortest::ReadFileBytes;
@@ -120,6 +123,12 @@ void AnswerPassword(const QString &password)
 void AnswerProtect(const QString &password)
 {
     PromptHook::PushDialogAnswer([password](QDialog &d) {
+        // The dialog says what the traditional zip encryption is worth before a password is trusted to it.
+        QStringList texts;
+        for (const QLabel *label : d.findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("not someone who has the file")))
+            << texts.join(QLatin1Char('|')).toStdString();
         d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(password);
         d.findChild<QLineEdit *>(QStringLiteral("Confirm"))->setText(password);
         d.findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
@@ -208,6 +217,10 @@ TEST_F(FileCommandsTest, ProtectedFilesAskForThePasswordAndAWrongOneChangesNothi
     PromptHook::PushText(path); // Protect saves at once: Save As for the untitled file
     Trigger("ac_File_Protect");
     ASSERT_EQ(window->CurrentFileName(), path);
+    // Only the user may read a protected file, whatever the umask lets others do.
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     QByteArray xml;
     ASSERT_EQ(RunProgram(QStringLiteral("unzip"),
                          {QStringLiteral("-p"), QStringLiteral("-P"), QStringLiteral("s3cret"), path,

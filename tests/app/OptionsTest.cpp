@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/oOptions.h"
 #include "app/oOptionsFont.h"
 #include "app/oOptionsPaths.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -207,6 +209,22 @@ TEST_F(OptionsTest, FirstSaveCreatesTheFileWithEverySectionInOrder)
     EXPECT_EQ(keys, expected);
     EXPECT_FALSE(written.Text().contains("cb_ExportCards", Qt::CaseInsensitive));
     EXPECT_FALSE(written.Text().contains("chb_ExportListOnly", Qt::CaseInsensitive));
+}
+
+// The settings folder is the user's alone, whether the first save makes it or an older version did.
+TEST_F(OptionsTest, TheSettingsFolderIsPrivate)
+{
+    const QString folder = Path("config") + "/qorCardfile";
+    auto mode = [&folder] {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(folder).constData(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+    };
+    const tOptions options;
+    ASSERT_TRUE(options.SaveToINI(QString()));
+    EXPECT_EQ(mode(), 0700u);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(options.SaveToINI(QString()));
+    EXPECT_EQ(mode(), 0700u);
 }
 
 TEST_F(OptionsTest, HandWrittenFileIsReadLeniently)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/Tf_flash.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
@@ -155,6 +156,12 @@ TEST_F(UsbWizardTest, PutsProgramSettingsDictionariesAndCardsOnTheDrive)
         EXPECT_EQ(wizard->nb_wizard()->currentIndex(), Tf_flash::pgStart);
         EXPECT_FALSE(wizard->b_back()->isEnabled());
         EXPECT_EQ(wizard->lbl_Description()->text(), Tf_flash::PageDescription(Tf_flash::pgStart));
+        // The copy is the program file alone; the first page says what the other computer needs.
+        QStringList startTexts;
+        for (const QLabel *label : wizard->nb_wizard()->currentWidget()->findChildren<QLabel *>())
+            startTexts << label->text();
+        EXPECT_TRUE(startTexts.join(QLatin1Char(' ')).contains(QStringLiteral("same system libraries")))
+            << startTexts.join(QLatin1Char('|')).toStdString();
 
         wizard->b_next()->click();
         EXPECT_EQ(wizard->nb_wizard()->currentIndex(), Tf_flash::pgUSBfolder);

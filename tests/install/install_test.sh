@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staging folder and checks what a desktop needs from it: the program, its
 # shipped files, the menu entry, the icon, the software-centre data and the card-file types, each checked
 # by the desktop's own validators; and the program's answers to --help, --version and an unknown option.
@@ -19,13 +20,33 @@ for f in "$stage/usr/bin/qorcardfile" \
          "$share/applications/$app_id.desktop" \
          "$share/metainfo/$app_id.metainfo.xml" \
          "$share/mime/packages/qorcardfile.xml" \
-         "$share/icons/hicolor/64x64/apps/qorcardfile.png"; do
+         "$share/icons/hicolor/scalable/apps/qorcardfile.svg" \
+         "$share/man/man1/qorcardfile.1" \
+         "$share/doc/qorCardfile/LICENSE"; do
   [[ -f $f ]] || fail "not installed: ${f#"$stage"}"
 done
+# Every usual size of the icon, each of the size its folder names.
+for size in 16 22 24 32 48 64 128 256; do
+  png=$share/icons/hicolor/${size}x${size}/apps/qorcardfile.png
+  [[ -f $png ]] || fail "not installed: ${png#"$stage"}"
+  [[ $(identify -format '%wx%h' "$png") == "${size}x${size}" ]] || fail "$png is not ${size}x${size}"
+done
+xmllint --noout "$share/icons/hicolor/scalable/apps/qorcardfile.svg" || fail "scalable icon"
+cmp -s "$share/doc/qorCardfile/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GPL 3 text"
 [[ -x $stage/usr/bin/qorcardfile ]] || fail "the program is not executable"
 
 desktop-file-validate "$share/applications/$app_id.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo"
+appstreamcli validate --pedantic --no-net "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$share/metainfo/$app_id.metainfo.xml" ||
+  fail "metainfo names no project licence"
+# The window's class is the application's name, as the desktop matches windows to the entry by it.
+grep -qx 'StartupWMClass=qorCardfile' "$share/applications/$app_id.desktop" || fail "entry names no window class"
+# The manual page formats without a warning and tells the options, files and environment.
+man_text=$(MANWIDTH=80 man --warnings -l "$share/man/man1/qorcardfile.1" 2>"$stage/man-warnings") || fail "man page"
+[[ ! -s $stage/man-warnings ]] || fail "man page warnings: $(cat "$stage/man-warnings")"
+for heading in OPTIONS FILES ENVIRONMENT; do
+  grep -q "^$heading" <<<"$man_text" || fail "man page has no $heading"
+done
 xmllint --noout "$share/mime/packages/qorcardfile.xml" || fail "mime type file"
 grep -q 'pattern="\*\.qor"' "$share/mime/packages/qorcardfile.xml" || fail "no .qor type"
 grep -q 'pattern="\*\.qorx"' "$share/mime/packages/qorcardfile.xml" || fail "no .qorx type"
@@ -36,8 +57,12 @@ unzip -p "$share/qorcardfile/Sample.qor" qorfile4.xml | cmp -s - "$2/tests/data/
   fail "the sample card file differs from tests/data/cards/sample.qorx"
 
 # Help and version need no screen at all.
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$stage/usr/bin/qorcardfile" --version | grep -q '^qorCardfile 4\.1\.08$' ||
-  fail "--version"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$stage/usr/bin/qorcardfile" --version)
+[[ $version == 'qorCardfile 4.1.08' ]] || fail "--version: $version"
+# The software centre and the manual name the version the program reports.
+grep -q "<release version=\"${version#qorCardfile }\" date=\"[0-9-]*\"" "$share/metainfo/$app_id.metainfo.xml" ||
+  fail "metainfo has no release entry for ${version#qorCardfile }"
+grep -q "^\.TH QORCARDFILE 1 .*\"$version\"" "$share/man/man1/qorcardfile.1" || fail "man page is not for $version"
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$stage/usr/bin/qorcardfile" --help | grep -q '^Usage: qorcardfile' ||
   fail "--help"
 set +e

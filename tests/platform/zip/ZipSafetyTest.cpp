@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged, truncated and hostile input gives a clear error and writes nothing outside the
 // target folder; a failed write leaves the previous archive exactly as it was.
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace ziptest;
 
@@ -219,6 +221,39 @@ TEST(ZipWriteFailure, FailedWritesKeepThePreviousArchive)
     ASSERT_TRUE(zip.AddStreamToFile(QStringLiteral("qorfile4.xml"), "new", TZipWriteMode::Replace));
     EXPECT_EQ(QFile::permissions(path),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+// A protected archive is readable by its owner alone, new or replacing a readable one; a plain one keeps
+// the mode the user gave it.
+TEST(ZipFileMode, ProtectedArchivesAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    const auto mode = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+    };
+    const struct
+    {
+        const char *Password;
+        bool Existing;
+        unsigned Expected;
+    } cases[] = {{"pw", false, 0600}, {"pw", true, 0600}, {"", true, 0644}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(n);
+        const QString path = dir.filePath(QStringLiteral("cards%1.qor").arg(n++));
+        if (c.Existing) {
+            ASSERT_TRUE(qortest::WriteFileBytes(path, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        TZipMaster zip;
+        zip.SetZipFileName(path);
+        zip.SetPassword(QString::fromLatin1(c.Password));
+        zip.SetAddEncrypt(true);
+        ASSERT_TRUE(zip.AddStreamToFile(QStringLiteral("qorfile4.xml"), "<cards/>", TZipWriteMode::Replace))
+            << zip.ErrorMessage().toStdString();
+        EXPECT_EQ(mode(path), c.Expected);
+    }
 }
 
 TEST(ZipWriteFailure, AddFilesIsAllOrNothing)
