@@ -1,5 +1,7 @@
 #include "model/CardFileContainer.h"
 
+#include "model/RVXMLBase.h"
+#include "model/RVXMLInternal.h"
 #include "model/oCrdCardFile.h"
 #include "platform/io/AvailableMemory.h"
 #include "platform/io/WholeWrite.h"
@@ -11,7 +13,82 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
+
+// Counts what decoding bytes handed in piece by piece as UTF-8 replaces by U+FFFD: a sequence cut at the
+// end of one piece is completed by the next.
+class tUtf8RepairCounter
+{
+public:
+    void Add(QByteArrayView piece)
+    {
+        QByteArray bytes = fCarry + piece.toByteArray();
+        fCarry.clear();
+        // A lead byte among the last three whose sequence runs past the end waits for the next piece.
+        for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+            const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+            if ((c & 0xC0) == 0x80)
+                continue;
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (length > back) {
+                fCarry = bytes.right(back);
+                bytes.chop(back);
+            }
+            break;
+        }
+        Count(bytes);
+    }
+    int Finish()
+    {
+        Count(fCarry);
+        fCarry.clear();
+        return fRepairs;
+    }
+
+private:
+    void Count(QByteArrayView bytes)
+    {
+        if (rvxml::IsWellFormedUtf8(bytes))
+            return;
+        const qsizetype replaced = QString::fromUtf8(bytes).count(QChar::ReplacementCharacter);
+        // A replacement character the text held already was no repair.
+        const qsizetype present = QByteArrayView(bytes).count(QByteArrayView("\xEF\xBF\xBD"));
+        fRepairs += static_cast<int>(std::max<qsizetype>(0, replaced - present));
+    }
+
+    QByteArray fCarry;
+    int fRepairs = 0;
+};
+
+// A file read through this device has its invalid UTF-8 counted on the way.
+class tUtf8CountingDevice : public QIODevice
+{
+public:
+    explicit tUtf8CountingDevice(QIODevice &source)
+        : fSource(source)
+    {}
+    bool isSequential() const override { return true; }
+    tUtf8RepairCounter &Repairs() { return fRepairs; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = fSource.read(data, maxSize);
+        if (n > 0)
+            fRepairs.Add(QByteArrayView(data, n));
+        else if (n < 0)
+            setErrorString(fSource.errorString());
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+    bool atEnd() const override { return fSource.atEnd(); }
+
+private:
+    QIODevice &fSource;
+    tUtf8RepairCounter fRepairs;
+};
 
 // The first lines are only looked at for short markers; a binary file without line breaks is
 // not read whole for them.
@@ -107,7 +184,8 @@ bool IsCardFileProtected(const QString &fName)
 }
 
 tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &password, tCardFile &target,
-                                           QString *error, const std::function<void()> &beforeReplace)
+                                           QString *error, const std::function<void()> &beforeReplace,
+                                           int *repairedUtf8)
 {
     TZipMaster zip;
     zip.SetZipFileName(fName);
@@ -155,17 +233,34 @@ tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &
     }
     if (!fitsInMemory(bytes.size()))
         return tCardFileReadResult::Refused;
+    tUtf8RepairCounter repairs;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     if (!target.LoadFromStream(buffer, error, beforeReplace))
         return tCardFileReadResult::Refused;
+    if (repairedUtf8) {
+        repairs.Add(bytes);
+        *repairedUtf8 = target.XMLTree->IsUTF8() ? repairs.Finish() : 0;
+    }
     return tCardFileReadResult::Ok;
 }
 
 bool ReadPlainCardFile(const QString &fName, tCardFile &target, QString *error,
-                       const std::function<void()> &beforeReplace)
+                       const std::function<void()> &beforeReplace, int *repairedUtf8)
 {
-    return target.LoadFromFile(fName, error, beforeReplace);
+    QFile f(fName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    tUtf8CountingDevice counted(f);
+    counted.open(QIODevice::ReadOnly);
+    if (!target.LoadFromStream(counted, error, beforeReplace))
+        return false;
+    if (repairedUtf8)
+        *repairedUtf8 = target.XMLTree->IsUTF8() ? counted.Repairs().Finish() : 0;
+    return true;
 }
 
 bool WriteCardFileContainer(tCardFile &source, const QString &fName, TZipMaster &zip, QString *error)
@@ -236,5 +331,43 @@ bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString
     QString why;
     if (!CommitWhole(out, &why))
         return fail(why);
+    return true;
+}
+
+bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString &backupFolder,
+                         const TZipMaster &protection, QString *error)
+{
+    const QString target = BackupFileName(fName, backupFolder);
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("The backup copy \"%1\" could not be made: %2")
+                         .arg(QDir::toNativeSeparators(target), why);
+        return false;
+    };
+    const QFileInfo info(fName);
+    if (info.exists() && QFileInfo(target).canonicalFilePath() == info.canonicalFilePath())
+        return fail(QStringLiteral("it is the file itself"));
+    const QByteArray bytes = source.SaveToBytes();
+    const QFileDevice::Permissions mode =
+        info.exists() ? QFile::permissions(fName) : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (IsPlainCardFileName(fName)) {
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(out.errorString());
+        if (!out.setPermissions(mode))
+            return fail(out.errorString());
+        QString why;
+        if (!WriteWhole(out, bytes, &why) || !CommitWhole(out, &why))
+            return fail(why);
+        return true;
+    }
+    TZipMaster zip;
+    zip.SetPassword(protection.Password());
+    zip.SetAddEncrypt(protection.AddEncrypt());
+    zip.SetZipFileName(target);
+    if (!zip.AddStreamToFile(QLatin1String(kCardFileEntryName), bytes, TZipWriteMode::Replace))
+        return fail(zip.ErrorMessage());
+    if (!QFile::setPermissions(target, mode))
+        return fail(QStringLiteral("its mode cannot be set"));
     return true;
 }

@@ -54,14 +54,17 @@ enum class tCardFileReadResult {
 // target is unchanged and *error (when given) says why in words for the user. beforeReplace runs
 // once the entry was read and found complete, just before target's cards and groups are destroyed,
 // so whoever shows them can let go first.
+// RepairedUtf8 (when given) gets how many invalid UTF-8 sequences of a UTF-8 card file the reading
+// replaced by U+FFFD, so that the user can be told the file was damaged.
 tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &password, tCardFile &target,
                                            QString *error = nullptr,
-                                           const std::function<void()> &beforeReplace = {});
+                                           const std::function<void()> &beforeReplace = {},
+                                           int *repairedUtf8 = nullptr);
 
 // Reads a plain card file into target; on failure target keeps its content. beforeReplace runs
 // once the file was read and found complete, just before target's content is destroyed.
 bool ReadPlainCardFile(const QString &fName, tCardFile &target, QString *error = nullptr,
-                       const std::function<void()> &beforeReplace = {});
+                       const std::function<void()> &beforeReplace = {}, int *repairedUtf8 = nullptr);
 
 // Writes source to fName in the container its extension calls for. A compressed file is written
 // through zip (its archive name becomes fName) with zip's Password and AddEncrypt; its other
@@ -76,3 +79,9 @@ QString BackupFileName(const QString &fName, const QString &backupFolder);
 // Copies fName as it is now to BackupFileName, replacing an older backup atomically. Nothing to do
 // (true) when fName does not exist. False with *error when the copy failed.
 bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString *error = nullptr);
+
+// Writes Source as it is in memory, unsaved changes included, to BackupFileName of fName in the container
+// fName's extension calls for, protected with Protection's Password and AddEncrypt, replacing an older
+// backup. The backup gets fName's mode when fName exists. False with *error when it could not be made.
+bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString &backupFolder,
+                         const TZipMaster &protection, QString *error = nullptr);

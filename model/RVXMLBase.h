@@ -762,8 +762,9 @@ QString UnescapeAttrValue(QByteArrayView S, bool UTF8);
 QByteArray EscapeText(QByteArrayView S);
 // As EscapeText, and the double quote becomes "&quot;".
 QByteArray EscapeAttrValue(QByteArrayView S);
-// Attribute value as written: UTF-8 in a UTF-8 document, otherwise converted to CodePage; escaped.
+// Attribute value as written: UTF-8 in a UTF-8 document, otherwise converted to CodePage with every
+// character the code page lacks as a character reference; escaped.
 QByteArray EncodeAttrValue(const QString &Value, bool UTF8, unsigned CodePage);
-// Raw UTF-16 as 8-bit text: code units below 256 as one byte, others as character references;
-// escaped like EscapeText.
+// Raw UTF-16 as 8-bit text in the system's ANSI code page: what the code page holds as one byte, the
+// rest as character references (a surrogate pair as one); escaped like EscapeText.
 QByteArray RawUnicodeToCharRefs(QStringView S);

@@ -62,6 +62,9 @@ void AppendUtf16AsUtf8(QByteArray &out, QStringView s);
 void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr);
 void AppendEscapedUtf16AsUtf8(QByteArray &out, QStringView s, bool attr);
 void AppendEscapedAttrValueAsUtf8(QByteArray &out, const TXMLAttrValue &v);
+// Text of an 8-bit document (in the system's ANSI code page): each character the code page holds as
+// its byte, every other one as a character reference (a surrogate pair as one), so that reading back
+// gives the same text.
 void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr);
 
 inline QStringView RawUnicodeView(QByteArrayView raw)

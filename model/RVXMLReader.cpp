@@ -123,14 +123,6 @@ char16_t *DecodeInto(char16_t *out, QByteArrayView s, bool utf8, bool attr)
             out = AppendRaw(out, seg, p - seg, utf8);
             if (single) {
                 *out++ = single;
-            } else if (attr && !utf8) {
-                // An 8-bit document's attribute values are system ANSI text.
-                const SingleByteTable &table = AnsiTable();
-                char b = '?';
-                if (ref < 0x10000 && !QChar::isSurrogate(ref))
-                    b = EncodeSingleByteChar(table, static_cast<char16_t>(ref));
-                const auto ub = static_cast<unsigned char>(b);
-                *out++ = ub < 0x80 ? char16_t(ub) : table.high[ub - 0x80];
             } else if (ref >= 0x10000) {
                 *out++ = QChar::highSurrogate(ref);
                 *out++ = QChar::lowSurrogate(ref);

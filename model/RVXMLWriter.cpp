@@ -1,10 +1,12 @@
 #include "model/RVXMLBase.h"
 #include "model/RVXMLInternal.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/codepage/SingleByteTables.h"
 #include "platform/io/WholeWrite.h"
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <functional>
 
 using namespace rvxml;
@@ -170,20 +172,40 @@ void AppendUtf16AsUtf8(QByteArray &out, QStringView s)
     AppendUnicodeAsUtf8Impl<Escape::None>(out, s.utf16(), s.size());
 }
 
-void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr)
+void AppendEscapedUtf16AsCodePage(QByteArray &out, QStringView s, bool attr, const SingleByteTable *table)
 {
-    Grow g(out, s.size() * 8);
+    // "&#1114111;" stands for two units at most.
+    Grow g(out, s.size() * 10);
     char *o = g.Begin();
-    for (QChar qc : s) {
-        const unsigned c = qc.unicode();
-        if (c < 0x80)
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
             o = PutAscii(o, c, attr);
-        else if (c < 256)
-            *o++ = static_cast<char>(c);
-        else
-            o = PutRef(o, c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            o = PutRef(o, QChar::surrogateToUcs4(c, s[i + 1].unicode()));
+            ++i;
+            continue;
+        }
+        if (table) {
+            const char b = EncodeSingleByteChar(*table, c);
+            const auto ub = static_cast<unsigned char>(b);
+            if (ub >= 0x80 && table->high[ub - 0x80] == c) {
+                *o++ = b;
+                continue;
+            }
+        }
+        o = PutRef(o, c);
     }
     g.Done(o);
+}
+
+void AppendEscapedUtf16AsCharRefs(QByteArray &out, QStringView s, bool attr)
+{
+    // The reader takes an 8-bit document's bytes in the system's ANSI code page.
+    static const SingleByteTable *const ansi = FindSingleByteTable(SystemAnsiCodePage());
+    AppendEscapedUtf16AsCodePage(out, s, attr, ansi);
 }
 
 } // namespace rvxml
@@ -207,6 +229,8 @@ QByteArray EncodeAttrValue(const QString &Value, bool UTF8, unsigned CodePage)
     QByteArray out;
     if (UTF8)
         AppendEscapedUtf16AsUtf8(out, Value, true);
+    else if (const SingleByteTable *table = FindSingleByteTable(ResolveCodePage(CodePage)))
+        AppendEscapedUtf16AsCodePage(out, Value, true, table);
     else
         AppendEscapedBytes(out, UnicodeToCodePage(CodePage, Value), true);
     return out;
@@ -293,10 +317,12 @@ private:
         fOut += t.Name.Bytes();
         for (const TXMLAttr &a : t.Attr.List()) {
             fOut += ' ';
-            fOut += a.Name.Bytes();
+            AppendAttrName(a.Name.Bytes(), t.TagCodePage);
             fOut += "=\"";
             if (fUtf8)
                 AppendEscapedAttrValueAsUtf8(fOut, a.Value);
+            else if (const SingleByteTable *table = FindSingleByteTable(ResolveCodePage(t.TagCodePage)))
+                AppendEscapedUtf16AsCodePage(fOut, a.Value.ToString(), true, table);
             else
                 AppendEscapedBytes(fOut, UnicodeToCodePage(t.TagCodePage, a.Value.ToString()), true);
             fOut += '"';
@@ -314,6 +340,17 @@ private:
             fOut += '>';
         }
         return fLineDone();
+    }
+
+    // Attribute names are kept in the element's code page (the reader makes them so); a UTF-8 document
+    // gets the same characters in UTF-8.
+    void AppendAttrName(QByteArrayView name, unsigned codePage)
+    {
+        if (fUtf8 && std::any_of(name.begin(), name.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+            fOut += CodePageToUnicode(codePage, name).toUtf8();
+        else
+            fOut += name;
     }
 
     void WriteText(const TXMLTag &t)

@@ -5,6 +5,8 @@
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVStyle.h"
+#include "platform/richview/RVTable.h"
+#include "platform/richview/RVTextWriter.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "ui_Tf_Export_csv.h"
@@ -117,37 +119,54 @@ QString Tf_Export_csv::EncloseValue(const QString &value, const QString &before,
     return before + v + after;
 }
 
+QString Tf_Export_csv::RowEnd(const QString &after)
+{
+    // The separator proper comes between values; what encloses a value (a quote) still closes the last.
+    qsizetype keep = 0;
+    while (keep < after.size() && after[keep] == QLatin1Char('"'))
+        ++keep;
+    return after.left(keep);
+}
+
+QString Tf_Export_csv::JoinRow(const QStringList &values, const QString &before, const QString &after)
+{
+    // Every value is quoted as the separators call for; the last one then loses what follows its quotes.
+    const qsizetype cut = after.size() - RowEnd(after).size();
+    QString row;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        row += EncloseValue(values[i], before, after);
+    if (!values.isEmpty())
+        row.chop(cut);
+    return row;
+}
+
 void Tf_Export_csv::WriteFieldNamesLine(QStringList &lines) const
 {
-    const QString bf = ui->e_bf->text();
-    const QString af = ui->e_af->text();
-    QString line = EncloseValue(QStringLiteral("Title"), bf, af);
+    QStringList names{QStringLiteral("Title")};
     if (ui->chb_CreatedAt->isChecked())
-        line += EncloseValue(QStringLiteral("Date Created"), bf, af);
+        names << QStringLiteral("Date Created");
     if (ui->chb_ModifiedAt->isChecked())
-        line += EncloseValue(QStringLiteral("Date Modified"), bf, af);
+        names << QStringLiteral("Date Modified");
     if (ui->chb_PhoneNr->isChecked())
-        line += EncloseValue(QStringLiteral("Phone Nr."), bf, af);
+        names << QStringLiteral("Phone Nr.");
     if (ui->chb_CardText->isChecked())
-        line += EncloseValue(QStringLiteral("Card Text"), bf, af);
-    lines << line;
+        names << QStringLiteral("Card Text");
+    lines << JoinRow(names, ui->e_bf->text(), ui->e_af->text());
 }
 
-void Tf_Export_csv::WriteCardFields(QStringList &lines, const TCard &card) const
+QStringList Tf_Export_csv::CardFields(const TCard &card) const
 {
-    const QString bf = ui->e_bf->text();
-    const QString af = ui->e_af->text();
-    QString line = EncloseValue(card.Title(), bf, af);
+    QStringList fields{card.Title()};
     if (ui->chb_CreatedAt->isChecked())
-        line += EncloseValue(card.CreatedFormated(), bf, af);
+        fields << card.CreatedFormated();
     if (ui->chb_ModifiedAt->isChecked())
-        line += EncloseValue(card.ModifiedFormated(), bf, af);
+        fields << card.ModifiedFormated();
     if (ui->chb_PhoneNr->isChecked())
-        line += EncloseValue(card.PhoneNr(), bf, af);
-    lines << line;
+        fields << card.PhoneNr();
+    return fields;
 }
 
-QStringList Tf_Export_csv::CardTextEntries(const TCard &card) const
+QStringList Tf_Export_csv::CardTextLines(const TCard &card) const
 {
     TRVDocument &doc = *RV_sample;
     doc.Clear();
@@ -157,23 +176,33 @@ QStringList Tf_Export_csv::CardTextEntries(const TCard &card) const
         try {
             xml.LoadFromXML(card.XMLtag());
         } catch (const ERichViewXMLError &) {
-            // A body that cannot be read gives no text entries; the card's fields still go out.
+            // A body that cannot be read gives no text; the card's fields still go out.
             doc.Clear();
         }
     }
-    const QString bc = ui->e_bc->text();
-    const QString ac = ui->e_ac->text();
-    QStringList entries;
-    for (int i = 0; i < doc.RVData.ItemCount(); ++i)
-        entries << EncloseValue(doc.RVData.Item(i).ItemText, bc, ac);
-    return entries;
+    // A table row is one line with its cells apart by tabs, as a spreadsheet pastes it.
+    for (int i = 0; i < doc.RVData.ItemCount(); ++i) {
+        if (auto *table = dynamic_cast<TRVTableItemInfo *>(&doc.RVData.Item(i))) {
+            table->TextColSeparator = QStringLiteral("\t");
+            table->TextRowSeparator = QStringLiteral("\r\n");
+        }
+    }
+    QString text = RVGetText(doc.RVData, doc.Style(), 0);
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    if (doc.RVData.ItemCount() == 0)
+        return {};
+    return text.split(QStringLiteral("\r\n"));
 }
 
 void Tf_Export_csv::WriteCardText(QStringList &lines, const TCard &card) const
 {
-    // Multi line card: every entry a line of its own and an empty line after them. (A single line card
+    // Multi line card: every paragraph a line of its own and an empty line after them. (A single line card
     // carries its text as the last field of its row, see ExportCards.)
-    lines << CardTextEntries(card);
+    const QString bc = ui->e_bc->text();
+    const QString ac = ui->e_ac->text();
+    for (const QString &line : CardTextLines(card))
+        lines << EncloseValue(line, bc, ac);
     lines << QString();
 }
 
@@ -187,19 +216,20 @@ QStringList Tf_Export_csv::ExportCards(bool toFile) const
     const int count =
         toFile ? available : std::min(available, std::max(1, ui->e_SampleCardsCount->text().toInt()));
     const bool singleLine = ui->rb_type0->isChecked();
+    const bool withText = ui->chb_CardText->isChecked();
     for (int i = 0; i < count; ++i) {
         const TCard *card = fCards->GetCard(i);
         if (!card)
             continue;
-        WriteCardFields(lines, *card);
-        // A single line card is one row: its text is one more field, so that every row has as many
-        // fields as the line of field names.
-        if (ui->chb_CardText->isChecked() && singleLine)
-            lines.last() +=
-                EncloseValue(CardTextEntries(*card).join(QString()), ui->e_bf->text(), ui->e_af->text());
-        else if (ui->chb_CardText->isChecked())
+        QStringList fields = CardFields(*card);
+        // A single line card is one row: its text, paragraphs kept as line breaks inside the value, is one
+        // more field, so that every row has as many fields as the line of field names.
+        if (withText && singleLine)
+            fields << CardTextLines(*card).join(QLatin1Char('\n'));
+        lines << JoinRow(fields, ui->e_bf->text(), ui->e_af->text());
+        if (withText && !singleLine)
             WriteCardText(lines, *card);
-        if (ui->chb_CardText->isChecked() && ui->chb_Line->isChecked())
+        if (withText && ui->chb_Line->isChecked())
             lines << ui->e_Line->text();
     }
     return lines;

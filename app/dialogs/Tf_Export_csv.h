@@ -4,7 +4,9 @@
 // separator strings, watches a live preview of the first cards, and on OK the whole export is
 // written to the file. The file holds exactly the lines the preview shows for all cards, each
 // ended by CR LF, in UTF-8. A single line card is one row: its fields, then its text as one last
-// field, so every row has the fields the line of field names names.
+// field (paragraphs and table rows as line breaks inside it, table cells apart by tabs), so every
+// row has the fields the line of field names names; no separator follows a row's last value. A
+// multi line card is its row of fields, then a line for each paragraph and table row.
 //
 // A value that holds a separator character, a double quote or a line break is enclosed in double
 // quotes with its quotes doubled, so a reader of the delimited format sees one value; when the
@@ -51,17 +53,21 @@ public:
 
     // The value as one field between Before and After (see the class comment).
     static QString EncloseValue(const QString &value, const QString &before, const QString &after);
+    // Values as one row: each between Before and After, but the last one closed only by the quotes After
+    // begins with, so that the row holds no empty value behind its last.
+    static QString JoinRow(const QStringList &values, const QString &before, const QString &after);
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QString RowEnd(const QString &after);
     void WriteFieldNamesLine(QStringList &lines) const;
-    void WriteCardFields(QStringList &lines, const TCard &card) const;
+    QStringList CardFields(const TCard &card) const;
     void WriteCardText(QStringList &lines, const TCard &card) const;
-    // One entry per item of the card's body, each between the card-line separators.
-    QStringList CardTextEntries(const TCard &card) const;
+    // The card's body as plain text, one entry per paragraph or table row.
+    QStringList CardTextLines(const TCard &card) const;
 
     void rg_typeClick();
     void chb_LineClick();

@@ -102,6 +102,7 @@ bool ReadCRDCard(const QByteArray &Bytes, int Index, TCRDCard &Card, QString *Er
 
 bool ReadCRDCards(const QByteArray &Bytes, std::vector<TCRDCard> &Cards, QString *ErrorMessage)
 {
+    Cards.clear();
     if (!Bytes.startsWith("MGC") || Bytes.size() < HeaderSize) {
         SetMessage(ErrorMessage, QStringLiteral("The file is damaged: its header is incomplete."));
         return false;
@@ -109,15 +110,14 @@ bool ReadCRDCards(const QByteArray &Bytes, std::vector<TCRDCard> &Cards, QString
     const int count = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(Bytes.constData()) + 3);
     if (!TextsFitTheFile(Bytes, count, ErrorMessage))
         return false;
-    std::vector<TCRDCard> read;
-    read.reserve(static_cast<std::size_t>(count));
+    Cards.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         TCRDCard card;
+        // The cards before the damage are good; they stay for the caller.
         if (!ReadCRDCard(Bytes, i, card, ErrorMessage))
             return false;
-        read.push_back(std::move(card));
+        Cards.push_back(std::move(card));
     }
-    Cards = std::move(read);
     return true;
 }
 
@@ -139,9 +139,13 @@ bool LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName, QString *Error
     f.close();
     std::vector<TCRDCard> cards;
     QString message;
-    if (!ReadCRDCards(bytes, cards, &message)) {
+    const bool whole = ReadCRDCards(bytes, cards, &message);
+    if (!whole) {
+        if (!cards.empty())
+            message += QStringLiteral(" The %1 card(s) before it were read.").arg(cards.size());
         SetMessage(ErrorMessage, fName + QStringLiteral(": ") + message);
-        return false;
+        if (cards.empty())
+            return false;
     }
     ShowProgress(QStringLiteral("Importing file"), static_cast<int>(cards.size()) - 1);
     struct HideOnExit
@@ -152,5 +156,5 @@ bool LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName, QString *Error
         SetProgress(static_cast<int>(i));
         AddPlainTextCard(aCardfile, cards[i].Title, cards[i].Text, Style);
     }
-    return true;
+    return whole;
 }

@@ -4,6 +4,7 @@
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 #include "model/v3.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/richview/RVHTMLWriter.h"
 #include "platform/richview/RVRTFWriter.h"
 #include "platform/richview/RVTextWriter.h"
@@ -80,6 +81,18 @@ void Export_xml_document(const TRVDocument &doc, const QString &fName)
     } catch (const ERichViewXMLError &error) {
         throw tExportError(error.Message());
     }
+}
+
+QStringList TitlesLosingCharactersInFormat3(const TCards &cards)
+{
+    const unsigned codePage = SystemAnsiCodePage();
+    QStringList lossy;
+    for (int i = 0; i < cards.CardsCount(); ++i) {
+        const TCard *card = cards.GetCard(i);
+        if (card && CodePageToUnicode(codePage, UnicodeToCodePage(codePage, card->Title())) != card->Title())
+            lossy << card->Title();
+    }
+    return lossy;
 }
 
 void Export_qor_3(const TCards &cards, bool listOnly, const QString &fName, TZipMaster *zip,

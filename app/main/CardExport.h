@@ -43,5 +43,8 @@ void Export_xml_document(const TRVDocument &doc, const QString &fName);
 // privateFolder the place for the work files.
 void Export_qor_3(const TCards &cards, bool listOnly, const QString &fName, TZipMaster *zip,
                   const QString &privateFolder, TOldFormatPrompts &prompts);
+// The titles among Cards that the format-3 index, kept in the system's ANSI code page, cannot hold
+// whole: each character the code page lacks would be written as "?".
+QStringList TitlesLosingCharactersInFormat3(const TCards &cards);
 // Writes bytes to fName through a temporary file renamed over it.
 void WriteFileAtomically(const QString &fName, const QByteArray &bytes);

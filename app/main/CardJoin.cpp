@@ -1,5 +1,6 @@
 #include "app/main/CardJoin.h"
 
+#include "app/oCustomStyles.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVItem.h"
@@ -108,12 +109,17 @@ int GetUpdatedHeaderParaStyle(TRVStyle &sheet, const TRVStyle &header)
 
 TRVDocument NewBufferDocument()
 {
+    // Style 0 is the user's default formatting, as in the card editor: titles of a list-only join show in
+    // it. Its references point into the named styles' sheet, not this one.
     auto style = std::make_shared<TRVStyle>();
     TFontInfo &text = style->TextStyles[0];
-    text.StyleName = QStringLiteral("Default");
-    text.FontName = QStringLiteral("Verdana");
-    text.Unicode = true;
-    style->ParaStyles[0].StyleName = QStringLiteral("Default");
+    text = GetDefaultTextStyle();
+    text.NextStyleNo = -1;
+    text.BaseStyleNo = -1;
+    TParaInfo &para = style->ParaStyles[0];
+    para = GetDefaultParaStyle();
+    para.NextParaNo = -1;
+    para.DefStyleNo = -1;
     TRVDocument doc(true, std::move(style));
     doc.Properties.Options |= rvoTagsArePChars;
     return doc;
@@ -174,6 +180,9 @@ TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const 
         title->ParaNo = headerPara;
         title->SetPageBreakBefore(PgBreaks && !joined.empty());
         joined.push_back(std::move(title));
+        // An empty paragraph after the title keeps it apart from the body. It stays outside the header's
+        // paragraph style: that style's rules frame the title alone.
+        joined.push_back(std::make_unique<TRVTextItemInfo>(headerText, QString()));
         // A card without a body (never edited) adds nothing below its title; nothing is written into it.
         if (!card->XMLtag() || !card->GetDocumentTag())
             continue;

@@ -51,14 +51,14 @@ int FindRVparaStyle(const TRVStyle &sheet, const QString &aStyleName);
 int GetUpdatedHeaderTextStyle(TRVStyle &sheet, const TRVStyle &header);
 int GetUpdatedHeaderParaStyle(TRVStyle &sheet, const TRVStyle &header);
 
-// The empty document cards are joined into: a style sheet of its own whose style 0 is the editor's
-// default text, and the editor's document options.
+// The empty document cards are joined into: a style sheet of its own whose styles 0 are the user's
+// default formatting (as new cards have it), and the editor's document options.
 TRVDocument NewBufferDocument();
 
 // The cards joined in order. With aListOnly every title is a paragraph in style 0; otherwise each card's
-// title is a paragraph in the "Card Header" styles (taken from header's style 0), followed by the card's
-// body, and with PgBreaks every title but the first starts a new page. Throws ERichViewXMLError or
-// ERichViewError naming the card whose body cannot be read.
+// title is a paragraph in the "Card Header" styles (taken from header's style 0), then an empty paragraph
+// in the header's text style, then the card's body, and with PgBreaks every title but the first starts a new page.
+// Throws ERichViewXMLError or ERichViewError naming the card whose body cannot be read.
 TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header);
 
 // Loads a card's body into a fresh document with a sheet of its own (an empty document for a card

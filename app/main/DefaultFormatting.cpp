@@ -12,6 +12,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVItem.h"
+#include "platform/richview/RVStyleReplace.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
@@ -142,20 +143,30 @@ bool IsDefaultParaStyle(const TParaInfo &aParaStyle, const tDefaultReplacement &
 
 bool ApplyDefaultToCard(TRVStyle &sheet, const tDefaultReplacement &how)
 {
-    bool changed = false;
-    const TFontInfo text = Detached(how.NewText);
-    for (TFontInfo &f : sheet.TextStyles) {
-        if (IsDefaultTextStyle(f, how) && !(f == text)) {
-            f = text;
-            changed = true;
-        }
+    // A matched style takes the new default only where it agrees with the default it was made from:
+    // what the user gave it in the editor (bold, a size, a link) is its own and stays. Advanced lets the
+    // user say which properties do not set a style apart; those follow the new default too, except the
+    // link flag, which belongs to the text rather than to its look.
+    TRVFontInfoProperties textRegardless;
+    TRVParaInfoProperties paraRegardless;
+    if (how.Advanced) {
+        textRegardless = how.SameText - TRVFontInfoProperties{rvfiJump};
+        paraRegardless = how.SamePara;
     }
-    const TParaInfo para = Detached(how.NewPara);
+    bool changed = false;
+    for (TFontInfo &f : sheet.TextStyles) {
+        if (!IsDefaultTextStyle(f, how))
+            continue;
+        const TFontInfo before = f;
+        TakeReplacedProperties(f, how.OldText, how.NewText, textRegardless);
+        changed = changed || !(f == before);
+    }
     for (TParaInfo &p : sheet.ParaStyles) {
-        if (IsDefaultParaStyle(p, how) && !(p == para)) {
-            p = para;
-            changed = true;
-        }
+        if (!IsDefaultParaStyle(p, how))
+            continue;
+        const TParaInfo before = p;
+        TakeReplacedProperties(p, how.OldPara, how.NewPara, paraRegardless);
+        changed = changed || !(p == before);
     }
     return changed;
 }
@@ -471,6 +482,8 @@ void tDefaultFormatting::ApplyDefaultToAll(bool Advanced)
         return;
     if (!ConfirmWarning(
             QStringLiteral("Default style will be applied to all cards.\r\nYou can't undo this action.")))
+        return;
+    if (!BackupBeforeChangingAllCards(Window()))
         return;
     // Cards still carry the default being replaced; that is what they are compared with.
     tDefaultReplacement how;

@@ -29,7 +29,9 @@ struct tDefaultReplacement
 };
 bool IsDefaultTextStyle(const TFontInfo &aTextStyle, const tDefaultReplacement &how);
 bool IsDefaultParaStyle(const TParaInfo &aParaStyle, const tDefaultReplacement &how);
-// True when any style of the sheet was replaced.
+// Each matched style takes from the new default the properties in which it equals the old one and keeps
+// its own differences; one equal to the old default becomes the new default, name included. True when
+// any style of the sheet changed.
 bool ApplyDefaultToCard(TRVStyle &sheet, const tDefaultReplacement &how);
 
 // The formatting tools beside the named styles: the default formatting of new cards, edited on a

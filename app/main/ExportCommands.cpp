@@ -118,9 +118,23 @@ bool tExportCommands::ExportTo(int type, const QString &fName)
             }
             break;
         case Tdlg_Export::etQor3: {
+            const std::unique_ptr<TCards> cards = CardsOfWindow(Window(), joinType);
+            // The old index has no room for what its code page lacks: the user decides before anything is
+            // written whether those titles may lose characters.
+            const QStringList lossy = TitlesLosingCharactersInFormat3(*cards);
+            if (!lossy.isEmpty()) {
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+                const bool go = ConfirmWarning(
+                    QStringLiteral(
+                        "The titles of these cards hold characters the version 3 format cannot store; "
+                        "they would be written as \"?\":\r\n%1\r\nExport anyway?")
+                        .arg(lossy.join(QStringLiteral("\r\n"))));
+                QApplication::restoreOverrideCursor();
+                if (!go)
+                    return false;
+            }
             TAppOldFormatPrompts prompts(Window().DialogParent());
-            Export_qor_3(*CardsOfWindow(Window(), joinType), listOnly, fName, &Window().ZipMaster(),
-                         GetPrivateTempDir(), prompts);
+            Export_qor_3(*cards, listOnly, fName, &Window().ZipMaster(), GetPrivateTempDir(), prompts);
             break;
         }
         default:

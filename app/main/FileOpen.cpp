@@ -107,13 +107,15 @@ bool Tf_Main::OpenFile_v4(const QString &fName)
     if (message.isEmpty()) {
         tCardFileReadResult result;
         QString why;
+        int repaired = 0;
         {
             const tTimedProgress progress(QStringLiteral("Opening file"));
-            result =
-                ReadCompressedCardFile(fName, password, *fCardFile, &why, [this] { ReleaseCardViews(); });
+            result = ReadCompressedCardFile(
+                fName, password, *fCardFile, &why, [this] { ReleaseCardViews(); }, &repaired);
         }
         switch (result) {
         case tCardFileReadResult::Ok:
+            ReportRepairedText(fName, repaired);
             // The protection of the file just opened; later saves encrypt again with the same password.
             fZipMaster->SetZipFileName(fName);
             fZipMaster->SetPassword(isProtected ? password : QString());
@@ -139,13 +141,17 @@ bool Tf_Main::OpenFile_v40(const QString &fName)
 {
     QString error;
     bool ok;
+    int repaired = 0;
     {
         const tTimedProgress progress(QStringLiteral("Opening file"));
-        ok = ReadPlainCardFile(fName, *fCardFile, &error, [this] { ReleaseCardViews(); });
+        ok = ReadPlainCardFile(
+            fName, *fCardFile, &error, [this] { ReleaseCardViews(); }, &repaired);
     }
     // A refused file never reached the views: the cards on screen are still the open file's.
     if (!ok)
         ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
+    else
+        ReportRepairedText(fName, repaired);
     return ok;
 }
 

@@ -132,6 +132,38 @@ void tImportCommands::ac_File_ImportExecute()
     Import(fName, type);
 }
 
+namespace {
+
+// True when the card time text Candidate stands for a later time than Existing. Only whole seconds
+// count when WholeSeconds is set (the source comes from a format that stores seconds) or when either
+// text carries no milliseconds (":000", as cards once read from such a format do): a fraction of a
+// second that one side never had must not make the other look newer. Equal times are not later.
+bool CardTimeIsLater(const QString &Candidate, const QString &Existing, bool WholeSeconds)
+{
+    // "yyyy.mm.dd hh:nn:ss:zzz": the texts order as the times they stand for, and the first 19
+    // characters are the whole seconds.
+    constexpr qsizetype kSeconds = 19;
+    const auto noMilliseconds = [](const QString &t) {
+        return t.size() > kSeconds && QStringView(t).sliced(kSeconds) == QLatin1String(":000");
+    };
+    if (WholeSeconds || noMilliseconds(Candidate) || noMilliseconds(Existing))
+        return QStringView(Candidate).left(kSeconds) > QStringView(Existing).left(kSeconds);
+    return Candidate > Existing;
+}
+
+} // namespace
+
+void ReportRepairedText(const QString &fName, int Places)
+{
+    if (Places <= 0)
+        return;
+    ShowWarning(
+        QStringLiteral("\"%1\" holds damaged text: %2 place(s) that were not valid UTF-8 now show the "
+                       "replacement character \uFFFD.")
+            .arg(QFileInfo(fName).fileName())
+            .arg(Places));
+}
+
 bool tImportCommands::Import(const QString &fName, int FileType)
 {
     if (!QFileInfo(fName).isFile())
@@ -142,6 +174,7 @@ bool tImportCommands::Import(const QString &fName, int FileType)
     window.StoreCurrentCard();
     fHadCards = window.CardFile().Cards->Count() > 0;
     fChanged = false;
+    fSourceSeconds = false;
     fMerge = std::make_unique<Tdlg_Merge>(window.DialogParent());
     QPointer<QWidget> editor = window.CardEditor();
     const bool editorUpdates = editor && editor->updatesEnabled();
@@ -203,6 +236,7 @@ void tImportCommands::LoadCardfile_QOR(tCardFile &aCardfile, const QString &fNam
     case qorVersion1:
     case qorVersion2:
     case qorVersion3:
+        fSourceSeconds = true;
         LoadCardfile_v1_3(aCardfile, fName);
         break;
     case qorVersion4:
@@ -232,12 +266,14 @@ bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName
         if (message.isEmpty()) {
             tCardFileReadResult result;
             QString why;
+            int repaired = 0;
             {
                 const tTimedProgress progress(QStringLiteral("Importing file"));
-                result = ReadCompressedCardFile(fName, password, aCardfile, &why);
+                result = ReadCompressedCardFile(fName, password, aCardfile, &why, {}, &repaired);
             }
             switch (result) {
             case tCardFileReadResult::Ok:
+                ReportRepairedText(fName, repaired);
                 return true;
             case tCardFileReadResult::WrongPassword:
                 message = QStringLiteral("wrong password");
@@ -260,12 +296,15 @@ bool tImportCommands::LoadCardfile_v40(tCardFile &aCardfile, const QString &fNam
 {
     QString error;
     bool ok;
+    int repaired = 0;
     {
         const tTimedProgress progress(QStringLiteral("Importing file"));
-        ok = aCardfile.LoadFromFile(fName, &error);
+        ok = ReadPlainCardFile(fName, aCardfile, &error, {}, &repaired);
     }
     if (!ok)
         ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
+    else
+        ReportRepairedText(fName, repaired);
     return ok;
 }
 
@@ -373,8 +412,7 @@ bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
     } else {
         switch (fMerge->Solution()) {
         case Tdlg_Merge::KeepMostRecent:
-            // Card time texts order as the times they stand for.
-            doImport = aCard->ModifiedAt() > existing->ModifiedAt();
+            doImport = CardTimeIsLater(aCard->ModifiedAt(), existing->ModifiedAt(), fSourceSeconds);
             doDelete = doImport;
             break;
         case Tdlg_Merge::Overwrite:

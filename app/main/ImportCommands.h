@@ -14,6 +14,10 @@ class TCard;
 class Tdlg_Merge;
 class tCardFile;
 
+// Tells the user once that reading fName replaced Places invalid UTF-8 sequences by U+FFFD, so that a
+// damaged file is never silently taken for a good one. Nothing when Places is 0.
+void ReportRepairedText(const QString &fName, int Places);
+
 // Import and merge: the cards and groups of another file join the open card file without closing
 // it. Every source (a card file of any of the program's formats, plain card XML, a Microsoft
 // Cardfile file, delimited text through the wizard) is first read whole into a card file of its
@@ -81,4 +85,6 @@ private:
     QHash<QString, std::vector<TCard *>> fTitles;
     bool fHadCards = false;
     bool fChanged = false;
+    // The source keeps card times to the second (the old formats), so times compare at whole seconds.
+    bool fSourceSeconds = false;
 };

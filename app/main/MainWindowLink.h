@@ -36,6 +36,7 @@ public:
     virtual tCardFile &CardFile() const = 0;
     // The cards of the list's rows, in row order (rebuilt only by the window's UpdateList).
     virtual const TCards &VisibleCards() const = 0;
+    virtual QString CurrentFileName() const = 0; // empty while untitled
     // The zip component; its Password and AddEncrypt are the open file's protection.
     virtual TZipMaster &ZipMaster() const = 0;
     // The card in the editor, nullptr when none is shown.

@@ -9,12 +9,14 @@
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "app/uStylesProperties.h"
+#include "model/CardFileContainer.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
 #include "model/oCrdCards.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVItem.h"
+#include "platform/richview/RVStyleReplace.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 
@@ -34,6 +36,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -238,31 +242,60 @@ public:
 
 } // namespace
 
+namespace {
+
+// The first style of the sheet named Name: the one the card's other styles of that name were made
+// from in the editor, so it stands for the named style as the card had it. Nullopt when none is.
+template <typename TInfo, typename TInfos>
+std::optional<TInfo> FirstNamed(const TInfos &styles, const QString &name)
+{
+    for (const TInfo &s : styles) {
+        if (s.StyleName == name)
+            return s;
+    }
+    return std::nullopt;
+}
+
+template <typename TInfo, typename TInfos, typename TProps>
+bool ReplaceStyles(TInfos &styles, tStyleApplyObject object, const TInfo &ref, const TInfo &named,
+                   TProps same)
+{
+    const TInfo replacement = Detached(named);
+    bool changed = false;
+    if (object == saoSameName) {
+        // Each style of the name takes the new properties only where it agrees with the card's own
+        // style of that name, so bold, italic, sizes, colours and links made from it survive.
+        const std::optional<TInfo> base = FirstNamed<TInfo>(styles, named.StyleName);
+        if (!base)
+            return false;
+        for (TInfo &s : styles) {
+            if (s.StyleName != named.StyleName)
+                continue;
+            const TInfo before = s;
+            TakeReplacedProperties(s, *base, replacement);
+            changed = changed || !(s == before);
+        }
+        return changed;
+    }
+    for (TInfo &s : styles) {
+        if (s.IsEqual(ref, same) && !(s == replacement)) {
+            s = replacement;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
 bool ReplaceMatchingStyles(TRVStyle &sheet, const tStyleReplacement &how)
 {
     bool changed = false;
-    if (how.Text) {
-        const TFontInfo replacement = Detached(how.NewText);
-        for (TFontInfo &f : sheet.TextStyles) {
-            const bool match = how.Object == saoSameName ? f.StyleName == how.NewText.StyleName
-                                                         : f.IsEqual(how.RefText, how.SameText);
-            if (match && !(f == replacement)) {
-                f = replacement;
-                changed = true;
-            }
-        }
-    }
-    if (how.Para) {
-        const TParaInfo replacement = Detached(how.NewPara);
-        for (TParaInfo &p : sheet.ParaStyles) {
-            const bool match = how.Object == saoSameName ? p.StyleName == how.NewPara.StyleName
-                                                         : p.IsEqual(how.RefPara, how.SamePara);
-            if (match && !(p == replacement)) {
-                p = replacement;
-                changed = true;
-            }
-        }
-    }
+    if (how.Text)
+        changed = ReplaceStyles(sheet.TextStyles, how.Object, how.RefText, how.NewText, how.SameText);
+    if (how.Para)
+        changed =
+            ReplaceStyles(sheet.ParaStyles, how.Object, how.RefPara, how.NewPara, how.SamePara) || changed;
     return changed;
 }
 
@@ -654,6 +687,8 @@ void tStyleCommands::ApplyStyle(int idObject, int idCards, bool bText, bool bPar
     how.NewPara = custom.ParaStyles[i];
     how.SameText = SameTextProperties();
     how.SamePara = SameParaProperties();
+    if (idCards == sacAll && !BackupBeforeChangingAllCards(Window()))
+        return;
     ApplyStyleToCards(how, idCards == sacAll);
 }
 
@@ -709,6 +744,20 @@ tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards
         ShowError(QStringLiteral("The text of these cards cannot be read and was left unchanged:\r\n%1")
                       .arg(result.Unreadable.join(QStringLiteral("\r\n"))));
     return result;
+}
+
+bool BackupBeforeChangingAllCards(tMainWindowLink &window)
+{
+    const QString fName = window.CurrentFileName();
+    if (fName.isEmpty())
+        return true;
+    window.StoreCurrentCard();
+    QString error;
+    if (WriteCardFileBackup(window.CardFile(), fName, Options().e_BackupLocation__Text, window.ZipMaster(),
+                            &error))
+        return true;
+    ShowError(error + QStringLiteral("\r\nNothing was changed."));
+    return false;
 }
 
 QList<TCard *> AllCards(const tMainWindowLink &window)
@@ -874,6 +923,8 @@ void tStyleCommands::ac_Styles_ClearFormattingExecute()
     const bool all = fcb_ClearFormatingObject->currentIndex() == 1;
     if (all && !ConfirmWarning(QStringLiteral(
                    "Formatting will be removed from all cards.\r\nYou can't undo this action.")))
+        return;
+    if (all && !BackupBeforeChangingAllCards(Window()))
         return;
     ClearFormattingOfCards(all);
 }

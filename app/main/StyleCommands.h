@@ -75,6 +75,10 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
 tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards, const QString &caption,
                             const std::function<bool(TRVDocument &)> &change,
                             const std::function<bool(TRVStyle &)> &sheetMayChange = {});
+// Before a change across all cards: the open file as it is now, unsaved changes included, goes to its usual
+// backup name, so that opening the backup takes a wrong change back. Nothing to do for an untitled file.
+// False, after telling the user, when the backup could not be made: the change must not run then.
+bool BackupBeforeChangingAllCards(tMainWindowLink &window);
 // Every card of the open file, in file order.
 QList<TCard *> AllCards(const tMainWindowLink &window);
 

@@ -184,7 +184,7 @@ public:
 
     // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
-    QString CurrentFileName() const { return fCurrentFileName; }
+    QString CurrentFileName() const override { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
     TZipMaster &ZipMaster() const override { return *fZipMaster; }

@@ -12,18 +12,26 @@
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "app/uStylesProperties.h"
+#include "model/CardFileContainer.h"
 #include "model/oCrd.h"
+#include "model/oCrdCardFile.h"
+#include "model/oCrdCards.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVColor.h"
 #include "platform/richview/RVItem.h"
+#include "platform/richview/RVTable.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -112,16 +120,53 @@ protected:
         return QFontDatabase::families().value(0);
     }
 
-    // Picks Family() in bold at 14 points in the next font dialog.
-    static void AnswerFont()
+    // Picks Family() in bold at 14 points (or as told) in the next font dialog.
+    static void AnswerFont(int size = 14, bool bold = true)
     {
-        PromptHook::PushDialogAnswer([](QDialog &d) {
+        PromptHook::PushDialogAnswer([size, bold](QDialog &d) {
             auto &dialog = static_cast<QFontDialog &>(d);
-            QFont font(Family(), 14);
-            font.setBold(true);
+            QFont font(Family(), size);
+            font.setBold(bold);
             dialog.setCurrentFont(font);
             dialog.accept();
         });
+    }
+
+    // Every text run of a body with its text style, table cells included, in document order.
+    static void CollectRuns(const TCustomRVData &data, const TRVStyle &sheet,
+                            QList<std::pair<QString, TFontInfo>> &runs, QList<TParaInfo> &paras)
+    {
+        for (int i = 0; i < data.ItemCount(); ++i) {
+            const TCustomRVItemInfo &item = data.Item(i);
+            if (sheet.ParaStyles.IsValidIndex(item.ParaNo))
+                paras << sheet.ParaStyles[item.ParaNo];
+            if (item.IsText() && sheet.TextStyles.IsValidIndex(item.StyleNo()))
+                runs.append({data.GetItemText(i), sheet.TextStyles[item.StyleNo()]});
+            if (const auto *table = dynamic_cast<const TRVTableItemInfo *>(&item)) {
+                for (int r = 0; r < table->RowCount(); ++r)
+                    for (int c = 0; c < table->ColCount(); ++c)
+                        if (const TRVTableCellData *cell = table->Cells(r, c))
+                            CollectRuns(*cell, sheet, runs, paras);
+            }
+        }
+    }
+
+    struct tBodyStyles
+    {
+        QList<std::pair<QString, TFontInfo>> Runs;
+        QList<TParaInfo> Paras;
+    };
+
+    static QMap<QString, tBodyStyles> AllBodyStyles(const TCards &cards)
+    {
+        QMap<QString, tBodyStyles> all;
+        for (int i = 0; i < cards.Count(); ++i) {
+            const TCard *card = cards.GetCard(i);
+            TRVDocument doc;
+            EXPECT_TRUE(LoadCardBody(*card, doc)) << card->Title().toStdString();
+            CollectRuns(doc.RVData, doc.Style(), all[card->Title()].Runs, all[card->Title()].Paras);
+        }
+        return all;
     }
 
     tDefaultFormatting *area = nullptr;
@@ -194,8 +239,9 @@ TEST_F(DefaultFormattingTest, ApplyToAllByName)
         {"Keywords", false},   {"default", false},
     };
     QList<TCard *> cards;
+    // Like the old default in every property, so a matched one becomes the new default, name and all.
     for (const auto &row : rows)
-        cards << AddCard(QString::fromUtf8(row.name), Named(QString::fromUtf8(row.name)));
+        cards << AddCard(QString::fromUtf8(row.name), Named(QString::fromUtf8(row.name), "Verdana"));
     TParaInfo factoryPara;
     factoryPara.StyleName = "Normal text";
     factoryPara.Alignment = rvaRight;
@@ -218,8 +264,10 @@ TEST_F(DefaultFormattingTest, ApplyToAllByName)
         EXPECT_EQ(f.FontName == Family(), rows[i].replaced) << rows[i].name;
         EXPECT_EQ(f.StyleName, rows[i].replaced ? "Default" : rows[i].name);
     }
+    // Matched by its name, the right-aligned paragraph keeps its own alignment and so its own name.
     const TRVDocument paraBody = Body(para);
-    EXPECT_EQ(paraBody.Style().ParaStyles[paraBody.RVData.Item(0).ParaNo].StyleName, "Default");
+    EXPECT_EQ(paraBody.Style().ParaStyles[paraBody.RVData.Item(0).ParaNo].StyleName, "Normal text");
+    EXPECT_EQ(paraBody.Style().ParaStyles[paraBody.RVData.Item(0).ParaNo].Alignment, rvaRight);
     EXPECT_EQ(TextOf(locked).FontName, "Arial");
     EXPECT_EQ(area->LastSkippedLocked(), 1);
     EXPECT_TRUE(window->Modified());
@@ -416,3 +464,121 @@ TEST_F(DefaultFormattingTest, FontDialogKeepsWhatIsNotChangedAndOffersTheColour)
 }
 
 } // namespace
+
+// Pushing a new default into every card of the shipped sample and into a card typed in the editor (Ctrl+B,
+// the font size box, Ctrl+K): each run keeps what sets it apart from the old default (bold, italic, size,
+// colour, underline, link) and takes the new default in the rest; paragraphs keep their alignment and
+// indents. The file as it was goes to its backup first.
+TEST_F(DefaultFormattingTest, ApplyToAllKeepsWhatSetsEachStyleApartAndBacksUpFirst)
+{
+    const QString path = Path(QStringLiteral("Sample.qor"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QOR_SOURCE_DIR "/resources/samples/Sample.qor"), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    window->OpenFile(path);
+    ASSERT_EQ(window->CurrentFileName(), path);
+
+    window->AddNewCard(QStringLiteral("Typed"));
+    TRichViewEdit *rv = window->RV();
+    rv->setFocus();
+    QTest::keyClicks(rv, QStringLiteral("plain bold big link"));
+    rv->SetSelection(6, 10);
+    QTest::keyClick(rv, Qt::Key_B, Qt::ControlModifier);
+    rv->SetSelection(11, 14);
+    auto *sizeBox = window->findChild<QComboBox *>(QStringLiteral("cb_FontSize"));
+    ASSERT_NE(sizeBox, nullptr);
+    sizeBox->lineEdit()->setFocus();
+    sizeBox->lineEdit()->selectAll();
+    QTest::keyClicks(sizeBox->lineEdit(), QStringLiteral("16"));
+    QTest::keyClick(sizeBox->lineEdit(), Qt::Key_Return);
+    rv->setFocus();
+    rv->SetSelection(15, 19);
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("e_Target"))->setText(QStringLiteral("https://example.org/"));
+        d.accept();
+    });
+    QTest::keyClick(rv, Qt::Key_K, Qt::ControlModifier);
+    window->StoreCurrentCard();
+
+    const QMap<QString, tBodyStyles> before = AllBodyStyles(*window->CardFile().Cards);
+    const TFontInfo oldText = GetDefaultTextStyle();
+    const TParaInfo oldPara = GetDefaultParaStyle();
+    AnswerFont(12, false);
+    QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
+    PromptHook::PushButton(QMessageBox::Ok);
+    PromptHook::PushButton(QMessageBox::Ok); // the sample's locked card is left alone
+    Trigger("ac_Styles_Default_ApplyToAll");
+    EXPECT_EQ(area->LastSkippedLocked(), 1);
+    const TFontInfo newText = GetDefaultTextStyle();
+    const TParaInfo newPara = GetDefaultParaStyle();
+    ASSERT_FALSE(newText.SameProperty(oldText, rvfiFontName) && newText.SameProperty(oldText, rvfiSize));
+
+    const QMap<QString, tBodyStyles> after = AllBodyStyles(*window->CardFile().Cards);
+    ASSERT_EQ(after.keys(), before.keys());
+    int kept = 0;
+    for (auto card = before.cbegin(); card != before.cend(); ++card) {
+        const tBodyStyles &was = card.value();
+        const tBodyStyles &now = after[card.key()];
+        ASSERT_EQ(now.Runs.size(), was.Runs.size()) << card.key().toStdString();
+        if (window->CardFile().Cards->GetCardbyTitle(card.key())->Locked()) {
+            for (int i = 0; i < was.Runs.size(); ++i)
+                EXPECT_EQ(now.Runs[i].second, was.Runs[i].second);
+            continue;
+        }
+        for (int i = 0; i < was.Runs.size(); ++i) {
+            const TFontInfo &a = was.Runs[i].second;
+            const TFontInfo &b = now.Runs[i].second;
+            const std::string where = (card.key() + ": " + was.Runs[i].first).toStdString();
+            for (const TRVFontInfoProperty p :
+                 {rvfiFontName, rvfiSize, rvfiBold, rvfiItalic, rvfiUnderline, rvfiColor, rvfiJump}) {
+                if (a.SameProperty(oldText, p)) {
+                    EXPECT_TRUE(b.SameProperty(newText, p)) << where << " property " << p;
+                } else {
+                    EXPECT_TRUE(b.SameProperty(a, p)) << where << " lost property " << p;
+                    ++kept;
+                }
+            }
+        }
+        ASSERT_EQ(now.Paras.size(), was.Paras.size()) << card.key().toStdString();
+        for (int i = 0; i < was.Paras.size(); ++i) {
+            for (const TRVParaInfoProperty p :
+                 {rvpiAlignment, rvpiFirstIndent, rvpiLeftIndent, rvpiBorder_Style}) {
+                if (!was.Paras[i].SameProperty(oldPara, p)) {
+                    EXPECT_TRUE(now.Paras[i].SameProperty(was.Paras[i], p)) << card.key().toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(kept, 10) << "the sample and the typed card hold formatting of their own";
+
+    // The typed card, run by run.
+    const QList<std::pair<QString, TFontInfo>> typed = after.value("Typed").Runs;
+    const auto run = [&typed](const QString &text) {
+        for (const auto &r : typed)
+            if (r.first.contains(text))
+                return r.second;
+        ADD_FAILURE() << text.toStdString();
+        return TFontInfo();
+    };
+    EXPECT_EQ(run("plain").FontName, Family());
+    EXPECT_EQ(run("plain").Size, 12);
+    EXPECT_EQ(run("plain").StyleName, "Default");
+    EXPECT_TRUE(run("bold").Style.testFlag(fsBold));
+    EXPECT_EQ(run("bold").Size, 12);
+    EXPECT_EQ(run("big").Size, 16);
+    EXPECT_EQ(run("big").FontName, Family());
+    EXPECT_TRUE(run("link").Jump);
+    EXPECT_EQ(run("link").Size, 12);
+
+    // The backup holds the cards as they were, the typed one included.
+    const QString backupName = BackupFileName(path, Options().e_BackupLocation__Text);
+    tCardFile backup;
+    ASSERT_EQ(ReadCompressedCardFile(backupName, QString(), backup), tCardFileReadResult::Ok);
+    EXPECT_EQ(AllBodyStyles(*backup.Cards).value("Typed").Runs.size(), before["Typed"].Runs.size());
+    for (auto card = before.cbegin(); card != before.cend(); ++card) {
+        const tBodyStyles b = AllBodyStyles(*backup.Cards).value(card.key());
+        ASSERT_EQ(b.Runs.size(), card.value().Runs.size());
+        for (int i = 0; i < b.Runs.size(); ++i)
+            EXPECT_EQ(b.Runs[i].second, card.value().Runs[i].second) << card.key().toStdString();
+    }
+    EXPECT_EQ(QFile::permissions(backupName), QFile::permissions(path));
+}

@@ -3,6 +3,7 @@
 #include "CardOutputTestSupport.h"
 #include "app/dialogs/Tf_Export.h"
 #include "app/main/CardJoin.h"
+#include "app/oCustomStyles.h"
 #include "model/OldFormatHost.h"
 #include "model/v3.h"
 #include "platform/codepage/CodePage.h"
@@ -251,7 +252,7 @@ TEST_F(ExportCommandsTest, DelimitedRowsReadByPythonsCsvModule)
         QJsonDocument::fromJson(Run(QStringLiteral("python3"), {script, dir.filePath("rows.csv")}).toUtf8())
             .array();
     ASSERT_EQ(rows.size(), 1 + 4);
-    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Title", "Phone Nr.", "Card Text", ""}));
+    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Title", "Phone Nr.", "Card Text"}));
     QStringList titles;
     for (int i = 1; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].toArray().size(), rows[0].toArray().size()) << i;
@@ -281,8 +282,24 @@ TEST_F(ExportCommandsTest, Format3ReadBackByTheOldFormatReaderAndListedByUnzip)
     window->CardFile().Cards->GetCard(2)->SetCreatedAt(QStringLiteral("not a time"));
     for (const bool listOnly : {false, true}) {
         const QString name = listOnly ? QStringLiteral("list.qor") : QStringLiteral("full.qor");
+        // Cancelled when told which titles lose characters: nothing is written.
+        PromptHook::PushButton(QMessageBox::Cancel);
         Export(Tdlg_Export::etQor3, name, {jtAllCards, listOnly, {}});
-        EXPECT_TRUE(PromptHook::Shown().isEmpty()) << PromptHook::Shown().first().text.toStdString();
+        ASSERT_EQ(PromptHook::Shown().size(), 1);
+        EXPECT_EQ(PromptHook::Shown().first().kind, PromptHook::Kind::Warning);
+        EXPECT_EQ(PromptHook::Shown().first().text,
+                  QStringLiteral(
+                      "The titles of these cards hold characters the version 3 format cannot store; they "
+                      "would be written as \"?\":\n%1\nExport anyway?")
+                      .arg(QString::fromUtf8(kCards[1].Title)));
+        EXPECT_FALSE(QFile::exists(dir.filePath(name)));
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        PromptHook::PushButton(QMessageBox::Ok);
+        Export(Tdlg_Export::etQor3, name, {jtAllCards, listOnly, {}});
+        ASSERT_EQ(PromptHook::Shown().size(), 1);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
         const QString listing = Run(QStringLiteral("unzip"), {"-l", dir.filePath(name)});
         EXPECT_TRUE(listing.contains(QStringLiteral(".~i")) && listing.contains(QStringLiteral(".~h")))
             << listing.toStdString();
@@ -348,12 +365,35 @@ TEST_F(ExportCommandsTest, AFileThatCannotBeWrittenGivesOneMessageAndLeavesNothi
                                           Tdlg_Export::etXML, Tdlg_Export::etQor3}) {
         PromptHook::Reset();
         PromptHook::SetScripted(true);
+        // Format 3 first names the titles that lose characters; going on, the write fails.
+        const bool lossyTitles = type == Tdlg_Export::etQor3;
+        if (lossyTitles)
+            PromptHook::PushButton(QMessageBox::Ok);
         const tSnapshot before = Snapshot();
         EXPECT_FALSE(exporter->ExportTo(type, target)) << type;
         EXPECT_TRUE(Snapshot() == before);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        ASSERT_EQ(PromptHook::Shown().size(), 1) << type;
-        EXPECT_EQ(PromptHook::Shown().first().kind, PromptHook::Kind::Error);
+        ASSERT_EQ(PromptHook::Shown().size(), lossyTitles ? 2 : 1) << type;
+        EXPECT_EQ(PromptHook::Shown().last().kind, PromptHook::Kind::Error);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// A joined export keeps an empty paragraph after each title, and a list-only export shows the titles in the
+// user's default formatting.
+TEST_F(ExportCommandsTest, JoinedCardsKeepAGapAfterEachTitleAndListsUseTheDefaultFormatting)
+{
+    Export(Tdlg_Export::etText, QStringLiteral("joined.txt"));
+    const QString joined = Read(QStringLiteral("joined.txt"));
+    for (const tCardSpec &spec : kCards)
+        EXPECT_TRUE(
+            joined.contains(QString::fromUtf8(spec.Title) + QStringLiteral("\r\n\r\n") + spec.Paragraphs[0]))
+            << joined.toStdString();
+
+    const auto restore = qScopeGuard([] { RVCustomStyles() = LayoutCustomStyles(); });
+    RVCustomStyles().TextStyles[0].FontName = QStringLiteral("Courier New");
+    Export(Tdlg_Export::etHTML, QStringLiteral("list.html"), {jtAllCards, true, {}});
+    const QString html = Read(QStringLiteral("list.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("Courier New"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Verdana"))) << html.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "ImportTestSupport.h"
 #include "app/dialogs/Tf_Export_csv.h"
 #include "app/import/ImportedCard.h"
+#include "model/CardFileContainer.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/system/PromptHook.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,13 +115,14 @@ TEST_F(ExportCsvTest, TheDefaultsGiveTitleAndCardTextLinesAndTheFileHoldsWhatThe
         preview = Sample(d);
         Click(d, "OKBtn");
     }));
-    const QStringList expected = {"Shopping",        "Milk", "Bread", "", "Caf\u00e9 \u20ac \u65e5", "see ",
-                                  "www.example.com", " now", ""};
+    // A paragraph is one line, however many runs the link detection made of it.
+    const QStringList expected = {
+        "Shopping", "Milk", "Bread", "", "Caf\u00e9 \u20ac \u65e5", "see www.example.com now", ""};
     EXPECT_EQ(preview, expected);
     // UTF-8 without a byte-order mark, so no character is lost.
     EXPECT_EQ(qortest::ReadFileBytes(target),
               QByteArray("Shopping\r\nMilk\r\nBread\r\n\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\r\n"
-                         "see \r\nwww.example.com\r\n now\r\n\r\n"));
+                         "see www.example.com now\r\n\r\n"));
 }
 
 TEST_F(ExportCsvTest, CommaSeparatedValuesReadBackByAnIndependentParser)
@@ -136,14 +139,15 @@ TEST_F(ExportCsvTest, CommaSeparatedValuesReadBackByAnIndependentParser)
         EXPECT_EQ(Child<QLineEdit>(d, "e_af")->text(), QStringLiteral(","));
         Click(d, "chb_CreatedAt");
         Click(d, "chb_PhoneNr");
-        EXPECT_EQ(Sample(d).first(), QStringLiteral("Title,Date Created,Phone Nr.,Card Text,"));
+        EXPECT_EQ(Sample(d).first(), QStringLiteral("Title,Date Created,Phone Nr.,Card Text"));
         Click(d, "OKBtn");
     }));
-    // One row per card, with as many fields as the line of field names; the card text is one field.
+    // One row per card, with as many fields as the line of field names; the card text is one field that
+    // keeps its paragraphs.
     const QJsonArray rows = ReadWithPython(dir.path(), target, QStringLiteral(","));
     ASSERT_EQ(rows.size(), 1 + titles.size());
     EXPECT_EQ(rows[0].toArray().toVariantList(),
-              (QVariantList{"Title", "Date Created", "Phone Nr.", "Card Text", ""}));
+              (QVariantList{"Title", "Date Created", "Phone Nr.", "Card Text"}));
     for (int i = 0; i < titles.size(); ++i) {
         const TCard &card = *file.Cards->GetCard(i);
         const QJsonArray fields = rows[1 + i].toArray();
@@ -151,8 +155,7 @@ TEST_F(ExportCsvTest, CommaSeparatedValuesReadBackByAnIndependentParser)
         EXPECT_EQ(fields[0].toString(), card.Title()) << i;
         EXPECT_EQ(fields[1].toString(), card.CreatedFormated()) << i;
         EXPECT_EQ(fields[2].toString(), card.PhoneNr()) << i;
-        EXPECT_EQ(fields[3].toString(), QStringLiteral("MilkBread")) << i;
-        EXPECT_EQ(fields[4].toString(), QString()) << i;
+        EXPECT_EQ(fields[3].toString(), QStringLiteral("Milk\r\nBread")) << i;
     }
 }
 
@@ -165,7 +168,7 @@ TEST_F(ExportCsvTest, TabSeparatedValuesQuoteTitlesHoldingATab)
         Click(d, "chb_CardText");
         Click(d, "OKBtn");
     }));
-    EXPECT_EQ(qortest::ReadFileBytes(target), QByteArray("Title\t\r\n\"tab\there\"\t\r\na, b\t\r\n"));
+    EXPECT_EQ(qortest::ReadFileBytes(target), QByteArray("Title\r\n\"tab\there\"\r\na, b\r\n"));
     const QJsonArray rows = ReadWithPython(dir.path(), target, QStringLiteral("\t"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1].toArray()[0].toString(), QStringLiteral("tab\there"));
@@ -188,16 +191,18 @@ TEST_F(ExportCsvTest, SeparatorsEncloseFieldsAndCardLines)
                         << lines[1].toStdString();
                     EXPECT_EQ(lines.mid(2), (QStringList{"<Milk>", "<Bread>", ""}));
                     Click(d, "rb_type0");
-                    // A single line card: the text is the row's last field.
-                    EXPECT_EQ(Sample(d).size(), 2);
-                    EXPECT_TRUE(Sample(d)[1].endsWith(QStringLiteral("\"\"<Milk><Bread>\"")))
-                        << Sample(d)[1].toStdString();
+                    // A single line card: the text is the row's last field, its paragraphs kept as a line
+                    // break inside the value.
+                    QString row = Sample(d).mid(1).join(QLatin1Char('\n'));
+                    row.remove(QLatin1Char('\r'));
+                    EXPECT_TRUE(row.endsWith(QStringLiteral("\"\"Milk\nBread\""))) << row.toStdString();
+                    const qsizetype shown = Sample(d).size();
                     Click(d, "chb_Line");
                     EXPECT_TRUE(Child<QLineEdit>(d, "e_Line")->isEnabled());
                     Child<QLineEdit>(d, "e_Line")->setText(QStringLiteral("----"));
-                    EXPECT_EQ(Sample(d).mid(2), QStringList{"----"});
+                    EXPECT_EQ(Sample(d).mid(shown), QStringList{"----"});
                     Click(d, "chb_Line");
-                    EXPECT_EQ(Sample(d).size(), 2);
+                    EXPECT_EQ(Sample(d).size(), shown);
                     d.reject();
                 }) == false);
     EXPECT_FALSE(QFile::exists(target));
@@ -234,7 +239,9 @@ TEST_F(ExportCsvTest, CtrlTabTypesATabIntoASeparator)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
         QApplication::sendEvent(after, &press);
         EXPECT_EQ(after->text(), QStringLiteral("\t"));
-        EXPECT_EQ(Sample(d).first(), QStringLiteral("A\t"));
+        EXPECT_EQ(Sample(d).first(), QStringLiteral("A"));
+        Click(d, "chb_FirstLine");
+        EXPECT_EQ(Sample(d).first(), QStringLiteral("Title\tCard Text"));
         d.reject();
     }));
 }
@@ -306,4 +313,45 @@ TEST_F(ExportCsvTest, NoCardsWriteOnlyTheLineOfFieldNames)
     ASSERT_TRUE(Export([](QDialog &d) { Click(d, "OKBtn"); }));
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(qortest::ReadFileBytes(target), QByteArray());
+}
+
+// The shipped sample as comma-separated values, read back by Python's csv module: every row has exactly the
+// header's fields, a card's paragraphs stay apart, and the phone list's table is there, a row a line with
+// its cells apart by tabs. The multi-line layout gives each paragraph one line.
+TEST_F(ExportCsvTest, TheShippedSampleLosesNoTextInEitherLayout)
+{
+    ASSERT_EQ(ReadCompressedCardFile(QStringLiteral(QOR_SOURCE_DIR "/resources/samples/Sample.qor"),
+                                     QString(), file),
+              tCardFileReadResult::Ok);
+    QStringList multiLine;
+    ASSERT_TRUE(Export([&multiLine](QDialog &d) {
+        multiLine = Sample(d);
+        Child<QComboBox>(d, "cb_QuickSettings")->setCurrentIndex(0);
+        Click(d, "chb_PhoneNr");
+        Click(d, "OKBtn");
+    }));
+    const QJsonArray rows = ReadWithPython(dir.path(), target, QStringLiteral(","));
+    ASSERT_EQ(rows.size(), 1 + file.Cards->CardsCount());
+    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Title", "Phone Nr.", "Card Text"}));
+    QMap<QString, QString> text;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QJsonArray fields = rows[i].toArray();
+        ASSERT_EQ(fields.size(), 3) << i;
+        text[fields[0].toString()] = fields[2].toString();
+    }
+    EXPECT_TRUE(text["Welcome"].startsWith(
+        QStringLiteral("Welcome to the sample file\r\nCards hold bold, italic red and "
+                       "plain text")))
+        << text["Welcome"].toStdString();
+    EXPECT_TRUE(text["Welcome"].endsWith(QStringLiteral("\r\nThe numbers are on the phone list.")));
+    EXPECT_TRUE(
+        text["Phone list"].contains(QStringLiteral("Name\tNumber\r\nAnna\tphone:+1 555 0100\r\nBen\t")))
+        << text["Phone list"].toStdString();
+
+    EXPECT_EQ(multiLine.mid(0, 4),
+              (QStringList{"Welcome", "Welcome to the sample file",
+                           "Cards hold bold, italic red and plain text \u2014 caf\u00e9, "
+                           "na\u00efve, Gr\u00fc\u00dfe.",
+                           "The numbers are on the phone list."}));
+    EXPECT_TRUE(multiLine.contains(QStringLiteral("Anna\tphone:+1 555 0100")));
 }

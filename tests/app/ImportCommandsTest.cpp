@@ -5,8 +5,11 @@
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/CardFileContainer.h"
+#include "model/OldFormatHost.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/v3.h"
+#include "model/v3_oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 #include "platform/zip/TZipMaster.h"
@@ -22,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -552,6 +556,111 @@ TEST_F(ImportCommandsTest, OldFormatCardsComeInAndADateThatDoesNotConvertIsLeftE
     EXPECT_EQ(window->ZipMaster().Password(), QStringLiteral("mine"));
     EXPECT_TRUE(window->ZipMaster().AddEncrypt());
     EXPECT_TRUE(window->Modified());
+}
+
+class SilentOldFormatPrompts : public TOldFormatPrompts
+{
+public:
+    std::optional<QString> AskPassword(const QString &) override { return std::nullopt; }
+    void ShowError(const QString &text) override { ADD_FAILURE() << text.toStdString(); }
+    void ShowMessage(const QString &text) override { ADD_FAILURE() << text.toStdString(); }
+};
+
+// "Keep most recent" between a format that keeps card times to the second (format 3) and one that keeps
+// milliseconds: a fraction of a second one side never had does not make the other newer, and equal is not
+// newer. Each row imports a format-3 card into the open file first, or has the format-3 card as the source.
+TEST_F(ImportCommandsTest, KeepMostRecentComparesTimesAtThePrecisionBothSidesCarry)
+{
+    const QDateTime second(QDate(2024, 5, 1), QTime(10, 0));
+    const struct
+    {
+        bool oldFormatFirst; // the open file's card came from format 3; else the source is format 3
+        QString otherTime;   // the format-4 card's time
+        bool replaced;
+    } rows[] = {
+        {true, QStringLiteral("2024.05.01 10:00:00:978"), false},
+        {true, QStringLiteral("2024.05.01 10:00:00:000"), false},
+        {true, QStringLiteral("2024.05.01 10:00:01:002"), true},
+        {false, QStringLiteral("2024.05.01 10:00:00:400"), false},
+        {false, QStringLiteral("2024.05.01 09:59:59:999"), true},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(row++);
+        // The program's own format-3 writer keeps the time to the second.
+        const QString v3 = Path(QStringLiteral("old%1.qor").arg(row));
+        {
+            QTemporaryDir work;
+            TZipMaster zip;
+            SilentOldFormatPrompts prompts;
+            QString error;
+            ASSERT_TRUE(InitOldFormat(&zip, work.path(), &prompts, nullptr, &error)) << error.toStdString();
+            ASSERT_TRUE(NewHeapFile(&error)) << error.toStdString();
+            auto crd = std::make_unique<TCrd>();
+            crd->SetID(QStringLiteral("Note"));
+            crd->SetCreatedAt(QDateTimeToDateTime(second));
+            crd->SetLastOpenAt(QDateTimeToDateTime(second));
+            ASSERT_TRUE(crd->StringListToHeap({QStringLiteral("old format")}, &error)) << error.toStdString();
+            OldFormatCards()->AddCrd(std::move(crd));
+            ASSERT_TRUE(SaveVersion3File(v3));
+            DoneOldFormat();
+        }
+        const QString v4 = Write(QStringLiteral("new%1.qor").arg(row),
+                                 [&r](tCardFile &f) { AddCard(f, "Note", "new format", r.otherTime); });
+        Open([](tCardFile &) {});
+        ImportThroughAction(r.oldFormatFirst ? v3 : v4);
+        ASSERT_EQ(window->CardFile().Cards->Count(), 1);
+        const QString before = window->CardFile().Cards->GetCard(0)->ModifiedAt();
+        AnswerMerge({false, 0, false, false}); // "Keep most recent"
+        ImportThroughAction(r.oldFormatFirst ? v4 : v3);
+        ASSERT_EQ(window->CardFile().Cards->Count(), 1);
+        const QString after = window->CardFile().Cards->GetCard(0)->ModifiedAt();
+        EXPECT_EQ(after != before, r.replaced) << before.toStdString() << " then " << after.toStdString();
+    }
+}
+
+// Bytes that are not UTF-8 in a card file's titles and bodies become U+FFFD, and the user hears once how many
+// places were repaired, on open and on import alike.
+TEST_F(ImportCommandsTest, InvalidUtf8IsRepairedVisiblyOnOpenAndImport)
+{
+    const QString good = Write(QStringLiteral("damaged.qorx"), [](tCardFile &f) {
+        AddCard(f, "Bad TITLE", "body BODY text");
+        AddCard(f, "Fine", "fine");
+    });
+    QByteArray bytes = ReadFileBytes(good);
+    ASSERT_TRUE(bytes.contains("TITLE") && bytes.contains("BODY"));
+    bytes.replace("TITLE", "\xFFtitle");
+    bytes.replace("BODY", "caf\xE9 \xC3");
+    ASSERT_TRUE(WriteFileBytes(good, bytes));
+
+    PromptHook::PushButton(QMessageBox::Ok);
+    window->OpenFile(good);
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_EQ(PromptHook::Shown().first().kind, PromptHook::Kind::Warning);
+    EXPECT_TRUE(PromptHook::Shown().first().text.contains(QStringLiteral("damaged.qorx")));
+    EXPECT_TRUE(PromptHook::Shown().first().text.contains(QStringLiteral(" 3 place(s)")))
+        << PromptHook::Shown().first().text.toStdString();
+    ASSERT_EQ(window->CardFile().Cards->Count(), 2);
+    EXPECT_EQ(window->CardFile().Cards->GetCard(0)->Title(), QStringLiteral("Bad \uFFFDtitle"));
+    EXPECT_EQ(Body(window->CardFile().Cards->GetCard(0)), QStringLiteral("body caf\uFFFD \uFFFD text"));
+
+    Open([](tCardFile &f) { AddCard(f, "Mine", "m"); });
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    ImportThroughAction(good, 0, true);
+    const QStringList warnings = PromptTexts(PromptHook::Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral(" 3 place(s)")));
+    EXPECT_EQ(window->CardFile().Cards->Count(), 3);
+
+    // A good file says nothing.
+    window->SetModified(false);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    const QString fine =
+        Write(QStringLiteral("fine.qorx"), [](tCardFile &f) { AddCard(f, "Caf\u00e9 \uFFFD", "x"); });
+    window->OpenFile(fine);
+    EXPECT_TRUE(PromptTexts(PromptHook::Kind::Warning).isEmpty());
 }
 
 } // namespace

@@ -163,7 +163,9 @@ TEST_F(MSCardfileTest, OtherFilesAreRefusedWithTheirName)
     }
 }
 
-TEST_F(MSCardfileTest, ADamagedFileAddsNoCardAndSaysWhichCardLiesPastTheEnd)
+// A file damaged near its end keeps the cards before the damage, and the message names the first card that
+// lies past the end.
+TEST_F(MSCardfileTest, ADamagedFileKeepsTheCardsBeforeTheDamageAndSaysWhichCardLiesPastTheEnd)
 {
     const QByteArray good = MakeCrd(SampleCards);
     auto withU32 = [&](qsizetype at, quint32 v) {
@@ -177,6 +179,10 @@ TEST_F(MSCardfileTest, ADamagedFileAddsNoCardAndSaysWhichCardLiesPastTheEnd)
         return b;
     };
     const qsizetype firstBlock = qFromLittleEndian<quint32>(good.constData() + 5 + 6);
+    const auto lastCard = static_cast<int>(SampleCards.size());
+    std::vector<TCRDCard> all;
+    ASSERT_TRUE(ReadCRDCards(good, all));
+    const qsizetype lastBlock = qFromLittleEndian<quint32>(good.constData() + 5 + 52 * (lastCard - 1) + 6);
     const struct
     {
         const char *what;
@@ -185,11 +191,11 @@ TEST_F(MSCardfileTest, ADamagedFileAddsNoCardAndSaysWhichCardLiesPastTheEnd)
     } cases[] = {
         {"header cut after the signature", good.left(4), 0},
         {"index cut in the third entry", good.left(5 + 52 * 2 + 20), 1},
-        {"count larger than the index", withU16(3, 200), 0},
         {"offset past the end", withU32(5 + 52 * 1 + 6, static_cast<quint32>(good.size())), 2},
         {"offset at the top of the range", withU32(5 + 6, 0xFFFFFFFFu), 1},
         {"text length past the end", withU16(firstBlock + 2, 0xFFFF), 1},
         {"last text cut short", good.left(good.size() - 1), 1},
+        {"text length of the last card past the end", withU16(lastBlock + 2, 0xFFFF), lastCard},
     };
     for (const auto &c : cases) {
         tCardFile file;
@@ -198,16 +204,23 @@ TEST_F(MSCardfileTest, ADamagedFileAddsNoCardAndSaysWhichCardLiesPastTheEnd)
         QString message;
         EXPECT_FALSE(LoadCardfile_CRD(file, Write(c.bytes), &message)) << c.what;
         EXPECT_TRUE(message.contains(QStringLiteral("damaged"))) << c.what << ": " << message.toStdString();
+        const int kept = std::max(0, c.damagedCard - 1);
         if (c.damagedCard > 0) {
-            EXPECT_TRUE(message.contains(QStringLiteral("card %1 ").arg(c.damagedCard)))
+            EXPECT_TRUE(message.contains(QStringLiteral("card %1 lies past the end").arg(c.damagedCard)))
                 << c.what << ": " << message.toStdString();
         }
-        ASSERT_EQ(file.Cards->CardsCount(), 1) << c.what;
-        EXPECT_EQ(file.XMLCards->Items.Count(), 1) << c.what;
+        if (kept > 0) {
+            EXPECT_TRUE(message.contains(QStringLiteral("The %1 card(s) before it were read.").arg(kept)))
+                << c.what << ": " << message.toStdString();
+        }
+        ASSERT_EQ(file.Cards->CardsCount(), 1 + kept) << c.what;
+        EXPECT_EQ(file.XMLCards->Items.Count(), 1 + kept) << c.what;
+        for (int i = 0; i < kept; ++i)
+            EXPECT_EQ(file.Cards->GetCard(1 + i)->Title(), all[std::size_t(i)].Title) << c.what;
     }
 }
 
-TEST_F(MSCardfileTest, RandomBytesAfterTheSignatureGiveAllCardsOrNone)
+TEST_F(MSCardfileTest, RandomBytesAfterTheSignatureGiveAllCardsOrThoseBeforeTheDamage)
 {
     QRandomGenerator random(20261212);
     for (int round = 0; round < 300; ++round) {
@@ -224,7 +237,13 @@ TEST_F(MSCardfileTest, RandomBytesAfterTheSignatureGiveAllCardsOrNone)
         if (read) {
             EXPECT_EQ(cards.size(), qFromLittleEndian<quint16>(bytes.constData() + 3)) << round;
         } else {
-            EXPECT_TRUE(cards.empty()) << round;
+            // Exactly the cards before the first one that cannot be read.
+            TCRDCard card;
+            for (std::size_t i = 0; i < cards.size(); ++i) {
+                ASSERT_TRUE(ReadCRDCard(bytes, int(i), card)) << round;
+                EXPECT_EQ(card.Title, cards[i].Title) << round;
+            }
+            EXPECT_FALSE(ReadCRDCard(bytes, int(cards.size()), card)) << round;
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -469,4 +470,61 @@ TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
     for (const PromptHook::Prompt &p : PromptHook::Shown())
         EXPECT_NE(p.kind, PromptHook::Kind::Error) << p.text.toStdString();
     ASSERT_FALSE(LoadCardBody(*damaged, unreadable));
+}
+
+// The choice to all "Default" in all cards, on cards typed in the editor: every style of the name takes the
+// named style only where it agrees with the card's own first style of that name, so the bold run stays bold
+// and the link stays a link while all of them take the named style's new size.
+TEST_F(StyleCommandsTest, ByNameKeepsWhatTheEditorGaveEachStyle)
+{
+    window->AddNewCard(QStringLiteral("Typed"));
+    TRichViewEdit *rv = window->CardEditor();
+    rv->setFocus();
+    QTest::keyClicks(rv, QStringLiteral("plain bold link"));
+    rv->SetSelection(6, 10);
+    QTest::keyClick(rv, Qt::Key_B, Qt::ControlModifier);
+    rv->SetSelection(11, 15);
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("e_Target"))->setText(QStringLiteral("https://example.org/"));
+        d.accept();
+    });
+    QTest::keyClick(rv, Qt::Key_K, Qt::ControlModifier);
+
+    // The named default style is updated from 14-point text of another card.
+    window->AddNewCard(QStringLiteral("Other"));
+    rv->setFocus();
+    QTest::keyClicks(rv, QStringLiteral("big"));
+    rv->SetSelection(0, 3);
+    auto *sizeBox = window->findChild<QComboBox *>(QStringLiteral("cb_FontSize"));
+    ASSERT_NE(sizeBox, nullptr);
+    sizeBox->lineEdit()->setFocus();
+    sizeBox->lineEdit()->selectAll();
+    QTest::keyClicks(sizeBox->lineEdit(), QStringLiteral("14"));
+    QTest::keyClick(sizeBox->lineEdit(), Qt::Key_Return);
+    rv->setFocus();
+    rv->SetSelection(0, 3);
+    styles->lb_CustomStyles()->setCurrentRow(0);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Change");
+    ASSERT_EQ(RVCustomStyles().TextStyles[0].Size, 14);
+    const QString name = RVCustomStyles().TextStyles[0].StyleName;
+
+    styles->cb_StyleApplyObject()->setCurrentIndex(2);
+    styles->cb_StyleApplyCards()->setCurrentIndex(1);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Apply");
+
+    const TRVDocument doc = Body(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Typed")));
+    const auto run = [&doc](const QString &text) {
+        for (int i = 0; i < doc.RVData.ItemCount(); ++i)
+            if (doc.RVData.Item(i).IsText() && doc.RVData.GetItemText(i).contains(text))
+                return doc.Style().TextStyles[doc.RVData.Item(i).StyleNo()];
+        ADD_FAILURE() << text.toStdString();
+        return TFontInfo();
+    };
+    EXPECT_EQ(run("plain").Size, 14);
+    EXPECT_EQ(run("plain").StyleName, name);
+    EXPECT_EQ(run("bold").Size, 14);
+    EXPECT_TRUE(run("bold").Style.testFlag(fsBold));
+    EXPECT_TRUE(run("link").Jump);
 }

@@ -156,8 +156,11 @@ TEST(XmlTree, EscapesTextAndAttributeValues)
         EXPECT_EQ(EscapeText(c.in), c.text) << c.in.toHex().constData();
         EXPECT_EQ(EscapeAttrValue(c.in), c.attr) << c.in.toHex().constData();
     }
-    EXPECT_EQ(RawUnicodeToCharRefs(QString::fromUtf8("a\u00E9\u20AC<")), QByteArray("a\xE9&#8364;&lt;"));
-    EXPECT_EQ(EncodeAttrValue(QString::fromUtf8("\u20AC\"\u65E5"), false, 0), QByteArray("\x80&quot;?"));
+    // An 8-bit document holds what its code page has as bytes, the rest as references.
+    EXPECT_EQ(RawUnicodeToCharRefs(QString::fromUtf8("a\u00E9\u20AC<") + QChar(0x80)),
+              QByteArray("a\xE9\x80&lt;&#128;"));
+    EXPECT_EQ(EncodeAttrValue(QString::fromUtf8("\u20AC\"\u65E5"), false, 0),
+              QByteArray("\x80&quot;&#26085;"));
     EXPECT_EQ(EncodeAttrValue(QString::fromUtf8("\u20AC\""), true, 0), QByteArray("\xE2\x82\xAC&quot;"));
 }
 
@@ -186,16 +189,18 @@ TEST(XmlTree, DocumentWithoutDeclarationIsSystemAnsi)
     auto tree = Parsed("<a t=\"\x80&#8364;&#26085;\">\x80&#26085;</a>", "windows-1250");
     EXPECT_EQ(tree->Encoding, "windows-1250");
     TXMLTag *a = RootOf(*tree);
-    EXPECT_EQ(a->Attr.Items(0)->Value, QString::fromUtf8("\u20AC\u20AC?"));
+    EXPECT_EQ(a->Attr.Items(0)->Value, QString::fromUtf8("\u20AC\u20AC\u65E5"));
     EXPECT_EQ(a->GetValueString(), QString::fromUtf8("\u20AC\u65E5"));
     EXPECT_EQ(a->TagCodePage, 0u);
     EXPECT_EQ(a->UnicodeMode, xmleRawUnicode);
-    // An 8-bit document writes code units above 255 as references and reads them back.
+    // An 8-bit document writes what its code page lacks as references and reads them back.
     const QByteArray out = tree->SaveToBytes(false);
-    EXPECT_EQ(out,
-              "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<a t=\"\x80\x80?\">&#8364;&#26085;</a>");
+    EXPECT_EQ(
+        out,
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<a t=\"\x80\x80&#26085;\">\x80&#26085;</a>");
     auto back = Parsed(out, "windows-1250");
     EXPECT_EQ(RootOf(*back)->GetValueString(), QString::fromUtf8("\u20AC\u65E5"));
+    EXPECT_EQ(RootOf(*back)->Attr.Items(0)->Value, QString::fromUtf8("\u20AC\u20AC\u65E5"));
 }
 
 TEST(XmlTree, TolerantStructure)
@@ -493,14 +498,44 @@ TEST(XmlTree, EightBitDocumentsWriteAttributesInTheTagCodePage)
     TXMLTag *t = r->Items.AddTag("t", r, &tree);
     t->Value = "\xC6";
     t->ValueCodePage = 1251;
-    EXPECT_EQ(
-        tree.SaveToBytes(false),
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<r v=\"\xC6\x88?\">\r\n<t>\xC6</t>\r\n</r>");
+    EXPECT_EQ(tree.SaveToBytes(false), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<r "
+                                       "v=\"\xC6\x88&#26085;\">\r\n<t>\xC6</t>\r\n</r>");
     // The same tree as a UTF-8 document converts the 8-bit text from its code page.
     tree.Encoding = "UTF-8";
     EXPECT_EQ(tree.SaveToBytes(false),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r v=\"\xD0\x96\xE2\x82\xAC\xE6\x97\xA5\">"
               "\r\n<t>\xD0\x96</t>\r\n</r>");
+}
+
+// What an 8-bit document's code page lacks is written as character references, so reading the document back
+// gives every attribute value and text as it was; a UTF-8 document writes attribute names as UTF-8.
+TEST(XmlTree, WrittenDocumentsReadBackAsTheyWere)
+{
+    const QString values[] = {
+        QString(QChar(0x80)) + QStringLiteral(" C1"),
+        QString::fromUtf8("caf\u00e9 \u20ac \u00ff"),
+        QString::fromUtf8("emoji \U0001F600 and \u65e5"),
+        QStringLiteral("quote \" amp & lt <"),
+    };
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        TXMLTree tree("windows-1252");
+        TXMLTag *r = tree.Items.AddTag("r", &tree, &tree);
+        r->Attr.AddAttr("v", value);
+        r->SetValueString(value);
+        const QByteArray out = tree.SaveToBytes(false);
+        auto back = Parsed(out, "windows-1252");
+        ASSERT_NE(RootOf(*back), nullptr);
+        EXPECT_EQ(RootOf(*back)->Attr.Items(0)->Value.ToString(), value) << out.toStdString();
+        EXPECT_EQ(RootOf(*back)->GetValueString(), value) << out.toStdString();
+    }
+
+    auto utf8 = Parsed(kDecl + "<a n\xC3\xA4me=\"x\" />");
+    const QByteArray out = utf8->SaveToBytes(false);
+    EXPECT_EQ(QString::fromUtf8(out).toUtf8(), out) << "the document is valid UTF-8";
+    EXPECT_TRUE(out.contains("n\xC3\xA4me=\"x\"")) << out.toStdString();
+    auto back = Parsed(out);
+    EXPECT_EQ(RootOf(*back)->Attr.Items(0)->Name.Bytes(), RootOf(*utf8)->Attr.Items(0)->Name.Bytes());
 }
 
 } // namespace

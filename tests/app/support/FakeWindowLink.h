@@ -51,6 +51,7 @@ public:
 
     tCardFile &CardFile() const override { return *fCardFile; }
     const TCards &VisibleCards() const override { return *fVisible; }
+    QString CurrentFileName() const override { return {}; }
     TZipMaster &ZipMaster() const override { return *fZip; }
     TCard *CurrentCard() const override { return nullptr; }
     QList<TCard *> SelectedCards() const override { return {}; }
