@@ -18,6 +18,7 @@ class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
 class Tf_Options;
+class tActionList;
 class tCardFile;
 class tCardGroup;
 
@@ -80,6 +81,7 @@ public:
     virtual QMainWindow *MainWindow() = 0;
     // Every action of the window and its areas, by ac_... name.
     virtual QAction *Action(const QString &name) const = 0;
+    virtual tActionList &Actions() = 0;
     // A menu of the menu bar (or the list's pop-up menu "pm_LV") or a toolbar by its object name
     // ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;

@@ -13,6 +13,8 @@ std::span<const tActionDef> Tf_Main::SearchActions()
 {
     static const tActionDef actions[] = {
         {"ac_Edit_Find", "&Find...", "Ctrl+F", "Find", &Tf_Main::ac_Edit_FindExecute},
+        {"ac_Edit_FindNext", "Find &Next", "", "Find Next|Finds the text of the last search again",
+         &Tf_Main::ac_Edit_FindNextExecute},
         {"ac_Edit_Replace", "Replace", "Ctrl+H", "Replace", &Tf_Main::ac_Edit_ReplaceExecute},
         {"ac_edit_AdvancedSearch", "Advanced Search", "Shift+Ctrl+F", "Advanced Search",
          &Tf_Main::ac_edit_AdvancedSearchExecute},
@@ -70,6 +72,17 @@ void Tf_Main::ac_Edit_FindExecute()
     fdlg_Find->show();
     fdlg_Find->raise();
     fdlg_Find->activateWindow();
+}
+
+// The last search of the Find dialog goes on from where it stopped; before any search there is nothing to
+// repeat, and the dialog opens.
+void Tf_Main::ac_Edit_FindNextExecute()
+{
+    if (fdlg_Find->FindText().isEmpty()) {
+        ac_Edit_FindExecute();
+        return;
+    }
+    fCardFinder->Find(fdlg_Find->FindText(), SearchOptionsOf(*fdlg_Find));
 }
 
 void Tf_Main::ac_Edit_ReplaceExecute()

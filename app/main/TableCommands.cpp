@@ -94,10 +94,10 @@ void tTableCommands::UpdateTablesToolbar()
     QToolBar *toolbar = Window().Toolbar(QStringLiteral("tb_Tables"));
     if (!toolbar || !Options().chb_AutoShowTablesToolbar__checked)
         return;
-    TRichViewEdit *rv = EditableEditor();
-    if (!rv)
-        return;
-    toolbar->setVisible(rv->CaretInTable());
+    // Once an editable card is shown the toolbar keeps its row, its buttons greyed outside tables:
+    // showing and hiding it with the caret moved the whole window by a row at every table edge.
+    if (EditableEditor())
+        toolbar->setVisible(true);
 }
 
 void tTableCommands::rvActionTableInsertRowsAboveExecute()

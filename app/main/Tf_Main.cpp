@@ -6,6 +6,7 @@
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/DesktopKeys.h"
 #include "app/main/DialCommands.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
@@ -97,6 +98,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
     setTabOrder(LV(), fe_Filter);
     setTabOrder(fe_Filter, fRV);
+    AddDesktopKeys(fActions, {fmi_Card_AssignToGroup->menuAction()});
     ReachShortcutsFromTheWholeWindow();
     SetupFileCommands();
     FormCreate();

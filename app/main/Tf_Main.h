@@ -81,7 +81,7 @@ public:
 
     // Actions by their ac_... name; nullptr for a name that is not there.
     QAction *Action(const QString &name) const override;
-    tActionList &Actions() { return fActions; }
+    tActionList &Actions() override { return fActions; }
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
@@ -420,6 +420,7 @@ private:
     void ApplyFilterSettings();
     void TakeFilterSettings();
     void ac_Edit_FindExecute();
+    void ac_Edit_FindNextExecute();
     void ac_Edit_ReplaceExecute();
     void CreateAdvancedSearchPage();
     void ac_edit_AdvancedSearchExecute();

@@ -83,7 +83,7 @@ public:
     QWidget *DialogParent() override { return &fWindow; }
     QMainWindow *MainWindow() override { return &fWindow; }
     QAction *Action(const QString &name) const override { return fActions.Find(name); }
-    tActionList &Actions() { return fActions; }
+    tActionList &Actions() override { return fActions; }
     QMenu *Menu(const QString &name) const override { return fMenus.value(name); }
     QToolBar *Toolbar(const QString &name) const override { return fToolbars.value(name); }
     void AddTaskPage(const QString &, QWidget *) override { ADD_FAILURE() << "AddTaskPage"; }
