@@ -1,11 +1,12 @@
 #include "app/oOptionsPaths.h"
 
+#include "platform/system/QORdialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -100,7 +101,7 @@ QString GetDefaultSettingsFileName()
     if (Places().ShowError)
         Places().ShowError(message);
     else
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), message);
+        ::ShowError(message);
     return QString();
 }
 

@@ -13,6 +13,8 @@ packages=(
   zip unzip libxml2-utils pandoc imagemagick poppler-utils python3
   desktop-file-utils appstream
   oxygen-icon-theme
+  # the window tests on a real desktop: an X server, a window manager and the X utilities that ask them
+  xvfb openbox x11-utils
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev

@@ -94,10 +94,9 @@ void tTableCommands::UpdateTablesToolbar()
     QToolBar *toolbar = Window().Toolbar(QStringLiteral("tb_Tables"));
     if (!toolbar || !Options().chb_AutoShowTablesToolbar__checked)
         return;
-    TRichViewEdit *rv = EditableEditor();
-    if (!rv)
-        return;
-    toolbar->setVisible(rv->CaretInTable());
+    // Without a card to edit (the first start has none) no caret stands in a table either.
+    const TRichViewEdit *rv = EditableEditor();
+    toolbar->setVisible(rv && rv->CaretInTable());
 }
 
 void tTableCommands::rvActionTableInsertRowsAboveExecute()
