@@ -74,9 +74,11 @@ function(qor_add_tests name)
     string(SUBSTRING "${build_id}" 0 8 build_id)
     set(tmp "/tmp/qor-${build_id}-${test}")
     file(MAKE_DIRECTORY "${tmp}")
+    # FONTCONFIG_FILE: every run sees the same fonts (tests/fonts/fonts.conf), so no result depends on
+    # what the machine has installed.
     set_tests_properties(${test} PROPERTIES
       LABELS "${labels}"
-      ENVIRONMENT "${env}QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=;TMPDIR=${tmp};DICPATH=;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/data"
+      ENVIRONMENT "${env}QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/fonts/fonts.conf;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache;XDG_RUNTIME_DIR=;TMPDIR=${tmp};DICPATH=;QOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${test}/data"
       TIMEOUT 900)
   endforeach()
 endfunction()

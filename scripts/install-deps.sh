@@ -11,6 +11,8 @@ packages=(
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zip unzip libxml2-utils pandoc imagemagick poppler-utils python3
+  # the one font set the tests run with (tests/fonts/fonts.conf)
+  fonts-dejavu-core fonts-droid-fallback
   desktop-file-utils appstream
   oxygen-icon-theme
   # the window tests on a real desktop: an X server, a window manager and the X utilities that ask them

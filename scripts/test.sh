@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full suite, then the full suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (the widget, system and window tests on the offscreen
-# platform too, as a freed editor document is found only there).
+# platform too, as a freed editor document is found only there). Every test sees the same fonts, those named
+# by tests/fonts/fonts.conf (CTest sets FONTCONFIG_FILE), whatever the machine has installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -11,6 +11,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 const QString kHelpRoot = QStringLiteral(":/help/");
@@ -19,6 +21,33 @@ QUrl TopicUrl(const QString &topic)
 {
     return QUrl(QStringLiteral("qrc:/help/") + topic + QStringLiteral(".html"));
 }
+
+std::map<QString, std::function<QString()>> &GeneratedTopics()
+{
+    static std::map<QString, std::function<QString()>> topics;
+    return topics;
+}
+
+// Pages of generated topics come from their makers; the others from the built-in files.
+class tHelpBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QString file = name.fileName();
+        if (type == QTextDocument::HtmlResource && file.endsWith(QLatin1String(".html"))) {
+            const auto generated = GeneratedTopics().find(file.chopped(5));
+            if (generated != GeneratedTopics().end()) {
+                // With no maker left (its window is gone) the built-in page of the topic stands in.
+                if (const QString page = generated->second(); !page.isEmpty())
+                    return page;
+            }
+        }
+        return QTextBrowser::loadResource(type, name);
+    }
+};
 
 QPointer<Tf_Help> &TheHelpWindow()
 {
@@ -40,7 +69,19 @@ QStringList HelpTopics()
     QStringList topics;
     for (const QString &name : QDir(kHelpRoot).entryList({QStringLiteral("*.html")}, QDir::Files))
         topics.append(name.chopped(5));
+    for (const auto &[topic, page] : GeneratedTopics()) {
+        if (!topics.contains(topic))
+            topics.append(topic);
+    }
     return topics;
+}
+
+void SetGeneratedHelpTopic(const QString &topic, std::function<QString()> page)
+{
+    if (page)
+        GeneratedTopics()[topic] = std::move(page);
+    else
+        GeneratedTopics().erase(topic);
 }
 
 Tf_Help::Tf_Help(QWidget *parent)
@@ -51,7 +92,7 @@ Tf_Help::Tf_Help(QWidget *parent)
     setWindowTitle(QStringLiteral("qorCardfile Help"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 520);
-    fBrowser = new QTextBrowser(this);
+    fBrowser = new tHelpBrowser(this);
     fBrowser->setObjectName(QStringLiteral("rv_Help"));
     // Pages link to one another; nothing in them leaves the help.
     fBrowser->setOpenExternalLinks(false);

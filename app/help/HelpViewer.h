@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QTextBrowser;
 
 // The program's help: HTML pages built into the program, shown in one help window that stays open
@@ -26,6 +28,10 @@ private:
 
 // The topics the help holds, in no particular order.
 QStringList HelpTopics();
+
+// A topic whose page is made when it is shown (the list of keys, made from the commands themselves, so
+// that it never falls behind them); an empty Page takes the topic away.
+void SetGeneratedHelpTopic(const QString &topic, std::function<QString()> page);
 
 // Shows the help window at a topic, creating it on first use and bringing it to the front; an
 // unknown topic shows the contents. The window, or nullptr when none was opened yet.

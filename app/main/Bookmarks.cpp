@@ -18,7 +18,7 @@
 
 int Tf_Main::GetFocusedLVItemIndex() const
 {
-    const QModelIndex focused = fLV->currentIndex();
+    const QModelIndex focused = LV()->currentIndex();
     return focused.isValid() ? focused.row() : ItemIndex();
 }
 
@@ -26,7 +26,7 @@ std::unique_ptr<tBookmark> Tf_Main::SetBookmark() const
 {
     auto bookmark = std::make_unique<tBookmark>();
     bookmark->iListInd = GetFocusedLVItemIndex();
-    const QModelIndex top = fLV->indexAt(QPoint(1, 1));
+    const QModelIndex top = LV()->indexAt(QPoint(1, 1));
     bookmark->iListTop = top.isValid() ? top.row() : 0;
     bookmark->sFilter = fe_Filter ? fe_Filter->text() : FilterText();
     bookmark->iGroup = BookmarkGroupTabIndex();
@@ -69,8 +69,8 @@ void Tf_Main::GoToBookmark_sel(const tBookmark *aBookmark)
 
 void Tf_Main::ScrollRowToTop(int row)
 {
-    if (row >= 0 && row < fLVModel->rowCount())
-        fLV->scrollTo(fLVModel->index(row), QAbstractItemView::PositionAtTop);
+    if (row >= 0 && row < LVModel()->rowCount())
+        LV()->scrollTo(LVModel()->index(row), QAbstractItemView::PositionAtTop);
 }
 
 // The strip's own index: the position is what the user sees, not the window's state behind it.

@@ -57,8 +57,8 @@ std::span<const tActionDef> Tf_Main::ClipboardActions()
 
 void Tf_Main::CreateCardClipboard()
 {
-    fpm_LV->addSeparator();
-    fUnknownActionNames += fActions.AddTo(fpm_LV, {"ac_Card_Copy", "ac_Card_Cut", "ac_Card_Paste"});
+    pm_LV()->addSeparator();
+    fUnknownActionNames += fActions.AddTo(pm_LV(), {"ac_Card_Copy", "ac_Card_Cut", "ac_Card_Paste"});
     const QString fName = GetClipboardFileName();
     Action(QStringLiteral("ac_Card_Paste"))->setEnabled(!fName.isEmpty() && QFile::exists(fName));
     UpdateCardActions();

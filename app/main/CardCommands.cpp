@@ -291,7 +291,7 @@ void Tf_Main::ac_Card_PropertiesExecute()
 void Tf_Main::PrepareCardIcons()
 {
     QPalette palette = flv_CardIcons->palette();
-    palette.setColor(QPalette::Base, fLV->palette().color(QPalette::Base));
+    palette.setColor(QPalette::Base, LV()->palette().color(QPalette::Base));
     flv_CardIcons->setPalette(palette);
     flv_CardIcons->clear();
     flv_CardIcons->addItem(QStringLiteral("0"));
@@ -309,7 +309,7 @@ void Tf_Main::SetIcon(int anIconId)
     const QList<TCard *> cards = SelectedCards();
     for (auto it = cards.crbegin(); it != cards.crend(); ++it)
         (*it)->SetIconID(anIconId);
-    fLVModel->RowsChanged();
+    LVModel()->RowsChanged();
     SetModified(true);
 }
 
@@ -348,7 +348,7 @@ void Tf_Main::ac_Card_ShowIconsExecute()
 void Tf_Main::ShowIcons(bool fromAction)
 {
     const bool show = Action(QStringLiteral("ac_Card_ShowIcons"))->isChecked();
-    fLVModel->SetShowIcons(show);
+    LVModel()->SetShowIcons(show);
     if (show && fromAction)
         GoToCardIconTask();
     UpdateCardActions();

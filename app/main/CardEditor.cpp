@@ -144,7 +144,7 @@ void Tf_Main::CreateCardEditor()
         this,
         [this] {
             if (Options().ToolbarLayout.isEmpty())
-                resizeDocks({fListPanel}, {240}, Qt::Horizontal);
+                resizeDocks({ListPanel()}, {240}, Qt::Horizontal);
         },
         Qt::QueuedConnection);
 

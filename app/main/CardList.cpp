@@ -58,45 +58,8 @@ constexpr tCardActionRule kCardActionRules[] = {
     {"ac_Card_RemoveFromGroup", nullptr, nullptr, true},
 };
 
-const int kStatusPanelWidths[] = {80, 90, 90, 210, 210};
-
 const char *const kSortActions[] = {"ac_SortbyTitle", "ac_SortByCreated", "ac_SortByModified",
                                     "ac_SortByIcons"};
-
-// Upper case for ASCII letters only: the type-ahead search compares this way.
-QString AsciiUpper(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return result;
-}
-
-// A settings colour on screen: BGR values as they are, the system colours the settings use through the
-// palette, clNone and clDefault as the window colour.
-QColor ListColour(qint32 color, const QPalette &palette)
-{
-    if (color >= 0 && color != 0x1FFFFFFF && color != 0x20000000)
-        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    switch (color & 0xFF) {
-    case 0x18: // clInfoBk
-        return palette.color(QPalette::ToolTipBase);
-    case 0x17: // clInfoText
-        return palette.color(QPalette::ToolTipText);
-    case 0x0F: // clBtnFace
-        return palette.color(QPalette::Button);
-    case 0x08: // clWindowText
-        return palette.color(QPalette::Text);
-    case 0x0D: // clHighlight
-        return palette.color(QPalette::Highlight);
-    case 0x0E: // clHighlightText
-        return palette.color(QPalette::HighlightedText);
-    default:
-        return palette.color(QPalette::Base);
-    }
-}
 
 } // namespace
 
@@ -126,58 +89,27 @@ void Tf_Main::CreateCardList()
         sortGroup->addAction(Action(QString::fromLatin1(name)));
     Action(QStringLiteral("ac_SortbyTitle"))->setChecked(true);
 
-    fLVModel = new tCardListModel(fVisibleCards.get(), this);
-    fLVModel->setObjectName(QStringLiteral("LVModel"));
-    fLVModel->SetIcons(CardIconImages());
-    fLVModel->TitleEdited = [this](TCard *card, const QString &title) { LVEdited(card, title); };
-
-    auto *panel = new QDockWidget(QStringLiteral("Cards List"), this);
-    fListPanel = panel;
-    panel->setObjectName(QStringLiteral("pn_List"));
-    panel->setFeatures(QDockWidget::DockWidgetMovable);
-    panel->setTitleBarWidget(new QWidget(panel));
-    auto *body = new QWidget(panel);
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    fLV = new tCardListView(body);
-    fLV->setModel(fLVModel);
-    layout->addWidget(fLV);
-    panel->setWidget(body);
-    addDockWidget(Qt::LeftDockWidgetArea, panel);
-
-    fLV->KeyDown = [this](QKeyEvent *event) { return LVKeyDown(event); };
-    fLV->DataFind = [this](const QString &text, int start, bool wrap) {
+    fCardList.Create(this, fVisibleCards.get());
+    tCardListView *view = fCardList.View();
+    fCardList.Model()->TitleEdited = [this](TCard *card, const QString &title) { LVEdited(card, title); };
+    view->KeyDown = [this](QKeyEvent *event) { return LVKeyDown(event); };
+    view->DataFind = [this](const QString &text, int start, bool wrap) {
         return LVDataFind(text, start, wrap);
     };
-    fLV->Clicked = [this] { LVClick(); };
-    fLV->Editing = [this] { return LVEditing(); };
-    fLV->EditorClosed = [this] { LVEditorClosed(); };
-    connect(fLV->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { LVChange(); });
-    connect(fLV->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { LVChange(); });
-    connect(fLV, &QWidget::customContextMenuRequested, this, &Tf_Main::pm_LVPopup);
+    view->Clicked = [this] { LVClick(); };
+    view->Editing = [this] { return LVEditing(); };
+    view->EditorClosed = [this] { LVEditorClosed(); };
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { LVChange(); });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { LVChange(); });
+    connect(view, &QWidget::customContextMenuRequested, this, &Tf_Main::pm_LVPopup);
 
-    fpm_LV = new QMenu(this);
-    fpm_LV->setObjectName(QStringLiteral("pm_LV"));
-    QMenu *sortMenu = fpm_LV->addMenu(QStringLiteral("Sort by"));
+    QMenu *popup = fCardList.PopupMenu();
+    QMenu *sortMenu = popup->addMenu(QStringLiteral("Sort by"));
     sortMenu->setObjectName(QStringLiteral("mi_Sort"));
     fUnknownActionNames +=
         fActions.AddTo(sortMenu, {kSortActions[0], kSortActions[1], kSortActions[2], kSortActions[3]});
     fUnknownActionNames +=
-        fActions.AddTo(fpm_LV, {kSeparator, "ac_Card_SelectAll", kSeparator, "ac_CustomizeList"});
-
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    fStatusSingleText = new QLabel(QStringLiteral("No File Opened"), bar);
-    bar->addWidget(fStatusSingleText, 1);
-    for (const int width : kStatusPanelWidths) {
-        auto *label = new QLabel(bar);
-        label->setObjectName(QStringLiteral("StatusBar_Panel%1").arg(fStatusPanels.size()));
-        label->setFixedWidth(width);
-        label->setVisible(false);
-        bar->addWidget(label);
-        fStatusPanels.append(label);
-    }
+        fActions.AddTo(popup, {kSeparator, "ac_Card_SelectAll", kSeparator, "ac_CustomizeList"});
 
     SetNavigationActions();
     UpdateCardActions();
@@ -195,126 +127,60 @@ void Tf_Main::UpdateList()
     if (fFilterTimer)
         fFilterTimer->stop();
     UpdateCurrentCard();
-    const QString upperFilter = QLocale().toUpper(fFilterText);
-    fLVModel->SetDefaultIcon(Options().DefaultCardIcon);
-    {
-        // Rows leaving the list move the current row; that is the rebuild's doing, not a user's choice.
-        fRebuildingList = true;
-        const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
-        // The cards stand in the list's order already: a rebuild only leaves out what does not match.
-        const std::vector<tCardSortIndex::Row> &rows =
-            fCardOrder.Rows(*fCardFile->Cards, fVisibleCards->SortBy());
-        // Each entry made for the rows of this version of the order stands either in the list or, parked, at
-        // its row: the list's entries go back to their rows, and the cards that pass take theirs out again.
-        // Copying every card's UID anew touches each card in memory, which with a hundred thousand cards is
-        // most of a key's time.
-        if (fParkedVersion != fCardOrder.Version()) {
-            fParkedEntries.clear();
-            fParkedEntries.resize(rows.size());
-            fParkedVersion = fCardOrder.Version();
-        }
-        std::vector<TCards::Entry> previous = fVisibleCards->TakeEntries();
-        if (fVisibleRowsVersion == fCardOrder.Version() && previous.size() == fVisibleRows.size()) {
-            for (std::size_t j = 0; j < previous.size(); ++j)
-                fParkedEntries[static_cast<std::size_t>(fVisibleRows[j])] = std::move(previous[j]);
-        }
-        // Room for every card at once: a buffer that grows key by key costs fresh pages on the keys that grow
-        // it.
-        std::vector<TCards::Entry> entries = std::move(fSpareEntries);
-        entries.clear();
-        entries.reserve(rows.size());
-        std::vector<int> visibleRows = std::move(fSpareVisibleRows);
-        visibleRows.clear();
-        visibleRows.reserve(rows.size());
-        // A plain filter (anywhere in the title, not whole words) is found in all titles in one search.
-        const tOptions &o = Options();
-        const bool searchAll =
-            !upperFilter.isEmpty() && !o.chb_FilterWholeWords__checked && !o.chb_FilterFromStart__checked;
-        std::vector<int> &found = fFoundRows;
-        found.clear();
-        found.reserve(rows.size());
-        if (searchAll)
-            fCardOrder.RowsContaining(upperFilter, found);
-        const bool allGroups = !fCurrentGroup && fSelectedTabCaption == kTabAll;
-        const std::size_t candidates = searchAll ? found.size() : rows.size();
-        for (std::size_t k = 0; k < candidates; ++k) {
-            const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
-            const tCardSortIndex::Row &row = rows[i];
-            if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter)) ||
-                (!allGroups && !MatchesGroup(row.Card)))
-                continue;
-            // A slot taken out is left empty, so that it is never taken twice.
-            if (TCards::Entry &parked = fParkedEntries[i]; parked.Card == row.Card)
-                entries.push_back(std::exchange(parked, {}));
-            else
-                entries.push_back({row.Card->UIDValue(), row.Card});
-            visibleRows.push_back(static_cast<int>(i));
-        }
-        fVisibleCards->SetEntries(std::move(entries));
-        fSpareVisibleRows = std::exchange(fVisibleRows, std::move(visibleRows));
-        fVisibleRowsVersion = fCardOrder.Version();
-        // Only what was moved out is left; the buffer is kept for the next rebuild.
-        previous.clear();
-        fSpareEntries = std::move(previous);
-        fLVModel->SetRowCount(fVisibleCards->Count());
-    }
+    fCardList.Model()->SetDefaultIcon(Options().DefaultCardIcon);
+    fCardList.Rebuild(*fCardFile, ListQuery(), *fVisibleCards);
     ShowCard(GetCurrentCard());
     UpdateStatusBar();
     UpdateCardActions();
 }
 
+tCardListQuery Tf_Main::ListQuery() const
+{
+    tCardListQuery query;
+    if (fCurrentGroup)
+        query.Tab = tCardListQuery::tTab::Group;
+    else if (fSelectedTabCaption == kTabAll)
+        query.Tab = tCardListQuery::tTab::All;
+    else if (fSelectedTabCaption == kTabUngrouped)
+        query.Tab = tCardListQuery::tTab::Ungrouped;
+    else
+        query.Tab = tCardListQuery::tTab::Nothing;
+    query.Group = fCurrentGroup;
+    query.Filter = fCardList.FilterText();
+    const tOptions &o = Options();
+    query.WholeWords = o.chb_FilterWholeWords__checked;
+    query.FromStart = o.chb_FilterFromStart__checked;
+    return query;
+}
+
 bool Tf_Main::MatchesGroup(const TCard *aCard) const
 {
-    if (fCurrentGroup)
-        return fCurrentGroup->ContainsCard(aCard);
-    if (fSelectedTabCaption == kTabAll)
-        return true;
-    if (fSelectedTabCaption == kTabUngrouped)
-        return !fCardFile->Groups->ContainsCard(aCard);
-    // No group and no special tab: a state the tabs never leave standing, so nothing passes.
-    return false;
+    return tCardListRows::MatchesGroup(*fCardFile, ListQuery(), aCard);
 }
 
 bool Tf_Main::MatchesFilter(const TCard *aCard, const QString &upperFilter) const
 {
-    if (upperFilter.isEmpty())
-        return true;
     return MatchesFilterTitle(QLocale().toUpper(aCard->Title()), upperFilter);
 }
 
 bool Tf_Main::MatchesFilterTitle(QStringView title, const QString &upperFilter) const
 {
-    if (upperFilter.isEmpty())
-        return true;
-    const tOptions &o = Options();
-    const int pos = o.chb_FilterWholeWords__checked
-                        ? PosWholeWord(upperFilter, QString::fromRawData(title.data(), title.size()))
-                        : static_cast<int>(title.indexOf(upperFilter)) + 1;
-    return o.chb_FilterFromStart__checked ? pos == 1 : pos > 0;
+    return tCardListRows::MatchesFilterTitle(title, upperFilter, ListQuery());
 }
 
 TCard *Tf_Main::GetCardFromList(int Ind) const
 {
-    return fLVModel->Card(Ind);
+    return fCardList.Card(Ind);
 }
 
 int Tf_Main::ItemIndex() const
 {
-    int first = -1;
-    for (const QItemSelectionRange &range : fLV->selectionModel()->selection()) {
-        if (first < 0 || range.top() < first)
-            first = range.top();
-    }
-    return first;
+    return fCardList.ItemIndex();
 }
 
 QList<int> Tf_Main::SelectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : fLV->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return fCardList.SelectedRows();
 }
 
 TCard *Tf_Main::GetCurrentCard() const
@@ -324,19 +190,13 @@ TCard *Tf_Main::GetCurrentCard() const
 
 bool Tf_Main::GotoCardInd(int Ind)
 {
-    const int count = fLVModel->rowCount();
+    const int count = fCardList.Model()->rowCount();
     if (count == 0) {
         fCurrentCard = nullptr;
         return false;
     }
     const int i = qBound(0, Ind, count - 1);
-    const QModelIndex index = fLVModel->index(i);
-    {
-        fSelectingRow = true;
-        const auto selected = qScopeGuard([this] { fSelectingRow = false; });
-        fLV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        fLV->scrollTo(index);
-    }
+    fCardList.SelectRow(i);
     ShowCard(GetCardFromList(i));
     return Ind >= 0 && Ind < count;
 }
@@ -348,7 +208,7 @@ bool Tf_Main::GotoCard(const TCard *aCard)
 
 bool Tf_Main::GoToCardByTitle(const QString &aTitle)
 {
-    const int count = fLVModel->rowCount();
+    const int count = fCardList.Model()->rowCount();
     for (int i = 0; i < count; ++i) {
         const TCard *card = GetCardFromList(i);
         if (card && card->Title() == aTitle)
@@ -385,7 +245,7 @@ void Tf_Main::ac_Navigation_NextExecute()
 
 void Tf_Main::ac_Navigation_LastExecute()
 {
-    GotoCardInd(fLVModel->rowCount() - 1);
+    GotoCardInd(fCardList.Model()->rowCount() - 1);
 }
 
 void Tf_Main::ShowCard(TCard *aCard)
@@ -413,7 +273,7 @@ void Tf_Main::SetNavigationActions()
 {
     const int index = ItemIndex();
     Action(QStringLiteral("ac_Navigation_Previous"))->setEnabled(index > 0);
-    Action(QStringLiteral("ac_Navigation_Next"))->setEnabled(fLVModel->rowCount() != index + 1);
+    Action(QStringLiteral("ac_Navigation_Next"))->setEnabled(fCardList.Model()->rowCount() != index + 1);
 }
 
 void Tf_Main::UpdateCardActions()
@@ -437,7 +297,7 @@ void Tf_Main::UpdateCardActions()
     }
     if (QAction *removeIcon = Action(QStringLiteral("ac_Card_RemoveIcon"))) {
         const QAction *showIcons = Action(QStringLiteral("ac_Card_ShowIcons"));
-        const bool iconsShown = showIcons ? showIcons->isChecked() : fLVModel->ShowIcons();
+        const bool iconsShown = showIcons ? showIcons->isChecked() : fCardList.Model()->ShowIcons();
         removeIcon->setEnabled(removeIcon->isEnabled() && iconsShown);
     }
     if (auto *assign = findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup")))
@@ -457,38 +317,24 @@ void Tf_Main::UpdateStatusBar()
         card ? QStringLiteral("Created: ") + card->CreatedFormated() : QString(),
         card ? QStringLiteral("Modified: ") + card->ModifiedFormated() : QString(),
     };
-    for (int i = 0; i < fStatusPanels.size(); ++i)
-        fStatusPanels[i]->setText(texts[i]);
+    fCardList.ShowStatusTexts(texts);
 }
 
 void Tf_Main::ShowStatusBarPanels()
 {
-    fStatusSingleText->setVisible(false);
+    fCardList.LeaveSingleStatusText();
     ApplyStatusBarPanels();
     UpdateStatusBar();
 }
 
-// The "Created" and "Modified" panels follow the options; the others are always there once a file is open.
 void Tf_Main::ApplyStatusBarPanels()
 {
-    if (fStatusSingleText->isVisibleTo(statusBar()))
-        return;
-    const tOptions &o = Options();
-    for (int i = 0; i < fStatusPanels.size(); ++i) {
-        bool shown = true;
-        if (i == 3)
-            shown = o.StatusBar_Created__Visible;
-        else if (i == 4)
-            shown = o.StatusBar_Modified__Visible;
-        fStatusPanels[i]->setVisible(shown);
-    }
+    fCardList.ApplyStatusPanels(Options());
 }
 
 QString Tf_Main::StatusBarText(int panel) const
 {
-    if (fStatusSingleText->isVisibleTo(statusBar()))
-        return panel == 0 ? fStatusSingleText->text() : QString();
-    return panel >= 0 && panel < fStatusPanels.size() ? fStatusPanels[panel]->text() : QString();
+    return fCardList.StatusBarText(panel);
 }
 
 void Tf_Main::SortList(int Order)
@@ -500,10 +346,10 @@ void Tf_Main::SortList(int Order)
     const TCard *focusedCard = GetCardFromList(GetFocusedLVItemIndex());
     const std::unique_ptr<tBookmark> bookmark = SetBookmark_sel();
     {
-        fRebuildingList = true;
-        const auto sorted = qScopeGuard([this] { fRebuildingList = false; });
+        fCardList.SetRebuilding(true);
+        const auto sorted = qScopeGuard([this] { fCardList.SetRebuilding(false); });
         fVisibleCards->SetSortBy(Order);
-        fLVModel->RowsChanged();
+        fCardList.Model()->RowsChanged();
     }
     if (focusedCard)
         bookmark->iListInd = fVisibleCards->GetCardIndex(focusedCard);
@@ -512,7 +358,7 @@ void Tf_Main::SortList(int Order)
 
 void Tf_Main::SelectMarkedCards()
 {
-    const int count = fLVModel->rowCount();
+    const int count = fCardList.Model()->rowCount();
     if (count == 0)
         return;
     ShowProgress(QStringLiteral("Selecting cards"), count - 1);
@@ -529,14 +375,14 @@ void Tf_Main::SelectMarkedCards()
             if (runStart < 0)
                 runStart = row;
         } else if (runStart >= 0) {
-            marked.select(fLVModel->index(runStart), fLVModel->index(row - 1));
+            marked.select(fCardList.Model()->index(runStart), fCardList.Model()->index(row - 1));
             runStart = -1;
         }
         // Letting pending messages run for every row would cost more than the selecting itself.
         if (row < count && (row % 512 == 0 || row == count - 1))
             SetProgress(row);
     }
-    fLV->selectionModel()->select(marked, QItemSelectionModel::Select);
+    fCardList.View()->selectionModel()->select(marked, QItemSelectionModel::Select);
 }
 
 void Tf_Main::ReleaseCard(TCard *aCard)
@@ -549,10 +395,10 @@ void Tf_Main::ReleaseCard(TCard *aCard)
     const int row = fVisibleCards->GetCardIndex(aCard);
     if (row < 0)
         return;
-    fRebuildingList = true;
-    const auto rebuilt = qScopeGuard([this] { fRebuildingList = false; });
+    fCardList.SetRebuilding(true);
+    const auto rebuilt = qScopeGuard([this] { fCardList.SetRebuilding(false); });
     fVisibleCards->Delete(row);
-    fLVModel->SetRowCount(fVisibleCards->Count());
+    fCardList.Model()->SetRowCount(fVisibleCards->Count());
 }
 
 void Tf_Main::ShowMergedCards(bool selectMarked)
@@ -568,7 +414,7 @@ void Tf_Main::ShowMergedCards(bool selectMarked)
         });
         // Nothing new to select: the selection the user had stays.
         if (anyMarked) {
-            fLV->selectionModel()->clearSelection();
+            fCardList.View()->selectionModel()->clearSelection();
             SelectMarkedCards();
             // The rows were selected with the list's reactions held back: the editor and the status bar
             // follow the new selection here.
@@ -590,42 +436,26 @@ void Tf_Main::ac_Card_SelectAllExecute()
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     LV_BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { LV_EndUpdate(); });
-    fLV->selectAll();
+    fCardList.View()->selectAll();
 }
 
 int Tf_Main::LVDataFind(const QString &FindString, int StartIndex, bool Wrap) const
 {
-    const int count = fLVModel->rowCount();
-    if (count == 0 || StartIndex < 0 || StartIndex >= count)
-        return -1;
-    const QString wanted = AsciiUpper(FindString);
-    int i = StartIndex;
-    do {
-        const TCard *card = GetCardFromList(i);
-        if (card && AsciiUpper(card->Title()).startsWith(wanted))
-            return i;
-        if (++i == count) {
-            if (!Wrap)
-                return -1;
-            i = 0;
-        }
-    } while (i != StartIndex);
-    return -1;
+    return fCardList.DataFind(FindString, StartIndex, Wrap);
 }
 
 void Tf_Main::LVChange()
 {
-    if (fLV_Updating || fRebuildingList)
+    if (fCardList.Updating() || fCardList.Rebuilding())
         return;
-    const QModelIndex current = fLV->currentIndex();
-    const int row = current.isValid() ? current.row() : ItemIndex();
-    if (!fSelectingRow) {
+    const int row = fCardList.CurrentRow();
+    if (!fCardList.SelectingRow()) {
         // Showing the card already in the editor again would only reload it and lose the caret.
         TCard *card = GetCardFromList(row);
         if (card != fCurrentCard)
             ShowCard(card);
     }
-    fLastListIndex = row;
+    fCardList.SetLastIndex(row);
     SetNavigationActions();
     UpdateStatusBar();
     UpdateCardActions();
@@ -640,7 +470,7 @@ void Tf_Main::LVClick()
 void Tf_Main::pm_LVPopup(const QPoint &pos)
 {
     LVClick();
-    fpm_LV->popup(fLV->viewport()->mapToGlobal(pos));
+    fCardList.PopupMenu()->popup(fCardList.View()->viewport()->mapToGlobal(pos));
 }
 
 bool Tf_Main::RunListAction(const char *name)
@@ -714,13 +544,13 @@ bool Tf_Main::LVEditing() const
 void Tf_Main::LVEdited(TCard *card, const QString &S)
 {
     card->SetTitle(S);
-    fEditedCard = card;
+    fCardList.SetEditedCard(card);
 }
 
 void Tf_Main::LVEditorClosed()
 {
     // Rebuilding moves the selection, and the view must not lose its editor while it still commits it.
-    TCard *card = std::exchange(fEditedCard, nullptr);
+    TCard *card = fCardList.TakeEditedCard();
     if (!card)
         return;
     UpdateList();
@@ -736,25 +566,12 @@ void Tf_Main::ApplyListSettings()
         Action(QString::fromLatin1(kSortActions[o.cb_SortCards__ItemIndex]))->setChecked(true);
         SortList(o.cb_SortCards__ItemIndex);
     }
-    fLV->setFont(ToQFont(o.LV__Font));
-    fListColor = o.LV__Color;
-    QPalette palette = fLV->palette();
-    const QPalette base = QApplication::palette(fLV);
-    palette.setColor(QPalette::Base, ListColour(o.LV__Color, base));
-    palette.setColor(QPalette::Text, ListColour(o.LV__Font.Color, base));
-    fLV->setPalette(palette);
-    fLV->SetGridLines(o.chb_LV_Gridlines__checked);
-    fLV->SetColumnLayout(o.chb_LV_Columns__checked);
-    fLVModel->SetShowIcons(o.ac_Card_ShowIcons__checked);
-    fLVModel->SetDefaultIcon(o.DefaultCardIcon);
-    SetListPanelCaption(o.pn_List__ShowCaption);
+    fCardList.ApplySettings(o);
 }
 
 void Tf_Main::SetListPanelCaption(bool visible)
 {
-    // An empty title bar widget hides the caption; the panel still docks where it did.
-    if (visible != (fListPanel->titleBarWidget() == nullptr))
-        fListPanel->setTitleBarWidget(visible ? nullptr : new QWidget(fListPanel));
+    fCardList.SetPanelCaption(visible);
 }
 
 void Tf_Main::TakeListSettings()
@@ -764,12 +581,7 @@ void Tf_Main::TakeListSettings()
         if (Action(QString::fromLatin1(kSortActions[i]))->isChecked())
             o.cb_SortCards__ItemIndex = i;
     }
-    o.LV__Font = FromQFont(fLV->font(), o.LV__Font);
-    o.LV__Color = fListColor;
-    o.chb_LV_Gridlines__checked = fLV->GridLines();
-    o.chb_LV_Columns__checked = fLV->ColumnLayout();
-    o.ac_Card_ShowIcons__checked = fLVModel->ShowIcons();
-    o.pn_List__ShowCaption = fListPanel->titleBarWidget() == nullptr;
+    fCardList.TakeSettings(o);
 }
 
 void Tf_Main::LV_GoToNextTab(bool forward)

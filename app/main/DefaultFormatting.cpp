@@ -1,6 +1,7 @@
 #include "app/main/DefaultFormatting.h"
 
 #include "app/dialogs/Tf_Options.h"
+#include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/dialogs/Tf_Paragraph.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/main/MainWindowLink.h"
@@ -15,7 +16,9 @@
 #include "platform/system/QORdialogs.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -360,17 +363,53 @@ void tDefaultFormatting::b_Default_FontClick()
         font.setStrikeOut(current.Style.testFlag(fsStrikeOut));
         QFontDialog dialog(font, Window().DialogParent());
         dialog.setObjectName(QStringLiteral("dlg_Font"));
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        // The colour belongs to the font here, as in the editor's own font command: a row of its own
+        // above the dialog's buttons.
+        auto *color = new Tf_OptionsColorBox(&dialog);
+        color->setObjectName(QStringLiteral("cb_FontColor"));
+        // The desktop's colours too: the shipped default text is in the window's text colour.
+        color->SetColorStyle(Tf_OptionsColorBox::cbStandardColors | Tf_OptionsColorBox::cbExtendedColors |
+                             Tf_OptionsColorBox::cbSystemColors | Tf_OptionsColorBox::cbCustomColor);
+        color->SetSelected(current.Color);
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+            auto *row = new QHBoxLayout;
+            auto *label = new QLabel(QStringLiteral("&Color:"), &dialog);
+            label->setBuddy(color);
+            row->addWidget(label);
+            row->addWidget(color, 1);
+            int at = grid->rowCount();
+            if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+                int column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(grid->indexOf(buttons), &at, &column, &rowSpan, &columnSpan);
+                grid->removeWidget(buttons);
+                grid->addWidget(buttons, at + 1, column, rowSpan, columnSpan);
+            }
+            grid->addLayout(row, at, 0, 1, grid->columnCount());
+        }
+        // What the dialog shows first may differ from what is stored: a family that is not installed
+        // is shown as a substitute, and a family without a regular face starts on another face. Only
+        // what the user changed is taken, so OK alone leaves the stored font as it was.
+        const QFont shown = dialog.currentFont();
         if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
             return;
         const QFont chosen = dialog.selectedFont();
-        fRV_Default->ApplyStyleConversion([&chosen](TFontInfo &f) {
-            f.FontName = chosen.family();
-            if (chosen.pointSize() > 0)
+        const TColor chosenColor = color->Selected();
+        fRV_Default->ApplyStyleConversion([&](TFontInfo &f) {
+            if (chosen.family() != shown.family())
+                f.FontName = chosen.family();
+            if (chosen.pointSize() > 0 && chosen.pointSize() != shown.pointSize())
                 f.Size = chosen.pointSize();
-            f.Style.setFlag(fsBold, chosen.bold());
-            f.Style.setFlag(fsItalic, chosen.italic());
-            f.Style.setFlag(fsUnderline, chosen.underline());
-            f.Style.setFlag(fsStrikeOut, chosen.strikeOut());
+            if (chosen.bold() != shown.bold())
+                f.Style.setFlag(fsBold, chosen.bold());
+            if (chosen.italic() != shown.italic())
+                f.Style.setFlag(fsItalic, chosen.italic());
+            if (chosen.underline() != shown.underline())
+                f.Style.setFlag(fsUnderline, chosen.underline());
+            if (chosen.strikeOut() != shown.strikeOut())
+                f.Style.setFlag(fsStrikeOut, chosen.strikeOut());
+            if (chosenColor != current.Color)
+                f.Color = chosenColor;
         });
     });
 }

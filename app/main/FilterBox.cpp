@@ -92,8 +92,8 @@ std::span<const tActionDef> Tf_Main::FilterActions()
 void Tf_Main::CreateFilterBox()
 {
     // The filter panel stands above the list, in the list's own panel.
-    auto *listLayout = qobject_cast<QVBoxLayout *>(fLV->parentWidget()->layout());
-    fpn_Filter = new QWidget(fLV->parentWidget());
+    auto *listLayout = qobject_cast<QVBoxLayout *>(LV()->parentWidget()->layout());
+    fpn_Filter = new QWidget(LV()->parentWidget());
     fpn_Filter->setObjectName(QStringLiteral("pn_Filter"));
     auto *layout = new QHBoxLayout(fpn_Filter);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -182,12 +182,12 @@ void Tf_Main::FocusFilter()
 void Tf_Main::FocusList()
 {
     activateWindow();
-    fLV->setFocus(Qt::ShortcutFocusReason);
+    LV()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void Tf_Main::FocusListIfNotEmpty()
 {
-    if (fLV->model()->rowCount() > 0)
+    if (LV()->model()->rowCount() > 0)
         FocusList();
 }
 
@@ -240,7 +240,7 @@ void Tf_Main::e_FilterEnter()
 {
     const QString text = fe_Filter->text();
     // In read-only mode no card is added: the offer is not even made.
-    if (text.isEmpty() || fLV->model()->rowCount() > 0 || IsReadOnly()) {
+    if (text.isEmpty() || LV()->model()->rowCount() > 0 || IsReadOnly()) {
         FocusList();
         return;
     }

@@ -92,8 +92,8 @@ void Tf_Main::CreateGroupTabs()
     Action(QStringLiteral("ac_Groups_ShowUngroupedTab"))->setChecked(true);
 
     // The strip sits beside the list inside the list panel; its side follows the tab position setting.
-    QWidget *listBody = fListPanel->widget();
-    auto *body = new QWidget(fListPanel);
+    QWidget *listBody = ListPanel()->widget();
+    auto *body = new QWidget(ListPanel());
     auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -114,7 +114,7 @@ void Tf_Main::CreateGroupTabs()
     panelLayout->addWidget(fts_Groups);
     layout->addWidget(fpn_Groups);
     layout->addWidget(listBody, 1);
-    fListPanel->setWidget(body);
+    ListPanel()->setWidget(body);
     fpn_Groups->installEventFilter(new tResizeWatcher(fpn_Groups, [this] { pn_GroupsResize(); }));
 
     flbl_GroupHeader = new QLabel(this);
@@ -128,7 +128,7 @@ void Tf_Main::CreateGroupTabs()
     fts_Groups->SetOnChange([this](int NewTab, bool &AllowChange) { ts_GroupsChange(NewTab, AllowChange); });
     fts_Groups->SetOnCanMove([this](int From, int To) { return ts_GroupsCanMove(From, To); });
     fts_Groups->SetOnDragOver([this](QObject *Source, const QMimeData *Data, const QPoint &, bool &Accept) {
-        if (Source == fLV && Data && Data->hasFormat(tCardListModel::CardsMimeType))
+        if (Source == LV() && Data && Data->hasFormat(tCardListModel::CardsMimeType))
             Accept = true;
     });
     connect(fts_Groups, &TMCTabSet::Click, this, &Tf_Main::ts_GroupsClick);
@@ -151,13 +151,13 @@ void Tf_Main::CreateGroupTabs()
     connect(fmi_Card_AssignToGroup->menuAction(), &QAction::triggered, this, [this] {
         if (!fmi_Card_AssignToGroup->isEnabled())
             return;
-        const QRect row = fLV->visualRect(fLV->currentIndex());
+        const QRect row = LV()->visualRect(LV()->currentIndex());
         fmi_Card_AssignToGroup->popup(
-            fLV->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
+            LV()->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
     });
-    fpm_LV->addSeparator();
-    fpm_LV->addMenu(fmi_Card_AssignToGroup);
-    fUnknownActionNames += fActions.AddTo(fpm_LV, {"ac_Card_RemoveFromGroup"});
+    pm_LV()->addSeparator();
+    pm_LV()->addMenu(fmi_Card_AssignToGroup);
+    fUnknownActionNames += fActions.AddTo(pm_LV(), {"ac_Card_RemoveFromGroup"});
 
     // Card > Groups.
     QMenu *cardMenu = menuBar()->findChild<QMenu *>(QStringLiteral("mi_Card"));
@@ -262,7 +262,7 @@ void Tf_Main::PlaceGroupHeader()
 {
     // The header stands at the top of the card panel; until there is one, above the card list.
     auto *cardPanel = findChild<QWidget *>(QStringLiteral("pn_Card"));
-    QWidget *host = cardPanel ? cardPanel : fListPanel->widget()->layout()->itemAt(1)->widget();
+    QWidget *host = cardPanel ? cardPanel : ListPanel()->widget()->layout()->itemAt(1)->widget();
     if (!host || flbl_GroupHeader->parentWidget() == host)
         return;
     if (auto *box = qobject_cast<QBoxLayout *>(host->layout())) {

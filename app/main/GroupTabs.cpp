@@ -215,7 +215,7 @@ void Tf_Main::ts_GroupsChange(int NewTab, bool &AllowChange)
 {
     // A title being edited in place in the list belongs to the list as it is.
     const QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != fLV && fLV->isAncestorOf(focus)) {
+    if (focus && focus != LV() && LV()->isAncestorOf(focus)) {
         AllowChange = false;
         return;
     }
@@ -265,7 +265,7 @@ void Tf_Main::ts_GroupsDragDrop(QObject *Source, const QMimeData *Data, const QP
         SetModified(true);
         return;
     }
-    if (Source != fLV || !Data || !Data->hasFormat(tCardListModel::CardsMimeType))
+    if (Source != LV() || !Data || !Data->hasFormat(tCardListModel::CardsMimeType))
         return;
     tCardGroup *group = GroupByXY(Pos.x(), Pos.y());
     if (!group)

@@ -15,6 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 std::span<const tActionDefFor<tHelpCommands>> tHelpCommands::Table()
@@ -33,6 +38,82 @@ std::span<const tActionDefFor<tHelpCommands>> tHelpCommands::Table()
 void tHelpCommands::CreateActions(tActionList &actions)
 {
     actions.AddTable(Table(), this);
+}
+
+void tHelpCommands::Create()
+{
+    SetGeneratedHelpTopic(QStringLiteral("keys"), [area = QPointer<tHelpCommands>(this)] {
+        return area ? area->KeysHelpPage() : QString();
+    });
+}
+
+namespace {
+
+QString PlainCaption(QString caption)
+{
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (caption.endsWith(QLatin1String("...")))
+        caption.chop(3);
+    return caption.trimmed();
+}
+
+// The actions of a menu and its submenus, in the order they stand.
+void CollectMenuActions(const QMenu *menu, QList<QAction *> &out)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            CollectMenuActions(action->menu(), out);
+        else if (!action->isSeparator() && !out.contains(action))
+            out.append(action);
+    }
+}
+
+} // namespace
+
+QString tHelpCommands::KeysHelpPage() const
+{
+    QString html = QStringLiteral("<html><head><title>Keyboard Shortcuts</title></head><body>"
+                                  "<h1>Keyboard Shortcuts</h1>"
+                                  "<p>Every command that has a key, under the menu it stands in. Where a "
+                                  "command has two keys, either works.</p>");
+    QList<QAction *> listed;
+    const auto section = [&html, &listed](const QString &title, const QList<QAction *> &actions) {
+        QString rows;
+        for (QAction *action : actions) {
+            if (action->shortcuts().isEmpty() || listed.contains(action))
+                continue;
+            listed.append(action);
+            QStringList keys;
+            for (const QKeySequence &key : action->shortcuts())
+                keys << key.toString(QKeySequence::PortableText).toHtmlEscaped();
+            rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                        .arg(PlainCaption(action->text()).toHtmlEscaped(), keys.join(QStringLiteral(", ")));
+        }
+        if (!rows.isEmpty())
+            html += QStringLiteral("<h2>%1</h2><table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+                                   "<tr><th>Command</th><th>Keys</th></tr>%2</table>")
+                        .arg(title.toHtmlEscaped(), rows);
+    };
+    if (QMainWindow *window = Window().MainWindow()) {
+        for (QAction *top : window->menuBar()->actions()) {
+            if (!top->menu())
+                continue;
+            QList<QAction *> actions;
+            CollectMenuActions(top->menu(), actions);
+            section(PlainCaption(top->text()) + QStringLiteral(" menu"), actions);
+        }
+    }
+    QList<QAction *> others;
+    for (const QString &name : Window().Actions().Names())
+        others.append(Window().Actions().Find(name));
+    section(QStringLiteral("Other commands"), others);
+    html +=
+        QStringLiteral("<p>Keys of the editor, the card list and the filter box that belong to no command "
+                       "are described on the pages <a href=\"editing.html\">Editing cards</a> and "
+                       "<a href=\"cards.html\">Cards and the card list</a>.</p>"
+                       "<p><a href=\"index.html\">Contents</a></p></body></html>");
+    return html;
 }
 
 void tHelpCommands::ShowContents()

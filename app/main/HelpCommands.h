@@ -13,10 +13,14 @@ public:
     using tCommandArea::tCommandArea;
 
     void CreateActions(tActionList &actions) override;
+    void Create() override;
 
     void ShowContents();
     void ShowWhatIsNew();
     void ShowHomePage();
+    // The help page of every key: each command with a key, under the menu it stands in, as the commands
+    // have them now.
+    QString KeysHelpPage() const;
 
 private:
     static std::span<const tActionDefFor<tHelpCommands>> Table();

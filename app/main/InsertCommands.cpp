@@ -173,5 +173,5 @@ void tInsertCommands::rvActionInsertTableExecute()
     table->CellBorderWidth = 1;
     table->CellPadding = 2;
     table->BestWidth = -100;
-    rv->InsertItem(std::move(table));
+    rv->InsertTable(std::move(table));
 }

@@ -18,7 +18,6 @@ class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
 class Tf_Options;
-class tActionList;
 class tCardFile;
 class tCardGroup;
 
@@ -34,9 +33,8 @@ public:
 
     // The open card file (never null while the window exists).
     virtual tCardFile &CardFile() const = 0;
-    // The cards of the list's rows, in row order (rebuilt only by UpdateList).
+    // The cards of the list's rows, in row order (rebuilt only by the window's UpdateList).
     virtual const TCards &VisibleCards() const = 0;
-    virtual QString CurrentFileName() const = 0; // empty while untitled
     // The zip component; its Password and AddEncrypt are the open file's protection.
     virtual TZipMaster &ZipMaster() const = 0;
     // The card in the editor, nullptr when none is shown.
@@ -50,18 +48,13 @@ public:
     virtual void StoreCurrentCard() = 0;
     // The whole open sequence with every check and message.
     virtual void OpenFile(const QString &fName) = 0;
-    // Shows a card in the editor (nothing for nullptr).
-    virtual void ShowCard(TCard *aCard) = 0;
     // Loads the shown card's stored body into the editor again, dropping what the editor holds: for
     // commands that changed the stored body of the shown card behind the editor's back.
     virtual void ReloadCurrentCard() = 0;
 
     // Read-only mode: nothing in the open file may change while it is on.
     virtual bool IsReadOnly() const = 0;
-    virtual bool Modified() const = 0;
     virtual void SetModified(bool value) = 0;
-    // Rebuilds the visible list from the file, the group tab and the filter.
-    virtual void UpdateList() = 0;
 
     // The group whose tab is selected; nullptr on the special tabs.
     virtual tCardGroup *CurrentGroup() const = 0;
@@ -87,7 +80,6 @@ public:
     virtual QMainWindow *MainWindow() = 0;
     // Every action of the window and its areas, by ac_... name.
     virtual QAction *Action(const QString &name) const = 0;
-    virtual tActionList &Actions() = 0;
     // A menu of the menu bar (or the list's pop-up menu "pm_LV") or a toolbar by its object name
     // ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;

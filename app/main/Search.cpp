@@ -13,6 +13,8 @@ std::span<const tActionDef> Tf_Main::SearchActions()
 {
     static const tActionDef actions[] = {
         {"ac_Edit_Find", "&Find...", "Ctrl+F", "Find", &Tf_Main::ac_Edit_FindExecute},
+        {"ac_Edit_FindNext", "Find &Next", "", "Find Next|Finds the text of the last search again",
+         &Tf_Main::ac_Edit_FindNextExecute},
         {"ac_Edit_Replace", "Replace", "Ctrl+H", "Replace", &Tf_Main::ac_Edit_ReplaceExecute},
         {"ac_edit_AdvancedSearch", "Advanced Search", "Shift+Ctrl+F", "Advanced Search",
          &Tf_Main::ac_edit_AdvancedSearchExecute},
@@ -72,6 +74,17 @@ void Tf_Main::ac_Edit_FindExecute()
     fdlg_Find->activateWindow();
 }
 
+// The last search of the Find dialog goes on from where it stopped; before any search there is nothing to
+// repeat, and the dialog opens.
+void Tf_Main::ac_Edit_FindNextExecute()
+{
+    if (fdlg_Find->FindText().isEmpty()) {
+        ac_Edit_FindExecute();
+        return;
+    }
+    fCardFinder->Find(fdlg_Find->FindText(), SearchOptionsOf(*fdlg_Find));
+}
+
 void Tf_Main::ac_Edit_ReplaceExecute()
 {
     fdlg_Replace->show();
@@ -83,7 +96,7 @@ bool Tf_Main::GoToNextCardWith(const QString &text)
 {
     // Cards whose stored text cannot hold the text are passed over without loading them into the editor:
     // loading is what makes a search through many cards slow.
-    const int count = fLVModel->rowCount();
+    const int count = LVModel()->rowCount();
     for (int row = ItemIndex() + 1; row < count; ++row) {
         const TCard *card = GetCardFromList(row);
         if (card && CardMayContainText(*card, text))

@@ -72,7 +72,16 @@ void tSpellCommands::ApplySettings(bool DlgOnly)
 {
     if (!DlgOnly) {
         InitRVSpell();
-        LoadDictionariesInUse(*fRVSpell, Options().Dictionaries);
+        QStringList names = Options().Dictionaries;
+        // A first start names no dictionary: the user's language is the likely one, rather than checking
+        // against nothing (which flags every word).
+        if (names.isEmpty()) {
+            QStringList files;
+            ListDictionaryFiles(files);
+            if (const QString name = DictionaryForLocale(files, SpellingLocale()); !name.isEmpty())
+                names << name;
+        }
+        LoadDictionariesInUse(*fRVSpell, names);
     }
     if (Options().chb_LiveSpellChecking__checked)
         StartLiveSpelling();

@@ -368,8 +368,18 @@ void tStyleCommands::Create()
                              "ac_Styles_ClearFormatting", "ac_Styles_RestoreDefault"})
         pm_Styles->addAction(Window().Action(QString::fromLatin1(name)));
     connect(flb_CustomStyles, &QListWidget::customContextMenuRequested, this,
-            [this, pm_Styles](const QPoint &pos) { pm_Styles->popup(flb_CustomStyles->mapToGlobal(pos)); });
-    connect(flb_CustomStyles, &QListWidget::currentRowChanged, this, [this] {
+            [this, pm_Styles](const QPoint &pos) {
+                // The menu's commands act on the row under the pointer, even where the press did not select
+                // it.
+                if (QListWidgetItem *item = flb_CustomStyles->itemAt(pos)) {
+                    flb_CustomStyles->setCurrentItem(item);
+                    item->setSelected(true);
+                }
+                pm_Styles->popup(flb_CustomStyles->viewport()->mapToGlobal(pos));
+            });
+    // A mouse press makes the row current before it selects it, and only a selected row counts: the page
+    // follows the selection, which every way of choosing a row ends with.
+    connect(flb_CustomStyles, &QListWidget::itemSelectionChanged, this, [this] {
         ShowPreview();
         UpdateCustomStyleActions();
     });

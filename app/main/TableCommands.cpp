@@ -94,9 +94,10 @@ void tTableCommands::UpdateTablesToolbar()
     QToolBar *toolbar = Window().Toolbar(QStringLiteral("tb_Tables"));
     if (!toolbar || !Options().chb_AutoShowTablesToolbar__checked)
         return;
-    // Without a card to edit (the first start has none) no caret stands in a table either.
-    const TRichViewEdit *rv = EditableEditor();
-    toolbar->setVisible(rv && rv->CaretInTable());
+    // Once an editable card is shown the toolbar keeps its row, its buttons greyed outside tables:
+    // showing and hiding it with the caret moved the whole window by a row at every table edge. Without a
+    // card to edit (the first start has none) it takes no row of greyed buttons.
+    toolbar->setVisible(EditableEditor() != nullptr);
 }
 
 void tTableCommands::rvActionTableInsertRowsAboveExecute()

@@ -6,6 +6,7 @@
 #include "app/main/CardFinder.h"
 #include "app/main/CardListView.h"
 #include "app/main/DefaultFormatting.h"
+#include "app/main/DesktopKeys.h"
 #include "app/main/DialCommands.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
@@ -95,8 +96,9 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     // The list's pop-up menu ends with the clipboard's entries, after the bookmarks' ones.
     CreateCardClipboard();
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
-    setTabOrder(fLV, fe_Filter);
+    setTabOrder(LV(), fe_Filter);
     setTabOrder(fe_Filter, fRV);
+    AddDesktopKeys(fActions, {fmi_Card_AssignToGroup->menuAction()});
     ReachShortcutsFromTheWholeWindow();
     SetupFileCommands();
     FormCreate();
@@ -142,8 +144,8 @@ QAction *Tf_Main::Action(const QString &name) const
 
 QMenu *Tf_Main::Menu(const QString &name) const
 {
-    if (fpm_LV && name == fpm_LV->objectName())
-        return fpm_LV;
+    if (pm_LV() && name == pm_LV()->objectName())
+        return pm_LV();
     return menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/main/ActionTable.h"
 #include "app/main/CardFileWindow.h"
+#include "app/main/CardListPart.h"
 #include "app/main/CommandArea.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
@@ -80,7 +81,7 @@ public:
 
     // Actions by their ac_... name; nullptr for a name that is not there.
     QAction *Action(const QString &name) const override;
-    tActionList &Actions() override { return fActions; }
+    tActionList &Actions() { return fActions; }
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
@@ -104,7 +105,7 @@ public:
     bool ViewPartVisible(tViewPart part) const override;
     void SetViewPartVisible(tViewPart part, bool visible) override;
     TRVRuler *Ruler() const override { return fRVRuler; }
-    QDockWidget *ListPanel() const override { return fListPanel; }
+    QDockWidget *ListPanel() const override { return fCardList.Panel(); }
     QStringList ActionNames() const;
     tImportCommands *ImportCommands() const { return fImport; }
     // Names listed by the menu and toolbar tables that no action has; empty when the tables are right.
@@ -115,7 +116,7 @@ public:
 
     // The open card file has unsaved changes. Changed only here, so that everything following it can
     // listen to ModifiedChanged.
-    bool Modified() const override { return fModified; }
+    bool Modified() const { return fModified; }
     void SetModified(bool value) override;
     // Asks "Save changes ?" when there are unsaved changes; false means the caller must stop.
     bool CheckDirty();
@@ -141,11 +142,12 @@ public:
     void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
     const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
     tCardGroup *CurrentGroup() const override { return fCurrentGroup; }
-    void SetFilterText(const QString &text) { fFilterText = text; }
-    const QString &FilterText() const { return fFilterText; }
+    void SetFilterText(const QString &text) { fCardList.SetFilterText(text); }
+    const QString &FilterText() const { return fCardList.FilterText(); }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
     void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
-    void UpdateList() override;                                  // the only rebuild of VisibleCards()
+    void UpdateList();                                           // the only rebuild of VisibleCards()
+    tCardListQuery ListQuery() const; // the selected tab, the filter text and the filter options
     bool MatchesGroup(const TCard *aCard) const;
     bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
     bool MatchesFilterTitle(QStringView upperTitle, const QString &upperFilter) const;
@@ -153,14 +155,14 @@ public:
     TCard *GetCurrentCard() const;         // card of the first selected row
     int ItemIndex() const;                 // first selected row, -1 when none
     QList<int> SelectedRows() const;       // ascending
-    int LastListIndex() const { return fLastListIndex; }
+    int LastListIndex() const { return fCardList.LastIndex(); }
     bool GotoCardInd(int Ind); // selects row Ind (clamped) alone, shows its card; false when out of range
     bool GotoCard(const TCard *aCard);
     bool GoToCardByTitle(const QString &aTitle);
     bool GoToFirstCard();
     bool GoToNextCard();
     bool GoToNextCardWith(const QString &text); // the next card whose stored text may hold text
-    void ShowCard(TCard *aCard) override;       // the one way a card is shown in the editor
+    void ShowCard(TCard *aCard);                // the one way a card is shown in the editor
     void ReloadCurrentCard() override;
     void SetNavigationActions();
     void UpdateCardActions();
@@ -172,17 +174,17 @@ public:
     void SelectMarkedCards();
     void ReleaseCard(TCard *aCard) override;
     void ShowMergedCards(bool selectMarked) override;
-    void LV_BeginUpdate() { fLV_Updating = true; }
-    void LV_EndUpdate() { fLV_Updating = false; }
-    bool LV_Updating() const { return fLV_Updating; }
+    void LV_BeginUpdate() { fCardList.SetUpdating(true); }
+    void LV_EndUpdate() { fCardList.SetUpdating(false); }
+    bool LV_Updating() const { return fCardList.Updating(); }
     int LVDataFind(const QString &FindString, int StartIndex, bool Wrap) const; // type-ahead; -1 for none
-    tCardListView *LV() const { return fLV; }
-    tCardListModel *LVModel() const { return fLVModel; }
-    QMenu *pm_LV() const { return fpm_LV; }
+    tCardListView *LV() const { return fCardList.View(); }
+    tCardListModel *LVModel() const { return fCardList.Model(); }
+    QMenu *pm_LV() const { return fCardList.PopupMenu(); }
 
     // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
-    QString CurrentFileName() const override { return fCurrentFileName; }
+    QString CurrentFileName() const { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
     TZipMaster &ZipMaster() const override { return *fZipMaster; }
@@ -342,34 +344,12 @@ private:
     bool fMinimizeToTray = false;
     QSystemTrayIcon *fTrayIcon = nullptr;
 
-    // Card list (CardList.cpp).
-    QDockWidget *fListPanel = nullptr; // pn_List
-    tCardListView *fLV = nullptr;
-    tCardListModel *fLVModel = nullptr;
-    QMenu *fpm_LV = nullptr;
-    QList<QLabel *> fStatusPanels;
-    QLabel *fStatusSingleText = nullptr;
+    // Card list (CardList.cpp): the part holding the list's widgets and rows; the card in the editor and the
+    // group tab the list shows.
+    tCardListPart fCardList;
     TCard *fCurrentCard = nullptr;
     tCardGroup *fCurrentGroup = nullptr;
     QString fSelectedTabCaption = QStringLiteral("all");
-    QString fFilterText;
-    qint32 fListColor = 0;
-    int fLastListIndex = -1;
-    bool fLV_Updating = false;
-    bool fRebuildingList = false; // rows come and go: selection signals are not the user's
-    bool fSelectingRow = false;   // GotoCardInd selects and then shows the card itself
-    TCard *fEditedCard = nullptr; // renamed in place; the list is rebuilt once its editor has closed
-    tCardSortIndex fCardOrder;    // every card in the list's order, kept between rebuilds
-    // The row of fCardOrder behind each entry of VisibleCards, from the rebuild at fCardOrder's version
-    // fVisibleRowsVersion; and emptied buffers the next rebuild fills.
-    std::vector<int> fVisibleRows;
-    quint64 fVisibleRowsVersion = 0;
-    std::vector<TCards::Entry> fSpareEntries;
-    std::vector<int> fSpareVisibleRows;
-    // Entries of cards the filter or the tab left out, at their row of fCardOrder's version fParkedVersion.
-    std::vector<TCards::Entry> fParkedEntries;
-    quint64 fParkedVersion = 0;
-    std::vector<int> fFoundRows; // the rows a plain filter found, kept for its buffer
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.
 public:
@@ -439,6 +419,7 @@ private:
     void ApplyFilterSettings();
     void TakeFilterSettings();
     void ac_Edit_FindExecute();
+    void ac_Edit_FindNextExecute();
     void ac_Edit_ReplaceExecute();
     void CreateAdvancedSearchPage();
     void ac_edit_AdvancedSearchExecute();

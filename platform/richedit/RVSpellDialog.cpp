@@ -38,7 +38,17 @@ TRVSpellDialog::TRVSpellDialog(TRVHunSpell &speller, TSpellCheckTarget &target, 
     buttons->addStretch();
     fChange->setDefault(true);
 
+    // Without a dictionary every word is "not in dictionary"; the dialog says why, instead of looking like
+    // a check that found everything wrong.
+    fNoDictionary = new QLabel(QStringLiteral("No dictionary is in use, so every word is reported. Choose "
+                                              "dictionaries in the Options, under Proofing."),
+                               this);
+    fNoDictionary->setObjectName(QStringLiteral("lbl_NoDictionary"));
+    fNoDictionary->setWordWrap(true);
+    fNoDictionary->setVisible(fSpeller.DictionaryCount() == 0);
+
     auto *layout = new QGridLayout(this);
+    layout->addWidget(fNoDictionary, 4, 0, 1, 2);
     layout->addWidget(notInDictionary, 0, 0);
     layout->addWidget(fWordEdit, 1, 0);
     layout->addWidget(suggestions, 2, 0);

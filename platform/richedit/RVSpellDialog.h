@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -34,6 +35,8 @@ public:
     QPushButton *AddButton() const { return fAdd; }
     QPushButton *ChangeButton() const { return fChange; }
     QPushButton *ChangeAllButton() const { return fChangeAll; }
+    // The note shown when the checker has no dictionary.
+    QLabel *NoDictionaryLabel() const { return fNoDictionary; }
 
     static QString CompletionMessage();
 
@@ -59,6 +62,7 @@ private:
     QPushButton *fChange;
     QPushButton *fChangeAll;
     QPushButton *fClose;
+    QLabel *fNoDictionary;
     QHash<QString, QString> fChangeAllWords;
 };
 

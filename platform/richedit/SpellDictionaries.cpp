@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -174,6 +175,44 @@ void LoadDictionariesInUse(TRVHunSpell &speller, const QStringList &namesInUse)
     QStringList files;
     ListDictionaryFiles(files);
     LoadDictionariesInUse(speller, namesInUse, files);
+}
+
+QString DictionaryForLocale(const QStringList &files, const QLocale &locale)
+{
+    QStringList names;
+    for (const QString &file : files)
+        names << DictionaryNameOfFile(file);
+    const auto key = [](QString name) { return name.replace(QLatin1Char('-'), QLatin1Char('_')).toLower(); };
+    const auto language = [&key](const QString &name) { return key(name).section(QLatin1Char('_'), 0, 0); };
+    const QString wanted = key(locale.name());
+    const QString wantedLanguage = language(locale.name());
+    const auto first = [&names](const std::function<bool(const QString &)> &fits) {
+        const auto found = std::find_if(names.cbegin(), names.cend(), fits);
+        return found == names.cend() ? QString() : *found;
+    };
+    for (const auto &fits : std::initializer_list<std::function<bool(const QString &)>>{
+             [&](const QString &n) { return key(n) == wanted; },
+             [&](const QString &n) { return key(n) == wantedLanguage; },
+             [&](const QString &n) { return language(n) == wantedLanguage; },
+             [&](const QString &n) { return key(n) == QLatin1String("en_us"); },
+             [&](const QString &n) { return language(n) == QLatin1String("en"); },
+         }) {
+        if (const QString name = first(fits); !name.isEmpty())
+            return name;
+    }
+    return QString();
+}
+
+QLocale SpellingLocale()
+{
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        // "de_AT.UTF-8@euro" names the locale "de_AT".
+        const QString value =
+            qEnvironmentVariable(variable).section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        if (!value.isEmpty())
+            return QLocale(value);
+    }
+    return QLocale::system();
 }
 
 void ApplyDictionaryChoices(TRVHunSpell &speller, const QList<TDictionaryChoice> &choices)

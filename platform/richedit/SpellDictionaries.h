@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,15 @@ QList<TDictionaryChoice> ListDictionaryChoices(const TRVHunSpell &speller);
 // namesInUse (the settings' "Dictionaries" section), after the ones already in use.
 void LoadDictionariesInUse(TRVHunSpell &speller, const QStringList &namesInUse, const QStringList &files);
 void LoadDictionariesInUse(TRVHunSpell &speller, const QStringList &namesInUse);
+
+// The dictionary to use when the settings name none: among Files (as ListDictionaryFiles gives them), the one
+// named after Locale ("de_AT"), else one named after its language alone ("de"), else another of that
+// language ("de_DE"), else an English one ("en_US" first); empty when none fits. Names match whatever
+// their letter case, with "-" taken for "_".
+QString DictionaryForLocale(const QStringList &files, const QLocale &locale);
+// The user's language for spelling: the locale the environment names (LC_ALL, then LC_MESSAGES, then LANG,
+// as the C library takes them), read each time it is asked; the system locale when none names one.
+QLocale SpellingLocale();
 
 // The dictionaries in use become the checked rows, in row order (the choice confirmed).
 void ApplyDictionaryChoices(TRVHunSpell &speller, const QList<TDictionaryChoice> &choices);

@@ -872,6 +872,91 @@ void TRichViewEdit::RemoveListMarkers()
     c.endEditBlock();
 }
 
+const TRVMarkerItemInfo *TRichViewEdit::ListMarker(const QTextBlock &block) const
+{
+    const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(FirstObject(block));
+    return marker && Style().ListStyles.IsValidIndex(marker->ListNo) ? marker : nullptr;
+}
+
+void TRichViewEdit::ReplaceListMarker(QTextCursor &cursor, const QTextBlock &block,
+                                      const TRVMarkerItemInfo *marker)
+{
+    auto bridge = Bridge();
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
+    if (marker)
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                          bridge->ObjectFormat(*marker, fContext.Store.Add(*marker)));
+    else
+        cursor.removeSelectedText();
+    RestyleBlock(cursor, block, *bridge);
+}
+
+bool TRichViewEdit::ListKey(QKeyEvent *event)
+{
+    QTextCursor c = textCursor();
+    const QTextBlock block = c.block();
+    const TRVMarkerItemInfo *found = ListMarker(block);
+    if (!found || c.selectionStart() < block.position() ||
+        c.selectionEnd() > block.position() + block.length() - 1)
+        return false;
+    const TRVMarkerItemInfo marker = *found;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    // The marker is the block's first character; a caret before it is still at the item's start.
+    const bool atStart = !c.hasSelection() && c.position() <= block.position() + 1;
+    const bool isEmpty = block.length() <= 2;
+
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        c.beginEditBlock();
+        if (isEmpty) {
+            // Enter on an empty item is how a list is left.
+            ReplaceListMarker(c, block, nullptr);
+        } else {
+            c.removeSelectedText();
+            c.setPosition(std::max(c.position(), block.position() + 1));
+            c.insertBlock(block.blockFormat(), Bridge()->TextFormat(CurTextStyleNo(), 0));
+            // The next item of the same list and level; it counts on from the one before.
+            TRVMarkerItemInfo next = marker;
+            next.Reset = false;
+            const QTextBlock added = c.block();
+            c.setPosition(added.position());
+            c.insertText(QString(QChar::ObjectReplacementCharacter),
+                         Bridge()->ObjectFormat(next, fContext.Store.Add(next)));
+            RestyleBlock(c, added, *Bridge());
+            c.setPosition(added.position() + 1);
+        }
+        c.endEditBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+        return true;
+    }
+    if (key == Qt::Key_Backspace && mods == Qt::NoModifier && atStart) {
+        c.beginEditBlock();
+        ReplaceListMarker(c, block, nullptr);
+        c.endEditBlock();
+        c.setPosition(block.position());
+        setTextCursor(c);
+        return true;
+    }
+    const bool deeper = key == Qt::Key_Tab && mods == Qt::NoModifier;
+    const bool shallower = (key == Qt::Key_Backtab || key == Qt::Key_Tab) && mods == Qt::ShiftModifier;
+    const int levels = int(Style().ListStyles[marker.ListNo].Levels.size());
+    if ((deeper || shallower) && atStart && levels > 1) {
+        TRVMarkerItemInfo moved = marker;
+        moved.Level = std::clamp(marker.Level + (deeper ? 1 : -1), 0, levels - 1);
+        if (moved.Level != marker.Level) {
+            c.beginEditBlock();
+            ReplaceListMarker(c, block, &moved);
+            c.endEditBlock();
+            c.setPosition(block.position() + 1);
+            setTextCursor(c);
+        }
+        return true;
+    }
+    return false;
+}
+
 void TRichViewEdit::DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listStyles)
 {
     TRVDocument doc = Document();
@@ -909,9 +994,16 @@ void TRichViewEdit::keyPressEvent(QKeyEvent *event)
             event->ignore();
             return;
         }
-        // Tab is an item of its own, as the document model keeps tabs.
-        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier &&
-            fProperties.EditorOptions.testFlag(rvoWantTabs)) {
+        const bool wantTabs = fProperties.EditorOptions.testFlag(rvoWantTabs);
+        const bool isTab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        if ((wantTabs || !isTab) && (TableKey(event) || ListKey(event))) {
+            event->accept();
+            return;
+        }
+        // Tab is an item of its own, as the document model keeps tabs; in a table cell, where Tab
+        // moves between cells, Ctrl+Tab types one.
+        const Qt::KeyboardModifiers tabMods = CaretInTable() ? Qt::ControlModifier : Qt::NoModifier;
+        if (event->key() == Qt::Key_Tab && event->modifiers() == tabMods && wantTabs) {
             auto tab = std::make_unique<TRVTabItemInfo>();
             tab->TextStyleNo = CurTextStyleNo();
             InsertItem(std::move(tab));

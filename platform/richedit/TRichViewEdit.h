@@ -120,9 +120,9 @@ public:
     bool CaretInTable() const;
     // The caret by item: the number (in Document()'s numbering of the top level) of the item the character
     // after the caret belongs to, the last item at the end, -1 when the document is empty; and the caret put
-    // at the start of an item (nothing happens for a number beyond the items). A caret in a table names the table.
-    // Each counts the items up to the caret in place, paragraph by paragraph (tens of ms on a card of megabytes),
-    // so they are for going back to a place, not for every keystroke.
+    // at the start of an item (nothing happens for a number beyond the items). A caret in a table names the
+    // table. Each counts the items up to the caret in place, paragraph by paragraph (tens of ms on a card of
+    // megabytes), so they are for going back to a place, not for every keystroke.
     int CaretItemNo() const;
     void SetCaretToItem(int itemNo);
 
@@ -179,6 +179,8 @@ public:
         bool Merged = false; // the range holds a merged cell
     };
     std::optional<TRVTableRange> TableRangeAtCaret() const;
+    // Inserts Table at the caret (one undo step) and puts the caret in its first cell.
+    bool InsertTable(std::unique_ptr<TRVTableItemInfo> table);
     bool TableInsertRows(bool below);
     bool TableInsertColumns(bool right);
     bool TableDeleteRows();
@@ -299,6 +301,14 @@ private:
     std::vector<QTextBlock> SelectedBlocks() const;
     // The item of the object that begins Block, if one does.
     const TCustomRVItemInfo *FirstObject(const QTextBlock &block) const;
+    // The list marker that begins Block, if one does.
+    const TRVMarkerItemInfo *ListMarker(const QTextBlock &block) const;
+    // Puts Marker (or, when null, nothing) in place of the marker that begins Block.
+    void ReplaceListMarker(QTextCursor &cursor, const QTextBlock &block, const TRVMarkerItemInfo *marker);
+    // The keys that continue, end and indent lists, and that move between table cells; true when the
+    // key was used.
+    bool ListKey(QKeyEvent *event);
+    bool TableKey(QKeyEvent *event);
     // Gives Block the look of its paragraph style again (list indents included).
     void RestyleBlock(QTextCursor &cursor, const QTextBlock &block, const TRVDocumentBridge &bridge);
 

@@ -3,6 +3,7 @@
 #include "platform/richedit/RVEditFormats.h"
 #include "platform/richedit/TRichViewEdit.h"
 
+#include <QKeyEvent>
 #include <QTextTable>
 
 using namespace rvedit;
@@ -274,4 +275,57 @@ std::unique_ptr<TRVTableItemInfo> TRichViewEdit::TablePropertiesAtCaret() const
 {
     QTextTable *table = textCursor().currentTable();
     return table ? TableProto(table) : nullptr;
+}
+
+bool TRichViewEdit::TableKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool next = event->key() == Qt::Key_Tab && mods == Qt::NoModifier;
+    const bool previous =
+        (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Tab) && mods == Qt::ShiftModifier;
+    QTextTable *table = textCursor().currentTable();
+    if (!table || !(next || previous))
+        return false;
+    const QTextTableCell cell = table->cellAt(textCursor().position());
+    // Cells in reading order, a merged cell once (at its top left).
+    const int count = table->rows() * table->columns();
+    const int here = cell.row() * table->columns() + cell.column();
+    for (int i = here + (next ? 1 : -1); i >= 0 && i < count; i += next ? 1 : -1) {
+        const int row = i / table->columns();
+        const int col = i % table->columns();
+        if (StartsAt(table, row, col) && (row != cell.row() || col != cell.column())) {
+            setTextCursor(table->cellAt(row, col).firstCursorPosition());
+            return true;
+        }
+    }
+    // Tab in the last cell makes a new row to go on typing in.
+    if (next) {
+        setTextCursor(table->cellAt(table->rows() - 1, table->columns() - 1).firstCursorPosition());
+        const int rows = table->rows();
+        if (TableInsertRows(true))
+            setTextCursor(table->cellAt(rows, 0).firstCursorPosition());
+    }
+    return true;
+}
+
+bool TRichViewEdit::InsertTable(std::unique_ptr<TRVTableItemInfo> table)
+{
+    const int start = textCursor().selectionStart();
+    if (!InsertItem(std::move(table)))
+        return false;
+    // Typing goes on in the new table's first cell: the outermost table that begins after Start (a table
+    // the caret was in begins before it).
+    QTextCursor c(document());
+    for (QTextBlock b = document()->findBlock(start); b.isValid(); b = b.next()) {
+        c.setPosition(b.position());
+        QTextTable *made = nullptr;
+        for (QTextTable *t = c.currentTable(); t; t = qobject_cast<QTextTable *>(t->parentFrame()))
+            if (t->firstPosition() > start)
+                made = t;
+        if (made) {
+            setTextCursor(made->cellAt(0, 0).firstCursorPosition());
+            break;
+        }
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "app/main/DefaultFormatting.h"
 
 #include "app/dialogs/Tf_Options.h"
+#include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/main/CardBody.h"
 #include "app/main/StyleCommands.h"
@@ -12,7 +13,9 @@
 #include "app/support/MainWindowFixture.h"
 #include "app/uStylesProperties.h"
 #include "model/oCrd.h"
+#include "platform/ini/IniFile.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/richview/RVColor.h"
 #include "platform/richview/RVItem.h"
 #include "platform/system/PromptHook.h"
 
@@ -353,3 +356,63 @@ TEST_F(DefaultFormattingTest, HeaderPageLookRoundTrips)
     EXPECT_EQ(window->RV_Header()->Style().TextStyles[0].StyleName, "Card Header");
     EXPECT_EQ(window->RV_Header()->Style().ParaStyles[0].SpaceAfter, 7);
 }
+
+namespace {
+
+// The stored default font is what OK without a change keeps, even where this machine shows something else
+// in its place (a family that is not installed); the font colour is offered beside the font.
+TEST_F(DefaultFormattingTest, FontDialogKeepsWhatIsNotChangedAndOffersTheColour)
+{
+    const QString missing = QStringLiteral("Qor Family Nobody Installs");
+    ASSERT_FALSE(QFontDatabase::hasFamily(missing));
+    CloseWindow();
+    TRVStyle sheet = LayoutCustomStyles();
+    sheet.TextStyles[0].FontName = missing;
+    sheet.TextStyles[0].Size = 13;
+    sheet.TextStyles[0].Style = TFontStyles();
+    sheet.TextStyles[0].Color = clBlack;
+    tIniFile ini;
+    sheet.SaveToINI(ini, QStringLiteral("Custom_Styles"));
+    RVCustomStyles() = sheet;
+    MakeWindow(false);
+    Options().ac_File_Lock__checked = false;
+    Options().CustomStyles = ini.ReadSection(QStringLiteral("Custom_Styles"));
+    window->SetToForm(true);
+    window->show();
+    area = window->DefaultFormatting();
+    ASSERT_NE(area, nullptr);
+    const auto sampleFont = [this] {
+        const TRVDocument doc = area->RV_Default()->Document();
+        return doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()];
+    };
+    ASSERT_EQ(sampleFont().FontName, missing);
+
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.accept(); });
+    QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
+    EXPECT_EQ(sampleFont().FontName, missing) << "OK without a change keeps the stored family";
+    EXPECT_EQ(sampleFont().Size, 13);
+    EXPECT_EQ(sampleFont().Style, TFontStyles());
+    EXPECT_EQ(sampleFont().Color, clBlack);
+
+    // The colour alone changes the colour alone; a new size leaves the family as it was.
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        auto *color = d.findChild<Tf_OptionsColorBox *>(QStringLiteral("cb_FontColor"));
+        ASSERT_NE(color, nullptr);
+        ASSERT_TRUE(color->isVisibleTo(&d));
+        const int red = color->findText(QStringLiteral("Red"));
+        ASSERT_GE(red, 0);
+        color->setCurrentIndex(red);
+        emit color->activated(red);
+        auto &dialog = static_cast<QFontDialog &>(d);
+        QFont font = dialog.currentFont();
+        font.setPointSize(20);
+        dialog.setCurrentFont(font);
+        d.accept();
+    });
+    QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
+    EXPECT_EQ(sampleFont().FontName, missing);
+    EXPECT_EQ(sampleFont().Size, 20);
+    EXPECT_EQ(sampleFont().Color, rvcolor::FromHex(0x000000FF));
+}
+
+} // namespace

@@ -75,11 +75,18 @@ protected:
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
 
+    // The page's text as a reader sees it: a font may set "fi" as one ligature glyph and the layout
+    // may pad words with spaces, so compatibility forms are unfolded and runs of spaces become one.
     static QString PageText(const QString &pdf, int page)
     {
-        return Run(QStringLiteral("pdftotext"),
-                   {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"})
-            .trimmed();
+        const QString raw = Run(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l",
+                                                              QString::number(page), "-layout", pdf, "-"})
+                                .normalized(QString::NormalizationForm_KC);
+        QStringList lines = raw.split(u'\n');
+        static const QRegularExpression spaces(QStringLiteral("[ \\t\\x{00A0}]+"));
+        for (QString &line : lines)
+            line = line.replace(spaces, QStringLiteral(" ")).trimmed();
+        return lines.join(u'\n').trimmed();
     }
 
     QAction *Item(const char *name) const { return window->findChild<QAction *>(QString::fromLatin1(name)); }

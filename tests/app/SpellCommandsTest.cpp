@@ -13,8 +13,10 @@
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,7 +28,10 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -323,6 +328,91 @@ TEST_F(SpellCommandsTest, AddDictionaryCopiesThePairIntoTheFolder)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/en_GB.aff")));
     EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("en_US")})
         << "a new dictionary is not in use until chosen";
+}
+
+} // namespace
+
+namespace {
+
+void WriteDictionary(const QString &folder, const QString &name, const QByteArray &dic)
+{
+    WriteFile(folder + QLatin1Char('/') + name + QStringLiteral(".aff"), "SET UTF-8\n");
+    WriteFile(folder + QLatin1Char('/') + name + QStringLiteral(".dic"), dic);
+}
+
+// A first start: the settings name no dictionary, the system's dictionaries are those of a folder of the
+// test's own, and the user's language is what the test says.
+class FirstStartSpellingTest : public qortest::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        system = qEnvironmentVariable("DICPATH");
+        ASSERT_TRUE(system.startsWith(Path(QString()))) << "the home's own system dictionaries";
+        WriteDictionary(system, QStringLiteral("de_DE"), "2\nHaus\nGarten\n");
+        WriteDictionary(system, QStringLiteral("nl_NL"), "1\nhuis\n");
+    }
+
+    void TearDown() override
+    {
+        languages.clear();
+        MainWindowFixture::TearDown();
+    }
+
+    void Start(const char *locale)
+    {
+        languages.push_back(std::make_unique<qortest::ScopedEnv>("LC_ALL", QString::fromLatin1(locale)));
+        MakeWindow(false);
+        tOptions &o = Options();
+        o.ac_File_Lock__checked = false;
+        o.chb_LiveSpellChecking__checked = false;
+        o.Dictionaries.clear();
+        window->SetToForm(false);
+        window->show();
+        window->AddNewCard(QStringLiteral("Note"));
+        window->RV()->setFocus();
+    }
+
+    // Runs F7 on the window over Text and gives back the first word the dialog showed and whether it
+    // said that no dictionary is in use.
+    std::pair<QString, bool> CheckSpelling(const QString &text)
+    {
+        QTest::keyClicks(window->RV(), text);
+        std::pair<QString, bool> seen;
+        PromptHook::PushDialogAnswer([&](QDialog &dialog) {
+            auto &spell = dynamic_cast<TRVSpellDialog &>(dialog);
+            seen = {spell.CurrentWord(), spell.NoDictionaryLabel()->isVisibleTo(&spell)};
+            dialog.reject();
+        });
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->RV(), Qt::Key_F7);
+        return seen;
+    }
+
+    QString system;
+    std::vector<std::unique_ptr<qortest::ScopedEnv>> languages;
+};
+
+TEST_F(FirstStartSpellingTest, TheUsersLanguageIsInUseAndTheChoiceIsKept)
+{
+    Start("de_AT.UTF-8");
+    EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("de_DE")});
+    const auto [word, noDictionary] = CheckSpelling(QStringLiteral("Haus Garten Gartn"));
+    EXPECT_EQ(word, QStringLiteral("Gartn"));
+    EXPECT_FALSE(noDictionary);
+    window->GetFromForm();
+    EXPECT_EQ(Options().Dictionaries, QStringList{QStringLiteral("de_DE")});
+}
+
+TEST_F(FirstStartSpellingTest, WithoutADictionaryOfTheLanguageOrEnglishTheDialogSaysSo)
+{
+    Start("pt_BR.UTF-8");
+    EXPECT_TRUE(window->Spelling().RVSpell().DictionaryLanguages().isEmpty());
+    const auto [word, noDictionary] = CheckSpelling(QStringLiteral("casa"));
+    EXPECT_EQ(word, QStringLiteral("casa"));
+    EXPECT_TRUE(noDictionary);
 }
 
 } // namespace

@@ -20,8 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,68 @@ TEST_F(StyleCommandsTest, PageListsTheNamedStylesAndEnablesByTheRules)
     EXPECT_FALSE(Enabled("ac_Styles_Change"));
     EXPECT_FALSE(Enabled("ac_Styles_ClearFormatting"));
     window->Action(QStringLiteral("ac_File_Lock"))->setChecked(false);
+}
+
+// The list as a mouse user meets it: a clicked row is the chosen style (buttons awake, preview shown), a
+// double-clicked row is applied, and the context menu acts on the row it was opened on.
+TEST_F(StyleCommandsTest, RowsChosenWithTheMouseAreTheStylesTheCommandsUse)
+{
+    TCard *card = AddCard("One", "Hello world", Font("Plain", "Arial"));
+    ShowList();
+    window->GotoCard(card);
+    Trigger("ac_Format_Styles");
+    QApplication::processEvents();
+    TRichViewEdit *editor = window->CardEditor();
+    QListWidget *list = styles->lb_CustomStyles();
+    ASSERT_TRUE(list->isVisible());
+    const auto rowAt = [list](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    const auto selectCardText = [editor] {
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+    };
+    const auto styleAtText = [editor] {
+        editor->SetCaretPosition(2);
+        return editor->Style().TextStyles[editor->CurTextStyleNo()].StyleName;
+    };
+    const QString names[] = {list->item(1)->text(), list->item(2)->text(), list->item(3)->text()};
+
+    selectCardText();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(1));
+    EXPECT_TRUE(Enabled("ac_Styles_Apply"));
+    EXPECT_TRUE(Enabled("ac_Styles_Change"));
+    EXPECT_TRUE(Enabled("ac_Styles_Delete"));
+    const TRVDocument preview = styles->RV_CustomStyle()->Document();
+    ASSERT_GT(preview.RVData.ItemCount(), 0);
+    EXPECT_EQ(preview.RVData.GetItemText(0), "Sample text");
+    EXPECT_EQ(preview.Style().TextStyles[preview.RVData.Item(0).StyleNo()].StyleName, names[0]);
+    QToolButton *apply = nullptr;
+    for (QToolButton *button : styles->lb_CustomStyles()->parentWidget()->findChildren<QToolButton *>())
+        if (button->defaultAction() == window->Action(QStringLiteral("ac_Styles_Apply")))
+            apply = button;
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(styleAtText(), names[0]);
+
+    selectCardText();
+    // A double click as the window system delivers it: a click, then the double-click press and its release.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(2));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowAt(2));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowAt(2));
+    EXPECT_EQ(styleAtText(), names[1]) << "a double click applies";
+
+    selectCardText();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowAt(3));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rowAt(3), list->viewport()->mapToGlobal(rowAt(3)));
+    QApplication::sendEvent(list->viewport(), &menuEvent);
+    QMenu *menu = list->findChild<QMenu *>(QStringLiteral("pm_Styles"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(list->currentRow(), 3);
+    const QRect item = menu->actionGeometry(window->Action(QStringLiteral("ac_Styles_Apply")));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(styleAtText(), names[2]) << "the menu applied the row it was opened on";
 }
 
 // The named style arrives under its own name, even where the card has a style that looks the same.

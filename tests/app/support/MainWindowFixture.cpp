@@ -45,6 +45,9 @@ void MainWindowFixture::SetUp()
     fTempDir.emplace("TMPDIR", Path(QStringLiteral("tmp")));
     fDataHome.emplace("XDG_DATA_HOME", Path(QStringLiteral("data")));
     fNoRuntimeDir.emplace("XDG_RUNTIME_DIR");
+    // Nor are the system's dictionaries the machine's: a first start would choose one of them.
+    QDir().mkpath(Path(QStringLiteral("system-dictionaries")));
+    fSystemDictionaries.emplace("DICPATH", Path(QStringLiteral("system-dictionaries")));
     // Copied cards outlive a window (closing asks about them): no test starts or ends with any.
     QFile::remove(Tf_Main::GetClipboardFileName());
     PromptHook::Reset();
@@ -85,6 +88,7 @@ void MainWindowFixture::TearDown()
     QLocale::setDefault(QLocale::system());
     Options() = fSavedOptions;
     SetSettingsPlaces(fSavedPlaces);
+    fSystemDictionaries.reset();
     fNoRuntimeDir.reset();
     fDataHome.reset();
     fTempDir.reset();

@@ -2,9 +2,9 @@
 
 // What every main-window test starts from and is checked against at its end: a home of its own (settings
 // file, configuration and documents folders, the data folder the dictionaries live in and the temporary
-// folder the copied cards go to, all in a temporary folder), the program's options fresh and put back
-// afterwards, English sorting, prompts and dialogs answered only by the test, and commands triggered
-// by name the way a user picks them.
+// folder the copied cards go to, and the system's dictionaries folder, all in a temporary folder), the
+// program's options fresh and put back afterwards, English sorting, prompts and dialogs answered only by the
+// test, and commands triggered by name the way a user picks them.
 
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
@@ -68,6 +68,7 @@ private:
     std::optional<ScopedEnv> fTempDir;
     std::optional<ScopedEnv> fDataHome;
     std::optional<ScopedEnv> fNoRuntimeDir;
+    std::optional<ScopedEnv> fSystemDictionaries;
     QString fSavedCurrentFolder;
 };
 

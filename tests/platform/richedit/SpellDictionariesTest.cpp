@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace spelltest;
 
@@ -186,3 +187,66 @@ TEST(SpellDictionaries, TheSystemsDictionariesAreOfferedBesideTheProgramsOwn)
     EXPECT_TRUE(speller.Spell(QStringLiteral("ownword")));
     EXPECT_FALSE(speller.Spell(QStringLiteral("systemword"))) << "the program's own tiny comes first";
 }
+
+namespace {
+
+// A first start names no dictionary: the user's language decides among the installed ones.
+TEST(SpellDictionaries, TheUsersLanguageChoosesTheDictionaryWhenTheSettingsNameNone)
+{
+    const auto files = [](std::initializer_list<const char *> names) {
+        QStringList list;
+        for (const char *name : names)
+            list << QStringLiteral("/d/%1.dic").arg(QString::fromLatin1(name));
+        return list;
+    };
+    const struct
+    {
+        const char *Locale;
+        QStringList Files;
+        const char *Expected;
+    } cases[] = {
+        {"de_AT", files({"de", "de_AT", "de_DE", "en_US"}), "de_AT"},
+        {"de_AT", files({"de_DE", "DE", "en_US"}), "DE"},
+        {"de_AT", files({"de_CH", "de_DE", "en_US"}), "de_CH"},
+        {"de_AT", files({"DE-at", "en_US"}), "DE-at"},
+        {"pt_BR", files({"de_DE", "en_GB", "en_US"}), "en_US"},
+        {"pt_BR", files({"de_DE", "en_GB"}), "en_GB"},
+        {"C", files({"de_DE", "en_US"}), "en_US"},
+        {"pt_BR", files({"de_DE", "fr"}), ""},
+        {"de_AT", files({}), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Files.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(DictionaryForLocale(c.Files, QLocale(QString::fromLatin1(c.Locale))),
+                  QString::fromLatin1(c.Expected));
+    }
+}
+
+TEST(SpellDictionaries, TheSpellingLocaleFollowsTheLocaleVariablesInTheirOrder)
+{
+    const struct
+    {
+        const char *All;
+        const char *Messages;
+        const char *Lang;
+        const char *Expected;
+    } cases[] = {
+        {"de_AT.UTF-8", "fr_FR.UTF-8", "it_IT.UTF-8", "de_AT"},
+        {nullptr, "fr_FR.UTF-8@euro", "it_IT.UTF-8", "fr_FR"},
+        {nullptr, nullptr, "it_IT", "it_IT"},
+        {"", "", "pt_BR.ISO-8859-1", "pt_BR"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Expected);
+        const auto set = [](const char *name, const char *value) {
+            return value ? std::make_unique<qortest::ScopedEnv>(name, QString::fromLatin1(value))
+                         : std::make_unique<qortest::ScopedEnv>(name);
+        };
+        const auto all = set("LC_ALL", c.All);
+        const auto messages = set("LC_MESSAGES", c.Messages);
+        const auto lang = set("LANG", c.Lang);
+        EXPECT_EQ(SpellingLocale().name(), QString::fromLatin1(c.Expected));
+    }
+}
+
+} // namespace

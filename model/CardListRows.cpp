@@ -1,0 +1,92 @@
+#include "model/CardListRows.h"
+
+#include "model/QORstrng.h"
+#include "model/oCrdCardFile.h"
+#include "model/oCrdGroup.h"
+
+#include <QLocale>
+
+#include <utility>
+
+void tCardListRows::Rebuild(const tCardFile &file, const tCardListQuery &query, TCards &visible)
+{
+    const QString upperFilter = QLocale().toUpper(query.Filter);
+    // The cards stand in the list's order already: a rebuild only leaves out what does not match.
+    const std::vector<tCardSortIndex::Row> &rows = fOrder.Rows(*file.Cards, visible.SortBy());
+    // Each entry made for the rows of this version of the order stands either in the list or, parked, at its
+    // row: the list's entries go back to their rows, and the cards that pass take theirs out again. Copying
+    // every card's UID anew touches each card in memory, which with a hundred thousand cards is most of a
+    // key's time.
+    if (fParkedVersion != fOrder.Version()) {
+        fParkedEntries.clear();
+        fParkedEntries.resize(rows.size());
+        fParkedVersion = fOrder.Version();
+    }
+    std::vector<TCards::Entry> previous = visible.TakeEntries();
+    if (fVisibleRowsVersion == fOrder.Version() && previous.size() == fVisibleRows.size()) {
+        for (std::size_t j = 0; j < previous.size(); ++j)
+            fParkedEntries[static_cast<std::size_t>(fVisibleRows[j])] = std::move(previous[j]);
+    }
+    // Room for every card at once: a buffer that grows key by key costs fresh pages on the keys that grow it.
+    std::vector<TCards::Entry> entries = std::move(fSpareEntries);
+    entries.clear();
+    entries.reserve(rows.size());
+    std::vector<int> visibleRows = std::move(fSpareVisibleRows);
+    visibleRows.clear();
+    visibleRows.reserve(rows.size());
+    // A plain filter (anywhere in the title, not whole words) is found in all titles in one search.
+    const bool searchAll = !upperFilter.isEmpty() && !query.WholeWords && !query.FromStart;
+    std::vector<int> &found = fFoundRows;
+    found.clear();
+    found.reserve(rows.size());
+    if (searchAll)
+        fOrder.RowsContaining(upperFilter, found);
+    const bool allGroups = query.Tab == tCardListQuery::tTab::All;
+    const std::size_t candidates = searchAll ? found.size() : rows.size();
+    for (std::size_t k = 0; k < candidates; ++k) {
+        const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
+        const tCardSortIndex::Row &row = rows[i];
+        if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter, query)) ||
+            (!allGroups && !MatchesGroup(file, query, row.Card)))
+            continue;
+        // A slot taken out is left empty, so that it is never taken twice.
+        if (TCards::Entry &parked = fParkedEntries[i]; parked.Card == row.Card)
+            entries.push_back(std::exchange(parked, {}));
+        else
+            entries.push_back({row.Card->UIDValue(), row.Card});
+        visibleRows.push_back(static_cast<int>(i));
+    }
+    visible.SetEntries(std::move(entries));
+    fSpareVisibleRows = std::exchange(fVisibleRows, std::move(visibleRows));
+    fVisibleRowsVersion = fOrder.Version();
+    // Only what was moved out is left; the buffer is kept for the next rebuild.
+    previous.clear();
+    fSpareEntries = std::move(previous);
+}
+
+bool tCardListRows::MatchesFilterTitle(QStringView upperTitle, const QString &upperFilter,
+                                       const tCardListQuery &query)
+{
+    if (upperFilter.isEmpty())
+        return true;
+    const int pos =
+        query.WholeWords
+            ? PosWholeWord(upperFilter, QString::fromRawData(upperTitle.data(), upperTitle.size()))
+            : static_cast<int>(upperTitle.indexOf(upperFilter)) + 1;
+    return query.FromStart ? pos == 1 : pos > 0;
+}
+
+bool tCardListRows::MatchesGroup(const tCardFile &file, const tCardListQuery &query, const TCard *card)
+{
+    switch (query.Tab) {
+    case tCardListQuery::tTab::All:
+        return true;
+    case tCardListQuery::tTab::Ungrouped:
+        return !file.Groups->ContainsCard(card);
+    case tCardListQuery::tTab::Group:
+        return query.Group && query.Group->ContainsCard(card);
+    case tCardListQuery::tTab::Nothing:
+        break;
+    }
+    return false;
+}
