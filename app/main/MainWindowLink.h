@@ -18,6 +18,7 @@ class TRVRuler;
 class TRichViewEdit;
 class TZipMaster;
 class Tf_Options;
+class tActionList;
 class tCardFile;
 class tCardGroup;
 
@@ -48,6 +49,8 @@ public:
     virtual void StoreCurrentCard() = 0;
     // The whole open sequence with every check and message.
     virtual void OpenFile(const QString &fName) = 0;
+    // The open card file's path; empty while untitled (the export dialog starts beside the file).
+    virtual QString CurrentFileName() const = 0;
     // Loads the shown card's stored body into the editor again, dropping what the editor holds: for
     // commands that changed the stored body of the shown card behind the editor's back.
     virtual void ReloadCurrentCard() = 0;
@@ -80,6 +83,8 @@ public:
     virtual QMainWindow *MainWindow() = 0;
     // Every action of the window and its areas, by ac_... name.
     virtual QAction *Action(const QString &name) const = 0;
+    // The window's whole action table (the help's list of keys walks it).
+    virtual tActionList &Actions() = 0;
     // A menu of the menu bar (or the list's pop-up menu "pm_LV") or a toolbar by its object name
     // ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;

@@ -81,7 +81,7 @@ public:
 
     // Actions by their ac_... name; nullptr for a name that is not there.
     QAction *Action(const QString &name) const override;
-    tActionList &Actions() { return fActions; }
+    tActionList &Actions() override { return fActions; }
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
@@ -184,7 +184,7 @@ public:
 
     // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
-    QString CurrentFileName() const { return fCurrentFileName; }
+    QString CurrentFileName() const override { return fCurrentFileName; }
     bool IsUntitled() const { return fCurrentFileName.isEmpty(); }
     // The zip component; its Password and AddEncrypt are the open file's protection.
     TZipMaster &ZipMaster() const override { return *fZipMaster; }

@@ -58,6 +58,7 @@ public:
     TRichViewEdit *RV_Header() const override { return nullptr; }
     void StoreCurrentCard() override {}
     void OpenFile(const QString &) override { ADD_FAILURE() << "OpenFile"; }
+    QString CurrentFileName() const override { return QString(); }
     void ReloadCurrentCard() override { ADD_FAILURE() << "ReloadCurrentCard"; }
     bool IsReadOnly() const override { return false; }
     void SetModified(bool) override { ADD_FAILURE() << "SetModified"; }
@@ -83,7 +84,7 @@ public:
     QWidget *DialogParent() override { return &fWindow; }
     QMainWindow *MainWindow() override { return &fWindow; }
     QAction *Action(const QString &name) const override { return fActions.Find(name); }
-    tActionList &Actions() { return fActions; }
+    tActionList &Actions() override { return fActions; }
     QMenu *Menu(const QString &name) const override { return fMenus.value(name); }
     QToolBar *Toolbar(const QString &name) const override { return fToolbars.value(name); }
     void AddTaskPage(const QString &, QWidget *) override { ADD_FAILURE() << "AddTaskPage"; }
