@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/oOptionsPaths.h"
 
+#include "platform/system/QORdialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -109,7 +110,7 @@ QString GetDefaultSettingsFileName()
     if (Places().ShowError)
         Places().ShowError(message);
     else
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), message);
+        ::ShowError(message);
     return QString();
 }
 

@@ -195,11 +195,12 @@ void GetOldFileSpec(const QString &fileName, tQORfileSpec &spec)
         spec.IsProtected = true;
 }
 
-bool OpenOldFile(const QString &fileName, TOldFileProtection *protection)
+bool OpenOldFile(const QString &fileName, TOldFileProtection *protection, bool backup)
 {
     tQORfileSpec spec;
     GetOldFileSpec(fileName, spec);
-    BackupOldFile(fileName, spec.Version);
+    if (backup)
+        BackupOldFile(fileName, spec.Version);
     bool result = false;
     switch (spec.Version) {
     case 0:

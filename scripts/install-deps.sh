@@ -17,6 +17,8 @@ packages=(
   desktop-file-utils appstream man-db
   # the program's icons: Oxygen fills the names a desktop theme lacks; the tests also look under Adwaita
   oxygen-icon-theme adwaita-icon-theme
+  # the window tests on a real desktop: an X server, a window manager and the X utilities that ask them
+  xvfb openbox x11-utils
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev

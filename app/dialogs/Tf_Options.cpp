@@ -84,6 +84,8 @@ Tf_Options::Tf_Options(QWidget *parent)
     ConnectHandlers();
     ConnectViewHandlers();
     CollectHints();
+    // After the hints: the reason for the greyed button is shown also with hints off.
+    ShowModemConfigurable();
     // Every dependent state follows the controls' initial values, as after SetToDialog.
     chb_AutoSaveClick();
     chb_backupClick();
@@ -371,6 +373,22 @@ void Tf_Options::SetAddDictionaryAction(QAction *action)
 void Tf_Options::SetWindowLink(tOptionsWindowLink link)
 {
     fLink = std::move(link);
+    ShowModemConfigurable();
+}
+
+void Tf_Options::ShowModemConfigurable()
+{
+    // A modem on a serial port is dialed as it is set up; without a configuration to offer, the button is
+    // greyed and says why rather than doing nothing.
+    const bool configurable = bool(fLink.ConfigureModem);
+    fDial->b_ConfigureModem->setEnabled(configurable);
+    fDial->b_ConfigureModem->setToolTip(configurable ? QString() : ModemNotConfigurableHint());
+}
+
+QString Tf_Options::ModemNotConfigurableHint()
+{
+    return QStringLiteral("The modem needs no configuration here: choose its serial port with "
+                          "\"Select Modem ...\" and the number of attempts below.");
 }
 
 void Tf_Options::chb_ShowHintsClick()

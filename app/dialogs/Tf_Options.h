@@ -125,6 +125,8 @@ public:
 
     // The folder browser: the chosen folder, empty when cancelled.
     static QString BrowseForFolder(QWidget *parent, const QString &title);
+    // Why Configure Modem is greyed: this program's modem has nothing to configure beyond this page.
+    static QString ModemNotConfigurableHint();
 
 signals:
     // A toolbar or a toolbar button was shown or hidden on the Toolbars page; the window follows at once.
@@ -162,6 +164,8 @@ private:
     void b_BackupLocationClick();
     void b_SelectModemClick();
     void b_ConfigureModemClick();
+    // Configure Modem works only when the window gives it a configuration to show.
+    void ShowModemConfigurable();
     void cb_DTformatChange();
     void lbl_MoreDictionariesClick();
     void NotebookChange(int index);

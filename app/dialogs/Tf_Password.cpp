@@ -4,7 +4,15 @@
 #include "ui_Tf_Password.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPushButton>
+
+namespace {
+
+// Room for the buttons and the icon of a title bar, beside the title.
+constexpr int kTitleBarButtonsWidth = 160;
+
+} // namespace
 
 Tf_Password::Tf_Password(QWidget *parent)
     : QDialog(parent)
@@ -27,6 +35,11 @@ std::optional<QString> Tf_Password::Ask(QWidget *parent, const QString &fileName
     Tf_Password dialog(parent);
     if (!fileName.isEmpty())
         dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + QFileInfo(fileName).fileName());
+    // Wide enough for its title beside the window manager's buttons, so that the file's name can be read.
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle());
+    dialog.resize(qMax(dialog.width(), titleWidth + kTitleBarButtonsWidth), dialog.height());
     if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.Password();

@@ -1,5 +1,7 @@
 #include "app/help/HelpViewer.h"
 
+#include "platform/system/DialogOwner.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -116,7 +118,7 @@ Tf_Help *ShowHelpTopic(const QString &topic)
     QPointer<Tf_Help> &window = TheHelpWindow();
     if (!window) {
         window = new Tf_Help;
-        // It has no owner, so it goes with the program rather than with any one window.
+        // It goes with the program, also when it was opened before any other window.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete TheHelpWindow().data(); });
         // Left to the window manager, a window without an owner may open partly off the screen: it opens
         // whole, in the middle of the screen the program is working on.
@@ -129,6 +131,15 @@ Tf_Help *ShowHelpTopic(const QString &topic)
             window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         }
     }
+    // Owned by the program's main window, the help is stacked above it, also when that window stays on top
+    // of all others; a free window would open behind it there. The window manager keeps only a dialog's kind
+    // of window above its owner, so the help is one, with the buttons of a window.
+    QWidget *owner = DialogOwner();
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    if (owner && owner != window.data() && window->parentWidget() != owner)
+        window->setParent(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->ShowTopic(topic);
     window->show();
     window->raise();

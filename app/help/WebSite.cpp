@@ -2,8 +2,7 @@
 
 #include "app/oOptions.h"
 #include "platform/ini/IniFile.h"
-
-#include <QDesktopServices>
+#include "platform/system/DesktopOpener.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ bool ShellOpenURL(const QUrl &url)
         return false;
     if (OpenHook())
         return OpenHook()(url);
-    return QDesktopServices::openUrl(url);
+    return OpenWithDesktop(url, QStringLiteral("No program could be started to open \"%1\"."));
 }
 
 void SetShellOpenHook(tShellOpenHook hook)

@@ -4,9 +4,9 @@
 #include "app/dialogs/Tf_progress.h"
 #include "platform/system/QORdialogs.h"
 
-std::optional<QString> TAppOldFormatPrompts::AskPassword([[maybe_unused]] const QString &fileName)
+std::optional<QString> TAppOldFormatPrompts::AskPassword(const QString &fileName)
 {
-    return Tf_Password::Ask(fParent);
+    return Tf_Password::Ask(fParent, fileName);
 }
 
 void TAppOldFormatPrompts::ShowError(const QString &text)

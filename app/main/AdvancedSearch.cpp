@@ -1,6 +1,7 @@
 #include "app/main/AdvancedSearch.h"
 
 #include "app/controls/mcTabs.h"
+#include "app/main/ActionIcons.h"
 #include "app/main/CardListModel.h"
 #include "app/main/Tf_Main.h"
 #include "docxml/RichViewXML.h"
@@ -186,8 +187,11 @@ template <class T> T *PageControl(const QWidget *page, const char *name)
 }
 
 // An edit with a button on its right, as the page's search and results boxes are.
+// The box's right button shows a picture of what it does (searching, deleting), so that the two buttons of
+// the page differ also with hints off; its name says the same to a screen reader.
 QLineEdit *AddButtonEdit(QWidget *page, QGridLayout *grid, int row, const char *label, const char *editName,
-                         const char *buttonName, const char *hint, const std::function<void()> &click)
+                         const char *buttonName, const char *hint, const char *iconName, const char *caption,
+                         const std::function<void()> &click)
 {
     grid->addWidget(new QLabel(QString::fromLatin1(label), page), row, 0, 1, 3);
     auto *edit = new QLineEdit(page);
@@ -196,7 +200,11 @@ QLineEdit *AddButtonEdit(QWidget *page, QGridLayout *grid, int row, const char *
     auto *button = new QToolButton(page);
     button->setObjectName(QString::fromLatin1(buttonName));
     button->setToolTip(QString::fromLatin1(hint));
-    button->setText(QStringLiteral("..."));
+    // The picture alone, as small as the box's line: the narrow task panel has no room for more.
+    button->setAccessibleName(QString::fromLatin1(caption));
+    button->setIcon(ThemeIcon(iconName, button->accessibleName()));
+    const int side = button->fontMetrics().height();
+    button->setIconSize(QSize(side, side));
     QObject::connect(button, &QToolButton::clicked, page, click);
     grid->addWidget(button, row + 1, 2);
     return edit;
@@ -267,13 +275,14 @@ void Tf_Main::CreateAdvancedSearchPage()
     page->setWindowTitle(QStringLiteral("Advanced Search"));
     page->setVisible(false);
     auto *grid = new QGridLayout(page);
-    QLineEdit *searchFor = AddButtonEdit(page, grid, 0, "Search for:", "e_AdvSearchFor", "b_AdvSearchGo",
-                                         "Do search", [this] { b_AdvSearchGoClick(); });
+    QLineEdit *searchFor =
+        AddButtonEdit(page, grid, 0, "Search for:", "e_AdvSearchFor", "b_AdvSearchGo", "Do search",
+                      "edit-find", "Search", [this] { b_AdvSearchGoClick(); });
     searchFor->setPlaceholderText(QStringLiteral("search"));
     new tAdvSearchKeys(searchFor, [this] { b_AdvSearchGoClick(); });
-    QLineEdit *results =
-        AddButtonEdit(page, grid, 2, "Keep results in Group:", "e_AdvSearchResults", "b_AdvSearchClear",
-                      "Delete Search Results Group", [this] { b_AdvSearchClearClick(); });
+    QLineEdit *results = AddButtonEdit(page, grid, 2, "Keep results in Group:", "e_AdvSearchResults",
+                                       "b_AdvSearchClear", "Delete Search Results Group", "edit-delete",
+                                       "Delete", [this] { b_AdvSearchClearClick(); });
     results->setText(QStringLiteral("Search Results"));
     new tAdvSearchKeys(results, nullptr);
     AddCheck(page, grid, 4, "chb_AdvSearch_IncludeTitles", "Include Titles", "Search in card Titles too",
@@ -335,6 +344,9 @@ void Tf_Main::ac_edit_AdvancedSearchExecute()
 
 void Tf_Main::b_AdvSearchGoClick()
 {
+    // Enter in the search box comes here too, however the button looks.
+    if (IsReadOnly())
+        return;
     if (PageControl<QCheckBox>(fpg_AdvancedSearch, "chb_AdvSearch_ClearResults")->isChecked())
         b_AdvSearchClearClick();
     DoAdvancedSearch();
@@ -342,6 +354,8 @@ void Tf_Main::b_AdvSearchGoClick()
 
 void Tf_Main::b_AdvSearchClearClick()
 {
+    if (IsReadOnly())
+        return;
     tCardGroup *group = GroupTitled(*fCardFile->Groups,
                                     PageControl<QLineEdit>(fpg_AdvancedSearch, "e_AdvSearchResults")->text());
     // Only a group the search made is the search's to delete: a group of the user's that happens to carry the

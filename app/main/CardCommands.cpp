@@ -304,6 +304,8 @@ void Tf_Main::PrepareCardIcons()
 
 void Tf_Main::SetIcon(int anIconId)
 {
+    if (IsReadOnly())
+        return;
     const QList<TCard *> cards = SelectedCards();
     for (auto it = cards.crbegin(); it != cards.crend(); ++it)
         (*it)->SetIconID(anIconId);
@@ -374,6 +376,12 @@ void Tf_Main::LockCards()
     for (const char *name : {"ac_Groups_Delete", "ac_Groups_Rename"}) {
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(!locked && fCurrentGroup);
+    }
+    // The advanced search keeps its results in a group of the file, and clearing them deletes that group.
+    if (fpg_AdvancedSearch) {
+        for (const char *name : {"b_AdvSearchGo", "b_AdvSearchClear"})
+            if (auto *button = fpg_AdvancedSearch->findChild<QWidget *>(QString::fromLatin1(name)))
+                button->setEnabled(!locked);
     }
     // Delete also needs a selected card; the card actions add that rule to the lock.
     UpdateCardActions();

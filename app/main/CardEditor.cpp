@@ -1,3 +1,4 @@
+#include "app/controls/LinkLabel.h"
 #include "app/controls/uGradientPanel.h"
 #include "app/main/CardBody.h"
 #include "app/main/SpellCommands.h"
@@ -126,7 +127,8 @@ void Tf_Main::CreateCardEditor()
     connect(fRV, &TRichViewEdit::CurTextStyleChanged, this, &Tf_Main::UpdateFontControls);
     layout->addWidget(fRV, 1);
 
-    flbl_pn_Card = new QLabel(fpn_Card);
+    flbl_pn_Card = new tLinkLabel(
+        QString(), [this] { lbl_pn_CardClick(); }, fpn_Card);
     flbl_pn_Card->setObjectName(QStringLiteral("lbl_pn_Card"));
     flbl_pn_Card->setAlignment(Qt::AlignCenter);
     flbl_pn_Card->setWordWrap(true);

@@ -192,6 +192,13 @@ bool Tf_Main::SaveAsCommand()
                                   "When you upgrade to new qorCardfile version, this file could be "
                                   "overwritten.\r\nDo you want to continue?")))
         return false;
+    // A plain XML file holds no password: the user is told before the protection is dropped.
+    if (fZipMaster->AddEncrypt() && IsPlainCardFileName(name) &&
+        !ConfirmWarning(QStringLiteral("\"%1\" is a plain XML card file (.qorx), which cannot be protected: "
+                                       "it will be saved without a password, readable by anyone who can read "
+                                       "the file.\rDo you want to continue?")
+                            .arg(QFileInfo(name).fileName())))
+        return false;
     if (!SaveFile(name))
         return false;
     fCurrentFileName = QFileInfo(name).absoluteFilePath();

@@ -51,6 +51,7 @@ constexpr tCardActionRule kCardActionRules[] = {
     {"ac_Card_Cut", "Cut Card", "Cut Cards", true},
     {"ac_Card_Icon", "Set Card Icon", "Set Cards Icons", true},
     {"ac_Card_RemoveIcon", "Remove Icon", "Remove Icons", true},
+    {"ac_CardIcons_Apply", nullptr, nullptr, true},
     {"ac_Card_SelectAll", nullptr, nullptr, false},
     {"ac_FormatBackground", nullptr, nullptr, true},
     {"rvActionFillColor", nullptr, nullptr, true},

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -64,7 +65,16 @@ void tExportCommands::UpdateActions()
 
 void tExportCommands::ac_File_ExportExecute()
 {
-    Tdlg_Export dlg(Window().DialogParent(), fFolder);
+    // Until the user has exported somewhere, the dialog opens beside the card file, or in the default card
+    // folder for a file not saved yet, never in whatever folder the program happens to work in.
+    // The default card folder is made when it is not there yet (a first start has none), as for the open
+    // and save dialogs.
+    QString folder = fFolder;
+    if (folder.isEmpty() && !Window().CurrentFileName().isEmpty())
+        folder = QFileInfo(Window().CurrentFileName()).absolutePath();
+    if (folder.isEmpty() && QDir().mkpath(Options().e_DefaultLocation__Text))
+        folder = Options().e_DefaultLocation__Text;
+    Tdlg_Export dlg(Window().DialogParent(), folder);
     QString fName;
     for (;;) {
         if (PromptHook::ExecDialog(dlg) != QDialog::Accepted)

@@ -30,7 +30,8 @@ void tFileCommands::CreateActions(tActionList &actions)
 void tFileCommands::Create()
 {
     QWidget *owner = Window().MainWindow();
-    mMRUList = new QMenu(QStringLiteral("&Reopen"), owner);
+    // Named for its own letter: R is read-only mode's, and every letter of "Reopen" belongs to another entry.
+    mMRUList = new QMenu(QStringLiteral("Recent &Files"), owner);
     mMRUList->setObjectName(QStringLiteral("mMRUList"));
     if (QMenu *file = Window().Menu(QStringLiteral("mi_File")))
         file->insertMenu(Window().Action(QStringLiteral("ac_File_Exit")), mMRUList);

@@ -258,7 +258,7 @@ bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName
         QString password;
         QString message;
         if (isProtected) {
-            if (const std::optional<QString> entered = Tf_Password::Ask(Window().DialogParent()))
+            if (const std::optional<QString> entered = Tf_Password::Ask(Window().DialogParent(), fName))
                 password = *entered;
             else
                 message = QStringLiteral("password not entered");
@@ -331,7 +331,7 @@ bool tImportCommands::LoadCardfile_v1_3(tCardFile &aCardfile, const QString &fNa
         return false;
     }
     const auto done = qScopeGuard([] { DoneOldFormat(); });
-    if (!OpenOldFile(fName))
+    if (!OpenOldFile(fName, nullptr, false))
         return false;
     int emptyDates = 0;
     const auto addCard = [&aCardfile](const TOldCardValues &values, QString *why) {

@@ -50,6 +50,8 @@ public:
     virtual void StoreCurrentCard() = 0;
     // The whole open sequence with every check and message.
     virtual void OpenFile(const QString &fName) = 0;
+    // The open card file's path; empty while untitled (the export dialog starts beside the file).
+    virtual QString CurrentFileName() const = 0;
     // Loads the shown card's stored body into the editor again, dropping what the editor holds: for
     // commands that changed the stored body of the shown card behind the editor's back.
     virtual void ReloadCurrentCard() = 0;

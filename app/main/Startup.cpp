@@ -1,14 +1,13 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/FileCommands.h"
+#include "app/main/FramePlacement.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 void Tf_Main::ShowAtStart(bool startMinimized)
 {
@@ -37,8 +36,9 @@ void Tf_Main::setVisible(bool visible)
         return;
     // Cleared first: opening the start-up file may show dialogs, and they must not start it again.
     fFirstShow = false;
-    // The frame is known once the window is on screen (with some window managers a moment later).
-    QTimer::singleShot(0, this, &Tf_Main::KeepFrameOnScreen);
+    // The settings keep the inside of the window: its frame is kept on the screen once the window manager
+    // has put one around it.
+    tFramePlacement::Watch(*this);
     FormShow();
 }
 
@@ -130,18 +130,4 @@ void Tf_Main::SetStartupFilterText(const QString &text)
 void Tf_Main::GoToStartupTab(const QString &name)
 {
     GoToTab(name);
-}
-
-// The settings keep the inside of the window, so the first start's corner 0,0 would put the title bar above
-// the screen: the window moves down and right just enough to show its whole frame.
-void Tf_Main::KeepFrameOnScreen()
-{
-    const QScreen *where = screen();
-    if (!where || isMaximized() || isMinimized())
-        return;
-    const QRect area = where->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QPoint shift(qMax(0, area.left() - frame.left()), qMax(0, area.top() - frame.top()));
-    if (!shift.isNull())
-        move(pos() + shift);
 }

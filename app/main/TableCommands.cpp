@@ -95,9 +95,9 @@ void tTableCommands::UpdateTablesToolbar()
     if (!toolbar || !Options().chb_AutoShowTablesToolbar__checked)
         return;
     // Once an editable card is shown the toolbar keeps its row, its buttons greyed outside tables:
-    // showing and hiding it with the caret moved the whole window by a row at every table edge.
-    if (EditableEditor())
-        toolbar->setVisible(true);
+    // showing and hiding it with the caret moved the whole window by a row at every table edge. Without a
+    // card to edit (the first start has none) it takes no row of greyed buttons.
+    toolbar->setVisible(EditableEditor() != nullptr);
 }
 
 void tTableCommands::rvActionTableInsertRowsAboveExecute()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/TaskPanel.h"
 
+#include "app/controls/LinkLabel.h"
 #include "app/help/HelpViewer.h"
 #include "app/main/MainWindowLink.h"
 #include "platform/richview/RVColor.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -45,77 +47,6 @@ constexpr tPageDef kPages[] = {
 };
 
 constexpr int kNotebookMinWidth = 160;
-
-// A link of the task panel: underlined and red under the mouse, the desktop's link colour otherwise;
-// a click or Space/Enter while focused runs it.
-class tTaskLink : public QLabel
-{
-public:
-    tTaskLink(const QString &caption, std::function<void()> run, QWidget *parent)
-        : QLabel(caption, parent)
-        , fRun(std::move(run))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        lbl_MouseLeave();
-    }
-
-protected:
-    void enterEvent(QEnterEvent *event) override
-    {
-        QLabel::enterEvent(event);
-        lbl_MouseEnter();
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QLabel::leaveEvent(event);
-        lbl_MouseLeave();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && fRun)
-            fRun();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-             event->key() == Qt::Key_Enter) &&
-            fRun) {
-            fRun();
-            return;
-        }
-        QLabel::keyPressEvent(event);
-    }
-
-private:
-    void lbl_MouseEnter()
-    {
-        QFont f = font();
-        f.setUnderline(true);
-        setFont(f);
-        SetTextColour(Qt::red);
-    }
-    void lbl_MouseLeave()
-    {
-        QFont f = font();
-        f.setUnderline(false);
-        setFont(f);
-        SetTextColour(QApplication::palette(this).color(QPalette::Link));
-    }
-    // A dark palette's window may be as dark as the link colours: there they are lightened until they read.
-    void SetTextColour(const QColor &colour)
-    {
-        const QPalette desktop = QApplication::palette(this);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, rvcolor::IsDarkPalette(desktop)
-                                             ? rvcolor::Readable(colour, desktop.color(QPalette::Window))
-                                             : colour);
-        setPalette(p);
-    }
-
-    std::function<void()> fRun;
-};
 
 } // namespace
 
@@ -249,8 +180,10 @@ void tTaskPanel::PutPage(tSlot &slot, QWidget *page)
 
     // The panel's width was chosen for short captions in a small font; where the desktop's font makes a page
     // wider, the panel starts as wide as that page so its controls show whole. The user's later width wins.
+    // A page may scroll in a short window: its scroll bar takes room beside it too.
     const QMargins margins = fpn_Task->widget()->layout()->contentsMargins();
-    const int needed = page->minimumSizeHint().width() + margins.left() + margins.right();
+    const int needed = page->minimumSizeHint().width() + margins.left() + margins.right() +
+                       scroll->verticalScrollBar()->sizeHint().width();
     if (needed > fPanelWidth) {
         fPanelWidth = needed;
         Window().MainWindow()->resizeDocks({fpn_Task}, {fPanelWidth}, Qt::Horizontal);
@@ -334,7 +267,7 @@ QVBoxLayout *tTaskPanel::GettingStartedSection(const QString &title) const
 QLabel *tTaskPanel::AddLink(QVBoxLayout *section, const QString &name, const QString &caption,
                             const QString &actionName)
 {
-    auto *link = new tTaskLink(
+    auto *link = new tLinkLabel(
         caption,
         [this, actionName] {
             if (QAction *action = Window().Action(actionName); action && action->isEnabled())
@@ -366,7 +299,7 @@ void tTaskPanel::CreateGettingStartedPage()
     QVBoxLayout *documentation = addSection(QStringLiteral("Documentation"));
     AddLink(documentation, QStringLiteral("lbl_UserGuide"), QStringLiteral("Users Guide"),
             QStringLiteral("ac_Help_Contents"));
-    auto *whatIsNew = new tTaskLink(
+    auto *whatIsNew = new tLinkLabel(
         QStringLiteral("What is New"), [] { ShowHelpTopic(QStringLiteral("what_is_new")); }, page);
     whatIsNew->setObjectName(QStringLiteral("lbl_WhatIsNew"));
     documentation->addWidget(whatIsNew);
@@ -389,7 +322,7 @@ void tTaskPanel::CreateMRULabels(QVBoxLayout *section)
     fpm_MRU->addAction(Window().Action(QStringLiteral("ac_MRU_Open")));
     fpm_MRU->addAction(Window().Action(QStringLiteral("ac_MRU_Delete")));
     for (int i = 0; i < 5; ++i) {
-        auto *label = new tTaskLink(
+        auto *label = new tLinkLabel(
             QString(), [this, i] { Window().OpenRecentFile(i); }, section->parentWidget());
         label->setObjectName(QStringLiteral("lbl_MRU_%1").arg(i, 2, 10, QLatin1Char('0')));
         label->setTextFormat(Qt::PlainText);

@@ -235,7 +235,6 @@ private:
     // Start-up and shut-down (Startup.cpp).
     void FormCreate();
     void FormShow();
-    void KeepFrameOnScreen();
     void OpenStartupFile();
     bool FormCloseQuery();
     void FormClose();

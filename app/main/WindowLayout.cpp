@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -88,22 +89,73 @@ void tWindowLayout::Create()
 // A first start's toolbars stand in rows by purpose, so that none is pushed behind an overflow mark; a layout
 // kept in the settings replaces this later. The menu bar holds its own row, so Dial ends the first toolbar
 // row.
+namespace {
+
+const std::initializer_list<const char *> kToolbarRows[] = {
+    {"tb_Standard", "tb_Edit", "tb_Navigation", "tb_Dial"},
+    {"tb_Text", "TB_Paragraph", "tb_Insert"},
+    {"tb_Tables"},
+};
+
+// Room the window manager's frame and the toolbar area's own margins take beside the toolbars.
+constexpr int kFrameAllowance = 24;
+constexpr int kToolbarSpacing = 6;
+
+} // namespace
+
 void tWindowLayout::ArrangeToolbarRows()
 {
-    static const std::initializer_list<const char *> rows[] = {
-        {"tb_Standard", "tb_Edit", "tb_Navigation", "tb_Dial"},
-        {"tb_Text", "TB_Paragraph", "tb_Insert"},
-        {"tb_Tables"},
-    };
     QMainWindow *main = Window().MainWindow();
     bool firstRow = true;
-    for (const auto &row : rows) {
+    for (const auto &row : kToolbarRows) {
         if (!firstRow)
             main->addToolBarBreak(Qt::TopToolBarArea);
         firstRow = false;
         for (const char *name : row) {
             if (QToolBar *toolbar = Window().Toolbar(QString::fromLatin1(name)))
                 main->addToolBar(Qt::TopToolBarArea, toolbar);
+        }
+    }
+}
+
+// At a first start every toolbar is shown whole: the window is made as wide as its widest row of toolbars
+// needs, as far as the screen allows, and a row that still does not fit goes on in a row of its own before
+// the first toolbar that would be cut.
+void tWindowLayout::FitFirstToolbarRows()
+{
+    QMainWindow *main = Window().MainWindow();
+    const auto shownToolbars = [this](const std::initializer_list<const char *> &row) {
+        QList<QToolBar *> toolbars;
+        for (const char *name : row)
+            if (QToolBar *toolbar = Window().Toolbar(QString::fromLatin1(name));
+                toolbar && !toolbar->isHidden())
+                toolbars << toolbar;
+        return toolbars;
+    };
+    int needed = main->width();
+    for (const auto &row : kToolbarRows) {
+        int width = 0;
+        for (QToolBar *toolbar : shownToolbars(row))
+            width += toolbar->sizeHint().width() + kToolbarSpacing;
+        needed = qMax(needed, width);
+    }
+    const QScreen *screen = main->screen();
+    const int room = screen ? screen->availableGeometry().width() - kFrameAllowance : needed;
+    // A width the user stored is kept; only the built-in first width grows.
+    static const int firstWidth = tOptions().f_Main__Width;
+    const int width =
+        main->width() == firstWidth ? qMax(main->minimumWidth(), qMin(needed, room)) : main->width();
+    if (width > main->width())
+        main->resize(width, main->height());
+    for (const auto &row : kToolbarRows) {
+        int used = 0;
+        for (QToolBar *toolbar : shownToolbars(row)) {
+            const int w = toolbar->sizeHint().width() + kToolbarSpacing;
+            if (used > 0 && used + w > width) {
+                main->insertToolBarBreak(toolbar);
+                used = 0;
+            }
+            used += w;
         }
     }
 }
@@ -462,7 +514,6 @@ bool tWindowLayout::eventFilter(QObject *watched, QEvent *event)
 
 void tWindowLayout::ApplySettings(bool DlgOnly)
 {
-    (void)DlgOnly;
     const tOptions &o = Options();
     Window().SetViewPartVisible(tViewPart::Ruler, o.RVRuler__Visible);
     Window().SetViewPartVisible(tViewPart::StatusBar, o.StatusBar__Visible);
@@ -471,6 +522,9 @@ void tWindowLayout::ApplySettings(bool DlgOnly)
     ac_LockToolbarsExecute();
     for (const tToolbarItemVisibility &item : o.ToolbarItems)
         SetToolbarItemVisible(item.Toolbar, item.Item, item.Visible);
+    // A stored layout is the user's; without one (the first start) the toolbars are fitted to the screen.
+    if (!DlgOnly && o.ToolbarLayout.isEmpty())
+        FitFirstToolbarRows();
     Window().Action(QStringLiteral("ac_Tools_StayOnTop"))->setChecked(o.chb_stayOnTop__checked);
     ac_Tools_StayOnTopExecute();
     SetRulerUnits(o.RulerUnits);

@@ -75,6 +75,7 @@ private:
     void ApplyListPanelWidth(int width);
     QList<QToolBar *> Toolbars() const;
     void ArrangeToolbarRows();
+    void FitFirstToolbarRows();
     void SetWindowCommandIcons();
     // Every item a toolbar was built with, in order, also those now hidden; separators included.
     QList<QAction *> &ToolbarItems(QToolBar *toolbar);

@@ -1,8 +1,8 @@
 #include "platform/system/Dialer.h"
 
 #include "platform/system/AtModem.h"
+#include "platform/system/DesktopOpener.h"
 
-#include <QDesktopServices>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -66,5 +66,6 @@ QUrl TelUrl(const QString &dialString)
 bool DialWithPhoneHandler(const QString &dialString)
 {
     const QUrl url = TelUrl(dialString);
-    return url.isValid() && !url.isEmpty() && QDesktopServices::openUrl(url);
+    return url.isValid() && !url.isEmpty() &&
+           OpenWithDesktop(url, QStringLiteral("No program for phone calls (tel: links) could dial %1."));
 }

@@ -1,10 +1,12 @@
 #include "platform/system/QORdialogs.h"
 
+#include "platform/system/DialogOwner.h"
 #include "platform/system/PromptHook.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
 
 QString MessageCaptionInformation()
@@ -38,6 +40,30 @@ QString WithLineBreaks(const QString &msg)
     return text;
 }
 
+// A box of the program: owned by the program window in front, so that the window manager stacks it above
+// that window (also above one that stays on top), yet centred on the screen, as the program's boxes always
+// were, rather than on its owner.
+class tMessageBox : public QMessageBox
+{
+public:
+    tMessageBox(Icon icon, const QString &caption, const QString &text, StandardButtons buttons)
+        : QMessageBox(icon, caption, text, buttons, DialogOwner())
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The box has its final size only here; the base class has just centred it on its owner.
+        QMessageBox::showEvent(event);
+        if (const QScreen *where = parentWidget() ? parentWidget()->screen() : screen()) {
+            const QRect area = where->availableGeometry();
+            move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        }
+    }
+};
+
 int RunBox(PromptHook::Kind kind, QMessageBox::Icon icon, const QString &caption, const QString &msg,
            QMessageBox::StandardButtons buttons)
 {
@@ -49,9 +75,7 @@ int RunBox(PromptHook::Kind kind, QMessageBox::Icon icon, const QString &caption
             return answer->button;
         return escape;
     }
-    // No parent: the box is centred on the screen, as the program's boxes always were.
-    QMessageBox box(icon, caption, text, buttons);
-    box.setTextFormat(Qt::PlainText);
+    tMessageBox box(icon, caption, text, buttons);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(escape);
     return box.exec();
@@ -63,9 +87,8 @@ bool AskRetry(const QString &msg)
 {
     if (const auto answer = PromptHook::Intercept({PromptHook::Kind::Error, MessageCaptionError(), msg}))
         return answer->accepted && answer->button == QMessageBox::Retry;
-    QMessageBox box(QMessageBox::Critical, MessageCaptionError(), msg,
+    tMessageBox box(QMessageBox::Critical, MessageCaptionError(), msg,
                     QMessageBox::Cancel | QMessageBox::Retry);
-    box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Retry;
 }

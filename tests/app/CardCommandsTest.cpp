@@ -578,10 +578,25 @@ TEST_F(CardCommandsTest, StoredReadOnlyModeLocksAtStartWithoutWarning)
     EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0);
 }
 
-TEST_F(CardCommandsTest, TheEmptyPanelHintAsksForANewCard)
+// With no card to show, the card panel offers to add one: a link (a pointing hand, underlined under the
+// mouse) that clears the filter that hid every card and asks for the new card's title.
+TEST_F(CardCommandsTest, ClickingTheEmptyPanelHintAsksForANewCard)
 {
+    auto *filter = window->findChild<QLineEdit *>(QStringLiteral("e_Filter"));
+    ASSERT_NE(filter, nullptr);
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("no such card"));
+    auto *hint = window->findChild<QLabel *>(QStringLiteral("lbl_pn_Card"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint->isVisible(); })) << "a filter that hides every card";
+    EXPECT_EQ(hint->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(hint->font().underline());
+    QTest::mouseMove(hint);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint->font().underline(); })) << "the link look under the mouse";
+
     PromptHook::PushText(QStringLiteral("From hint"));
-    window->lbl_pn_CardClick();
+    QTest::mouseClick(hint, Qt::LeftButton);
     ASSERT_NE(Card("From hint"), nullptr);
     EXPECT_EQ(window->CurrentCard(), Card("From hint"));
+    EXPECT_TRUE(filter->text().isEmpty());
 }

@@ -1,7 +1,8 @@
 // Every command of the menu bar and the toolbars, picked once each on a small open card file the way a
 // user would: each one either changes something a user can see (the file, a card, the editor, the window,
 // a prompt or a dialog asked for, ...) or is greyed for a reason stated here; none crashes, none blocks,
-// none leaves a modal dialog open, and in read-only mode none changes the file.
+// none leaves a modal dialog open, and in read-only mode none changes the file. In read-only mode the
+// controls of the task panel's pages and the commands of every pop-up menu are walked too.
 
 #include "app/help/WebSite.h"
 #include "app/main/Tf_Main.h"
@@ -12,22 +13,36 @@
 #include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QDockWidget>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QTest>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWidgetAction>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -379,6 +394,148 @@ protected:
         return false;
     }
 
+    // Agrees to whatever the next command asks, so that a refusal must come from the command itself.
+    static void AgreeToEverything()
+    {
+        for (int i = 0; i < 3; ++i) {
+            PromptHook::PushDialogAnswer([](QDialog &dialog) { dialog.accept(); });
+            PromptHook::PushButton(QMessageBox::Yes);
+        }
+    }
+
+    // Runs Act (one use of one control) in read-only mode and checks that the file stayed as it was.
+    void ExpectFileUnchanged(const QString &what, const std::function<void()> &act)
+    {
+        SCOPED_TRACE(what.toStdString());
+        AgreeToEverything();
+        const QByteArray file = ReadFileBytes(fFile);
+        const QByteArray content = window->CardFile().SaveToBytes();
+        bool blocked = false;
+        Guarded(act, blocked);
+        EXPECT_FALSE(blocked) << what.toStdString() << " blocked in a modal loop";
+        EXPECT_FALSE(ModalLeftOpen()) << what.toStdString() << " left a modal window open";
+        ASSERT_TRUE(window);
+        EXPECT_EQ(ReadFileBytes(fFile), file) << what.toStdString() << " changed the file on disk";
+        if (window->CurrentFileName() == fFile) {
+            EXPECT_EQ(window->CardFile().SaveToBytes(), content)
+                << what.toStdString() << " changed the cards";
+            EXPECT_FALSE(window->Modified()) << what.toStdString() << " marked the file modified";
+        }
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+    }
+
+    // The task-panel pages a user can choose, shown one after the other through the chooser.
+    QComboBox *TaskChooser() const { return window->findChild<QComboBox *>(QStringLiteral("cb_Tasks")); }
+    QWidget *ShowTaskPage(int entry)
+    {
+        auto *panel = window->findChild<QDockWidget *>(QStringLiteral("pn_Task"));
+        if (panel && !panel->isVisible())
+            Trigger("ac_View_TaskPanel");
+        QComboBox *chooser = TaskChooser();
+        chooser->setFocus();
+        QTest::keyClick(chooser, Qt::Key_Home);
+        for (int i = 0; i < entry; ++i)
+            QTest::keyClick(chooser, Qt::Key_Down);
+        auto *notebook = window->findChild<QStackedWidget *>(QStringLiteral("notebook_Tasks"));
+        return notebook ? notebook->currentWidget() : nullptr;
+    }
+
+    // The controls of a page a user can work, in a fixed order: buttons, links, lists, boxes.
+    static QList<QWidget *> PageControls(QWidget *page)
+    {
+        QList<QWidget *> controls;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            // The parts of a compound control (a scroll bar, a spin box's line) are worked through it.
+            QWidget *parent = w->parentWidget();
+            if (qobject_cast<QScrollBar *>(w) || qobject_cast<QAbstractSpinBox *>(parent) ||
+                qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractItemView *>(parent) ||
+                (parent && qobject_cast<QAbstractItemView *>(parent->parentWidget())))
+                continue;
+            const bool link = qobject_cast<QLabel *>(w) && w->cursor().shape() == Qt::PointingHandCursor;
+            if (qobject_cast<QAbstractButton *>(w) || link || qobject_cast<QAbstractItemView *>(w) ||
+                qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QTextEdit *>(w))
+                controls << w;
+        }
+        return controls;
+    }
+
+    // One use of a control as a user makes it: a click on a button or link; in a list, picking another
+    // entry and double-clicking it; in a box, typing and Enter; in a drop-down, the next entry.
+    static void Work(QWidget *control)
+    {
+        if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
+            QAbstractItemModel *model = view->model();
+            if (!model || model->rowCount(view->rootIndex()) == 0)
+                return;
+            const QModelIndex last =
+                model->index(model->rowCount(view->rootIndex()) - 1, 0, view->rootIndex());
+            view->scrollTo(last);
+            const QPoint at = view->visualRect(last).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("a"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Down);
+        } else if (auto *text = qobject_cast<QTextEdit *>(control)) {
+            QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        } else {
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The pop-up menus that open on a right-click and are made anew each time: the editor's and the
+    // header's. Act gets the open menu.
+    void WithContextMenu(QWidget *where, const std::function<void(QMenu &)> &act)
+    {
+        bool opened = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || opened)
+                return;
+            opened = true;
+            poll.stop();
+            act(*menu);
+            if (QApplication::activePopupWidget() == menu)
+                menu->close();
+        });
+        poll.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), where->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(where, &event);
+        poll.stop();
+        if (!opened)
+            ADD_FAILURE() << "no pop-up menu on " << where->objectName().toStdString();
+    }
+
+    void Guarded(const std::function<void()> &act, bool &blocked)
+    {
+        blocked = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&blocked] {
+            blocked = true;
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+            else if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        watchdog.start(5000);
+        act();
+        QCoreApplication::processEvents();
+        watchdog.stop();
+    }
+
     tOptions fStartOptions;
     QByteArray fStartSettings;
     QString fMaster;
@@ -471,4 +628,134 @@ TEST_F(EveryActionTest, NoCommandChangesTheFileInReadOnlyMode)
         PromptHook::SetScripted(true);
     }
     PromptHook::Reset();
+}
+
+// Read-only mode holds for the task panel too: every control of every page the chooser offers, worked once
+// each the way a user works it, on a fresh window, leaves the file as it was.
+TEST_F(EveryActionTest, NoTaskPanelControlChangesTheFileInReadOnlyMode)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_NE(TaskChooser(), nullptr);
+    const int pages = TaskChooser()->count();
+    ASSERT_GE(pages, 5);
+    int worked = 0;
+    for (int page = 0; page < pages; ++page) {
+        ASSERT_NO_FATAL_FAILURE(Start(true));
+        const QString caption = TaskChooser()->itemText(page);
+        QWidget *shown = ShowTaskPage(page);
+        ASSERT_NE(shown, nullptr) << caption.toStdString();
+        const qsizetype controls = PageControls(shown).size();
+        EXPECT_GT(controls, 0) << caption.toStdString();
+        for (qsizetype i = 0; i < controls; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Start(true));
+            const QList<QWidget *> now = PageControls(ShowTaskPage(page));
+            ASSERT_EQ(now.size(), controls) << caption.toStdString();
+            QPointer<QWidget> control = now[i];
+            const QString what =
+                caption + QLatin1Char('/') +
+                (control->objectName().isEmpty()
+                     ? QString::fromLatin1(control->metaObject()->className()) + QString::number(i)
+                     : control->objectName());
+            ExpectFileUnchanged(what, [&control] {
+                if (control)
+                    Work(control);
+            });
+            ++worked;
+        }
+    }
+    EXPECT_GT(worked, 20) << "the pages' controls were not found";
+}
+
+// Read-only mode holds for every pop-up menu as well: those the window keeps (the card list's, the group
+// tabs', the toolbars', the recent files', the tray's, ...) and those made when they open (the editor's, the
+// header's), each command picked once on a fresh window.
+TEST_F(EveryActionTest, NoPopUpMenuCommandChangesTheFileInReadOnlyMode)
+{
+    // The toolbar area's menu belongs to the window, which takes it along when it closes.
+    const auto popupCommands = [this](QPointer<QMenu> &toolbarMenu) {
+        std::set<QString> walked;
+        for (const tCommand &command : Commands(*window))
+            walked.insert(command.Key);
+        std::vector<tCommand> commands;
+        std::set<QString> seen;
+        toolbarMenu = window->createPopupMenu();
+        QList<QMenu *> menus = window->findChildren<QMenu *>();
+        if (toolbarMenu)
+            menus.prepend(toolbarMenu.data());
+        for (QMenu *menu : menus) {
+            if (menu->parentWidget() && qobject_cast<QMenu *>(menu->parentWidget()))
+                continue; // a submenu, walked with its menu
+            std::vector<tCommand> found;
+            CollectMenu(menu, menu->objectName(), found, seen);
+            for (const tCommand &command : found)
+                if (!walked.count(command.Key))
+                    commands.push_back(command);
+        }
+        return commands;
+    };
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    QPointer<QMenu> toolbarMenu;
+    std::vector<QString> keys;
+    for (const tCommand &command : popupCommands(toolbarMenu))
+        keys.push_back(command.Key);
+    EXPECT_GT(keys.size(), 5u) << "the pop-up menus were not found";
+    for (const QString &key : keys) {
+        ASSERT_NO_FATAL_FAILURE(Start(true));
+        QAction *action = nullptr;
+        for (const tCommand &command : popupCommands(toolbarMenu))
+            if (command.Key == key)
+                action = command.Action;
+        ASSERT_NE(action, nullptr) << key.toStdString();
+        if (!action->isEnabled() || key == QLatin1String("ac_File_Lock"))
+            continue;
+        ExpectFileUnchanged(key, [action] { action->trigger(); });
+    }
+
+    // The menus made on a right-click: their commands are collected from one opening, then each is picked
+    // from an opening of its own.
+    const auto openers = [this] {
+        QList<QWidget *> where{window->RV()->viewport()};
+        if (window->RV_Header() && window->RV_Header()->isVisible())
+            where << window->RV_Header()->viewport();
+        return where;
+    };
+    const qsizetype places = openers().size();
+    for (qsizetype place = 0; place < places; ++place) {
+        ASSERT_NO_FATAL_FAILURE(Start(true));
+        QStringList leaves;
+        const std::function<void(QMenu &, const QString &)> collect = [&](QMenu &menu, const QString &path) {
+            for (QAction *a : menu.actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString key = path + QLatin1Char('/') + a->text().remove(QLatin1Char('&'));
+                if (a->menu())
+                    collect(*a->menu(), key);
+                else if (a->isEnabled())
+                    leaves << key;
+            }
+        };
+        WithContextMenu(openers()[place], [&](QMenu &menu) { collect(menu, QString()); });
+        for (const QString &key : leaves) {
+            ASSERT_NO_FATAL_FAILURE(Start(true));
+            ExpectFileUnchanged(key, [&] {
+                WithContextMenu(openers()[place], [&](QMenu &menu) {
+                    QAction *found = nullptr;
+                    const std::function<void(QMenu &, const QString &)> find = [&](QMenu &m,
+                                                                                   const QString &path) {
+                        for (QAction *a : m.actions()) {
+                            const QString k = path + QLatin1Char('/') + a->text().remove(QLatin1Char('&'));
+                            if (a->menu())
+                                find(*a->menu(), k);
+                            else if (k == key)
+                                found = a;
+                        }
+                    };
+                    find(menu, QString());
+                    ASSERT_NE(found, nullptr) << key.toStdString();
+                    menu.close();
+                    found->trigger();
+                });
+            });
+        }
+    }
 }

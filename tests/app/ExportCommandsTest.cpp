@@ -397,3 +397,29 @@ TEST_F(ExportCommandsTest, JoinedCardsKeepAGapAfterEachTitleAndListsUseTheDefaul
     EXPECT_TRUE(html.contains(QStringLiteral("Courier New"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("Verdana"))) << html.toStdString();
 }
+
+// The dialog first opens where the card file lies (in the default card folder while the file is not saved
+// yet), then where the last export went.
+TEST_F(ExportCommandsTest, TheDialogOpensBesideTheCardFileThenWhereTheLastExportWent)
+{
+    const auto shownFolder = [this] {
+        QString shown;
+        PromptHook::PushDialogAnswer([&shown](QDialog &d) {
+            shown = dynamic_cast<QFileDialog &>(d).directory().absolutePath();
+            d.reject();
+        });
+        Trigger("ac_File_Export");
+        return shown;
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("cards")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("exports")));
+    if (window->CurrentFileName().isEmpty()) {
+        EXPECT_EQ(shownFolder(), QDir(Options().e_DefaultLocation__Text).absolutePath());
+    }
+    PromptHook::PushText(dir.filePath(QStringLiteral("cards/mine.qor")));
+    Trigger("ac_File_SaveAs");
+    ASSERT_EQ(window->CurrentFileName(), dir.filePath(QStringLiteral("cards/mine.qor")));
+    EXPECT_EQ(shownFolder(), dir.filePath(QStringLiteral("cards")));
+    Export(Tdlg_Export::etText, QStringLiteral("exports/out.txt"));
+    EXPECT_EQ(shownFolder(), dir.filePath(QStringLiteral("exports")));
+}

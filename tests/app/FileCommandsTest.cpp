@@ -284,6 +284,16 @@ TEST_F(FileCommandsTest, ProtectedFilesAskForThePasswordAndAWrongOneChangesNothi
     EXPECT_TRUE(window->ZipMaster().AddEncrypt());
     EXPECT_EQ(window->ZipMaster().Password(), QStringLiteral("s3cret"));
 
+    // Save As a plain XML file says first that the password goes; refused, nothing is written.
+    const QString xmlCopy = Path(QStringLiteral("copy.qorx"));
+    PromptHook::PushText(xmlCopy);
+    PromptHook::PushButton(QMessageBox::Cancel);
+    Trigger("ac_File_SaveAs");
+    ASSERT_EQ(PromptTexts(PromptHook::Kind::Warning).size(), 1);
+    EXPECT_TRUE(PromptTexts(PromptHook::Kind::Warning).constFirst().contains(QStringLiteral("copy.qorx")));
+    EXPECT_FALSE(QFileInfo::exists(xmlCopy));
+    EXPECT_EQ(window->CurrentFileName(), path);
+
     // New keeps the protection: Save As under another name writes an encrypted archive again.
     Trigger("ac_File_New");
     MakeChanges();

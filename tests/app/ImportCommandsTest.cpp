@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -396,8 +397,10 @@ TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)
 
 TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
 {
-    const auto answerPassword = [](const QString &password) {
-        PromptHook::PushDialogAnswer([password](QDialog &d) {
+    QStringList asked; // the password prompts' titles, which name the file the password is for
+    const auto answerPassword = [&asked](const QString &password) {
+        PromptHook::PushDialogAnswer([password, &asked](QDialog &d) {
+            asked << d.windowTitle();
             d.findChild<QLineEdit *>(QStringLiteral("e_Password"))->setText(password);
             d.accept();
         });
@@ -416,6 +419,7 @@ TEST_F(ImportCommandsTest, ImportNeverChangesTheOpenFilesProtection)
     PromptHook::PushButton(QMessageBox::Retry);
     window->Action(QStringLiteral("ac_File_Import"))->trigger();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Error), QStringList{"wrong password"});
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("Password Dialog - locked.qor")));
     EXPECT_EQ(Cards(window->CardFile()).size(), 2);
     EXPECT_TRUE(window->ZipMaster().Password().isEmpty());
     EXPECT_FALSE(window->ZipMaster().AddEncrypt());
@@ -553,6 +557,8 @@ TEST_F(ImportCommandsTest, OldFormatCardsComeInAndADateThatDoesNotConvertIsLeftE
     EXPECT_EQ(window->CardFile().Cards->GetCard(1)->Title(), QStringLiteral("Dated"));
     EXPECT_TRUE(window->CardFile().Cards->GetCard(1)->CreatedAt().isEmpty());
     EXPECT_EQ(window->CardFile().Cards->GetCard(2)->Title(), QStringLiteral("Fine"));
+    // The source is only read, never converted in place: no backup copy of it is left beside it.
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("old.version1.qor.bak"))));
     EXPECT_EQ(window->ZipMaster().Password(), QStringLiteral("mine"));
     EXPECT_TRUE(window->ZipMaster().AddEncrypt());
     EXPECT_TRUE(window->Modified());

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -79,6 +80,25 @@ TEST_F(MainWindowTest, ActionsAreFoundByNameAndEveryMenuItemIsOne)
         }
         EXPECT_GT(items, 0) << "empty menu " << menu->objectName().toStdString();
     }
+}
+
+// Alt+F, then a letter, picks one entry of the File menu: no two entries share their letter. Properties has
+// none, as every letter of its fixed caption belongs to another entry.
+TEST_F(MainWindowTest, NoTwoFileMenuEntriesShareTheirLetter)
+{
+    MakeWindow(false);
+    QMenu *file = window->Menu(QStringLiteral("mi_File"));
+    ASSERT_NE(file, nullptr);
+    QMap<QChar, QStringList> entries;
+    for (const QAction *a : file->actions()) {
+        const qsizetype at = a->text().indexOf(u'&');
+        if (a->isSeparator() || at < 0 || at + 1 >= a->text().size())
+            continue;
+        entries[a->text().at(at + 1).toLower()] << a->text();
+    }
+    ASSERT_GT(entries.size(), 10);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.value().join(u',').toStdString();
 }
 
 TEST_F(MainWindowTest, ExitHasItsCaptionAndHintsAndClosesTheWindow)

@@ -251,10 +251,16 @@ TEST_F(OpenOldFileTest, ProtectedVersion3AsksThePasswordAndTakesItsProtectionOnl
 
     PromptHook::Reset();
     PromptHook::SetScripted(true);
-    PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
+    // The prompt names the file the password is for.
+    QString asked;
+    PromptHook::PushDialogAnswer([&asked](QDialog &d) {
+        asked = d.windowTitle();
+        d.reject();
+    });
     PromptHook::PushButton(QMessageBox::Ok);
     window->OpenFile(path);
     ExpectOtherFileKept("cancelled");
+    EXPECT_EQ(asked, QStringLiteral("Password Dialog - secret3.qor"));
 
     PromptHook::Reset();
     PromptHook::SetScripted(true);

@@ -335,7 +335,8 @@ TEST_F(OptionsDialogTest, DependentControlsFollowTheValuesSetToTheDialog)
         EXPECT_EQ(Control<QSpinBox>(dialog, "d_Modem__MaxAttempts")->isEnabled(), !on);
         EXPECT_EQ(Control<QLabel>(dialog, "lbl_MaxAttempts")->isEnabled(), !on);
         EXPECT_TRUE(Control<QPushButton>(dialog, "b_SelectModem")->isEnabled());
-        EXPECT_TRUE(Control<QPushButton>(dialog, "b_ConfigureModem")->isEnabled());
+        // Greyed whatever the dialer: a dialog given no modem configuration has none to show.
+        EXPECT_FALSE(Control<QPushButton>(dialog, "b_ConfigureModem")->isEnabled());
         EXPECT_EQ(Control<QSpinBox>(dialog, "e_Autosave")->isEnabled(), on);
         EXPECT_EQ(Control<QLabel>(dialog, "lbl_AutoSave")->isEnabled(), on);
         for (const char *name : {"e_BackupLocation", "b_BackupLocation", "lbl_backup", "lbl_backup_note"})

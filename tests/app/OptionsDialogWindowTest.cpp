@@ -4,6 +4,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/support/MainWindowFixture.h"
 #include "platform/ini/IniFile.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -231,4 +232,20 @@ TEST_F(OptionsDialogWindowTest, ViewOptionsOpenOnTheChosenViewPage)
     window->ShowViewOptions(Tf_Options::vpGroups);
     // The requested page is made the active one again, for the next showing without a page.
     EXPECT_EQ(f_Options->ActivePage(), int(Tf_Options::pgView));
+}
+
+// The window's modem is dialed on its serial port as it is: Configure Modem is greyed and says why, also
+// with hints off, instead of being a button that does nothing.
+TEST_F(OptionsDialogWindowTest, ConfigureModemIsGreyedWithItsReason)
+{
+    ASSERT_TRUE(qortest::WriteFileBytes(IniFile(), "[Window]\r\nchb_ShowHints__checked=0\r\n"));
+    MakeWindow(false);
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        auto *configure = Control<QPushButton>(d, "b_ConfigureModem");
+        EXPECT_FALSE(configure->isEnabled());
+        EXPECT_EQ(configure->toolTip(), Tf_Options::ModemNotConfigurableHint());
+        EXPECT_TRUE(Control<QPushButton>(d, "b_SelectModem")->isEnabled());
+        ClickOn(Control<QPushButton>(d, "CancelBtn"));
+    });
+    Trigger("ac_Options");
 }

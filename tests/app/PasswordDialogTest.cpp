@@ -78,6 +78,15 @@ TEST_F(PasswordDialogTest, ShowsItsCaptionsAndAMaskedEmptyFieldWithTheFocus)
     });
     Tf_Password::Ask(nullptr);
     EXPECT_TRUE(checked);
+
+    // Named after a file, the title is shown whole: the dialog is wider than its title.
+    const QString name = QStringLiteral("a card file with a rather long name.qor");
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Password Dialog - ") + name);
+        EXPECT_GT(d.width(), d.fontMetrics().horizontalAdvance(d.windowTitle()));
+        d.reject();
+    });
+    Tf_Password::Ask(nullptr, QStringLiteral("/somewhere/") + name);
 }
 
 TEST_F(PasswordDialogTest, ReturnsWhatWasTypedOnOk)

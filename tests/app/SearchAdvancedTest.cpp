@@ -200,6 +200,14 @@ TEST_F(SearchAdvancedTest, PageOfTheMainWindowKeepsResultsInAGroup)
         return page->findChild<QToolButton *>(QString::fromLatin1(name));
     };
     EXPECT_EQ(edit("e_AdvSearchResults")->text(), QStringLiteral("Search Results"));
+    // The two buttons tell what they do without their hints: by their pictures and their names.
+    EXPECT_NE(button("b_AdvSearchGo")->accessibleName(), button("b_AdvSearchClear")->accessibleName());
+    EXPECT_NE(button("b_AdvSearchGo")->text(), QStringLiteral("..."));
+    EXPECT_NE(button("b_AdvSearchClear")->text(), QStringLiteral("..."));
+    EXPECT_FALSE(button("b_AdvSearchGo")->icon().isNull());
+    EXPECT_FALSE(button("b_AdvSearchClear")->icon().isNull());
+    EXPECT_NE(button("b_AdvSearchGo")->icon().pixmap(16).toImage(),
+              button("b_AdvSearchClear")->icon().pixmap(16).toImage());
     EXPECT_EQ(edit("e_AdvSearch_CreatedFrom")->text(), QStringLiteral("1998.06.13"));
     EXPECT_EQ(edit("e_AdvSearch_ModifiedTo")->text(),
               QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));

@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -157,7 +158,8 @@ TEST_F(WindowLayoutTest, LockingTheToolbarsTakesTheirHandlesAndGivesThemBack)
 }
 
 // A first start sets the toolbars out in rows by purpose, each row's toolbars side by side and none of them
-// squeezed behind an overflow mark in a window of the first start's width.
+// squeezed behind an overflow mark: the window is as wide as the rows need, as far as the screen allows, and
+// a row goes on in a further row only before a toolbar the window could not hold beside the others.
 TEST_F(WindowLayoutTest, AFirstStartSetsTheToolbarsOutInRows)
 {
     Start();
@@ -172,15 +174,25 @@ TEST_F(WindowLayoutTest, AFirstStartSetsTheToolbarsOutInRows)
         {"tb_Standard", false}, {"tb_Edit", false},      {"tb_Navigation", false}, {"tb_Dial", false},
         {"tb_Text", true},      {"TB_Paragraph", false}, {"tb_Insert", false},     {"tb_Tables", true},
     };
+    const QToolBar *previous = nullptr;
     for (const auto &c : cases) {
         QToolBar *toolbar = bar(c.Name);
         ASSERT_NE(toolbar, nullptr) << c.Name;
         EXPECT_EQ(window->toolBarArea(toolbar), Qt::TopToolBarArea) << c.Name;
-        EXPECT_EQ(window->toolBarBreak(toolbar), c.StartsRow) << c.Name;
+        if (c.StartsRow) {
+            EXPECT_TRUE(window->toolBarBreak(toolbar)) << c.Name;
+        } else if (window->toolBarBreak(toolbar)) {
+            ASSERT_NE(previous, nullptr) << c.Name;
+            EXPECT_GT(previous->geometry().right() + toolbar->sizeHint().width(), window->width()) << c.Name;
+        }
+        previous = toolbar;
+        const auto *overflow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!overflow || !overflow->isVisible()) << c.Name << " is cut behind its overflow mark";
     }
-    EXPECT_EQ(bar("tb_Edit")->y(), bar("tb_Standard")->y());
-    EXPECT_GT(bar("tb_Text")->y(), bar("tb_Standard")->y());
-    EXPECT_EQ(bar("tb_Insert")->y(), bar("tb_Text")->y());
+    // No card is shown, so no caret stands in a table: the Tables toolbar waits for one.
+    EXPECT_TRUE(bar("tb_Tables")->isHidden());
+    EXPECT_GT(bar("tb_Text")->y(), bar("tb_Dial")->y());
+    EXPECT_GE(bar("tb_Insert")->y(), bar("tb_Text")->y());
 }
 
 TEST_F(WindowLayoutTest, TheViewMenuSwitchesThePartsOfTheWindow)

@@ -1,0 +1,179 @@
+#include "app/help/HelpViewer.h"
+#include "app/main/Tf_Main.h"
+#include "app/support/MainWindowFixture.h"
+#include "desktop/DesktopQueries.h"
+#include "platform/system/PromptHook.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qortest::desktop;
+
+// The main window on a real X server with a window manager, which frames, places and stacks it.
+class WindowOnDesktopTest : public qortest::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through run_on_desktop.sh";
+        ASSERT_FALSE(WorkArea().isEmpty()) << "no window manager";
+    }
+
+    void StartOnTop()
+    {
+        ASSERT_TRUE(qortest::WriteFileBytes(IniFile(), "[Window]\r\nchb_stayOnTop__checked=1\r\n"));
+        MakeWindow();
+        ASSERT_TRUE(SettledFrame(*window)) << "the window manager never showed the window";
+        ASSERT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    // Runs Check while the next modal box is up, then closes it the way a user does (Escape), so that
+    // Command, which opens the box, returns.
+    void WhileModalBoxIsUp(const std::function<void()> &command, const std::function<void(QWidget &)> &check)
+    {
+        bool checked = false;
+        auto *poll = new QTimer(window.get());
+        poll->setInterval(50);
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || checked)
+                return;
+            checked = true;
+            poll->stop();
+            check(*box);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        poll->start();
+        command();
+        delete poll;
+        EXPECT_TRUE(checked) << "no modal box came";
+    }
+};
+
+struct StoredGeometry
+{
+    const char *name;
+    const char *settings; // the [Window] section; empty for a first start
+};
+
+class FirstFrameTest : public WindowOnDesktopTest, public ::testing::WithParamInterface<StoredGeometry>
+{
+};
+
+} // namespace
+
+// However the stored geometry lies (none at all at the first start, a window the size of the settings'
+// default on a smaller screen, a screen that is no longer there, a window larger than the screen), the title
+// bar and the whole frame can be reached: the frame lies inside the area the window manager gives windows.
+TEST_P(FirstFrameTest, TheWholeFrameIsInsideTheWorkArea)
+{
+    const StoredGeometry &stored = GetParam();
+    if (*stored.settings) {
+        ASSERT_TRUE(qortest::WriteFileBytes(IniFile(), QByteArray("[Window]\r\n") + stored.settings));
+    }
+    MakeWindow();
+    const std::optional<QRect> frame = SettledFrame(*window);
+    ASSERT_TRUE(frame) << "the window manager never showed the window";
+    const QRect area = WorkArea();
+    EXPECT_TRUE(area.contains(*frame))
+        << "frame " << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height()
+        << " on a work area of " << area.width() << "x" << area.height();
+    EXPECT_GE(window->width(), window->minimumWidth());
+    EXPECT_GE(window->height(), window->minimumHeight());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, FirstFrameTest,
+    ::testing::Values(StoredGeometry{"FirstStart", ""},
+                      StoredGeometry{"AtTheCorner", "f_Main__Left=0\r\nf_Main__Top=0\r\n"},
+                      StoredGeometry{"OnARemovedMonitor", "f_Main__Left=3000\r\nf_Main__Top=1500\r\n"},
+                      StoredGeometry{"LargerThanTheScreen", "f_Main__Left=-40\r\nf_Main__Top=-30\r\n"
+                                                            "f_Main__Width=4000\r\nf_Main__Height=3000\r\n"},
+                      StoredGeometry{"AtTheBottomRight", "f_Main__Left=5000\r\nf_Main__Top=5000\r\n"
+                                                         "f_Main__Width=500\r\nf_Main__Height=400\r\n"}),
+    [](const ::testing::TestParamInfo<StoredGeometry> &placement) {
+        return std::string(placement.param.name);
+    });
+
+// A box the program shows while its window stays on top comes above that window, where the user can answer
+// it; behind it the program would look frozen.
+TEST_F(WindowOnDesktopTest, AMessageBoxComesAboveAStayOnTopWindow)
+{
+    StartOnTop();
+    PromptHook::SetScripted(false);
+    WhileModalBoxIsUp([this] { Trigger("ac_Help_CheckVersion"); },
+                      [this](QWidget &box) {
+                          ASSERT_TRUE(WaitUntilStacked(box)) << "the box never came on the screen";
+                          EXPECT_TRUE(IsStackedAbove(box, *window));
+                      });
+}
+
+TEST_F(WindowOnDesktopTest, TheHelpWindowComesAboveAStayOnTopWindow)
+{
+    StartOnTop();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_F1);
+    Tf_Help *help = HelpWindow();
+    ASSERT_NE(help, nullptr) << "F1 opened no help";
+    ASSERT_TRUE(WaitUntilStacked(*help));
+    ASSERT_TRUE(SettledFrame(*help));
+    EXPECT_TRUE(IsStackedAbove(*help, *window));
+}
+
+// The desktop's opener may start and then find no program for the address: its failure reaches the user,
+// with the address and the opener's own words, instead of the click vanishing.
+TEST_F(WindowOnDesktopTest, AnAddressTheDesktopCannotOpenIsReported)
+{
+    const QString bin = Path(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString opener = bin + QStringLiteral("/xdg-open");
+    ASSERT_TRUE(qortest::WriteFileBytes(
+        opener, "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                "exit 3\n"));
+    ASSERT_TRUE(QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner));
+    const qortest::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    ASSERT_TRUE(
+        qortest::WriteFileBytes(IniFile(), "[Help]\r\nWebSite__URL=https://example.invalid/home\r\n"));
+    MakeWindow();
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Help_HomePage");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PromptTexts(PromptHook::Kind::Error).isEmpty(); }, 10000))
+        << "the failure was not reported";
+    const QString message = PromptTexts(PromptHook::Kind::Error).constFirst();
+    EXPECT_TRUE(message.contains(QStringLiteral("https://example.invalid/home"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("no method available"))) << message.toStdString();
+}
+
+// At the first start every toolbar is shown whole, none cut behind its overflow mark, on this screen and
+// with this desktop's fonts.
+TEST_F(WindowOnDesktopTest, AtTheFirstStartEveryToolbarIsWhole)
+{
+    MakeWindow();
+    ASSERT_TRUE(SettledFrame(*window));
+    QTest::qWait(200);
+    int shown = 0;
+    for (QToolBar *toolbar : window->findChildren<QToolBar *>()) {
+        if (!toolbar->isVisible())
+            continue;
+        ++shown;
+        const auto *overflow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!overflow || !overflow->isVisible()) << toolbar->objectName().toStdString() << " is cut";
+    }
+    EXPECT_GE(shown, 6);
+}
