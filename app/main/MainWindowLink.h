@@ -36,7 +36,7 @@ public:
     virtual tCardFile &CardFile() const = 0;
     // The cards of the list's rows, in row order (rebuilt only by the window's UpdateList).
     virtual const TCards &VisibleCards() const = 0;
-    virtual QString CurrentFileName() const = 0; // empty while untitled
+    virtual QString CurrentFileName() const = 0; // empty while untitled; the export dialog starts beside it
     // The zip component; its Password and AddEncrypt are the open file's protection.
     virtual TZipMaster &ZipMaster() const = 0;
     // The card in the editor, nullptr when none is shown.
@@ -50,8 +50,6 @@ public:
     virtual void StoreCurrentCard() = 0;
     // The whole open sequence with every check and message.
     virtual void OpenFile(const QString &fName) = 0;
-    // The open card file's path; empty while untitled (the export dialog starts beside the file).
-    virtual QString CurrentFileName() const = 0;
     // Loads the shown card's stored body into the editor again, dropping what the editor holds: for
     // commands that changed the stored body of the shown card behind the editor's back.
     virtual void ReloadCurrentCard() = 0;

@@ -59,7 +59,6 @@ public:
     TRichViewEdit *RV_Header() const override { return nullptr; }
     void StoreCurrentCard() override {}
     void OpenFile(const QString &) override { ADD_FAILURE() << "OpenFile"; }
-    QString CurrentFileName() const override { return QString(); }
     void ReloadCurrentCard() override { ADD_FAILURE() << "ReloadCurrentCard"; }
     bool IsReadOnly() const override { return false; }
     void SetModified(bool) override { ADD_FAILURE() << "SetModified"; }
