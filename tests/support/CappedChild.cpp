@@ -27,7 +27,7 @@ tCappedChild RunCappedChild(std::uint64_t Spare, int CpuSeconds,
     int fds[2];
     if (pipe(fds) != 0)
         return result;
-    const std::uint64_t cap = AddressSpaceInUse() + Spare;
+    [[maybe_unused]] const std::uint64_t cap = AddressSpaceInUse() + Spare;
     const pid_t child = fork();
     if (child < 0) {
         close(fds[0]);
