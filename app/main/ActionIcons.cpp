@@ -31,9 +31,9 @@ tThemeFolders ReadThemeFolders(const QString &root)
     return theme;
 }
 
-// Where icon themes are installed: the toolkit's search path, then the folders the freedesktop icon
-// theme specification names, which a platform without a desktop theme (offscreen, a bare X server) leaves
-// off the toolkit's path.
+// Where icon themes are installed: the toolkit's search path, then the desktop's usual icon folders
+// (~/.icons and the data folders' icons), which a platform without a desktop theme (offscreen, a bare X
+// server) leaves off the toolkit's path.
 QStringList IconThemeFolders()
 {
     QStringList folders = QIcon::themeSearchPaths();

@@ -3,6 +3,7 @@
 #include "app/main/DialCommands.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
@@ -517,24 +518,24 @@ TEST_F(CardCommandsTest, IconPickerSetsRemovesAndDefaultsIcons)
 
     SelectRows({1, 2});
     EXPECT_EQ(Action("ac_Card_RemoveIcon")->text(), QStringLiteral("Remove Icons"));
-    picker->setCurrentRow(4);
+    qortest::ClickRow(picker, 4);
     Trigger("ac_CardIcons_Apply");
     EXPECT_EQ(Card("Beta")->IconID(), 3);
     EXPECT_EQ(Card("Gamma")->IconID(), 3);
     EXPECT_EQ(Card("Alpha")->IconID(), 2);
     EXPECT_TRUE(window->Modified());
 
-    picker->setCurrentRow(0);
+    qortest::ClickRow(picker, 0);
     Trigger("ac_CardIcons_Apply");
     EXPECT_EQ(Card("Beta")->IconID(), -1);
 
     window->SetModified(false);
-    picker->setCurrentRow(5);
+    qortest::ClickRow(picker, 5);
     Trigger("ac_CardIcons_SetDefault");
     EXPECT_EQ(Options().DefaultCardIcon, 4);
     EXPECT_EQ(window->LVModel()->DefaultIcon(), 4);
     EXPECT_FALSE(window->Modified());
-    picker->setCurrentRow(0);
+    qortest::ClickRow(picker, 0);
     Trigger("ac_CardIcons_SetDefault");
     EXPECT_EQ(Options().DefaultCardIcon, -1);
 

@@ -1,6 +1,7 @@
 #include "ImportTestSupport.h"
 #include "app/dialogs/Tf_Import_txt.h"
 #include "app/dialogs/Tf_progress.h"
+#include "app/support/ClickRow.h"
 #include "model/oCrdCardFile.h"
 #include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
@@ -152,7 +153,7 @@ TEST_F(ImportTxtWizardTest, FieldNamesTitleFieldAndEmptyFieldsShapeTheCards)
         Click(d, "chb_IncludeFieldNames");
         Click(d, "chb_IncludeTitleField");
         Click(d, "chb_IgnoreEmptyLines");
-        Child<QListWidget>(d, "lb_titles")->setCurrentRow(1);
+        qortest::ClickRow(Child<QListWidget>(d, "lb_titles"), 1);
         EXPECT_EQ(Child<QPlainTextEdit>(d, "m_Card")->toPlainText(),
                   QStringLiteral("Name:   Jones\nPhone:   \n"));
         Click(d, "b_next");

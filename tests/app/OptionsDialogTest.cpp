@@ -3,6 +3,7 @@
 #include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/dialogs/Tf_OptionsDateFormat.h"
 #include "app/oOptionsTable.h"
+#include "app/support/ClickRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,7 +395,7 @@ TEST_F(OptionsDialogTest, PagesAndViewSubPages)
         subPages << views->item(i)->text();
     EXPECT_EQ(subPages, QStringList({"List", "Filter", "Header", "Groups", "Card", "Status Bar"}));
     EXPECT_EQ(dialog.ActiveViewPage(), QStringLiteral("List"));
-    views->setCurrentRow(4);
+    qortest::ClickRow(views, 4);
     EXPECT_EQ(dialog.ActiveViewPage(), QStringLiteral("Card"));
     dialog.SelectViewPage(Tf_Options::vpHeader);
     EXPECT_EQ(dialog.ActiveViewPage(), QStringLiteral("Header"));

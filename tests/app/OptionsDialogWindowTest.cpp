@@ -2,6 +2,7 @@
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/main/Tf_Main.h"
+#include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "platform/ini/IniFile.h"
 #include "support/TestFiles.h"
@@ -77,7 +78,7 @@ TEST_F(OptionsDialogTest, ToolbarsPageListsTheWindowsToolbarsAndActsAtOnce)
         EXPECT_EQ(itemShown.at(0).at(1).toString(), QStringLiteral("ac_Hidden"));
         EXPECT_TRUE(itemShown.at(0).at(2).toBool());
 
-        toolbars->setCurrentRow(1);
+        qortest::ClickRow(toolbars, 1);
         EXPECT_EQ(Rows(buttons), QStringList({"ac_Dial caption+"}));
         ClickOn(Control<QPushButton>(d, "CancelBtn"));
     });

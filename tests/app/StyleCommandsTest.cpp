@@ -7,6 +7,7 @@
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
+#include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "app/uStylesProperties.h"
 #include "model/RVXMLBase.h"
@@ -135,7 +136,7 @@ TEST_F(StyleCommandsTest, PageListsTheNamedStylesAndEnablesByTheRules)
     editor->SetSelection(0, 5);
     EXPECT_TRUE(Enabled("ac_Styles_Apply"));
     EXPECT_TRUE(Enabled("ac_Styles_Change"));
-    list->setCurrentRow(1);
+    qortest::ClickRow(list, 1);
     EXPECT_TRUE(Enabled("ac_Styles_Delete"));
 
     // Read-only mode: nothing that writes into the file.
