@@ -3,7 +3,7 @@
 
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
-#include "app/support/MainWindowFixture.h"
+#include "app/support/EditorWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "model/oCrdCards.h"
@@ -56,35 +56,9 @@ int MarkerCount(const TCustomRVData &data)
     return n;
 }
 
-class EditingKeysTest : public qortest::MainWindowFixture
+class EditingKeysTest : public qortest::EditorWindowFixture
 {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        MainWindowFixture::SetUp();
-        MakeWindow(false);
-        tOptions &o = Options();
-        o.ac_File_Lock__checked = false;
-        o.DontShowAgain_Lock = true;
-        o.chb_AutoShowTablesToolbar__checked = true;
-        o.chb_Backup__checked = false;
-        window->SetToForm(true);
-        window->show();
-        window->SetSelectedTab(QStringLiteral("all"), nullptr);
-        window->UpdateList();
-        window->SetModified(false);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        ReleaseCardFileLock();
-        MainWindowFixture::TearDown();
-    }
-
-    TRichViewEdit *RV() const { return window->RV(); }
-
     void NewCard(const QString &title)
     {
         window->AddNewCard(title);
@@ -99,26 +73,6 @@ public:
     }
 
     void Type(const char *text) { QTest::keyClicks(RV(), QString::fromUtf8(text)); }
-
-    // Saves the file and reads the card's body back from it, as another program run would.
-    TRVDocument SavedBody(const QString &title)
-    {
-        const QString path = dir.filePath(QStringLiteral("cards.qorx"));
-        EXPECT_TRUE(window->SaveFile(path));
-        tCardFile copy;
-        EXPECT_TRUE(copy.LoadFromFile(path));
-        TRVDocument doc;
-        TCard *card = copy.Cards->GetCardbyTitle(title);
-        EXPECT_NE(card, nullptr) << title.toStdString();
-        if (!card)
-            return doc;
-        TRichViewXML xml;
-        xml.SetRichView(&doc);
-        xml.LoadFromXML(card->XMLtag());
-        return doc;
-    }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(EditingKeysTest, EnterContinuesAListAndEnterOnAnEmptyItemEndsIt)

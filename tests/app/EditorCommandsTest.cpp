@@ -1,6 +1,6 @@
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
-#include "app/support/MainWindowFixture.h"
+#include "app/support/EditorWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "model/oCrdCards.h"
@@ -37,38 +37,18 @@ constexpr TColor kRed = rvcolor::FromHex(0x000000FF);
 constexpr TColor kGreen = rvcolor::FromHex(0x0000FF00);
 
 // The main window with a card file of one card, and the card file as it reads back after a save.
-class EditorCommandsTest : public qortest::MainWindowFixture
+class EditorCommandsTest : public qortest::EditorWindowFixture
 {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        MainWindowFixture::SetUp();
-        MakeWindow(false);
-        tOptions &o = Options();
-        o.ac_File_Lock__checked = false;
-        o.DontShowAgain_Lock = true;
-        o.chb_AutoShowTablesToolbar__checked = true;
-        o.chb_Backup__checked = false;
-        window->SetToForm(true);
-        window->show();
-        window->SetSelectedTab(QStringLiteral("all"), nullptr);
-        window->UpdateList();
-        window->SetModified(false);
-    }
-
     void TearDown() override
     {
         window.reset();
-        ReleaseCardFileLock();
         EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
         EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer";
         EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
         QCoreApplication::processEvents();
-        MainWindowFixture::TearDown();
+        EditorWindowFixture::TearDown();
     }
-
-    TRichViewEdit *RV() const { return window->RV(); }
 
     // A new card holding Text, shown in the editor with the focus.
     void NewCard(const QString &title, const QString &text)
@@ -86,27 +66,6 @@ public:
         ASSERT_TRUE(action->isEnabled()) << name;
         action->trigger();
         QCoreApplication::processEvents();
-    }
-
-    // Saves the file and reads the card's body back from it, as another program run would.
-    TRVDocument SavedBody(const QString &title)
-    {
-        const QString path = dir.filePath(QStringLiteral("cards.qorx"));
-        EXPECT_TRUE(window->SaveFile(path));
-        tCardFile copy;
-        EXPECT_TRUE(copy.LoadFromFile(path));
-        TRVDocument doc;
-        TCard *card = copy.Cards->GetCardbyTitle(title);
-        EXPECT_NE(card, nullptr) << title.toStdString();
-        if (!card)
-            return doc;
-        // As the card editor reads bodies: link targets are text tags.
-        doc.Properties.Options |= rvoTagsArePChars;
-        TRichViewXML xml;
-        xml.SetRichView(&doc);
-        xml.SetLoadTagMode(true);
-        xml.LoadFromXML(card->XMLtag());
-        return doc;
     }
 
     static const TCustomRVItemInfo *FirstItem(const TRVDocument &doc, int styleNo)
@@ -153,8 +112,6 @@ public:
         RV()->setTextCursor(c);
         QCoreApplication::processEvents();
     }
-
-    QTemporaryDir dir;
 };
 
 template <class T> T *Child(QDialog &d, const char *name)
