@@ -217,6 +217,25 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
+
+    // The Replace dialog set to turn "budget" into "BUDGET", with the report's OK answered in advance.
+    TFindReplaceDialog *ReplaceBudget()
+    {
+        TFindReplaceDialog *replace = OpenReplace(QStringLiteral("budget"), QStringLiteral("BUDGET"));
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        PromptHook::PushButton(QMessageBox::Ok);
+        return replace;
+    }
+
+    // The saved file is well-formed XML to an outside reader.
+    static void ExpectWellFormed(const QString &path)
+    {
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+        ASSERT_TRUE(xmllint.waitForFinished(60000));
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    }
 };
 
 } // namespace
@@ -229,10 +248,7 @@ TEST_F(ReplaceAllWindowTest, ReplacesEveryMatchOfEveryCardAndNamesTheLockedOne)
     const QString path = WriteBudgetCards(kCards);
     window->OpenFile(path);
     ASSERT_EQ(window->LVModel()->rowCount(), kCards);
-    TFindReplaceDialog *replace = OpenReplace(QStringLiteral("budget"), QStringLiteral("BUDGET"));
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
-    PromptHook::PushButton(QMessageBox::Ok);
+    TFindReplaceDialog *replace = ReplaceBudget();
     QTest::mouseClick(replace->ReplaceAllButton(), Qt::LeftButton);
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     const int replaced = (kCards - 1) * 6;
@@ -249,10 +265,7 @@ TEST_F(ReplaceAllWindowTest, ReplacesEveryMatchOfEveryCardAndNamesTheLockedOne)
     EXPECT_EQ(Occurrences(saved, "BUDGET"), replaced);
     EXPECT_EQ(Occurrences(saved, "Budget "), kCards);
     EXPECT_EQ(Occurrences(saved, "<card "), kCards);
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    ASSERT_TRUE(xmllint.waitForFinished(60000));
-    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    ExpectWellFormed(path);
 }
 
 // Cancel in the progress window stops between cards: the cards done stay done, the others untouched, the
@@ -263,10 +276,7 @@ TEST_F(ReplaceAllWindowTest, CancelStopsBetweenCardsAndLeavesTheFileWhole)
     const QString path = WriteBudgetCards(kCards);
     window->OpenFile(path);
     ASSERT_EQ(window->LVModel()->rowCount(), kCards);
-    TFindReplaceDialog *replace = OpenReplace(QStringLiteral("budget"), QStringLiteral("BUDGET"));
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
-    PromptHook::PushButton(QMessageBox::Ok);
+    TFindReplaceDialog *replace = ReplaceBudget();
     // The user clicks Cancel as soon as the progress window is up.
     bool clicked = false;
     QTimer watch;
@@ -304,10 +314,7 @@ TEST_F(ReplaceAllWindowTest, CancelStopsBetweenCardsAndLeavesTheFileWhole)
         EXPECT_TRUE(done == 0 || done == 6) << "card " << i << " is half done";
     }
     EXPECT_EQ(Occurrences(saved, "<card "), kCards);
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    ASSERT_TRUE(xmllint.waitForFinished(60000));
-    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    ExpectWellFormed(path);
 }
 
 // In read-only mode nothing changes, and the report says why.
@@ -317,10 +324,7 @@ TEST_F(ReplaceAllWindowTest, ReadOnlyModeReplacesNothing)
     window->OpenFile(path);
     window->Action(QStringLiteral("ac_File_Lock"))->trigger();
     ASSERT_TRUE(window->IsReadOnly());
-    TFindReplaceDialog *replace = OpenReplace(QStringLiteral("budget"), QStringLiteral("BUDGET"));
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
-    PromptHook::PushButton(QMessageBox::Ok);
+    TFindReplaceDialog *replace = ReplaceBudget();
     QTest::mouseClick(replace->ReplaceAllButton(), Qt::LeftButton);
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(
