@@ -130,7 +130,19 @@ void Tf_Main::UpdateList()
     UpdateCurrentCard();
     fCardList.Model()->SetDefaultIcon(Options().DefaultCardIcon);
     fCardList.Rebuild(*fCardFile, ListQuery(), *fVisibleCards);
-    ShowCard(GetCurrentCard());
+    TCard *shown = GetCurrentCard();
+    if (shown && shown == fCurrentCard && fCardList.KeepingShownCard()) {
+        // Its edits were stored above and the editor holds them still: loading the card again would only
+        // cost the key its time and move the caret to the start.
+        fBookmarkCommands->UpdateHistory(ItemIndex());
+        if (!LV_Updating())
+            UpdateHeader(shown);
+        ApplyCardLock(shown);
+        SetNavigationActions();
+        fDialCommands->UpdateDial();
+    } else {
+        ShowCard(shown);
+    }
     UpdateStatusBar();
     UpdateCardActions();
 }
