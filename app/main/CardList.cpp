@@ -11,6 +11,7 @@
 #include "app/oOptionsFont.h"
 #include "model/QORstrng.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -135,7 +136,8 @@ void Tf_Main::UpdateList()
         // Its edits were stored above and the editor holds them still: loading the card again would only
         // cost the key its time and move the caret to the start.
         fBookmarkCommands->UpdateHistory(ItemIndex());
-        if (!LV_Updating())
+        // The title may have changed between keys.
+        if (!LV_Updating() && fRV_Header->toPlainText() != shown->Title())
             UpdateHeader(shown);
         ApplyCardLock(shown);
         SetNavigationActions();

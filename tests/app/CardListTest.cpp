@@ -288,6 +288,11 @@ TEST_F(CardListTest, FilterKeysThatKeepTheShownCardLeaveTheEditorAsItIs)
             EXPECT_EQ(editor->textCursor().position(), step.Caret) << what.toStdString();
         }
     }
+    // A title changed between keys reaches the header of the card the editor keeps.
+    Card("Banana")->SetTitle(QStringLiteral("Bananas"));
+    QTest::keyClicks(box, QStringLiteral("a"));
+    EXPECT_EQ(window->CurrentCard(), Card("Bananas"));
+    EXPECT_EQ(window->RV_Header()->toPlainText(), QStringLiteral("Bananas"));
 }
 
 TEST_F(CardListTest, UngroupedTabLosesACardOnceItJoinsAGroup)
