@@ -26,6 +26,8 @@ public:
     [[nodiscard]] bool Finish();
 
     const std::vector<QByteArray> &Pieces() const { return fPieces; }
+    // Lets go of a piece that was read already, when the stream is read only once.
+    void ReleasePiece(std::size_t index) { fPieces.at(index) = QByteArray(); }
     qint64 Size() const { return fSize; }
     qint64 CompressedSize() const { return fCompressedSize; }
     quint32 Crc32() const { return fCrc; }

@@ -410,11 +410,12 @@ bool CopySourceTo(zip_source_t *source, QIODevice &file, QString *why)
 }
 
 // An entry's data deflated already (see TZipDeflater), handed to libzip as a source that says so: libzip
-// then stores it as it is, and only encrypts it when asked to.
+// then stores it as it is, and only encrypts it when asked to. libzip reads it once, so each piece is let
+// go as soon as it was read: the deflated entry and the archive are not both held whole.
 class tDeflatedSource
 {
 public:
-    explicit tDeflatedSource(const TZipDeflater &data)
+    explicit tDeflatedSource(TZipDeflater &data)
         : fData(data)
         , fModified(std::time(nullptr))
     {
@@ -440,8 +441,10 @@ private:
     {
         switch (command) {
         case ZIP_SOURCE_OPEN:
-            fPiece = 0;
-            fOffset = 0;
+            if (fPiece > 0) {
+                zip_error_set(&fError, ZIP_ER_INTERNAL, 0);
+                return -1;
+            }
             return 0;
         case ZIP_SOURCE_READ:
             return Read(static_cast<char *>(data), length);
@@ -486,14 +489,14 @@ private:
             done += n;
             fOffset += static_cast<qsizetype>(n);
             if (fOffset == piece.size()) {
-                ++fPiece;
+                fData.ReleasePiece(fPiece++);
                 fOffset = 0;
             }
         }
         return static_cast<zip_int64_t>(done);
     }
 
-    const TZipDeflater &fData;
+    TZipDeflater &fData;
     std::time_t fModified;
     zip_error_t fError;
     std::size_t fPiece = 0;
@@ -977,7 +980,7 @@ bool TZipMaster::AddFiles(const QStringList &files, TZipWriteMode mode)
     if (!CanWriteArchive())
         return false;
     std::vector<std::unique_ptr<TZipDeflater>> deflated;
-    std::vector<std::pair<QString, const TZipDeflater *>> entries;
+    std::vector<std::pair<QString, TZipDeflater *>> entries;
     QSet<QString> names;
     for (const QString &path : files) {
         const QString name = QFileInfo(path).fileName();
@@ -1043,7 +1046,7 @@ bool TZipMaster::Deflate(const QString &entryName, const TZipEntryWriter &write,
 // Builds the whole new archive in memory (the entries come deflated already), then writes it
 // through QSaveFile: a temporary file beside the target, flushed, synced and renamed over it. Until
 // that rename the old archive is untouched, and any failure before it leaves it so.
-bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, const TZipDeflater *>> &newEntries,
+bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, TZipDeflater *>> &newEntries,
                               TZipWriteMode mode)
 {
     if (!CanWriteArchive())

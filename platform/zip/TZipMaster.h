@@ -176,8 +176,7 @@ private:
     qint64 EntryLimit(int index) const;
     bool CanWriteArchive();
     bool Deflate(const QString &entryName, const TZipEntryWriter &write, TZipDeflater &into);
-    bool WriteArchive(const std::vector<std::pair<QString, const TZipDeflater *>> &newEntries,
-                      TZipWriteMode mode);
+    bool WriteArchive(const std::vector<std::pair<QString, TZipDeflater *>> &newEntries, TZipWriteMode mode);
     int ExtractOrTest(const QString *folder);
     zip *OpenForReading();
 
