@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -97,10 +100,16 @@ struct TZipDeflater::Workers
         bool Last;
     };
 
+    // As many threads as the system lets start, up to count; with none, Submit compresses on its own
+    // thread.
     explicit Workers(unsigned count)
     {
-        for (unsigned i = 0; i < count; ++i)
-            Threads.emplace_back([this] { Run(); });
+        try {
+            for (unsigned i = 0; i < count; ++i)
+                Threads.emplace_back([this] { Run(); });
+        } catch (const std::system_error &) {
+            // Fewer threads, or none, still compress everything.
+        }
     }
     ~Workers()
     {
@@ -151,6 +160,7 @@ struct TZipDeflater::Workers
     bool Stop = false;
     bool Failed = false;
     std::vector<std::thread> Threads;
+    std::unique_ptr<tPieceCompressor> Inline; // made when no thread could be started
 };
 
 TZipDeflater::TZipDeflater()
@@ -204,6 +214,18 @@ bool TZipDeflater::Submit(bool last)
     if (!fWorkers)
         fWorkers =
             std::make_unique<Workers>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+    if (fWorkers->Threads.empty()) {
+        if (!fWorkers->Inline)
+            fWorkers->Inline = std::make_unique<tPieceCompressor>();
+        tPiece piece = fWorkers->Inline->Compress(dictionary, fCurrent, last);
+        fCurrent = QByteArray();
+        if (!piece.Ok) {
+            setErrorString(QStringLiteral("out of memory"));
+            return false;
+        }
+        fWorkers->Results.push_back(std::move(piece));
+        return true;
+    }
     // Every thread busy and one piece waiting keeps them going; more would only hold more input.
     const std::size_t inFlightLimit = fWorkers->Threads.size() + 1;
     {
