@@ -1,5 +1,6 @@
 #include "platform/richview/RVHTMLWriter.h"
 
+#include "platform/io/WholeWrite.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVMarkerText.h"
 #include "platform/richview/RVPictureCheck.h"
@@ -448,9 +449,17 @@ void RVSaveHTML(const TRVDocument &document, const QString &fileName, const TRVH
     std::vector<TRVHTMLImage> images;
     const QByteArray page = RVGetHTML(document.RVData, document.Style(), opts, &images, &document.Properties);
     auto write = [](const QString &path, const QByteArray &bytes) {
+        // A disk that fills part-way leaves QSaveFile with no reason of its own ("Unknown error").
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+        QString why;
+        if (!file.open(QIODevice::WriteOnly)) {
+            why = file.errorString();
+        } else if (!WriteWhole(file, bytes, &why)) {
+            file.cancelWriting();
+        } else if (CommitWhole(file, &why)) {
+            return;
+        }
+        throw ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, why));
     };
     for (const TRVHTMLImage &image : images)
         write(folder.filePath(image.FileName), image.Data);
