@@ -4,6 +4,7 @@
 #include "platform/richedit/RVEditFormats.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -95,12 +96,19 @@ TRVPageRenderer::TRVPageRenderer(const TRVDocument &document)
     fHandler = std::make_unique<TRVObjectHandler>(fContext);
     fText = std::make_unique<QTextDocument>();
     fText->setUndoRedoEnabled(false);
-    fText->documentLayout()->setPaintDevice(const_cast<QImage *>(&LayoutDevice()));
     {
+        // The document gets its layout only once it is whole: a layout present while the items go in
+        // would lay out every paragraph again and again as the text grows, for nothing, since the page
+        // size comes later.
+        // One edit block: outside one, every table put in makes the document walk all its text to
+        // find its frames again.
         QTextCursor cursor(fText.get());
+        cursor.beginEditBlock();
         TRVDocumentBridge(*fContext.Style, fContext.Store, fContext.Zoom)
             .Write(cursor, document.RVData, false);
+        cursor.endEditBlock();
     }
+    fText->documentLayout()->setPaintDevice(const_cast<QImage *>(&LayoutDevice()));
     fText->documentLayout()->registerHandler(RVObjectType, fHandler.get());
     // The page margins are the printer's; the document's screen margins do not add to them.
     QTextFrameFormat root = fText->rootFrame()->frameFormat();
@@ -164,12 +172,26 @@ void TRVPageRenderer::DrawPage(QPainter &painter, int pageNo) const
     painter.restore();
 }
 
-bool TRVPageRenderer::Print(QPrinter &printer)
+bool TRVPageRenderer::LayOutInSteps(const TRVPrintProgress &progress)
+{
+    // Qt lays a document out lazily, up to the position asked for; asking block after block in steps
+    // costs no more than one layout of the whole.
+    constexpr int kLayoutStep = 16384;
+    QAbstractTextDocumentLayout *layout = fText->documentLayout();
+    const int length = fText->characterCount();
+    for (int at = 0; at < length; at += kLayoutStep) {
+        if (!progress({TRVPrintStep::Layout, at, length}))
+            return false;
+        layout->blockBoundingRect(fText->findBlock(at));
+    }
+    return progress({TRVPrintStep::Layout, length, length});
+}
+
+TRVPrintOutcome TRVPageRenderer::Print(QPrinter &printer, const TRVPrintProgress &progress)
 {
     Paginate(printer.pageLayout(), printer.resolution());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
+    if (progress && !LayOutInSteps(progress))
+        return TRVPrintOutcome::Cancelled;
     const int count = PageCount();
     int from = 1;
     int to = count;
@@ -177,10 +199,25 @@ bool TRVPageRenderer::Print(QPrinter &printer)
         from = std::max(printer.fromPage(), 1);
         to = std::min(printer.toPage() > 0 ? printer.toPage() : count, count);
     }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return TRVPrintOutcome::Failed;
+    bool stopped = false;
     for (int page = from; page <= to; ++page) {
+        if (progress && !progress({TRVPrintStep::Pages, page - from, to - from + 1})) {
+            stopped = true;
+            break;
+        }
         if (page > from)
             printer.newPage();
         DrawPage(painter, page - 1);
     }
-    return painter.end();
+    if (!stopped)
+        return painter.end() ? TRVPrintOutcome::Printed : TRVPrintOutcome::Failed;
+    // Most printers (PDF among them) cannot abort a job begun; the pages drawn are then finished.
+    printer.abort();
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    return TRVPrintOutcome::Cancelled;
 }
