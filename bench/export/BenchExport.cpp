@@ -87,11 +87,16 @@ tExportRun Measure(int cardCount, int runs, const QString &keep)
 
     // The reference: a small streaming writer of the same cards from the same XML (card_writer.py beside
     // this file), whole process, its memory bounded whatever the number of cards.
+    // The system's interpreter when there is one: a version manager's wrapper script on the path can take
+    // longer to start than the writer takes to run.
     const QString writer = QStringLiteral(QOR_BENCH_EXPORT_DIR "/card_writer.py");
+    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                                    ? QStringLiteral("/usr/bin/python3")
+                                    : QStringLiteral("python3");
     const auto python = [&](const char *kind, const QString &out) {
         return MedianMs(runs, [&] {
             QProcess p;
-            p.start(QStringLiteral("python3"), {writer, QString::fromLatin1(kind), source, out});
+            p.start(interpreter, {writer, QString::fromLatin1(kind), source, out});
             if (!p.waitForFinished(-1) || p.exitCode() != 0)
                 std::printf("card_writer.py %s failed: %s\n", kind, p.readAllStandardError().constData());
         });
