@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -37,6 +38,32 @@ const QImage &LayoutDevice()
     return device;
 }
 
+// The first block whose bottom reaches y, or an earlier one: found by halving over the block numbers, then
+// taken back to the start of the outermost table around it, as the blocks of a table's cells do not go down
+// the page in their order. A hit test from a point between two blocks walked the rest of the document, for
+// every page printed.
+QTextBlock FirstBlockReaching(const QTextDocument &doc, double y)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    int lo = 0;
+    int hi = std::max(doc.blockCount() - 1, 0);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (layout->blockBoundingRect(doc.findBlockByNumber(mid)).bottom() < y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    QTextBlock block = doc.findBlockByNumber(lo);
+    QTextFrame *outermost = nullptr;
+    for (QTextFrame *frame = QTextCursor(block).currentFrame(); frame && frame != doc.rootFrame();
+         frame = frame->parentFrame())
+        outermost = frame;
+    if (outermost)
+        block = doc.findBlock(outermost->firstPosition()).previous();
+    return block.isValid() ? block : doc.begin();
+}
+
 } // namespace
 
 void RVPaintParagraphBorders(QPainter &painter, const QTextDocument &doc, const TRVStyle &style, double zoom,
@@ -49,8 +76,7 @@ void RVPaintParagraphBorders(QPainter &painter, const QTextDocument &doc, const 
     if (!any)
         return;
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
-    const int first = layout->hitTest(QPointF(0, area.top()), Qt::FuzzyHit);
-    for (QTextBlock block = doc.findBlock(std::max(first, 0)); block.isValid(); block = block.next()) {
+    for (QTextBlock block = FirstBlockReaching(doc, area.top()); block.isValid(); block = block.next()) {
         const QRectF bounds = layout->blockBoundingRect(block);
         if (bounds.top() > area.bottom())
             break;
