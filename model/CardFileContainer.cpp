@@ -7,13 +7,13 @@
 #include "platform/io/WholeWrite.h"
 #include "platform/zip/TZipMaster.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -200,10 +200,10 @@ tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &
                 QStringLiteral("its entry \"%1\" is not a plain file").arg(QLatin1String(kCardFileEntryName));
         return tCardFileReadResult::Refused;
     }
-    // The inflated text and the elements read from it take about twice the inflated size; an entry
-    // that cannot fit is refused before inflating rather than pushing the desktop into swap. The
-    // directory may understate the size, so once inflated, the elements still to be made are checked
-    // against what is left.
+    // The elements read from the entry take up to about twice its inflated size; an entry that cannot
+    // fit is refused before inflating rather than pushing the desktop into swap. The directory may
+    // understate the size: the reader then hands on nothing beyond the claimed size before the whole
+    // entry was inflated within the archive's limits.
     const auto fitsInMemory = [error](qint64 needed) {
         const qint64 available = AvailableMemory();
         if (available < 0 || needed <= available)
@@ -220,29 +220,41 @@ tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &
         if (entry.Size <= TZipMaster::InflateLimit(entry.CompressedSize) && !fitsInMemory(2 * entry.Size))
             return tCardFileReadResult::Refused;
     }
-    QByteArray bytes;
-    if (!zip.ExtractFileToStream(QLatin1String(kCardFileEntryName), bytes)) {
-        const TZipError code = zip.ErrorCode();
+    const auto failed = [error](TZipError code, const QString &message) {
         if (error)
-            *error = zip.ErrorMessage();
+            *error = message;
         if (code == TZipError::TooLarge)
             return tCardFileReadResult::Refused;
         return code == TZipError::WrongPassword || code == TZipError::PasswordRequired
                    ? tCardFileReadResult::WrongPassword
                    : tCardFileReadResult::StreamError;
-    }
-    if (!fitsInMemory(bytes.size()))
+    };
+    // The entry is parsed as it inflates: the inflated text is never held whole beside its elements.
+    for (int passwordForm = 0;;) {
+        const std::unique_ptr<TZipEntryReader> entry =
+            zip.OpenEntryReader(QLatin1String(kCardFileEntryName), passwordForm);
+        if (!entry)
+            return failed(zip.ErrorCode(), zip.ErrorMessage());
+        tUtf8CountingDevice counted(*entry);
+        counted.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QString why;
+        if (target.LoadFromStream(counted, &why, beforeReplace)) {
+            if (repairedUtf8)
+                *repairedUtf8 = target.XMLTree->IsUTF8() ? counted.Repairs().Finish() : 0;
+            return tCardFileReadResult::Ok;
+        }
+        // One wrong password in 256 passes the check at the start and fails only in the data; the
+        // password's other form may still be the right one.
+        if (entry->ErrorCode() == TZipError::WrongPassword && entry->PasswordForm() >= 0) {
+            passwordForm = entry->PasswordForm() + 1;
+            continue;
+        }
+        if (entry->ErrorCode() != TZipError::None)
+            return failed(entry->ErrorCode(), entry->ErrorMessage());
+        if (error)
+            *error = why;
         return tCardFileReadResult::Refused;
-    tUtf8RepairCounter repairs;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (!target.LoadFromStream(buffer, error, beforeReplace))
-        return tCardFileReadResult::Refused;
-    if (repairedUtf8) {
-        repairs.Add(bytes);
-        *repairedUtf8 = target.XMLTree->IsUTF8() ? repairs.Finish() : 0;
     }
-    return tCardFileReadResult::Ok;
 }
 
 bool ReadPlainCardFile(const QString &fName, tCardFile &target, QString *error,
@@ -273,9 +285,12 @@ bool WriteCardFileContainer(tCardFile &source, const QString &fName, TZipMaster 
             *error = QStringLiteral("cannot write \"%1\": %2").arg(QDir::toNativeSeparators(fName), why);
         return false;
     }
-    const QByteArray bytes = source.SaveToBytes();
     zip.SetZipFileName(fName);
-    if (zip.AddStreamToFile(QLatin1String(kCardFileEntryName), bytes, TZipWriteMode::Replace))
+    // The XML goes into the archive as it is written: it is never held whole beside the cards.
+    const auto write = [&source](QIODevice &device, QString *why) {
+        return source.SaveToStream(device, why);
+    };
+    if (zip.AddStreamToFile(QLatin1String(kCardFileEntryName), write, TZipWriteMode::Replace))
         return true;
     if (error)
         *error = zip.ErrorMessage();
@@ -347,9 +362,9 @@ bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString 
     const QFileInfo info(fName);
     if (info.exists() && QFileInfo(target).canonicalFilePath() == info.canonicalFilePath())
         return fail(QStringLiteral("it is the file itself"));
-    const QByteArray bytes = source.SaveToBytes();
     const QFileDevice::Permissions mode =
         info.exists() ? QFile::permissions(fName) : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // Written as it is made, like a save: the XML is never held whole beside the cards.
     if (IsPlainCardFileName(fName)) {
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
@@ -357,7 +372,7 @@ bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString 
         if (!out.setPermissions(mode))
             return fail(out.errorString());
         QString why;
-        if (!WriteWhole(out, bytes, &why) || !CommitWhole(out, &why))
+        if (!source.SaveToStream(out, &why) || !CommitWhole(out, &why))
             return fail(why);
         return true;
     }
@@ -365,7 +380,10 @@ bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString 
     zip.SetPassword(protection.Password());
     zip.SetAddEncrypt(protection.AddEncrypt());
     zip.SetZipFileName(target);
-    if (!zip.AddStreamToFile(QLatin1String(kCardFileEntryName), bytes, TZipWriteMode::Replace))
+    const auto write = [&source](QIODevice &device, QString *why) {
+        return source.SaveToStream(device, why);
+    };
+    if (!zip.AddStreamToFile(QLatin1String(kCardFileEntryName), write, TZipWriteMode::Replace))
         return fail(zip.ErrorMessage());
     if (!QFile::setPermissions(target, mode))
         return fail(QStringLiteral("its mode cannot be set"));

@@ -1,5 +1,7 @@
 #include "model/ElementPool.h"
 
+#include "model/ElementPoolBatch.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
@@ -68,11 +70,14 @@ struct PoolState
     // For each block size, the slabs in use that have room (and only those).
     Slab *withRoom[kClasses] = {};
     std::vector<Region> regions; // sorted by start
+    std::size_t lastRegion = 0;  // where the last lookup found its block; the next one mostly lies there too
     char *regionNext = nullptr;  // slabs of the newest region never used yet
     char *regionEnd = nullptr;
     std::vector<Slab *> cached;   // emptied slabs, their pages given back, ready for any size
     std::vector<Slab *> resident; // emptied slabs still holding their pages, ready for any size
     std::size_t blocks = 0;
+    // Batches alive on any thread: while one is, emptied slabs keep their pages (see ReleaseSlab).
+    std::size_t batches = 0;
 };
 
 PoolState &State()
@@ -136,9 +141,14 @@ void AddRegion(PoolState &p)
 Region *RegionOf(PoolState &p, const void *Address)
 {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(Address) & ~(kRegionBytes - 1);
+    if (p.lastRegion < p.regions.size() && p.regions[p.lastRegion].start == start)
+        return &p.regions[p.lastRegion];
     const auto at = std::lower_bound(p.regions.begin(), p.regions.end(), start,
                                      [](const Region &r, std::uintptr_t a) { return r.start < a; });
-    return at != p.regions.end() && at->start == start ? &*at : nullptr;
+    if (at == p.regions.end() || at->start != start)
+        return nullptr;
+    p.lastRegion = static_cast<std::size_t>(at - p.regions.begin());
+    return &*at;
 }
 
 Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
@@ -190,6 +200,11 @@ void GiveBackResident(PoolState &p)
     p.resident.clear();
 }
 
+bool ResidentOverLimit(const PoolState &p)
+{
+    return p.resident.size() >= std::max(kResidentSlabs, p.slabsInUse / 4);
+}
+
 // Keeps an empty slab for reuse; a region left without slabs in use is unmapped whole, unless new slabs
 // are still being cut from it.
 void ReleaseSlab(PoolState &p, Region &r, Slab *s)
@@ -214,7 +229,7 @@ void ReleaseSlab(PoolState &p, Region &r, Slab *s)
     } catch (...) {
         return;
     }
-    if (p.resident.size() >= std::max(kResidentSlabs, p.slabsInUse / 4))
+    if (p.batches == 0 && ResidentOverLimit(p))
         GiveBackResident(p);
 }
 
@@ -248,33 +263,98 @@ void *tElementPool::Allocate(std::size_t Bytes)
     return block;
 }
 
+namespace {
+
+// Gives Block back to its slab; false when no slab holds it (it came from the general heap). p.lock is
+// held.
+bool FreeLocked(PoolState &p, void *Block)
+{
+    Region *r = RegionOf(p, Block);
+    if (!r)
+        return false;
+    auto *s = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(Block) & ~(kSlabBytes - 1));
+    Slab *&withRoom = p.withRoom[s->blockBytes / kGrain - 1];
+    if (!HasRoom(s))
+        Link(withRoom, s);
+    auto *f = static_cast<FreeBlock *>(Block);
+    f->next = s->freeList;
+    s->freeList = f;
+    --s->live;
+    --p.blocks;
+    // An empty slab goes back to the system unless it is the only one of its size with room,
+    // which saves a fresh slab on the next block of that size.
+    if (s->live == 0 && withRoom->next) {
+        Unlink(withRoom, s);
+        ReleaseSlab(p, *r, s);
+    }
+    return true;
+}
+
+struct BatchState
+{
+    static constexpr std::size_t kBlocks = 1024;
+    int depth = 0;
+    std::size_t count = 0;
+    void *blocks[kBlocks];
+
+    void Flush()
+    {
+        if (count == 0)
+            return;
+        PoolState &p = State();
+        std::lock_guard guard(p.lock);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!FreeLocked(p, blocks[i]))
+                ::operator delete(blocks[i]);
+        count = 0;
+    }
+};
+
+thread_local BatchState tBatch;
+
+} // namespace
+
 void tElementPool::Free(void *Block) noexcept
 {
     if (!Block)
         return;
+    if (tBatch.depth > 0) {
+        tBatch.blocks[tBatch.count++] = Block;
+        if (tBatch.count == BatchState::kBlocks)
+            tBatch.Flush();
+        return;
+    }
     PoolState &p = State();
     {
         std::lock_guard guard(p.lock);
-        if (Region *r = RegionOf(p, Block)) {
-            auto *s = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(Block) & ~(kSlabBytes - 1));
-            Slab *&withRoom = p.withRoom[s->blockBytes / kGrain - 1];
-            if (!HasRoom(s))
-                Link(withRoom, s);
-            auto *f = static_cast<FreeBlock *>(Block);
-            f->next = s->freeList;
-            s->freeList = f;
-            --s->live;
-            --p.blocks;
-            // An empty slab goes back to the system unless it is the only one of its size with room,
-            // which saves a fresh slab on the next block of that size.
-            if (s->live == 0 && withRoom->next) {
-                Unlink(withRoom, s);
-                ReleaseSlab(p, *r, s);
-            }
+        if (FreeLocked(p, Block))
             return;
-        }
     }
     ::operator delete(Block);
+}
+
+// A batch mostly frees a whole document: most of its emptied slabs go back with their whole region once
+// the region is empty, so their pages are given back one slab at a time only when the batch is over.
+// Giving them back as they emptied split the regions' huge pages and flushed every processor's address
+// cache for each range, most of the time of closing a large file.
+tElementPoolBatch::tElementPoolBatch()
+{
+    if (tBatch.depth++ > 0)
+        return;
+    PoolState &p = State();
+    std::lock_guard guard(p.lock);
+    ++p.batches;
+}
+
+tElementPoolBatch::~tElementPoolBatch()
+{
+    if (--tBatch.depth > 0)
+        return;
+    tBatch.Flush();
+    PoolState &p = State();
+    std::lock_guard guard(p.lock);
+    if (--p.batches == 0 && ResidentOverLimit(p))
+        GiveBackResident(p);
 }
 
 tElementPool::tUsage tElementPool::Usage()
@@ -303,6 +383,9 @@ void tElementPool::Free(void *Block) noexcept
 {
     ::operator delete(Block);
 }
+
+tElementPoolBatch::tElementPoolBatch() = default;
+tElementPoolBatch::~tElementPoolBatch() = default;
 
 tElementPool::tUsage tElementPool::Usage()
 {

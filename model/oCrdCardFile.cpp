@@ -1,5 +1,6 @@
 #include "model/oCrdCardFile.h"
 
+#include "model/ElementPoolBatch.h"
 #include "model/ProcessEnd.h"
 #include "model/RVXMLBase.h"
 
@@ -42,6 +43,7 @@ tCardFile::~tCardFile()
             // Freed below after all.
         }
     }
+    const tElementPoolBatch batch;
     Cards.reset();
     Groups.reset();
     XMLTree.reset();
@@ -80,9 +82,12 @@ void tCardFile::SetXMLTags()
 
 void tCardFile::TakeOver(std::unique_ptr<TXMLTree> tree)
 {
-    Cards->ClearCards();
-    Groups->ClearGroups();
-    XMLTree = std::move(tree);
+    {
+        const tElementPoolBatch batch;
+        Cards->ClearCards();
+        Groups->ClearGroups();
+        XMLTree = std::move(tree);
+    }
     SetXMLTags();
     Cards->LoadFromXMLtree();
     Groups->LoadFromXMLtree();

@@ -1,5 +1,6 @@
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardFileContainer.h"
+#include "model/ProcessEnd.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
 #include "platform/zip/TZipMaster.h"
@@ -11,11 +12,15 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
+// bench_cardfile process FILE: starts, loads FILE and ends (the whole-process figure below runs this).
+// bench_cardfile growth [LARGEST]: the growth table of loading and freeing (see GrowthTable), up to LARGEST
+// cards (default 100,000).
 // bench_cardfile [CARDS] [FILE]: writes a synthetic card file of CARDS cards (default 20,000) to
 // FILE (default in the temporary folder), then in one run times `xmllint --stream --noout` on it (and, as
 // information, `xmllint --noout`), loads it (parse and bind cards and groups), saves it again, reports the
@@ -40,11 +45,74 @@ long ResidentKiB()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// Starts the peak resident size (VmHWM) over from the resident size now, so that the peak of one step
+// can be read alone.
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+long PeakSinceResetKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
 long PeakKiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Loading and freeing at 1k, 5k, 20k and 100k cards, with the growth exponent from each size to the next
+// (1 is linear): freeing once grew faster than the load that built it.
+int GrowthTable(int largest)
+{
+    std::printf("%8s %9s %9s %9s %12s %12s\n", "cards", "load s", "free s", "free/load", "load growth",
+                "free growth");
+    double lastLoad = 0, lastFree = 0;
+    int lastCards = 0;
+    for (const int cards : {1000, 5000, 20000, 100000}) {
+        if (cards > largest)
+            break;
+        const QString path = QDir::temp().filePath(QString("bench_cardfile_growth_%1.qorx").arg(cards));
+        if (!WriteSyntheticCardFile(path, cards)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        auto loaded = std::make_unique<tCardFile>();
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!loaded->LoadFromFile(path, &error)) {
+            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const double load = Seconds(timer);
+        timer.restart();
+        loaded.reset();
+        const double freed = Seconds(timer);
+        QFile::remove(path);
+        if (lastCards) {
+            const double sizes = std::log(static_cast<double>(cards) / lastCards);
+            std::printf("%8d %9.3f %9.3f %9.3f %12.2f %12.2f\n", cards, load, freed, freed / load,
+                        std::log(load / lastLoad) / sizes, std::log(freed / lastFree) / sizes);
+        } else {
+            std::printf("%8d %9.3f %9.3f %9.3f %12s %12s\n", cards, load, freed, freed / load, "", "");
+        }
+        lastLoad = load;
+        lastFree = freed;
+        lastCards = cards;
+    }
+    return 0;
 }
 
 } // namespace
@@ -53,6 +121,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() > 2 && args[1] == QLatin1String("process")) {
+        // The whole process of the comparison below: start, load, end, leaving the content to the ending
+        // process as the program does.
+        tCardFile loaded;
+        QString error;
+        if (!loaded.LoadFromFile(args[2], &error)) {
+            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        SetProcessEnding();
+        return 0;
+    }
+    if (args.size() > 1 && args[1] == QLatin1String("growth"))
+        return GrowthTable(args.size() > 2 ? args[2].toInt() : 100000);
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;
     const QString path =
         args.size() > 2 ? args[2] : QDir::temp().filePath(QString("bench_cardfile_%1.qorx").arg(cardCount));
@@ -103,6 +185,18 @@ int main(int argc, char **argv)
         return 1;
     }
     const double saveSeconds = Seconds(timer);
+
+    // A whole process of this program's model, started, loading the file and ending, beside xmllint's.
+    double processSeconds = 0;
+    bool processRan = false;
+    {
+        QProcess child;
+        timer.restart();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("process"), path});
+        processRan =
+            child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        processSeconds = Seconds(timer);
+    }
     const long peakKiB = PeakKiB();
 
     const bool identical = [&] {
@@ -119,6 +213,11 @@ int main(int argc, char **argv)
                 met(loadSeconds <= 2 * lintSeconds));
     std::printf("                (information: xmllint --noout, building its tree, %.3f s%s)\n",
                 treeLintSeconds, treeLintRan ? "" : " (did not run)");
+    std::printf(
+        "whole process   %.3f s%s (start, load, end)   xmllint --stream --noout %.3f s   ratio %.2f   "
+        "target <= 3: %s\n",
+        processSeconds, processRan ? "" : " (FAILED)", lintSeconds, processSeconds / lintSeconds,
+        met(processRan && processSeconds <= 3 * lintSeconds));
     std::printf("save            %.3f s   ratio to load %.2f\n", saveSeconds, saveSeconds / loadSeconds);
     std::printf("peak RSS        %.1f MB after load = %.2f x the XML   target <= 2: %s\n",
                 afterLoadKiB / 1024.0, afterLoadRatio, met(afterLoadRatio <= 2.0));
@@ -127,6 +226,106 @@ int main(int argc, char **argv)
     std::printf("peak RSS        %.1f MB after the save = %.2f x the XML\n", peakKiB / 1024.0, peakRatio);
     std::printf("saved file      %s the loaded file\n", identical ? "identical to" : "DIFFERS from");
     QFile::remove(savedPath);
+
+    // The zip container, plain and encrypted, beside Info-ZIP packing the same XML with `zip -6` and reading
+    // our archive with `unzip -p`. A zipped open is held against what it stands for: a plain open of the
+    // same XML plus unzip's extraction of it.
+    const long residentBeforeZipKiB = ResidentKiB();
+    double zipRefSeconds = 0;
+    qint64 zipRefSize = 0;
+    {
+        const QString refZip = path + QStringLiteral(".ref.zip");
+        QFile::remove(refZip);
+        QProcess zipRef;
+        timer.restart();
+        zipRef.start(QStringLiteral("zip"),
+                     {QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), refZip, path});
+        const bool zipRan = zipRef.waitForFinished(-1) && zipRef.exitCode() == 0;
+        zipRefSeconds = Seconds(timer);
+        zipRefSize = QFileInfo(refZip).size();
+        std::printf(
+            "\nzip -6 of the XML %.3f s%s, %.1f MB; resident before the zipped saves %.2f x the XML\n",
+            zipRefSeconds, zipRan ? "" : " (zip failed)", zipRefSize / 1e6,
+            residentBeforeZipKiB * 1024.0 / static_cast<double>(fileSize));
+        QFile::remove(refZip);
+    }
+    struct Variant
+    {
+        const char *Name;
+        QString Password;
+    };
+    const Variant variants[] = {{"compressed", QString()}, {"encrypted", QStringLiteral("bench-pass")}};
+    std::printf("%-11s %8s %9s %8s %9s %8s %11s %13s %9s %9s\n", "container", "size MB", "/zip -6", "save s",
+                "/zip -6", "open s", "unzip -p s", "/(open+unzip)", "save mem", "open mem");
+    bool zipTargetsMet = true;
+    // Both saves first, so that each one's peak holds the loaded file alone, not what an open before it left
+    // with the element pool for reuse.
+    double zipSaves[2] = {};
+    double saveMemories[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const Variant &v = variants[i];
+        TZipMaster zip;
+        zip.SetPassword(v.Password);
+        zip.SetAddEncrypt(!v.Password.isEmpty());
+        ResetPeak();
+        timer.restart();
+        if (!WriteCardFileContainer(file, path + QStringLiteral(".%1.qor").arg(QString::fromLatin1(v.Name)),
+                                    zip, &error)) {
+            std::fprintf(stderr, "zip save failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        zipSaves[i] = Seconds(timer);
+        saveMemories[i] = PeakSinceResetKiB() * 1024.0 / static_cast<double>(fileSize);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Variant &v = variants[i];
+        const QString zipPath = path + QStringLiteral(".%1.qor").arg(QString::fromLatin1(v.Name));
+        double zipOpen = 0;
+        double openMemory = 0;
+        {
+            tCardFile opened;
+            const long residentBefore = ResidentKiB();
+            ResetPeak();
+            timer.restart();
+            if (ReadCompressedCardFile(zipPath, v.Password, opened, &error) != tCardFileReadResult::Ok) {
+                std::fprintf(stderr, "zip open failed: %s\n", qPrintable(error));
+                return 1;
+            }
+            zipOpen = Seconds(timer);
+            // What the open added to what the process held already (the loaded file it was saved from).
+            openMemory = (PeakSinceResetKiB() - residentBefore) * 1024.0 / static_cast<double>(fileSize);
+            if (opened.Cards->CardsCount() != file.Cards->CardsCount())
+                std::printf("zip open read %d cards instead of %d\n", opened.Cards->CardsCount(),
+                            file.Cards->CardsCount());
+        }
+
+        QStringList unzipArgs{QStringLiteral("-p")};
+        if (!v.Password.isEmpty())
+            unzipArgs << QStringLiteral("-P") << v.Password;
+        unzipArgs << zipPath << QString::fromLatin1(kCardFileEntryName);
+        QProcess unzip;
+        unzip.setStandardOutputFile(QProcess::nullDevice());
+        timer.restart();
+        unzip.start(QStringLiteral("unzip"), unzipArgs);
+        const bool unzipRan =
+            unzip.waitForFinished(-1) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+        const double unzipSeconds = Seconds(timer);
+        const double sizeRatio = QFileInfo(zipPath).size() / static_cast<double>(zipRefSize);
+        const double saveRatio = zipSaves[i] / zipRefSeconds;
+        const double openRatio = zipOpen / (loadSeconds + unzipSeconds);
+        std::printf("%-11s %8.1f %9.3f %8.3f %9.2f %8.3f %11.3f%s %13.2f %9.2f %9.2f\n", v.Name,
+                    QFileInfo(zipPath).size() / 1e6, sizeRatio, zipSaves[i], saveRatio, zipOpen, unzipSeconds,
+                    unzipRan ? "" : " (unzip FAILED)", openRatio, saveMemories[i], openMemory);
+        zipTargetsMet = zipTargetsMet && sizeRatio <= 1.05 && saveRatio <= 1 && openRatio <= 1.5 &&
+                        saveMemories[i] <= 2.2 && openMemory <= 2.2;
+        QFile::remove(zipPath);
+    }
+    std::printf("targets: archive <= 1.05 x zip -6's, save <= 1 x zip -6, open <= 1.5 x (open + unzip -p), "
+                "memory around the save and the open <= 2.2 x the XML: %s\n",
+                met(zipTargetsMet));
+    std::printf(
+        "(save mem: the peak resident size during the save, the loaded file included; open mem: what the "
+        "peak during the open added to the resident size just before it; both as multiples of the XML)\n");
 
     // Closing a loaded file: everything the load built is freed again, which must not take long beside the
     // load that built it.
@@ -141,72 +340,9 @@ int main(int argc, char **argv)
         timer.restart();
         loaded.reset();
         const double freeSeconds = Seconds(timer);
-        std::printf("free            %.3f s   load %.3f s   ratio %.3f   target <= 0.2: %s\n", freeSeconds,
+        std::printf("\nfree            %.3f s   load %.3f s   ratio %.3f   target <= 0.2: %s\n", freeSeconds,
                     again, freeSeconds / again, met(freeSeconds <= 0.2 * again));
     }
 
-    // The zip container, plain and encrypted, beside Info-ZIP packing the same XML with `zip -6` and reading
-    // our archive with `unzip -p`.
-    double zipRefSeconds = 0;
-    {
-        const QString refZip = path + QStringLiteral(".ref.zip");
-        QFile::remove(refZip);
-        QProcess zipRef;
-        timer.restart();
-        zipRef.start(QStringLiteral("zip"),
-                     {QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), refZip, path});
-        const bool zipRan = zipRef.waitForFinished(-1) && zipRef.exitCode() == 0;
-        zipRefSeconds = Seconds(timer);
-        std::printf("\nzip -6 of the XML %.3f s%s, %.1f MB\n", zipRefSeconds, zipRan ? "" : " (zip failed)",
-                    QFileInfo(refZip).size() / 1e6);
-        QFile::remove(refZip);
-    }
-    struct Variant
-    {
-        const char *Name;
-        QString Password;
-    };
-    const Variant variants[] = {{"compressed", QString()}, {"encrypted", QStringLiteral("bench-pass")}};
-    std::printf("%-11s %8s %8s %10s %8s %11s %s\n", "container", "size MB", "save s", "/zip -6", "open s",
-                "unzip -p s", "save target < 1.5 s");
-    for (const Variant &v : variants) {
-        const QString zipPath = path + QStringLiteral(".%1.qor").arg(QString::fromLatin1(v.Name));
-        TZipMaster zip;
-        zip.SetPassword(v.Password);
-        zip.SetAddEncrypt(!v.Password.isEmpty());
-        timer.restart();
-        if (!WriteCardFileContainer(file, zipPath, zip, &error)) {
-            std::fprintf(stderr, "zip save failed: %s\n", qPrintable(error));
-            return 1;
-        }
-        const double zipSave = Seconds(timer);
-
-        tCardFile opened;
-        timer.restart();
-        if (ReadCompressedCardFile(zipPath, v.Password, opened, &error) != tCardFileReadResult::Ok) {
-            std::fprintf(stderr, "zip open failed: %s\n", qPrintable(error));
-            return 1;
-        }
-        const double zipOpen = Seconds(timer);
-        if (opened.Cards->CardsCount() != file.Cards->CardsCount())
-            std::printf("zip open read %d cards instead of %d\n", opened.Cards->CardsCount(),
-                        file.Cards->CardsCount());
-
-        QStringList unzipArgs{QStringLiteral("-p")};
-        if (!v.Password.isEmpty())
-            unzipArgs << QStringLiteral("-P") << v.Password;
-        unzipArgs << zipPath << QString::fromLatin1(kCardFileEntryName);
-        QProcess unzip;
-        unzip.setStandardOutputFile(QProcess::nullDevice());
-        timer.restart();
-        unzip.start(QStringLiteral("unzip"), unzipArgs);
-        const bool unzipRan =
-            unzip.waitForFinished(-1) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
-        const double unzipSeconds = Seconds(timer);
-        std::printf("%-11s %8.1f %8.3f %10.2f %8.3f %11.3f%s %s\n", v.Name, QFileInfo(zipPath).size() / 1e6,
-                    zipSave, zipSave / zipRefSeconds, zipOpen, unzipSeconds,
-                    unzipRan ? "" : " (unzip FAILED)", met(zipSave < 1.5));
-        QFile::remove(zipPath);
-    }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/zip/TZipMaster.h"
 
 #include "platform/io/WholeWrite.h"
+#include "platform/zip/TZipDeflater.h"
 #include "platform/zip/ZipNames.h"
 #include "platform/zip/ZipPassword.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <zip.h>
@@ -36,13 +38,9 @@ public:
 namespace {
 
 constexpr qint64 kChunkSize = 256 * 1024;
-// Chosen by measurement on a 72 MB card file: level 4 takes 0.71 s of processor time where zlib's
-// default 6 takes 1.61 s, for an archive of 10.7 MB instead of 8.8 MB (level 1: 0.54 s, 12.4 MB).
-constexpr zip_uint32_t kDeflateLevel = 4;
 // What is reserved up front for an entry read into memory: the directory's size may be a lie,
 // so more than this grows only as the bytes really arrive.
 constexpr qint64 kMaxReserve = qint64(64) << 20;
-constexpr qint64 kMaxInMemory = std::numeric_limits<qsizetype>::max() / 2;
 
 enum class ReadResult { Ok, NeedPassword, WrongPassword, Damaged, Unsupported, SinkFailed, TooLarge };
 
@@ -146,9 +144,9 @@ ReadResult Classify(int code, bool encrypted, bool withPassword)
     }
 }
 
-// One attempt at reading entry index with the given password bytes (nullptr: none).
-ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t index, qint64 limit,
-                         const QByteArray *password, TZipEntrySink &sink, QString *detail)
+// Opens entry index with the given password bytes (nullptr: none) for reading.
+ReadResult OpenEntryFile(zip_t *archive, const TZipEntry &entry, zip_uint64_t index, qint64 limit,
+                         const QByteArray *password, zip_file_t **file, QString *detail)
 {
     if (entry.Size > limit)
         return ReadResult::TooLarge;
@@ -167,15 +165,49 @@ ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t in
             return ReadResult::Unsupported;
         }
     }
-    zip_file_t *file =
-        zip_fopen_index_encrypted(archive, index, 0, password ? password->constData() : nullptr);
-    if (!file) {
+    *file = zip_fopen_index_encrypted(archive, index, 0, password ? password->constData() : nullptr);
+    if (!*file) {
         zip_error_t *error = zip_get_error(archive);
         const int code = zip_error_code_zip(error);
         *detail = LibzipText(error);
         zip_error_clear(archive);
         return Classify(code, entry.Encrypted, password != nullptr);
     }
+    return ReadResult::Ok;
+}
+
+// The error a failed read leaves, in words naming the entry (where); a failing sink gives its own.
+std::pair<TZipError, QString> ReadError(ReadResult result, const QString &where, const QString &detail,
+                                        qint64 limit)
+{
+    switch (result) {
+    case ReadResult::NeedPassword:
+        return {TZipError::PasswordRequired, QStringLiteral("%1 is protected by a password").arg(where)};
+    case ReadResult::WrongPassword:
+        return {TZipError::WrongPassword, QStringLiteral("wrong password for %1").arg(where)};
+    case ReadResult::Unsupported:
+        return {TZipError::Unsupported, QStringLiteral("%1 cannot be read: %2").arg(where, detail)};
+    case ReadResult::TooLarge:
+        return {TZipError::TooLarge,
+                QStringLiteral("%1 inflates to more than %2 bytes, more than any real archive holds")
+                    .arg(where)
+                    .arg(limit)};
+    case ReadResult::SinkFailed:
+    case ReadResult::Damaged:
+    case ReadResult::Ok:
+        break;
+    }
+    return {TZipError::Damaged, QStringLiteral("%1 is damaged: %2").arg(where, detail)};
+}
+
+// One attempt at reading entry index with the given password bytes (nullptr: none).
+ReadResult ReadEntryOnce(zip_t *archive, const TZipEntry &entry, zip_uint64_t index, qint64 limit,
+                         const QByteArray *password, TZipEntrySink &sink, QString *detail)
+{
+    zip_file_t *file = nullptr;
+    const ReadResult opened = OpenEntryFile(archive, entry, index, limit, password, &file, detail);
+    if (opened != ReadResult::Ok)
+        return opened;
     if (!sink.Begin(entry.Size)) {
         zip_fclose(file);
         return ReadResult::SinkFailed;
@@ -349,42 +381,141 @@ private:
     std::unique_ptr<QSaveFile> fFile;
 };
 
-// The archive bytes kept in a libzip buffer source after zip_close wrote into it.
-bool TakeSourceBytes(zip_source_t *source, QByteArray &bytes, QString *detail)
+// Writes the archive kept in a libzip buffer source after zip_close wrote into it to file, a piece at a
+// time: the archive is not copied whole once more.
+bool CopySourceTo(zip_source_t *source, QIODevice &file, QString *why)
 {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > static_cast<zip_uint64_t>(kMaxInMemory)) {
-        *detail = LibzipText(zip_source_error(source));
-        return false;
-    }
     if (zip_source_open(source) != 0) {
-        *detail = LibzipText(zip_source_error(source));
+        *why = LibzipText(zip_source_error(source));
         return false;
     }
-    bytes.resize(static_cast<qsizetype>(st.size));
-    const zip_int64_t n = zip_source_read(source, bytes.data(), st.size);
+    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_source_read(source, buffer.get(), kChunkSize);
+        if (n < 0) {
+            *why = LibzipText(zip_source_error(source));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!WriteWhole(file, QByteArrayView(buffer.get(), static_cast<qsizetype>(n)), why)) {
+            ok = false;
+            break;
+        }
+    }
     zip_source_close(source);
-    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) {
-        *detail = LibzipText(zip_source_error(source));
-        return false;
-    }
-    return true;
+    return ok;
 }
 
-bool ListArchiveBytes(const QByteArray &bytes, std::vector<TZipEntry> &entries)
+// An entry's data deflated already (see TZipDeflater), handed to libzip as a source that says so: libzip
+// then stores it as it is, and only encrypts it when asked to. libzip reads it once, so each piece is let
+// go as soon as it was read: the deflated entry and the archive are not both held whole.
+class tDeflatedSource
+{
+public:
+    explicit tDeflatedSource(TZipDeflater &data)
+        : fData(data)
+        , fModified(std::time(nullptr))
+    {
+        zip_error_init(&fError);
+    }
+    ~tDeflatedSource() { zip_error_fini(&fError); }
+    tDeflatedSource(const tDeflatedSource &) = delete;
+    tDeflatedSource &operator=(const tDeflatedSource &) = delete;
+
+    // The source stays ours: libzip's free only lets go of it.
+    zip_source_t *Create(zip_t *archive)
+    {
+        return zip_source_function(archive, &tDeflatedSource::Callback, this);
+    }
+
+private:
+    static zip_int64_t Callback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<tDeflatedSource *>(userdata)->Handle(data, length, command);
+    }
+
+    zip_int64_t Handle(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            if (fPiece > 0) {
+                zip_error_set(&fError, ZIP_ER_INTERNAL, 0);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ:
+            return Read(static_cast<char *>(data), length);
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &fError);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                        ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = static_cast<zip_uint64_t>(fData.Size());
+            st->comp_size = static_cast<zip_uint64_t>(fData.CompressedSize());
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = fData.Crc32();
+            st->mtime = fModified;
+            st->encryption_method = ZIP_EM_NONE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&fError, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&fError, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t Read(char *out, zip_uint64_t length)
+    {
+        const std::vector<QByteArray> &pieces = fData.Pieces();
+        zip_uint64_t done = 0;
+        while (done < length && fPiece < pieces.size()) {
+            const QByteArray &piece = pieces[fPiece];
+            const zip_uint64_t n =
+                std::min<zip_uint64_t>(length - done, static_cast<zip_uint64_t>(piece.size() - fOffset));
+            std::memcpy(out + done, piece.constData() + fOffset, n);
+            done += n;
+            fOffset += static_cast<qsizetype>(n);
+            if (fOffset == piece.size()) {
+                fData.ReleasePiece(fPiece++);
+                fOffset = 0;
+            }
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    TZipDeflater &fData;
+    std::time_t fModified;
+    zip_error_t fError;
+    std::size_t fPiece = 0;
+    qsizetype fOffset = 0;
+};
+
+// Reads the directory of the archive kept in a libzip buffer source, which stays usable.
+bool ListArchiveSource(zip_source_t *source, std::vector<TZipEntry> &entries)
 {
     zip_error_t error;
     zip_error_init(&error);
     std::unique_ptr<zip_error_t, ErrorFini> errorGuard(&error);
-    zip_source_t *source =
-        zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
-    if (!source)
-        return false;
+    // The archive lets go of one reference when it is discarded; the caller keeps its own.
+    zip_source_keep(source);
     ArchiveHandle archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive)
+    if (!archive) {
+        zip_source_free(source);
         return false;
+    }
     return ListEntries(archive.get(), entries);
 }
 
@@ -570,30 +701,11 @@ bool TZipMaster::ReadEntry(zip *archive, int index, TZipEntrySink &sink)
             if (request.Action == TZipPasswordAction::CancelAll)
                 fCancelAll = true;
         }
-        switch (result) {
-        case ReadResult::NeedPassword:
-            SetErrorOnce(TZipError::PasswordRequired,
-                         QStringLiteral("%1 is protected by a password").arg(where));
-            break;
-        case ReadResult::WrongPassword:
-            SetErrorOnce(TZipError::WrongPassword, QStringLiteral("wrong password for %1").arg(where));
-            break;
-        case ReadResult::Unsupported:
-            SetErrorOnce(TZipError::Unsupported, QStringLiteral("%1 cannot be read: %2").arg(where, detail));
-            break;
-        case ReadResult::SinkFailed:
+        if (result == ReadResult::SinkFailed) {
             SetErrorOnce(sink.fErrorCode, sink.fErrorMessage);
-            break;
-        case ReadResult::TooLarge:
-            SetErrorOnce(TZipError::TooLarge,
-                         QStringLiteral("%1 inflates to more than %2 bytes, more than any real archive holds")
-                             .arg(where)
-                             .arg(limit));
-            break;
-        case ReadResult::Damaged:
-        case ReadResult::Ok:
-            SetErrorOnce(TZipError::Damaged, QStringLiteral("%1 is damaged: %2").arg(where, detail));
-            break;
+        } else {
+            const auto [code, message] = ReadError(result, where, detail, limit);
+            SetErrorOnce(code, message);
         }
         return false;
     }
@@ -618,6 +730,164 @@ bool TZipMaster::ExtractFileToStream(const QString &entryName, QByteArray &data)
         return true;
     data.clear();
     return false;
+}
+
+std::unique_ptr<TZipEntryReader> TZipMaster::OpenEntryReader(const QString &entryName, int firstPasswordForm)
+{
+    ClearError();
+    fCancelAll = false;
+    ArchiveHandle archive(OpenForReading());
+    if (!archive)
+        return nullptr;
+    const int index = IndexOf(entryName);
+    if (index < 0 || fEntries[static_cast<std::size_t>(index)].IsFolder) {
+        SetError(TZipError::EntryNotFound,
+                 QStringLiteral("no entry %1 in %2").arg(Quoted(entryName), Quoted(fZipFileName)));
+        return nullptr;
+    }
+    const TZipEntry &entry = fEntries[static_cast<std::size_t>(index)];
+    const QString where = QStringLiteral("%1 in %2").arg(Quoted(entry.Name), Quoted(fZipFileName));
+    const qint64 limit = EntryLimit(index);
+    const QList<QByteArray> forms = entry.Encrypted ? ZipPasswordCandidates(fPassword) : QList<QByteArray>();
+    ReadResult result = ReadResult::WrongPassword;
+    QString detail;
+    zip_file_t *file = nullptr;
+    int form = -1;
+    if (forms.isEmpty()) {
+        result = OpenEntryFile(archive.get(), entry, static_cast<zip_uint64_t>(index), limit, nullptr, &file,
+                               &detail);
+    } else {
+        for (int i = std::max(0, firstPasswordForm); i < forms.size(); ++i) {
+            result = OpenEntryFile(archive.get(), entry, static_cast<zip_uint64_t>(index), limit, &forms[i],
+                                   &file, &detail);
+            form = i;
+            if (result != ReadResult::WrongPassword)
+                break;
+        }
+    }
+    if (result != ReadResult::Ok) {
+        const auto [code, message] = ReadError(result, where, detail, limit);
+        SetError(code, message);
+        return nullptr;
+    }
+    return std::unique_ptr<TZipEntryReader>(
+        new TZipEntryReader(archive.release(), file, entry, limit, where, forms.isEmpty() ? -1 : form));
+}
+
+TZipEntryReader::TZipEntryReader(zip *archive, zip_file *file, const TZipEntry &entry, qint64 limit,
+                                 QString where, int passwordForm)
+    : fArchive(archive)
+    , fFile(file)
+    , fEntry(entry)
+    , fLimit(limit)
+    , fWhere(std::move(where))
+    , fPasswordForm(passwordForm)
+{
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+TZipEntryReader::~TZipEntryReader()
+{
+    if (fFile)
+        zip_fclose(fFile);
+    zip_discard(fArchive);
+}
+
+qint64 TZipEntryReader::readData(char *data, qint64 maxSize)
+{
+    if (fErrorCode != TZipError::None)
+        return -1;
+    if (!fHolding) {
+        const qint64 n = Inflate(data, maxSize);
+        if (n < 0 || fTotal <= fEntry.Size)
+            return n;
+        // Beyond the claimed size: that part waits in memory until the entry has been read whole.
+        const qint64 beyond = std::min(n, fTotal - fEntry.Size);
+        try {
+            fHeld.append(data + (n - beyond), static_cast<qsizetype>(beyond));
+        } catch (const std::bad_alloc &) {
+            return OutOfMemory();
+        }
+        fHolding = true;
+        if (!HoldBackTheRest())
+            return -1;
+        if (n > beyond)
+            return n - beyond;
+    }
+    const qint64 n = std::min<qint64>(maxSize, fHeld.size() - fHeldRead);
+    std::memcpy(data, fHeld.constData() + fHeldRead, static_cast<std::size_t>(n));
+    fHeldRead += static_cast<qsizetype>(n);
+    if (fHeldRead == fHeld.size()) {
+        fHeld = QByteArray();
+        fHeldRead = 0;
+    }
+    return n;
+}
+
+qint64 TZipEntryReader::Inflate(char *data, qint64 maxSize)
+{
+    if (fEnded)
+        return 0;
+    const zip_int64_t n = zip_fread(fFile, data, static_cast<zip_uint64_t>(maxSize));
+    if (n < 0) {
+        zip_error_t *error = zip_file_get_error(fFile);
+        const int code = zip_error_code_zip(error);
+        const QString detail = LibzipText(error);
+        return Fail(static_cast<int>(Classify(code, fEntry.Encrypted, fPasswordForm >= 0)), detail);
+    }
+    if (n == 0) {
+        const int closeCode = zip_fclose(std::exchange(fFile, nullptr));
+        if (closeCode != 0)
+            return Fail(static_cast<int>(Classify(closeCode, fEntry.Encrypted, fPasswordForm >= 0)),
+                        LibzipText(closeCode));
+        fEnded = true;
+        return 0;
+    }
+    fTotal += n;
+    if (fTotal > fLimit)
+        return Fail(static_cast<int>(ReadResult::TooLarge), QString());
+    return n;
+}
+
+bool TZipEntryReader::HoldBackTheRest()
+{
+    try {
+        for (;;) {
+            const qsizetype at = fHeld.size();
+            if (fHeld.capacity() < at + kChunkSize)
+                fHeld.reserve(std::max<qsizetype>(2 * fHeld.capacity(), at + kChunkSize));
+            fHeld.resize(at + kChunkSize);
+            const qint64 n = Inflate(fHeld.data() + at, kChunkSize);
+            fHeld.resize(at + std::max<qint64>(n, 0));
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+        }
+    } catch (const std::bad_alloc &) {
+        OutOfMemory();
+        return false;
+    }
+}
+
+qint64 TZipEntryReader::Fail(int result, const QString &detail)
+{
+    const auto [code, message] = ReadError(static_cast<ReadResult>(result), fWhere, detail, fLimit);
+    return SetFailure(code, message);
+}
+
+qint64 TZipEntryReader::OutOfMemory()
+{
+    return SetFailure(TZipError::TooLarge, QStringLiteral("there is not enough memory to read the entry"));
+}
+
+qint64 TZipEntryReader::SetFailure(TZipError code, const QString &message)
+{
+    fHeld = QByteArray();
+    fErrorCode = code;
+    fErrorMessage = message;
+    setErrorString(message);
+    return -1;
 }
 
 int TZipMaster::ExtractAll(const QString &folder)
@@ -680,13 +950,24 @@ int TZipMaster::ExtractOrTest(const QString *folder)
 
 bool TZipMaster::AddStreamToFile(const QString &entryName, const QByteArray &data, TZipWriteMode mode)
 {
+    return AddStreamToFile(
+        entryName, [&data](QIODevice &device, QString *why) { return WriteWhole(device, data, why); }, mode);
+}
+
+bool TZipMaster::AddStreamToFile(const QString &entryName, const TZipEntryWriter &write, TZipWriteMode mode)
+{
     ClearError();
     if (!ZipIsStorableName(entryName)) {
         SetError(TZipError::UnsafeName,
                  QStringLiteral("%1 cannot be stored as an entry name").arg(Quoted(entryName)));
         return false;
     }
-    return WriteArchive({{entryName, data}}, mode);
+    if (!CanWriteArchive())
+        return false;
+    TZipDeflater deflated;
+    if (!Deflate(entryName, write, deflated))
+        return false;
+    return WriteArchive({{entryName, &deflated}}, mode);
 }
 
 bool TZipMaster::AddFiles(const QStringList &files, TZipWriteMode mode)
@@ -696,7 +977,10 @@ bool TZipMaster::AddFiles(const QStringList &files, TZipWriteMode mode)
         SetError(TZipError::WriteFailed, QStringLiteral("no files to add to %1").arg(Quoted(fZipFileName)));
         return false;
     }
-    std::vector<std::pair<QString, QByteArray>> entries;
+    if (!CanWriteArchive())
+        return false;
+    std::vector<std::unique_ptr<TZipDeflater>> deflated;
+    std::vector<std::pair<QString, TZipDeflater *>> entries;
     QSet<QString> names;
     for (const QString &path : files) {
         const QString name = QFileInfo(path).fileName();
@@ -718,32 +1002,58 @@ bool TZipMaster::AddFiles(const QStringList &files, TZipWriteMode mode)
                      QStringLiteral("cannot read %1: %2").arg(Quoted(path), file.errorString()));
             return false;
         }
-        entries.emplace_back(name, std::move(bytes));
+        deflated.push_back(std::make_unique<TZipDeflater>());
+        const auto write = [&bytes](QIODevice &device, QString *why) {
+            return WriteWhole(device, bytes, why);
+        };
+        if (!Deflate(name, write, *deflated.back()))
+            return false;
+        entries.emplace_back(name, deflated.back().get());
     }
     return WriteArchive(entries, mode);
 }
 
-// Builds the whole new archive in memory, then writes it through QSaveFile: a temporary file
-// beside the target, flushed, synced and renamed over it. Until that rename the old archive is
-// untouched, and any failure before it leaves it so.
-bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> &newEntries,
-                              TZipWriteMode mode)
+bool TZipMaster::CanWriteArchive()
 {
-    const QString name = fZipFileName;
-    if (name.isEmpty()) {
+    if (fZipFileName.isEmpty()) {
         SetError(TZipError::WriteFailed, QStringLiteral("no archive name given"));
         return false;
     }
-    const QFileInfo info(name);
-    if (info.isDir()) {
-        SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: it is a folder").arg(Quoted(name)));
+    if (QFileInfo(fZipFileName).isDir()) {
+        SetError(TZipError::WriteFailed,
+                 QStringLiteral("cannot write %1: it is a folder").arg(Quoted(fZipFileName)));
         return false;
     }
-    const bool encrypt = fAddEncrypt && !fPassword.isEmpty();
-    if (encrypt && !zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) {
+    if (fAddEncrypt && !fPassword.isEmpty() && !zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) {
         SetError(TZipError::Unsupported, QStringLiteral("this libzip cannot write encrypted entries"));
         return false;
     }
+    return true;
+}
+
+bool TZipMaster::Deflate(const QString &entryName, const TZipEntryWriter &write, TZipDeflater &into)
+{
+    QString why;
+    if (write(into, &why) && into.Finish())
+        return true;
+    if (why.isEmpty())
+        why = into.errorString();
+    SetError(TZipError::WriteFailed,
+             QStringLiteral("cannot add %1 to %2: %3").arg(Quoted(entryName), Quoted(fZipFileName), why));
+    return false;
+}
+
+// Builds the whole new archive in memory (the entries come deflated already), then writes it
+// through QSaveFile: a temporary file beside the target, flushed, synced and renamed over it. Until
+// that rename the old archive is untouched, and any failure before it leaves it so.
+bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, TZipDeflater *>> &newEntries,
+                              TZipWriteMode mode)
+{
+    if (!CanWriteArchive())
+        return false;
+    const QString name = fZipFileName;
+    const QFileInfo info(name);
+    const bool encrypt = fAddEncrypt && !fPassword.isEmpty();
 
     QByteArray existing;
     if (mode == TZipWriteMode::Update && info.exists()) {
@@ -784,6 +1094,8 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
     // The archive takes a reference on the source when it opens it; we keep ours to read the
     // result after zip_close.
     zip_source_keep(source.get());
+    // Declared before the archive, which calls into them until it is closed or discarded.
+    std::vector<std::unique_ptr<tDeflatedSource>> sources;
     ArchiveHandle archive(
         zip_open_from_source(source.get(), startEmpty ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error));
     if (!archive) {
@@ -800,9 +1112,9 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
     }
 
     const QByteArray passwordBytes = ZipPasswordBytes(fPassword);
-    for (const auto &[entryName, bytes] : newEntries) {
-        zip_source_t *entrySource =
-            zip_source_buffer(archive.get(), bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+    for (const auto &[entryName, deflated] : newEntries) {
+        sources.push_back(std::make_unique<tDeflatedSource>(*deflated));
+        zip_source_t *entrySource = sources.back()->Create(archive.get());
         const QByteArray storedName = entryName.toUtf8();
         const zip_int64_t index = entrySource ? zip_file_add(archive.get(), storedName.constData(),
                                                              entrySource, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS)
@@ -813,15 +1125,6 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
             SetError(TZipError::WriteFailed,
                      QStringLiteral("cannot add %1 to %2: %3")
                          .arg(Quoted(entryName), Quoted(name), LibzipText(zip_get_error(archive.get()))));
-            return false;
-        }
-        // libzip's own default is level 9, several times slower for a few percent; card files are
-        // saved often (autosave), so we take a fast level (see kDeflateLevel).
-        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     kDeflateLevel) != 0) {
-            SetError(TZipError::WriteFailed,
-                     QStringLiteral("cannot compress %1: %2")
-                         .arg(Quoted(entryName), LibzipText(zip_get_error(archive.get()))));
             return false;
         }
         if (encrypt && zip_file_set_encryption(archive.get(), static_cast<zip_uint64_t>(index),
@@ -839,14 +1142,8 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
     }
     archive.release();
 
-    QByteArray bytes;
-    QString detail;
-    if (zip_source_is_deleted(source.get()) || !TakeSourceBytes(source.get(), bytes, &detail)) {
-        SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: %2").arg(Quoted(name), detail));
-        return false;
-    }
     std::vector<TZipEntry> entries;
-    if (!ListArchiveBytes(bytes, entries)) {
+    if (zip_source_is_deleted(source.get()) || !ListArchiveSource(source.get(), entries)) {
         SetError(TZipError::WriteFailed,
                  QStringLiteral("cannot write %1: the new archive does not read back").arg(Quoted(name)));
         return false;
@@ -867,7 +1164,7 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, QByteArray>> 
         return false;
     }
     QString reason;
-    if (!WriteWhole(file, bytes, &reason)) {
+    if (!CopySourceTo(source.get(), file, &reason)) {
         file.cancelWriting();
         SetError(TZipError::WriteFailed, QStringLiteral("cannot write %1: %2").arg(Quoted(name), reason));
         return false;

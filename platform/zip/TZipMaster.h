@@ -3,14 +3,74 @@
 #include "platform/zip/ZipTypes.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 struct zip;
+struct zip_file;
+class TZipDeflater;
 class TZipEntrySink;
+
+// Writes an entry's bytes into the device it is handed; false (with *why when there is a reason to
+// give) abandons the entry.
+using TZipEntryWriter = std::function<bool(QIODevice &device, QString *why)>;
+
+// One entry of an archive read piece by piece as a sequential device, inflated (and decrypted) as it
+// is read, so that the entry is never held whole; made by TZipMaster::OpenEntryReader. Only a read
+// that reaches the end (read() answering 0) has seen the whole entry with its checksum right.
+//
+// The same limits hold as for extracting: a read fails with TooLarge once the entry inflates beyond
+// its limit. An entry inflating beyond the size its directory claims keeps what comes beyond that
+// size back, inflated into memory up to its limit, until the whole entry is read, so that a reader
+// trusting the claimed size is never handed more than it.
+// A failed read leaves ErrorCode() and ErrorMessage(), with TZipMaster's words, and errorString().
+class TZipEntryReader : public QIODevice
+{
+public:
+    ~TZipEntryReader() override;
+    TZipEntryReader(const TZipEntryReader &) = delete;
+    TZipEntryReader &operator=(const TZipEntryReader &) = delete;
+
+    bool isSequential() const override { return true; }
+    TZipError ErrorCode() const { return fErrorCode; }
+    QString ErrorMessage() const { return fErrorMessage; }
+    // Which of the password's forms opened the entry (see OpenEntryReader), -1 for none.
+    int PasswordForm() const { return fPasswordForm; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    friend class TZipMaster;
+    TZipEntryReader(zip *archive, zip_file *file, const TZipEntry &entry, qint64 limit, QString where,
+                    int passwordForm);
+    qint64 Inflate(char *data, qint64 maxSize);
+    bool HoldBackTheRest();
+    qint64 Fail(int result, const QString &detail);
+    qint64 OutOfMemory();
+    qint64 SetFailure(TZipError code, const QString &message);
+
+    zip *fArchive;
+    zip_file *fFile;
+    TZipEntry fEntry;
+    qint64 fLimit;
+    QString fWhere;
+    int fPasswordForm;
+    qint64 fTotal = 0;
+    bool fEnded = false;
+    QByteArray fHeld;
+    qsizetype fHeldRead = 0;
+    bool fHolding = false;
+    TZipError fErrorCode = TZipError::None;
+    QString fErrorMessage;
+};
 
 // The archive component: one zip file name, its directory, and the protection state
 // (Password and AddEncrypt) that the next add operation uses.
@@ -75,6 +135,12 @@ public:
     // Extracts the entry whose stored name equals entryName exactly into data (cleared
     // first, and left empty on failure).
     bool ExtractFileToStream(const QString &entryName, QByteArray &data);
+    // Opens the entry whose stored name equals entryName exactly for reading piece by piece;
+    // nullptr with the error set when it cannot be opened. The password handler is not asked: the
+    // forms of Password (see ZipPasswordCandidates) are tried from firstPasswordForm on. One wrong
+    // password in 256 opens the entry and fails only while it is read (WrongPassword); the next form,
+    // the reader's PasswordForm() + 1, may then still open it.
+    std::unique_ptr<TZipEntryReader> OpenEntryReader(const QString &entryName, int firstPasswordForm = 0);
     // Extracts every file entry under folder (created when missing; existing files of the
     // same name are replaced). Answers the number of files written; each file is complete or
     // absent. Folder entries are created but not counted. The error is the first failure.
@@ -86,9 +152,14 @@ public:
     static QString ExtractedRelativePath(const QString &storedName);
 
     // Adds data as the entry entryName (the archive is created when the file does not exist),
-    // deflated at zlib's default level and, when AddEncrypt is on, encrypted with Password.
-    // The new archive is built in memory first (about the data plus twice the archive size).
+    // deflated at zlib's default level (as `zip` does) and, when AddEncrypt is on, encrypted with
+    // Password. The new archive is built in memory first (about twice the archive's size).
     bool AddStreamToFile(const QString &entryName, const QByteArray &data,
+                         TZipWriteMode mode = TZipWriteMode::Update);
+    // The same for the bytes write puts into the device it is handed: they are deflated as they
+    // arrive, on a few threads, so the entry is never held whole. Nothing is written when write
+    // fails.
+    bool AddStreamToFile(const QString &entryName, const TZipEntryWriter &write,
                          TZipWriteMode mode = TZipWriteMode::Update);
     // Adds the named files as entries under their bare file names, in the given order. All
     // or nothing: an unreadable file or two files of the same name write nothing.
@@ -103,7 +174,9 @@ private:
     void SetErrorOnce(TZipError code, const QString &message);
     bool ReadEntry(zip *archive, int index, TZipEntrySink &sink);
     qint64 EntryLimit(int index) const;
-    bool WriteArchive(const std::vector<std::pair<QString, QByteArray>> &newEntries, TZipWriteMode mode);
+    bool CanWriteArchive();
+    bool Deflate(const QString &entryName, const TZipEntryWriter &write, TZipDeflater &into);
+    bool WriteArchive(const std::vector<std::pair<QString, TZipDeflater *>> &newEntries, TZipWriteMode mode);
     int ExtractOrTest(const QString *folder);
     zip *OpenForReading();
 

@@ -1,4 +1,5 @@
 #include "model/ElementPool.h"
+#include "model/ElementPoolBatch.h"
 
 #include <cstdint>
 #include <cstring>
@@ -137,5 +138,35 @@ TEST(ElementPool, ThreadsSharingThePoolNeverShareABlock)
         t.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(faults[t], 0) << "thread " << t;
+    EXPECT_EQ(tElementPool::Usage().Blocks, before);
+}
+
+// Blocks freed while a batch lives go back together; nested batches give back what is left when the
+// outermost one ends, blocks from the general heap among them, and nothing freed is lost.
+TEST(ElementPool, BlocksFreedInBatchesAllComeBack)
+{
+    const std::size_t before = tElementPool::Usage().Blocks;
+    std::vector<tBlock> blocks;
+    for (int i = 0; i < 5000; ++i)
+        blocks.push_back(Take(static_cast<std::size_t>(i) % (tElementPool::kLargestPooled + 64),
+                              static_cast<unsigned char>(i)));
+    {
+        const tElementPoolBatch outer;
+        for (std::size_t i = 0; i < blocks.size() / 2; ++i)
+            tElementPool::Free(blocks[i].At);
+        {
+            const tElementPoolBatch inner;
+            for (std::size_t i = blocks.size() / 2; i < blocks.size() - 10; ++i) {
+                ASSERT_TRUE(Intact(blocks[i])) << i;
+                tElementPool::Free(blocks[i].At);
+            }
+        }
+        for (std::size_t i = blocks.size() - 10; i < blocks.size(); ++i)
+            tElementPool::Free(blocks[i].At);
+        if (tElementPool::Pooling()) {
+            EXPECT_GT(tElementPool::Usage().Blocks, before)
+                << "the last blocks went back before the batch ended";
+        }
+    }
     EXPECT_EQ(tElementPool::Usage().Blocks, before);
 }

@@ -2,10 +2,13 @@
 // in our component, plain and with traditional PKWARE encryption.
 
 #include "ZipTestSupport.h"
+#include "platform/zip/TZipDeflater.h"
 #include "platform/zip/TZipMaster.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,88 @@ TEST_P(ZipPeerTest, ZipMadeArchivesOpen)
     EXPECT_EQ(zip.ErrorCode(), TZipError::None);
     EXPECT_EQ(qortest::ReadFileBytes(Path(QStringLiteral("out/qorfile4.xml"))), xml);
     EXPECT_EQ(qortest::ReadFileBytes(Path(QStringLiteral("out/sub/b.~i"))), QByteArray("index\n"));
+}
+
+// Card-like text from a small vocabulary in random order: it deflates about as well as a real card file,
+// where a repeated sample would shrink to almost nothing and show no difference between compressors.
+QByteArray WordyXml(qint64 bytes)
+{
+    static const char *const words[] = {"Adresse",
+                                        "Telefon",
+                                        "Stra\xc3\x9f"
+                                        "e",
+                                        "meeting",
+                                        "notes",
+                                        "order",
+                                        "invoice",
+                                        "caf\xc3\xa9",
+                                        "Monday",
+                                        "project",
+                                        "call",
+                                        "\xe2\x82\xac",
+                                        "delivery"};
+    QRandomGenerator random(11);
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qorcardfile version=\"4\"><cards>\n";
+    for (int card = 0; xml.size() < bytes; ++card) {
+        xml += "<card title=\"Card " + QByteArray::number(card) + "\"><p>";
+        for (int w = 0, n = 20 + static_cast<int>(random.bounded(60)); w < n; ++w)
+            xml += QByteArray(words[random.bounded(static_cast<int>(std::size(words)))]) + ' ';
+        xml += QByteArray::number(random.bounded(100000)) + "</p></card>\n";
+    }
+    return xml.left(bytes);
+}
+
+// Entries are deflated in pieces on several threads; whatever the size, and however the writer cuts its
+// writes, the pieces must join into the one stream unzip reads back, our reader too, and the archive must
+// not be larger than the one `zip -6` makes of the same bytes.
+TEST_P(ZipPeerTest, EntriesDeflatedInPiecesReadBackWholeAndAsSmallAsZipMakesThem)
+{
+    const Protection p = GetParam();
+    constexpr qint64 kPiece = TZipDeflater::kPieceSize;
+    const qint64 sizes[] = {0, 1, 1000, kPiece - 1, kPiece, kPiece + 1, 5 * kPiece + 77777};
+    for (const qint64 size : sizes) {
+        SCOPED_TRACE(size);
+        const QByteArray xml = WordyXml(size);
+        const QString archive = Path(QStringLiteral("pieces.qor"));
+        TZipMaster zip;
+        zip.SetZipFileName(archive);
+        zip.SetPassword(p.password);
+        zip.SetAddEncrypt(!p.password.isEmpty());
+        const auto write = [&xml](QIODevice &device, QString *) {
+            // Writes of odd lengths, so that no piece boundary falls where a write ends.
+            for (qint64 at = 0, step = 1; at < xml.size(); at += step, step = step * 7 % 300007 + 1)
+                if (device.write(xml.constData() + at, std::min(step, xml.size() - at)) < 0)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(zip.AddStreamToFile(QStringLiteral("qorfile4.xml"), write, TZipWriteMode::Replace))
+            << zip.ErrorMessage().toStdString();
+
+        int code = -1;
+        EXPECT_TRUE(UnzipEntry(archive, QStringLiteral("qorfile4.xml"), p.password, &code) == xml);
+        EXPECT_EQ(code, 0);
+        TZipMaster reader;
+        reader.SetZipFileName(archive);
+        reader.SetPassword(p.password);
+        const std::unique_ptr<TZipEntryReader> entry = reader.OpenEntryReader(QStringLiteral("qorfile4.xml"));
+        ASSERT_TRUE(entry) << reader.ErrorMessage().toStdString();
+        EXPECT_TRUE(entry->readAll() == xml);
+        EXPECT_EQ(entry->ErrorCode(), TZipError::None) << entry->ErrorMessage().toStdString();
+
+        if (size < kPiece)
+            continue;
+        const QString plainFile = Path(QStringLiteral("qorfile4.xml"));
+        ASSERT_TRUE(qortest::WriteFileBytes(plainFile, xml));
+        QStringList arguments{QStringLiteral("-q"), QStringLiteral("-6")};
+        if (!p.password.isEmpty())
+            arguments << QStringLiteral("-P") << p.password;
+        QFile::remove(Path(QStringLiteral("peer.zip")));
+        ASSERT_TRUE(
+            RunZip(fDir.path(), arguments << QStringLiteral("peer.zip") << QStringLiteral("qorfile4.xml")));
+        const qint64 ours = QFileInfo(archive).size();
+        const qint64 theirs = QFileInfo(Path(QStringLiteral("peer.zip"))).size();
+        EXPECT_LE(ours, theirs + theirs / 100) << "ours " << ours << ", zip -6 " << theirs;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Protection, ZipPeerTest,

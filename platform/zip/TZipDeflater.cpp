@@ -1,0 +1,282 @@
+#include "platform/zip/TZipDeflater.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <zlib.h>
+
+namespace {
+
+// Deflate's window: each piece may refer this far back into the one before it.
+constexpr qsizetype kWindow = 32 * 1024;
+// Beyond a few threads the writer producing the bytes is the slower side.
+constexpr unsigned kMaxThreads = 4;
+
+struct tPiece
+{
+    QByteArray Output;
+    quint32 Crc = 0;
+    qint64 Length = 0;
+    bool Ok = false;
+};
+
+// One raw deflate stream reused for piece after piece.
+class tPieceCompressor
+{
+public:
+    tPieceCompressor()
+        : fReady(deflateInit2(&fStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                              Z_DEFAULT_STRATEGY) == Z_OK)
+    {}
+    ~tPieceCompressor()
+    {
+        if (fReady)
+            deflateEnd(&fStream);
+    }
+    tPieceCompressor(const tPieceCompressor &) = delete;
+    tPieceCompressor &operator=(const tPieceCompressor &) = delete;
+
+    // The last piece closes the stream; every other one ends with a flush to a byte boundary, so that
+    // the next piece, compressed apart, can follow it directly.
+    tPiece Compress(const QByteArray &dictionary, const QByteArray &input, bool last)
+    {
+        tPiece piece;
+        if (!fReady || deflateReset(&fStream) != Z_OK)
+            return piece;
+        if (!dictionary.isEmpty() &&
+            deflateSetDictionary(&fStream, reinterpret_cast<const Bytef *>(dictionary.constData()),
+                                 static_cast<uInt>(dictionary.size())) != Z_OK)
+            return piece;
+        try {
+            fOut.resize(deflateBound(&fStream, static_cast<uLong>(input.size())) + 64);
+            fStream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+            fStream.avail_in = static_cast<uInt>(input.size());
+            std::size_t used = 0;
+            for (;;) {
+                fStream.next_out = fOut.data() + used;
+                fStream.avail_out = static_cast<uInt>(fOut.size() - used);
+                const int rc = deflate(&fStream, last ? Z_FINISH : Z_SYNC_FLUSH);
+                used = fOut.size() - fStream.avail_out;
+                if (rc == Z_STREAM_ERROR)
+                    return piece;
+                const bool done = last ? rc == Z_STREAM_END : fStream.avail_in == 0 && fStream.avail_out != 0;
+                if (done)
+                    break;
+                fOut.resize(fOut.size() + fOut.size() / 2 + 64);
+            }
+            piece.Output =
+                QByteArray(reinterpret_cast<const char *>(fOut.data()), static_cast<qsizetype>(used));
+        } catch (const std::bad_alloc &) {
+            return piece;
+        }
+        piece.Crc = static_cast<quint32>(
+            crc32(0, reinterpret_cast<const Bytef *>(input.constData()), static_cast<uInt>(input.size())));
+        piece.Length = input.size();
+        piece.Ok = true;
+        return piece;
+    }
+
+private:
+    z_stream fStream{};
+    bool fReady;
+    std::vector<Bytef> fOut;
+};
+
+} // namespace
+
+struct TZipDeflater::Workers
+{
+    struct Job
+    {
+        std::size_t Index;
+        QByteArray Dictionary;
+        QByteArray Input;
+        bool Last;
+    };
+
+    // As many threads as the system lets start, up to count; with none, Submit compresses on its own
+    // thread.
+    explicit Workers(unsigned count)
+    {
+        try {
+            for (unsigned i = 0; i < count; ++i)
+                Threads.emplace_back([this] { Run(); });
+        } catch (const std::system_error &) {
+            // Fewer threads, or none, still compress everything.
+        }
+    }
+    ~Workers()
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Stop = true;
+            Queue.clear();
+        }
+        JobReady.notify_all();
+        for (std::thread &t : Threads)
+            t.join();
+    }
+
+    void Run()
+    {
+        tPieceCompressor compressor;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(Mutex);
+                JobReady.wait(lock, [this] { return Stop || !Queue.empty(); });
+                if (Queue.empty())
+                    return;
+                job = std::move(Queue.front());
+                Queue.pop_front();
+            }
+            tPiece piece = compressor.Compress(job.Dictionary, job.Input, job.Last);
+            const std::size_t index = job.Index;
+            // The input goes before the next piece is taken, so that only the pieces in flight hold any.
+            job = Job{};
+            {
+                std::lock_guard lock(Mutex);
+                if (!piece.Ok)
+                    Failed = true;
+                Results[index] = std::move(piece);
+                --InFlight;
+            }
+            JobDone.notify_all();
+        }
+    }
+
+    std::mutex Mutex;
+    std::condition_variable JobReady;
+    std::condition_variable JobDone;
+    std::deque<Job> Queue;
+    std::vector<tPiece> Results;
+    std::size_t InFlight = 0;
+    bool Stop = false;
+    bool Failed = false;
+    std::vector<std::thread> Threads;
+    std::unique_ptr<tPieceCompressor> Inline; // made when no thread could be started
+};
+
+TZipDeflater::TZipDeflater()
+{
+    open(QIODevice::WriteOnly);
+}
+
+TZipDeflater::~TZipDeflater() = default;
+
+qint64 TZipDeflater::writeData(const char *data, qint64 size)
+{
+    if (fFinished)
+        return -1;
+    qint64 taken = 0;
+    try {
+        while (taken < size) {
+            const qint64 room = kPieceSize - fCurrent.size();
+            const qint64 n = std::min(room, size - taken);
+            if (fCurrent.capacity() < kPieceSize)
+                fCurrent.reserve(kPieceSize);
+            fCurrent.append(data + taken, static_cast<qsizetype>(n));
+            taken += n;
+            if (fCurrent.size() == kPieceSize && !Submit(false))
+                return -1;
+        }
+    } catch (const std::bad_alloc &) {
+        setErrorString(QStringLiteral("out of memory"));
+        return -1;
+    }
+    return taken;
+}
+
+bool TZipDeflater::Submit(bool last)
+{
+    QByteArray dictionary = std::exchange(fDictionary, fCurrent.right(std::min(kWindow, fCurrent.size())));
+    if (last && !fWorkers) {
+        // What fits into one piece is compressed here: no thread is worth starting for it.
+        tPieceCompressor compressor;
+        tPiece piece = compressor.Compress(dictionary, fCurrent, true);
+        fCurrent = QByteArray();
+        if (!piece.Ok) {
+            setErrorString(QStringLiteral("out of memory"));
+            return false;
+        }
+        fPieces.push_back(std::move(piece.Output));
+        fSize = piece.Length;
+        fCompressedSize = fPieces.back().size();
+        fCrc = piece.Crc;
+        return true;
+    }
+    if (!fWorkers)
+        fWorkers =
+            std::make_unique<Workers>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+    if (fWorkers->Threads.empty()) {
+        if (!fWorkers->Inline)
+            fWorkers->Inline = std::make_unique<tPieceCompressor>();
+        tPiece piece = fWorkers->Inline->Compress(dictionary, fCurrent, last);
+        fCurrent = QByteArray();
+        if (!piece.Ok) {
+            setErrorString(QStringLiteral("out of memory"));
+            return false;
+        }
+        fWorkers->Results.push_back(std::move(piece));
+        return true;
+    }
+    // Every thread busy and one piece waiting keeps them going; more would only hold more input.
+    const std::size_t inFlightLimit = fWorkers->Threads.size() + 1;
+    {
+        std::unique_lock lock(fWorkers->Mutex);
+        fWorkers->JobDone.wait(lock, [&] { return fWorkers->InFlight < inFlightLimit || fWorkers->Failed; });
+        if (fWorkers->Failed) {
+            setErrorString(QStringLiteral("out of memory"));
+            return false;
+        }
+        const std::size_t index = fWorkers->Results.size();
+        fWorkers->Results.emplace_back();
+        fWorkers->Queue.push_back({index, std::move(dictionary), std::move(fCurrent), last});
+        ++fWorkers->InFlight;
+    }
+    fWorkers->JobReady.notify_one();
+    fCurrent = QByteArray();
+    return true;
+}
+
+bool TZipDeflater::Finish()
+{
+    if (fFinished)
+        return true;
+    fFinished = true;
+    try {
+        if (!Submit(true))
+            return false;
+    } catch (const std::bad_alloc &) {
+        setErrorString(QStringLiteral("out of memory"));
+        return false;
+    }
+    if (!fWorkers)
+        return true;
+    std::vector<tPiece> results;
+    {
+        std::unique_lock lock(fWorkers->Mutex);
+        fWorkers->JobDone.wait(lock, [&] { return fWorkers->InFlight == 0; });
+        results = std::move(fWorkers->Results);
+    }
+    fWorkers.reset();
+    fPieces.reserve(results.size());
+    for (tPiece &piece : results) {
+        if (!piece.Ok) {
+            fPieces.clear();
+            setErrorString(QStringLiteral("out of memory"));
+            return false;
+        }
+        fCrc = static_cast<quint32>(crc32_combine(fCrc, piece.Crc, static_cast<z_off_t>(piece.Length)));
+        fSize += piece.Length;
+        fCompressedSize += piece.Output.size();
+        fPieces.push_back(std::move(piece.Output));
+    }
+    return true;
+}
