@@ -11,6 +11,7 @@
 #include "app/oOptionsFont.h"
 #include "model/QORstrng.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -130,7 +131,20 @@ void Tf_Main::UpdateList()
     UpdateCurrentCard();
     fCardList.Model()->SetDefaultIcon(Options().DefaultCardIcon);
     fCardList.Rebuild(*fCardFile, ListQuery(), *fVisibleCards);
-    ShowCard(GetCurrentCard());
+    TCard *shown = GetCurrentCard();
+    if (shown && shown == fCurrentCard && fCardList.KeepingShownCard()) {
+        // Its edits were stored above and the editor holds them still: loading the card again would only
+        // cost the key its time and move the caret to the start.
+        fBookmarkCommands->UpdateHistory(ItemIndex());
+        // The title may have changed between keys.
+        if (!LV_Updating() && fRV_Header->toPlainText() != shown->Title())
+            UpdateHeader(shown);
+        ApplyCardLock(shown);
+        SetNavigationActions();
+        fDialCommands->UpdateDial();
+    } else {
+        ShowCard(shown);
+    }
     UpdateStatusBar();
     UpdateCardActions();
 }

@@ -56,6 +56,10 @@ public:
     bool SelectingRow() const { return fSelectingRow; }
     int LastIndex() const { return fLastIndex; }
     void SetLastIndex(int row) { fLastIndex = row; }
+    // The filter text changed: a rebuild that leaves the shown card on the selected row keeps it in the
+    // editor as it is, instead of loading it again.
+    bool KeepingShownCard() const { return fKeepingShownCard; }
+    void SetKeepingShownCard(bool value) { fKeepingShownCard = value; }
     // A card renamed in place: the list is rebuilt once the view's title editor has closed.
     void SetEditedCard(TCard *card) { fEditedCard = card; }
     TCard *TakeEditedCard();
@@ -87,5 +91,6 @@ private:
     bool fUpdating = false;
     bool fRebuilding = false;
     bool fSelectingRow = false;
+    bool fKeepingShownCard = false;
     TCard *fEditedCard = nullptr;
 };

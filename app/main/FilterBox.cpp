@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -141,6 +142,9 @@ void Tf_Main::FlushFilterText()
 void Tf_Main::ApplyFilterText()
 {
     fFilterTimer->stop();
+    // A key that leaves the shown card on the selected row leaves the editor as it is, caret included.
+    fCardList.SetKeepingShownCard(true);
+    const auto kept = qScopeGuard([this] { fCardList.SetKeepingShownCard(false); });
     UpdateList();
     if (!CurrentCard())
         GoToFirstCard();

@@ -4,6 +4,7 @@
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAbstractItemModelTester>
@@ -247,6 +248,51 @@ TEST_F(CardListTest, KeyAfterKeyTheListFollowsTheTextAndEveryChangeBetweenKeys)
         else
             EXPECT_TRUE(shown && Rows().contains(shown->Title())) << step.What;
     }
+}
+
+TEST_F(CardListTest, FilterKeysThatKeepTheShownCardLeaveTheEditorAsItIs)
+{
+    QTest::mouseClick(window->LV()->viewport(), Qt::LeftButton, {},
+                      window->LV()->visualRect(window->LVModel()->index(0)).center());
+    ASSERT_EQ(window->CurrentCard(), Card("an apple"));
+    TRichViewEdit *editor = window->RV();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClicks(editor, QStringLiteral("x y"));
+    ASSERT_EQ(editor->toPlainText(), QStringLiteral("x y"));
+    ASSERT_EQ(editor->textCursor().position(), 3);
+
+    QLineEdit *box = window->e_Filter();
+    struct Step
+    {
+        const char *Keys; // typed into the filter box; empty for a Backspace
+        const char *Shown;
+        const char *Text; // the editor's text
+        int Caret;
+    };
+    const Step steps[] = {
+        {"a", "an apple", "x y", 3}, // the card stays on the selected row: not loaded again
+        {"p", "an apple", "x y", 3}, {"z", nullptr, "", 0},
+        {"", "an apple", "x y", 0}, // shown anew: loaded with the edit it was given
+        {"", "an apple", "x y", 0},  {"", "an apple", "x y", 0},
+        {"B", "Banana", "", 0}, // another card on the selected row
+    };
+    for (const Step &step : steps) {
+        if (*step.Keys)
+            QTest::keyClicks(box, QString::fromLatin1(step.Keys));
+        else
+            QTest::keyClick(box, Qt::Key_Backspace);
+        const QString what = box->text();
+        EXPECT_EQ(window->CurrentCard(), step.Shown ? Card(step.Shown) : nullptr) << what.toStdString();
+        if (step.Shown) {
+            EXPECT_EQ(editor->toPlainText(), QString::fromLatin1(step.Text)) << what.toStdString();
+            EXPECT_EQ(editor->textCursor().position(), step.Caret) << what.toStdString();
+        }
+    }
+    // A title changed between keys reaches the header of the card the editor keeps.
+    Card("Banana")->SetTitle(QStringLiteral("Bananas"));
+    QTest::keyClicks(box, QStringLiteral("a"));
+    EXPECT_EQ(window->CurrentCard(), Card("Bananas"));
+    EXPECT_EQ(window->RV_Header()->toPlainText(), QStringLiteral("Bananas"));
 }
 
 TEST_F(CardListTest, UngroupedTabLosesACardOnceItJoinsAGroup)
