@@ -45,6 +45,9 @@ struct tActionGroupDef
 
 inline constexpr const char *kSeparator = "-";
 
+// A menu entry that shows text as it is typed: "&" doubled, so that it marks no mnemonic.
+QString EscapeMnemonic(const QString &text);
+
 class tActionList
 {
 public:
