@@ -156,7 +156,7 @@ QToolBar *Tf_Main::Toolbar(const QString &name) const
 
 Tf_Options *Tf_Main::OptionsDialog() const
 {
-    return f_Options;
+    return fOptionsDialog;
 }
 
 bool Tf_Main::IsReadOnly() const

@@ -475,6 +475,7 @@ private:
     void CreateOptionsDialog();
     void ac_OptionsExecute();
     void FillStartupGroups();
+    Tf_Options *fOptionsDialog = nullptr; // f_Options: made hidden with the window, kept for the whole run
 
 private:
     QString fCurrentFileName; // empty while untitled
@@ -583,6 +584,7 @@ private:
     void SyncSelectedTab();
     void ShowSpecialTab(const QString &caption, bool shown);
     void SelectDefaultGroupTab();
+    QList<TCard *> GroupCommandCards() const;
 
     tGroupTabPart fGroupTabs;
 };
