@@ -122,18 +122,28 @@ void Tf_Main::MoveCardsToGroup(tCardGroup *theGroup)
 {
     if (!theGroup)
         return;
-    const QList<int> rows = SelectedRows();
-    if (rows.size() == 1) {
-        if (fCurrentCard)
-            theGroup->AddCard(fCurrentCard);
-    } else {
-        for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-            if (const TCard *card = GetCardFromList(*row))
-                theGroup->AddCard(card);
-        }
-    }
+    for (const TCard *card : GroupCommandCards())
+        theGroup->AddCard(card);
     SetModified(true);
     UpdateList();
+}
+
+// The cards a group command acts on: the card in the editor when one row is selected, else the selected rows'
+// cards from the last row up, the order in which they join or leave the group.
+QList<TCard *> Tf_Main::GroupCommandCards() const
+{
+    const QList<int> rows = SelectedRows();
+    QList<TCard *> cards;
+    if (rows.size() == 1) {
+        if (fCurrentCard)
+            cards.append(fCurrentCard);
+        return cards;
+    }
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (TCard *card = GetCardFromList(*row))
+            cards.append(card);
+    }
+    return cards;
 }
 
 void Tf_Main::UpdateGroupHeader()
@@ -243,16 +253,8 @@ void Tf_Main::ac_Card_RemoveFromGroupExecute()
 {
     if (!CurrentGroup())
         return;
-    const QList<int> rows = SelectedRows();
-    if (rows.size() == 1) {
-        if (fCurrentCard)
-            CurrentGroup()->RemoveCard(fCurrentCard);
-    } else {
-        for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-            if (const TCard *card = GetCardFromList(*row))
-                CurrentGroup()->RemoveCard(card);
-        }
-    }
+    for (const TCard *card : GroupCommandCards())
+        CurrentGroup()->RemoveCard(card);
     SetModified(true);
     UpdateList();
     if (ItemIndex() < 0)
