@@ -57,6 +57,8 @@ struct TRVXMLInsertResult
     int CaretOffset = 0;
 };
 
+// The document XML component: one rich-text document to and from XML elements, with what it promises as said
+// at the top of this file.
 class TRichViewXML
 {
 public:

@@ -591,6 +591,10 @@ private:
     TXMLSlimArray<std::unique_ptr<TXMLTag>, true> fList;
 };
 
+// One element of the XML document model: its name, its value (text, or bytes with their code page), its
+// attributes and its children, which it owns; a document (TXMLTree) is an element too. Elements come from
+// the slab pool (ElementPool.h) and stay 48 bytes, since a card file holds millions of them: the parent is a
+// plain pointer and the document is found by walking up (Root).
 class TXMLTag
 {
 public:

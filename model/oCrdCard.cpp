@@ -102,13 +102,13 @@ void TCard::SetLocked(bool Value)
     WriteAttr("locked", Value ? QStringLiteral("Y") : QStringLiteral("N"), QStringLiteral("N"));
 }
 
-void TCard::GetFromXML(TXMLTag *aXML)
+void TCard::GetFromXML()
 {
     ReadingGuard guard;
-    CopyFromXML(aXML);
+    CopyFromXML();
 }
 
-void TCard::CopyFromXML(TXMLTag *)
+void TCard::CopyFromXML()
 {
     StoreText(fUID, "UID", GetTagAttrValue(fXMLtag, "UID"), true);
     StoreText(fTitle, "title", GetTagAttrValue(fXMLtag, "title"), true);

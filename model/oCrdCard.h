@@ -59,9 +59,10 @@ public:
     tCardOptions CardOptions;
     QString sTag;
 
-    // Reads every property back from the card's own element, without writing anything.
-    void GetFromXML(TXMLTag *aXML = nullptr);
-    void CopyFromXML(TXMLTag *aXML = nullptr);
+    // Read every property back from the card's own element: GetFromXML without writing anything, CopyFromXML
+    // with the card's writing through to the element left as it is.
+    void GetFromXML();
+    void CopyFromXML();
 
     void SetNewUID();
     void SetModifiedNow();

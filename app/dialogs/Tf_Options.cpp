@@ -21,8 +21,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 
-Tf_Options *f_Options = nullptr;
-
 namespace {
 
 // A page of the notebook: a plain widget laid out by its form.
@@ -94,11 +92,7 @@ Tf_Options::Tf_Options(QWidget *parent)
     ui->Notebook->setCurrentIndex(pgDial);
 }
 
-Tf_Options::~Tf_Options()
-{
-    if (f_Options == this)
-        f_Options = nullptr;
-}
+Tf_Options::~Tf_Options() = default;
 
 void Tf_Options::FormCreate()
 {

@@ -80,8 +80,8 @@ struct tOptionsWindowLink
 // acts at once by design: toolbar and button visibility and the header style (announced by the
 // signals below) and what Load settings and Restore Defaults read into Options().
 //
-// One instance, f_Options, lives for the whole run; it keeps its active page between showings and
-// opens on the Dial page the first time.
+// The main window holds one instance (f_Options) for the whole run; it keeps its active page between
+// showings and opens on the Dial page the first time.
 class Tf_Options : public QDialog
 {
     Q_OBJECT
@@ -239,6 +239,3 @@ private:
     bool fFillingLists = false;
     QString fButtonsToolbar;
 };
-
-// The one options dialog of the program, created hidden with the main window.
-extern Tf_Options *f_Options;

@@ -4,6 +4,11 @@
 #include <QKeySequence>
 #include <QWidget>
 
+QString EscapeMnemonic(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QAction *tActionList::Add(const char *objectName, const char *caption, const char *shortcut,
                           const char *hintText, bool checkable, QObject *parent, tActionHandler handler)
 {

@@ -45,6 +45,12 @@ struct tActionGroupDef
 
 inline constexpr const char *kSeparator = "-";
 
+// A menu entry that shows text as it is typed: "&" doubled, so that it marks no mnemonic.
+QString EscapeMnemonic(const QString &text);
+
+// The window's actions by their ac_... name, in the order they were made: made from the areas' tables, found
+// by name, put into menus and toolbars by name. Each action belongs to the object its table gave as parent;
+// the list only finds them.
 class tActionList
 {
 public:

@@ -414,12 +414,8 @@ void Tf_Main::DoAdvancedSearch()
     group->SetDescription(QStringLiteral("for \"") + s.SearchFor + QLatin1Char('"'));
     {
         // The strip shows the results tab, as the list does.
-        fQuietTabs = true;
-        const auto loud = qScopeGuard([this] { fQuietTabs = false; });
-        for (int i = 0; i < fts_Groups->TabCount(); ++i) {
-            if (IsGroupTab(i) && fts_Groups->TabObject<tCardGroup>(i) == group)
-                fts_Groups->SetTabIndex(i);
-        }
+        const tGroupTabPart::tQuiet quiet(fGroupTabs);
+        fGroupTabs.SelectGroupTab(group);
     }
     SetSelectedTab(group->Title(), group);
 
@@ -444,19 +440,14 @@ void Tf_Main::DoAdvancedSearch()
 void Tf_Main::AdvSearchGroupAdded(tCardGroup *group)
 {
     AddGroupTab(group);
-    AddGroupToMenu(group->Title());
-    fts_Groups->update();
+    fGroupTabs.Strip()->update();
     pn_GroupsResize();
 }
 
 // The tab holds the group itself: it goes before the group is freed.
 void Tf_Main::AdvSearchGroupDeleted(tCardGroup *group)
 {
-    DeleteGroupFromMenu(group->Title());
-    fQuietTabs = true;
-    const auto loud = qScopeGuard([this] { fQuietTabs = false; });
-    for (int i = fts_Groups->TabCount() - 1; i >= 0; --i) {
-        if (IsGroupTab(i) && fts_Groups->TabObject<tCardGroup>(i) == group)
-            fts_Groups->DeleteTab(i);
-    }
+    fGroupTabs.RemoveGroupFromMenus(group->Title());
+    const tGroupTabPart::tQuiet quiet(fGroupTabs);
+    fGroupTabs.RemoveGroupTab(group);
 }

@@ -76,19 +76,20 @@ void Tf_Main::ScrollRowToTop(int row)
 // The strip's own index: the position is what the user sees, not the window's state behind it.
 int Tf_Main::BookmarkGroupTabIndex() const
 {
-    return fts_Groups ? fts_Groups->TabIndex() : -1;
+    return ts_Groups() ? ts_Groups()->TabIndex() : -1;
 }
 
 // Through the strip's normal selection, so that the strip, the group header and the list agree; an index
 // that no longer exists leaves the selection as it is.
 void Tf_Main::BookmarkSelectGroupTab(int index)
 {
-    if (!fts_Groups || index < 0 || index >= fts_Groups->TabCount() || index == fts_Groups->TabIndex())
+    TMCTabSet *strip = ts_Groups();
+    if (!strip || index < 0 || index >= strip->TabCount() || index == strip->TabIndex())
         return;
     // Choosing "new..." starts the New Group command; a position never does.
-    if (fts_Groups->Tab(index) == QLatin1String("new..."))
+    if (strip->Tab(index) == tGroupTabPart::TabNew())
         return;
-    fts_Groups->SetTabIndex(index);
+    strip->SetTabIndex(index);
 }
 
 // Through the filter box, whose change rebuilds the list.

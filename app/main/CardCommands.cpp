@@ -143,8 +143,8 @@ void Tf_Main::AddNewCard(const QString &aTitle)
 {
     UpdateCurrentCard();
     TCard *card = fCardFile->Cards->AddNewCard(aTitle);
-    if (fCurrentGroup)
-        fCurrentGroup->AddCard(card);
+    if (CurrentGroup())
+        CurrentGroup()->AddCard(card);
     UpdateList();
     // The card shown before has been stored; the new one must not receive its body.
     SetCurrentCard(nullptr);
@@ -216,8 +216,8 @@ void Tf_Main::ac_Card_DuplicateExecute()
             if (shown->IconID() != -1)
                 card->SetIconID(shown->IconID());
         }
-        if (fCurrentGroup)
-            fCurrentGroup->AddCard(card);
+        if (CurrentGroup())
+            CurrentGroup()->AddCard(card);
         UpdateList();
         SetCurrentCard(nullptr);
         GotoCard(card);
@@ -225,8 +225,8 @@ void Tf_Main::ac_Card_DuplicateExecute()
         for (TCard *source : SelectedCards()) {
             TCard *copy = cards->ImportCard(source);
             copy->SetTitle(source->Title() + QLatin1Char('*'));
-            if (fCurrentGroup)
-                fCurrentGroup->AddCard(copy);
+            if (CurrentGroup())
+                CurrentGroup()->AddCard(copy);
         }
         UpdateList();
     }
@@ -375,7 +375,7 @@ void Tf_Main::LockCards()
     }
     for (const char *name : {"ac_Groups_Delete", "ac_Groups_Rename"}) {
         if (QAction *action = Action(QString::fromLatin1(name)))
-            action->setEnabled(!locked && fCurrentGroup);
+            action->setEnabled(!locked && CurrentGroup());
     }
     // The advanced search keeps its results in a group of the file, and clearing them deletes that group.
     if (fpg_AdvancedSearch) {

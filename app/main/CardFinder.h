@@ -16,6 +16,9 @@ struct tCardWalk
     std::function<void()> SearchComplete;
 };
 
+// One search across the cards of a walk: from the caret of the card shown, then card after card to the end
+// of the walk, where it says "Search complete" and starts again at the first card. It keeps only what the
+// search needs between two Find Next clicks; the cards and the editor stay the walk's.
 class tCardFinder
 {
 public:

@@ -146,23 +146,6 @@ TRVDocument LoadCardBody(const TCard &card)
     return doc;
 }
 
-namespace {
-
-// Gives every item of data (cells and notes included) the numbers of the sheet it was merged into.
-void Renumber(TCustomRVData &data, const TRVStyleMaps &maps)
-{
-    data.ForEachItem([&](TCustomRVItemInfo &item) {
-        item.ParaNo = std::max(RVMapStyleIndex(item.ParaNo, maps.ParaStyleMap), 0);
-        if (item.AssociatedTextStyleNo() >= 0)
-            item.SetAssociatedTextStyleNo(
-                std::max(RVMapStyleIndex(item.AssociatedTextStyleNo(), maps.TextStyleMap), 0));
-        if (auto *marker = dynamic_cast<TRVMarkerItemInfo *>(&item); marker && marker->ListNo >= 0)
-            marker->ListNo = RVMapStyleIndex(marker->ListNo, maps.ListStyleMap);
-    });
-}
-
-} // namespace
-
 TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header)
 {
     TRVDocument buffer = NewBufferDocument();
@@ -193,7 +176,7 @@ TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const 
         // background belongs to that card alone.
         TRVDocument body = LoadCardBody(*card);
         const TRVStyleMaps maps = buffer.Style().MergeWith(body.Style(), rvs_merge_SmartMerge);
-        Renumber(body.RVData, maps);
+        RVRenumberItems(body.RVData, maps);
         // The body is read for the join alone: its items move over rather than being copied.
         TRVItemList items = body.RVData.TakeItems();
         if (!items.empty()) {

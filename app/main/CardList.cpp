@@ -31,9 +31,6 @@
 
 namespace {
 
-const QString kTabAll = QStringLiteral("all");
-const QString kTabUngrouped = QStringLiteral("ungrouped");
-
 // The card actions enabled by the selection, in the order they are updated; captions for one and for
 // several selected rows where they change, and whether read-only mode disables them.
 struct tCardActionRule
@@ -117,12 +114,6 @@ void Tf_Main::CreateCardList()
     UpdateCardActions();
 }
 
-void Tf_Main::SetSelectedTab(const QString &caption, tCardGroup *group)
-{
-    fSelectedTabCaption = caption;
-    fCurrentGroup = group;
-}
-
 void Tf_Main::UpdateList()
 {
     // This rebuild takes the filter text as it is; a rebuild still waiting for typed keys is done with.
@@ -152,15 +143,15 @@ void Tf_Main::UpdateList()
 tCardListQuery Tf_Main::ListQuery() const
 {
     tCardListQuery query;
-    if (fCurrentGroup)
+    if (CurrentGroup())
         query.Tab = tCardListQuery::tTab::Group;
-    else if (fSelectedTabCaption == kTabAll)
+    else if (SelectedTabCaption() == tGroupTabPart::TabAll())
         query.Tab = tCardListQuery::tTab::All;
-    else if (fSelectedTabCaption == kTabUngrouped)
+    else if (SelectedTabCaption() == tGroupTabPart::TabUngrouped())
         query.Tab = tCardListQuery::tTab::Ungrouped;
     else
         query.Tab = tCardListQuery::tTab::Nothing;
-    query.Group = fCurrentGroup;
+    query.Group = CurrentGroup();
     query.Filter = fCardList.FilterText();
     const tOptions &o = Options();
     query.WholeWords = o.chb_FilterWholeWords__checked;
@@ -301,7 +292,7 @@ void Tf_Main::UpdateCardActions()
         if (!action)
             continue;
         // Removing from a group means something only on a group's tab; elsewhere its state is left alone.
-        if (qstrcmp(rule.Name, "ac_Card_RemoveFromGroup") == 0 && !fCurrentGroup)
+        if (qstrcmp(rule.Name, "ac_Card_RemoveFromGroup") == 0 && !CurrentGroup())
             continue;
         bool enabled = selected > 0;
         if (enabled && rule.Lock)
@@ -503,7 +494,7 @@ bool Tf_Main::LVKeyDown(QKeyEvent *event)
     if (mods == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Delete:
-            return RunListAction(fCurrentGroup ? "ac_Card_RemoveFromGroup" : "ac_Card_Delete");
+            return RunListAction(CurrentGroup() ? "ac_Card_RemoveFromGroup" : "ac_Card_Delete");
         case Qt::Key_Up:
             if (ItemIndex() == 0)
                 return RunListAction("ac_FocusFilter");

@@ -1,5 +1,6 @@
 #include "app/main/FileCommands.h"
 
+#include "app/main/ActionTable.h"
 #include "app/main/MainWindowLink.h"
 #include "app/oOptions.h"
 
@@ -12,15 +13,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-
-namespace {
-
-QString EscapeMnemonic(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-} // namespace
 
 void tFileCommands::CreateActions(tActionList &actions)
 {

@@ -1,4 +1,3 @@
-#include "app/dialogs/Tf_Password.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/FileCommands.h"
 #include "app/main/ImportCommands.h"
@@ -96,43 +95,16 @@ bool Tf_Main::IsFileProtected(const QString &fName) const
 bool Tf_Main::OpenFile_v4(const QString &fName)
 {
     const bool isProtected = IsFileProtected(fName);
-    QString password;
-    QString message;
-    if (isProtected) {
-        if (const std::optional<QString> entered = Tf_Password::Ask(this, fName))
-            password = *entered;
-        else
-            message = QStringLiteral("password not entered");
+    const tCardFileReading reading = ReadCardFileAskingPassword(
+        this, fName, isProtected, *fCardFile, QStringLiteral("Opening file"), [this] { ReleaseCardViews(); });
+    if (reading.Ok) {
+        // The protection of the file just opened; later saves encrypt again with the same password.
+        fZipMaster->SetZipFileName(fName);
+        fZipMaster->SetPassword(isProtected ? reading.Password : QString());
+        fZipMaster->SetAddEncrypt(isProtected);
+        return true;
     }
-    if (message.isEmpty()) {
-        tCardFileReadResult result;
-        QString why;
-        int repaired = 0;
-        {
-            const tTimedProgress progress(QStringLiteral("Opening file"));
-            result = ReadCompressedCardFile(
-                fName, password, *fCardFile, &why, [this] { ReleaseCardViews(); }, &repaired);
-        }
-        switch (result) {
-        case tCardFileReadResult::Ok:
-            ReportRepairedText(fName, repaired);
-            // The protection of the file just opened; later saves encrypt again with the same password.
-            fZipMaster->SetZipFileName(fName);
-            fZipMaster->SetPassword(isProtected ? password : QString());
-            fZipMaster->SetAddEncrypt(isProtected);
-            return true;
-        case tCardFileReadResult::WrongPassword:
-            message = QStringLiteral("wrong password");
-            break;
-        case tCardFileReadResult::StreamError:
-            message = QStringLiteral("zip stream error");
-            break;
-        case tCardFileReadResult::Refused:
-            message = QStringLiteral("file %1 cannot be read: %2").arg(fName, why);
-            break;
-        }
-    }
-    if (AskRetry(message))
+    if (AskRetry(reading.Message))
         OpenFile(fName);
     return false;
 }

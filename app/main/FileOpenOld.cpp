@@ -1,29 +1,15 @@
-#include "app/URLScan.h"
 #include "app/import/ImportedCard.h"
 #include "app/import/OldFormatHost.h"
 #include "app/main/Tf_Main.h"
-#include "docxml/RVXMLMisc.h"
-#include "docxml/RichViewXML.h"
 #include "model/OldCardConversion.h"
-#include "model/oCrd.h"
-#include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
-#include "model/oCrdCards.h"
 #include "model/v3.h"
 #include "model/v3_oCrd.h"
-#include "platform/richview/RVDocument.h"
-#include "platform/richview/RVItem.h"
-#include "platform/richview/RVRTFReader.h"
-#include "platform/richview/RVStyle.h"
-#include "platform/richview/RVTextWriter.h"
 #include "platform/system/QORdialogs.h"
 #include "platform/system/QORpaths.h"
 #include "platform/zip/TZipMaster.h"
 
 #include <QScopeGuard>
-
-#include <exception>
-#include <memory>
 
 // Opening a card file of the program's first three versions: its cards are read by the old-format
 // reader and converted one by one into a card file of its own, which replaces the open one only
@@ -60,6 +46,9 @@ bool Tf_Main::Open_v1_3(const QString &fName, int vers)
         ShowPlainMessage(OldDatesLeftEmptyMessage(emptyDates));
 
     ReleaseCardViews();
+    // Through the saved form, not by moving the tree over: reading gives every element with children the
+    // one-space value that a file read from disk has, so the first save of the converted file writes what
+    // every later save and reopening writes.
     fCardFile->LoadFromBytes(converted.SaveToBytes());
     if (vers != 0) {
         fZipMaster->SetZipFileName(fName);

@@ -173,6 +173,46 @@ void ReportRepairedText(const QString &fName, int Places)
             .arg(Places));
 }
 
+tCardFileReading ReadCardFileAskingPassword(QWidget *parent, const QString &fName, bool isProtected,
+                                            tCardFile &target, const QString &progressCaption,
+                                            const std::function<void()> &beforeReplace)
+{
+    tCardFileReading reading;
+    if (isProtected) {
+        if (const std::optional<QString> entered = Tf_Password::Ask(parent, fName)) {
+            reading.Password = *entered;
+        } else {
+            reading.Message = QStringLiteral("password not entered");
+            return reading;
+        }
+    }
+    tCardFileReadResult result;
+    QString why;
+    int repaired = 0;
+    {
+        const tTimedProgress progress(progressCaption);
+        result = ReadCompressedCardFile(fName, reading.Password, target, &why, beforeReplace, &repaired);
+    }
+    switch (result) {
+    case tCardFileReadResult::Ok:
+        ReportRepairedText(fName, repaired);
+        reading.Ok = true;
+        break;
+    case tCardFileReadResult::WrongPassword:
+        reading.Message = QStringLiteral("wrong password");
+        break;
+    case tCardFileReadResult::StreamError:
+        reading.Message = QStringLiteral("zip stream error");
+        break;
+    case tCardFileReadResult::Refused:
+        reading.Refused = true;
+        reading.Why = why;
+        reading.Message = QStringLiteral("file %1 cannot be read: %2").arg(fName, why);
+        break;
+    }
+    return reading;
+}
+
 bool tImportCommands::Import(const QString &fName, int FileType, const QString &sourceName)
 {
     if (!QFileInfo(fName).isFile())
@@ -272,39 +312,16 @@ bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName
 {
     const bool isProtected = IsCardFileProtected(fName);
     for (;;) {
-        QString password;
-        QString message;
-        if (isProtected) {
-            if (const std::optional<QString> entered = Tf_Password::Ask(Window().DialogParent(), fName))
-                password = *entered;
-            else
-                message = QStringLiteral("password not entered");
+        const tCardFileReading reading = ReadCardFileAskingPassword(
+            Window().DialogParent(), fName, isProtected, aCardfile, QStringLiteral("Importing file"), {});
+        if (reading.Ok)
+            return true;
+        if (reading.Refused) {
+            // Trying again cannot make a refused entry readable.
+            ShowError(QStringLiteral("%1 cannot be read: %2").arg(Source(fName), reading.Why));
+            return false;
         }
-        if (message.isEmpty()) {
-            tCardFileReadResult result;
-            QString why;
-            int repaired = 0;
-            {
-                const tTimedProgress progress(QStringLiteral("Importing file"));
-                result = ReadCompressedCardFile(fName, password, aCardfile, &why, {}, &repaired);
-            }
-            switch (result) {
-            case tCardFileReadResult::Ok:
-                ReportRepairedText(fName, repaired);
-                return true;
-            case tCardFileReadResult::WrongPassword:
-                message = QStringLiteral("wrong password");
-                break;
-            case tCardFileReadResult::StreamError:
-                message = QStringLiteral("zip stream error");
-                break;
-            case tCardFileReadResult::Refused:
-                // Trying again cannot make a refused entry readable.
-                ShowError(QStringLiteral("%1 cannot be read: %2").arg(Source(fName), why));
-                return false;
-            }
-        }
-        if (!AskRetry(message))
+        if (!AskRetry(reading.Message))
             return false;
     }
 }

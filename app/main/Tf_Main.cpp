@@ -98,7 +98,7 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
     setTabOrder(LV(), fe_Filter);
     setTabOrder(fe_Filter, fRV);
-    AddDesktopKeys(fActions, {fmi_Card_AssignToGroup->menuAction()});
+    AddDesktopKeys(fActions, {fGroupTabs.AssignMenu()->menuAction()});
     ReachShortcutsFromTheWholeWindow();
     SetupFileCommands();
     FormCreate();
@@ -134,7 +134,7 @@ void Tf_Main::ReachShortcutsFromTheWholeWindow()
         if (action && !action->shortcut().isEmpty())
             addAction(action);
     }
-    addAction(fmi_Card_AssignToGroup->menuAction());
+    addAction(fGroupTabs.AssignMenu()->menuAction());
 }
 
 QAction *Tf_Main::Action(const QString &name) const
@@ -156,7 +156,7 @@ QToolBar *Tf_Main::Toolbar(const QString &name) const
 
 Tf_Options *Tf_Main::OptionsDialog() const
 {
-    return f_Options;
+    return fOptionsDialog;
 }
 
 bool Tf_Main::IsReadOnly() const
@@ -184,7 +184,7 @@ bool Tf_Main::ViewPartVisible(tViewPart part) const
 {
     switch (part) {
     case tViewPart::Groups:
-        return !fpn_Groups->isHidden();
+        return !fGroupTabs.Panel()->isHidden();
     case tViewPart::Header:
         return Options().RV_Header__Visible;
     case tViewPart::Ruler:
@@ -199,7 +199,7 @@ void Tf_Main::SetViewPartVisible(tViewPart part, bool visible)
 {
     switch (part) {
     case tViewPart::Groups:
-        fpn_Groups->setVisible(visible);
+        fGroupTabs.Panel()->setVisible(visible);
         // Cards of a tab nobody can see would stay filtered out with no way back.
         if (!visible)
             GoToAllGroups();

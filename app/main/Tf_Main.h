@@ -4,6 +4,7 @@
 #include "app/main/CardFileWindow.h"
 #include "app/main/CardListPart.h"
 #include "app/main/CommandArea.h"
+#include "app/main/GroupTabPart.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
 #include "model/oCrdCards.h"
@@ -139,9 +140,12 @@ public:
 
     // Card list (CardList.cpp). Row i of the list LV is entry i of VisibleCards(); the selection is held by
     // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
-    void SetSelectedTab(const QString &caption, tCardGroup *group); // "all", "ungrouped" or a group's tab
-    const QString &SelectedTabCaption() const { return fSelectedTabCaption; }
-    tCardGroup *CurrentGroup() const override { return fCurrentGroup; }
+    void SetSelectedTab(const QString &caption, tCardGroup *group) // "all", "ungrouped" or a group's tab
+    {
+        fGroupTabs.SetSelectedTab(caption, group);
+    }
+    const QString &SelectedTabCaption() const { return fGroupTabs.SelectedTabCaption(); }
+    tCardGroup *CurrentGroup() const override { return fGroupTabs.CurrentGroup(); }
     void SetFilterText(const QString &text) { fCardList.SetFilterText(text); }
     const QString &FilterText() const { return fCardList.FilterText(); }
     TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
@@ -344,12 +348,9 @@ private:
     bool fMinimizeToTray = false;
     QSystemTrayIcon *fTrayIcon = nullptr;
 
-    // Card list (CardList.cpp): the part holding the list's widgets and rows; the card in the editor and the
-    // group tab the list shows.
+    // Card list (CardList.cpp): the part holding the list's widgets and rows; the card in the editor.
     tCardListPart fCardList;
     TCard *fCurrentCard = nullptr;
-    tCardGroup *fCurrentGroup = nullptr;
-    QString fSelectedTabCaption = QStringLiteral("all");
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.
 public:
@@ -474,6 +475,7 @@ private:
     void CreateOptionsDialog();
     void ac_OptionsExecute();
     void FillStartupGroups();
+    Tf_Options *fOptionsDialog = nullptr; // f_Options: made hidden with the window, kept for the whole run
 
 private:
     QString fCurrentFileName; // empty while untitled
@@ -535,12 +537,12 @@ private:
     bool fBackgroundIsDefault = true; // the shown card has no background of its own
     QStringList fDamagedReported;     // UIDs of cards whose damaged body was already reported
 
-    // Group tabs and group commands (GroupCommands.cpp). The tab strip ts_Groups holds "all", the shown
-    // special tabs and one tab per group, whose data is the group; titles are compared against that data.
+    // Group tabs and group commands (GroupTabs.cpp, GroupCommands.cpp): the part holding the strip, the group
+    // menus and the tab the list shows (GroupTabPart.h).
 public:
-    TMCTabSet *ts_Groups() const { return fts_Groups; }
-    QWidget *pn_Groups() const { return fpn_Groups; }
-    QLabel *lbl_GroupHeader() const { return flbl_GroupHeader; }
+    TMCTabSet *ts_Groups() const;
+    QWidget *pn_Groups() const;
+    QLabel *lbl_GroupHeader() const;
     static bool IsSpecialTab(const QString &caption);
     QString GetCurrentTab() const;
     bool IsGroupSelected() const;
@@ -577,24 +579,13 @@ private:
     bool ts_GroupsCanMove(int From, int To) const;
     void ts_GroupsDragDrop(QObject *Source, const QMimeData *Data, const QPoint &Pos);
     void pn_GroupsResize();
-    void AddGroupTab(tCardGroup *aGroup);
-    void AddGroupToMenu(const QString &aGroup);
-    void DeleteGroupFromMenu(const QString &aGroup);
-    void RenameGroupInMenu(const QString &OldName, const QString &NewName);
+    void AddGroupTab(tCardGroup *aGroup); // with its entries in the group menus
     void UpdateAssignToGroupMenu();
     void UpdateGroupActions();
-    bool IsGroupTab(int index) const;
-    int SpecialTabIndex(const QString &caption) const;
     void SyncSelectedTab();
     void ShowSpecialTab(const QString &caption, bool shown);
-    void PlaceGroupHeader();
     void SelectDefaultGroupTab();
+    QList<TCard *> GroupCommandCards() const;
 
-    TMCTabSet *fts_Groups = nullptr;
-    QWidget *fpn_Groups = nullptr;
-    QLabel *flbl_GroupHeader = nullptr;
-    QMenu *fmi_Card_AssignToGroup = nullptr;
-    QMenu *fmi_GoToGroup = nullptr;
-    QMenu *fpm_Groups = nullptr;
-    bool fQuietTabs = false; // the tab changes, the caller rebuilds the list itself
+    tGroupTabPart fGroupTabs;
 };

@@ -20,30 +20,30 @@ std::span<const tActionDef> Tf_Main::ToolsActions()
 
 void Tf_Main::CreateOptionsDialog()
 {
-    f_Options = new Tf_Options(this);
+    fOptionsDialog = new Tf_Options(this);
     tOptionsWindowLink link;
     link.Toolbars = [this] { return fWindowLayout->OptionsToolbars(); };
     link.HeaderLook = [this] { return fDefaultFormatting->HeaderLook(); };
     link.SelectModem = [this](const QString &current) { return fDialCommands->SelectModem(current); };
-    f_Options->SetWindowLink(std::move(link));
+    fOptionsDialog->SetWindowLink(std::move(link));
     // The Toolbars page and the header style act on the window at once, also when the dialog is cancelled.
     connect(
-        f_Options, &Tf_Options::ToolbarVisibilityChanged, this,
+        fOptionsDialog, &Tf_Options::ToolbarVisibilityChanged, this,
         [this](const QString &toolbar, bool visible) { fWindowLayout->SetToolbarVisible(toolbar, visible); });
-    connect(f_Options, &Tf_Options::ToolbarItemVisibilityChanged, this,
+    connect(fOptionsDialog, &Tf_Options::ToolbarItemVisibilityChanged, this,
             [this](const QString &toolbar, const QString &item, bool visible) {
                 fWindowLayout->SetToolbarItemVisible(toolbar, item, visible);
             });
-    connect(f_Options, &Tf_Options::HeaderLookChanged, fDefaultFormatting,
+    connect(fOptionsDialog, &Tf_Options::HeaderLookChanged, fDefaultFormatting,
             &tDefaultFormatting::SetHeaderLook);
     // Save settings writes the toolbar and panel layout as it is at that moment; Load settings and
     // Restore Defaults put the layout they read into effect at once.
-    connect(f_Options, &Tf_Options::SettingsFileToBeWritten, this, [this] {
+    connect(fOptionsDialog, &Tf_Options::SettingsFileToBeWritten, this, [this] {
         Options().ToolbarLayout = saveState();
         for (tCommandArea *area : fAreas)
             area->TakeSettings();
     });
-    connect(f_Options, &Tf_Options::SettingsFileRead, this, [this] {
+    connect(fOptionsDialog, &Tf_Options::SettingsFileRead, this, [this] {
         if (!Options().ToolbarLayout.isEmpty())
             restoreState(Options().ToolbarLayout);
         for (const tToolbarItemVisibility &item : Options().ToolbarItems)
@@ -64,40 +64,40 @@ void Tf_Main::FillStartupGroups()
     QStringList titles;
     for (int i = 0; i < fCardFile->Groups->Count(); ++i)
         titles.append(fCardFile->Groups->GetGroup(i)->Title());
-    f_Options->FillStartupGroups(titles);
+    fOptionsDialog->FillStartupGroups(titles);
 }
 
 void Tf_Main::ShowOptions(int thePage)
 {
-    if (!f_Options)
+    if (!fOptionsDialog)
         return;
     FillStartupGroups();
     GetFromForm();
-    f_Options->SetToDialog(Options());
-    f_Options->SetDTsample();
+    fOptionsDialog->SetToDialog(Options());
+    fOptionsDialog->SetDTsample();
     if (thePage >= 0)
-        f_Options->SetActivePage(thePage);
+        fOptionsDialog->SetActivePage(thePage);
     for (tCommandArea *area : fAreas)
-        area->OptionsDialogOpening(*f_Options);
-    if (PromptHook::ExecDialog(*f_Options) == QDialog::Accepted) {
-        Options() = f_Options->GetFromDialog(Options());
+        area->OptionsDialogOpening(*fOptionsDialog);
+    if (PromptHook::ExecDialog(*fOptionsDialog) == QDialog::Accepted) {
+        Options() = fOptionsDialog->GetFromDialog(Options());
         SetToForm(true);
         // The settings' read-only mode must not unlock a card that is locked by itself.
         ApplyCardLock(fCurrentCard);
         for (tCommandArea *area : fAreas)
-            area->OptionsDialogAccepted(*f_Options);
+            area->OptionsDialogAccepted(*fOptionsDialog);
         QString error;
         if (!Options().SaveToINI(QString(), &error))
             ShowError(error);
     }
     if (thePage >= 0)
-        f_Options->SetActivePage(thePage);
+        fOptionsDialog->SetActivePage(thePage);
 }
 
 void Tf_Main::ShowViewOptions(int ViewItem)
 {
-    if (!f_Options)
+    if (!fOptionsDialog)
         return;
-    f_Options->SelectViewPage(ViewItem);
+    fOptionsDialog->SelectViewPage(ViewItem);
     ShowOptions(Tf_Options::pgView);
 }

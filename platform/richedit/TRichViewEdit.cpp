@@ -24,19 +24,6 @@ using namespace rvedit;
 
 namespace {
 
-// Gives every item of Data (cells and notes included) the numbers of a merged sheet.
-void Renumber(TCustomRVData &data, const TRVStyleMaps &maps)
-{
-    data.ForEachItem([&](TCustomRVItemInfo &item) {
-        item.ParaNo = std::max(RVMapStyleIndex(item.ParaNo, maps.ParaStyleMap), 0);
-        if (item.AssociatedTextStyleNo() >= 0)
-            item.SetAssociatedTextStyleNo(
-                std::max(RVMapStyleIndex(item.AssociatedTextStyleNo(), maps.TextStyleMap), 0));
-        if (auto *marker = dynamic_cast<TRVMarkerItemInfo *>(&item); marker && marker->ListNo >= 0)
-            marker->ListNo = RVMapStyleIndex(marker->ListNo, maps.ListStyleMap);
-    });
-}
-
 bool IsObject(const QTextCharFormat &format)
 {
     return format.objectType() == RVObjectType;
@@ -536,7 +523,7 @@ bool TRichViewEdit::InsertDocument(const TRVDocument &source, TRVStyleMergeMode 
     source.RVData.Validate(source.Style());
     TCustomRVData items = source.RVData;
     const TRVStyleMaps maps = Style().MergeWith(source.Style(), mode);
-    Renumber(items, maps);
+    RVRenumberItems(items, maps);
     items.Validate(Style());
     InsertItemsAtCursor(items);
     return true;

@@ -348,16 +348,6 @@ void HtmlWriter::Table(const TRVTableItemInfo &table)
     fOut += "</table>\n";
 }
 
-bool IsLink(const TCustomRVItemInfo &item, const TRVStyle &style)
-{
-    if (item.Tag.Text.isEmpty())
-        return false;
-    if (item.StyleNo() == rvsHotPicture)
-        return true;
-    return item.IsText() && style.TextStyles.IsValidIndex(item.StyleNo()) &&
-           style.TextStyles[item.StyleNo()].Jump;
-}
-
 void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
 {
     const TCustomRVItemInfo &head = data.Item(first);
@@ -381,7 +371,7 @@ void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
         const TCustomRVItemInfo &item = data.Item(i);
         if (item.BR() && i != first)
             fOut += "<br>";
-        const QString target = IsLink(item, fStyle) ? item.Tag.Text : QString();
+        const QString target = RVIsLinkItem(item, fStyle) ? item.Tag.Text : QString();
         if (target != link) {
             if (!link.isEmpty())
                 fOut += "</a>";

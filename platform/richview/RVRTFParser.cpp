@@ -1,5 +1,7 @@
 #include "platform/richview/RVRTFParser.h"
 
+#include "platform/richview/RVRTFReader.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -475,21 +477,7 @@ int Parser::ParaStyleFor(const ParaProps &props, bool stripBottomBorder)
                    t.Leader.toUtf8());
     if (const auto it = fParaStyleCache.constFind(key); it != fParaStyleCache.constEnd())
         return *it;
-    const TRVParaInfoProperties mask =
-        RVAllParaInfoProperties - TRVParaInfoProperties{rvpiNextParaNo,
-                                                        rvpiDefStyleNo,
-                                                        rvpiBackground_BO_Left,
-                                                        rvpiBackground_BO_Top,
-                                                        rvpiBackground_BO_Right,
-                                                        rvpiBackground_BO_Bottom,
-                                                        rvpiBorder_InternalWidth,
-                                                        rvpiNoWrap,
-                                                        rvpiReadOnly,
-                                                        rvpiStyleProtect,
-                                                        rvpiDoNotWantReturns,
-                                                        rvpiBiDiMode,
-                                                        rvpiOutlineLevel,
-                                                        rvpiCustom};
+    const TRVParaInfoProperties mask = RVAllParaInfoProperties - RVRTFNotCarriedParaProperties();
     int index = fStyle.ParaStyles.FindSuchStyle(0, pi, mask);
     if (index < 0) {
         if (++fNewStyles > MaxNewStyles)

@@ -45,3 +45,21 @@ TRVInsertResult RVInsertRTF(TRVDocument &document, int itemNo, int offset, QByte
     document.Style() = std::move(work);
     return result;
 }
+
+TRVParaInfoProperties RVRTFNotCarriedParaProperties()
+{
+    return {rvpiNextParaNo,
+            rvpiDefStyleNo,
+            rvpiBackground_BO_Left,
+            rvpiBackground_BO_Top,
+            rvpiBackground_BO_Right,
+            rvpiBackground_BO_Bottom,
+            rvpiBorder_InternalWidth,
+            rvpiNoWrap,
+            rvpiReadOnly,
+            rvpiStyleProtect,
+            rvpiDoNotWantReturns,
+            rvpiBiDiMode,
+            rvpiOutlineLevel,
+            rvpiCustom};
+}

@@ -9,6 +9,10 @@
 // True when Bytes begin with "{\rtf": the test that tells an RTF card body from plain text.
 bool RVIsRTF(QByteArrayView bytes);
 
+// The paragraph properties RTF does not carry: a paragraph read from RTF takes the first paragraph style that
+// matches it in all the others.
+TRVParaInfoProperties RVRTFNotCarriedParaProperties();
+
 // Reads RTF (card bodies of old card files, pasted and dropped RTF) into items of the document
 // model. Every distinct character and paragraph format read becomes an equal style that the style
 // sheet already has, or a new non-standard style appended to it; lists become list styles.

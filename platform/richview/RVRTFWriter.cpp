@@ -573,16 +573,6 @@ void Writer::WritePicture(const TRVGraphic &graphic, int width, int height)
     fOut += "}";
 }
 
-bool IsLink(const TCustomRVItemInfo &item, const TRVStyle &style)
-{
-    if (item.Tag.Text.isEmpty())
-        return false;
-    if (item.StyleNo() == rvsHotPicture)
-        return true;
-    return item.IsText() && style.TextStyles.IsValidIndex(item.StyleNo()) &&
-           style.TextStyles[item.StyleNo()].Jump;
-}
-
 void Writer::WriteParagraph(const TCustomRVData &data, int first, int last, int level, const char *terminator)
 {
     const TCustomRVItemInfo &head = data.Item(first);
@@ -642,7 +632,7 @@ void Writer::WriteParagraph(const TCustomRVData &data, int first, int last, int 
             closeLink();
             fOut += "\\line";
         }
-        const QString target = IsLink(item, fStyle) ? item.Tag.Text : QString();
+        const QString target = RVIsLinkItem(item, fStyle) ? item.Tag.Text : QString();
         if (target != link) {
             closeLink();
             if (!target.isEmpty()) {

@@ -3,6 +3,8 @@
 #include "platform/richview/RVData.h"
 #include "platform/richview/RVItem.h"
 
+#include <algorithm>
+
 TRVStyle::TRVStyle()
 {
     TextStyles.Add();
@@ -115,4 +117,26 @@ void TRVStyle::DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listSty
                 marker->ListNo = RVMapStyleIndex(marker->ListNo, listMap);
         });
     }
+}
+
+void RVRenumberItems(TCustomRVData &data, const TRVStyleMaps &maps)
+{
+    data.ForEachItem([&](TCustomRVItemInfo &item) {
+        item.ParaNo = std::max(RVMapStyleIndex(item.ParaNo, maps.ParaStyleMap), 0);
+        if (item.AssociatedTextStyleNo() >= 0)
+            item.SetAssociatedTextStyleNo(
+                std::max(RVMapStyleIndex(item.AssociatedTextStyleNo(), maps.TextStyleMap), 0));
+        if (auto *marker = dynamic_cast<TRVMarkerItemInfo *>(&item); marker && marker->ListNo >= 0)
+            marker->ListNo = RVMapStyleIndex(marker->ListNo, maps.ListStyleMap);
+    });
+}
+
+bool RVIsLinkItem(const TCustomRVItemInfo &item, const TRVStyle &style)
+{
+    if (item.Tag.Text.isEmpty())
+        return false;
+    if (item.StyleNo() == rvsHotPicture)
+        return true;
+    return item.IsText() && style.TextStyles.IsValidIndex(item.StyleNo()) &&
+           style.TextStyles[item.StyleNo()].Jump;
 }

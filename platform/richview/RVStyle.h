@@ -6,6 +6,7 @@
 #include "platform/richview/RVTypes.h"
 
 class TCustomRVData;
+class TCustomRVItemInfo;
 class tIniFile;
 
 // The three index maps a merge makes (entry i: the index in this sheet of the style the other
@@ -70,3 +71,10 @@ public:
 
     bool operator==(const TRVStyle &) const = default;
 };
+
+// Gives every item of data (table cells and notes included) the numbers of the sheet its own sheet was merged
+// into, through the maps MergeWith returned; a paragraph or text number the maps leave out becomes 0.
+void RVRenumberItems(TCustomRVData &data, const TRVStyleMaps &maps);
+
+// A link: a hot picture, or text of a jump style, that carries a target in its tag.
+bool RVIsLinkItem(const TCustomRVItemInfo &item, const TRVStyle &style);

@@ -11,6 +11,7 @@
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
+#include "app/support/StyledCards.h"
 #include "app/uStylesProperties.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
@@ -39,6 +40,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using qortest::FirstTextStyle;
+using qortest::StoredBody;
 
 class DefaultFormattingTest : public qortest::MainWindowFixture
 {
@@ -69,30 +73,8 @@ protected:
     // A card whose body is one paragraph in text style Font and paragraph style Para.
     TCard *AddCard(const QString &title, const TFontInfo &font, const TParaInfo &para = TParaInfo())
     {
-        TCard *card = window->CardFile().Cards->AddNewCard(title);
-        TRVDocument doc = NewEditorDocument();
-        doc.Style().TextStyles.Add(font);
-        doc.Style().ParaStyles.Add(para);
-        TRVItemList items;
-        auto item = std::make_unique<TRVTextItemInfo>(1, QStringLiteral("some text here"));
-        item->ParaNo = 1;
-        items.push_back(std::move(item));
-        doc.ReplaceItems(std::move(items));
-        EXPECT_TRUE(StoreCardBody(*card, doc));
-        return card;
-    }
-
-    static TRVDocument Body(const TCard *card)
-    {
-        TRVDocument doc;
-        EXPECT_TRUE(LoadCardBody(*card, doc));
-        return doc;
-    }
-
-    static TFontInfo TextOf(const TCard *card)
-    {
-        const TRVDocument doc = Body(card);
-        return doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()];
+        return qortest::AddStyledCard(window->CardFile(), title, QStringLiteral("some text here"), font,
+                                      para);
     }
 
     static TFontInfo Named(const QString &name, const QString &fontName = QStringLiteral("Arial"))
@@ -215,7 +197,7 @@ TEST_F(DefaultFormattingTest, ApplyToNewAffectsOnlyNewCards)
     EXPECT_EQ(GetDefaultTextStyle().StyleName, "Default");
     EXPECT_EQ(GetDefaultParaStyle().StyleName, "Default");
     EXPECT_EQ(window->StyleCommands()->lb_CustomStyles()->item(0)->text(), "Default");
-    EXPECT_EQ(TextOf(old).FontName, "Verdana");
+    EXPECT_EQ(FirstTextStyle(old).FontName, "Verdana");
     EXPECT_FALSE(window->Modified());
 
     TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
@@ -260,15 +242,15 @@ TEST_F(DefaultFormattingTest, ApplyToAllByName)
     ASSERT_EQ(PromptHook::Shown().size(), 2);
     EXPECT_EQ(PromptHook::Shown()[1].text, "1 locked card(s) were left unchanged.");
     for (int i = 0; i < cards.size(); ++i) {
-        const TFontInfo f = TextOf(cards[i]);
+        const TFontInfo f = FirstTextStyle(cards[i]);
         EXPECT_EQ(f.FontName == Family(), rows[i].replaced) << rows[i].name;
         EXPECT_EQ(f.StyleName, rows[i].replaced ? "Default" : rows[i].name);
     }
     // Matched by its name, the right-aligned paragraph keeps its own alignment and so its own name.
-    const TRVDocument paraBody = Body(para);
+    const TRVDocument paraBody = StoredBody(para);
     EXPECT_EQ(paraBody.Style().ParaStyles[paraBody.RVData.Item(0).ParaNo].StyleName, "Normal text");
     EXPECT_EQ(paraBody.Style().ParaStyles[paraBody.RVData.Item(0).ParaNo].Alignment, rvaRight);
-    EXPECT_EQ(TextOf(locked).FontName, "Arial");
+    EXPECT_EQ(FirstTextStyle(locked).FontName, "Arial");
     EXPECT_EQ(area->LastSkippedLocked(), 1);
     EXPECT_TRUE(window->Modified());
 }
@@ -289,7 +271,7 @@ TEST_F(DefaultFormattingTest, AdvancedApplyWithIgnoreSets)
     PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     Trigger("ac_Styles_Default_ApplyAdvanced");
     EXPECT_TRUE(PromptHook::Shown().isEmpty());
-    EXPECT_EQ(TextOf(alike).FontName, "Times");
+    EXPECT_EQ(FirstTextStyle(alike).FontName, "Times");
     EXPECT_EQ(GetDefaultTextStyle().FontName, "Verdana");
 
     // In the dialog: stop comparing the font name.
@@ -301,9 +283,9 @@ TEST_F(DefaultFormattingTest, AdvancedApplyWithIgnoreSets)
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Default_ApplyAdvanced");
     EXPECT_TRUE(SameTextProperties().Contains(rvfiFontName));
-    EXPECT_EQ(TextOf(alike).FontName, Family());
-    EXPECT_EQ(TextOf(alike).StyleName, "Default");
-    EXPECT_EQ(TextOf(different).Size, 20);
+    EXPECT_EQ(FirstTextStyle(alike).FontName, Family());
+    EXPECT_EQ(FirstTextStyle(alike).StyleName, "Default");
+    EXPECT_EQ(FirstTextStyle(different).Size, 20);
 }
 
 // The painter follows what the user selects, never what the program selects.

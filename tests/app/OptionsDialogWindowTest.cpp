@@ -187,7 +187,7 @@ TEST_F(OptionsDialogTest, DictionaryListAndHelpLink)
 TEST_F(OptionsDialogWindowTest, OptionsCommandAppliesAndSavesOnOkOnly)
 {
     MakeWindow(false);
-    ASSERT_NE(f_Options, nullptr);
+    ASSERT_NE(window->OptionsDialog(), nullptr);
     QAction *command = Action("ac_Options");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), QStringLiteral("&Options ..."));
@@ -223,7 +223,7 @@ TEST_F(OptionsDialogWindowTest, OptionsCommandAppliesAndSavesOnOkOnly)
 TEST_F(OptionsDialogWindowTest, ViewOptionsOpenOnTheChosenViewPage)
 {
     MakeWindow(false);
-    ASSERT_NE(f_Options, nullptr);
+    ASSERT_NE(window->OptionsDialog(), nullptr);
     PromptHook::PushDialogAnswer([](QDialog &d) {
         auto &options = static_cast<Tf_Options &>(d);
         EXPECT_EQ(options.ActivePage(), int(Tf_Options::pgView));
@@ -232,7 +232,7 @@ TEST_F(OptionsDialogWindowTest, ViewOptionsOpenOnTheChosenViewPage)
     });
     window->ShowViewOptions(Tf_Options::vpGroups);
     // The requested page is made the active one again, for the next showing without a page.
-    EXPECT_EQ(f_Options->ActivePage(), int(Tf_Options::pgView));
+    EXPECT_EQ(window->OptionsDialog()->ActivePage(), int(Tf_Options::pgView));
 }
 
 // The window's modem is dialed on its serial port as it is: Configure Modem is greyed and says why, also

@@ -9,6 +9,7 @@
 #include "app/oOptionsPaths.h"
 #include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
+#include "app/support/StyledCards.h"
 #include "app/uStylesProperties.h"
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
@@ -33,6 +34,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using qortest::FirstTextStyle;
+using qortest::StoredBody;
 
 class StyleCommandsTest : public qortest::MainWindowFixture
 {
@@ -63,27 +67,7 @@ protected:
     // A card whose body is one paragraph of Text in a text style like Font.
     TCard *AddCard(const QString &title, const QString &text, const TFontInfo &font)
     {
-        TCard *card = window->CardFile().Cards->AddNewCard(title);
-        TRVDocument doc = NewEditorDocument();
-        doc.Style().TextStyles.Add(font);
-        TRVItemList items;
-        items.push_back(std::make_unique<TRVTextItemInfo>(1, text));
-        doc.ReplaceItems(std::move(items));
-        EXPECT_TRUE(StoreCardBody(*card, doc));
-        return card;
-    }
-
-    static TRVDocument Body(const TCard *card)
-    {
-        TRVDocument doc;
-        EXPECT_TRUE(LoadCardBody(*card, doc));
-        return doc;
-    }
-
-    static TFontInfo FirstTextStyle(const TCard *card)
-    {
-        const TRVDocument doc = Body(card);
-        return doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()];
+        return qortest::AddStyledCard(window->CardFile(), title, text, font);
     }
 
     void ShowList()
@@ -310,7 +294,7 @@ TEST_F(StyleCommandsTest, ClearFormattingOfAllCards)
               "Formatting will be removed from all cards.\nYou can't undo this action.");
     EXPECT_EQ(PromptHook::Shown()[1].text, "1 locked card(s) were left unchanged.");
     EXPECT_EQ(FirstTextStyle(a).StyleName, "Default text");
-    EXPECT_EQ(Body(a).Style().TextStyles.Count(), 1);
+    EXPECT_EQ(StoredBody(a).Style().TextStyles.Count(), 1);
     EXPECT_EQ(FirstTextStyle(locked).StyleName, "Big");
     EXPECT_TRUE(window->Modified());
 }
@@ -515,7 +499,7 @@ TEST_F(StyleCommandsTest, ByNameKeepsWhatTheEditorGaveEachStyle)
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Apply");
 
-    const TRVDocument doc = Body(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Typed")));
+    const TRVDocument doc = StoredBody(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Typed")));
     const auto run = [&doc](const QString &text) {
         for (int i = 0; i < doc.RVData.ItemCount(); ++i)
             if (doc.RVData.Item(i).IsText() && doc.RVData.GetItemText(i).contains(text))

@@ -1,5 +1,6 @@
 #include "RtfTestSupport.h"
 
+#include "platform/richview/RVRTFReader.h"
 #include "platform/richview/RVTextWriter.h"
 
 namespace rvtest {
@@ -22,20 +23,7 @@ TRVFontInfoProperties RtfNotCarriedTextProperties()
 
 TRVParaInfoProperties RtfNotCarriedParaProperties()
 {
-    return {rvpiNextParaNo,
-            rvpiDefStyleNo,
-            rvpiBackground_BO_Left,
-            rvpiBackground_BO_Top,
-            rvpiBackground_BO_Right,
-            rvpiBackground_BO_Bottom,
-            rvpiBorder_InternalWidth,
-            rvpiNoWrap,
-            rvpiReadOnly,
-            rvpiStyleProtect,
-            rvpiDoNotWantReturns,
-            rvpiBiDiMode,
-            rvpiOutlineLevel,
-            rvpiCustom};
+    return RVRTFNotCarriedParaProperties();
 }
 
 QString PlainText(const TRVDocument &document)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/main/CardBody.h"
+#include "model/oCrd.h"
+#include "model/oCrdCards.h"
+#include "platform/richview/RVDocument.h"
+#include "platform/richview/RVItem.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+// Cards whose body is one paragraph in a text style of their own, and the style their text has once stored:
+// how the style and default-formatting tests build the cards they restyle and read back what became of them.
+namespace qortest {
+
+// A card of file whose body is one paragraph of text in text style font (style 1) and, when para is given, in
+// paragraph style para (style 1); otherwise in the default paragraph style.
+inline TCard *AddStyledCard(tCardFile &file, const QString &title, const QString &text, const TFontInfo &font,
+                            const std::optional<TParaInfo> &para = std::nullopt)
+{
+    TCard *card = file.Cards->AddNewCard(title);
+    TRVDocument doc = NewEditorDocument();
+    doc.Style().TextStyles.Add(font);
+    if (para)
+        doc.Style().ParaStyles.Add(*para);
+    TRVItemList items;
+    auto item = std::make_unique<TRVTextItemInfo>(1, text);
+    if (para)
+        item->ParaNo = 1;
+    items.push_back(std::move(item));
+    doc.ReplaceItems(std::move(items));
+    EXPECT_TRUE(StoreCardBody(*card, doc));
+    return card;
+}
+
+// The card's stored body.
+inline TRVDocument StoredBody(const TCard *card)
+{
+    TRVDocument doc;
+    EXPECT_TRUE(LoadCardBody(*card, doc));
+    return doc;
+}
+
+// The text style of the first item of the card's stored body.
+inline TFontInfo FirstTextStyle(const TCard *card)
+{
+    const TRVDocument doc = StoredBody(card);
+    return doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()];
+}
+
+} // namespace qortest
