@@ -1,5 +1,10 @@
 #include "app/oCustomStyles.h"
 
+#include "platform/richview/RVDocument.h"
+#include "platform/richview/RVItem.h"
+
+#include <algorithm>
+
 namespace {
 
 TFontInfo NamedFont(const QString &name, const QString &fontName)
@@ -106,6 +111,28 @@ std::shared_ptr<TRVStyle> NewCardStyle()
     auto sheet = std::make_shared<TRVStyle>();
     ClearStyles(*sheet);
     return sheet;
+}
+
+void FitHeaderMargins(TRVDocument &header)
+{
+    const TRVStyle &sheet = header.Style();
+    if (sheet.ParaStyles.Count() == 0)
+        return;
+    const TParaInfo &para = sheet.ParaStyles[0];
+    const TRVBorder &border = para.Border;
+    // How far the outermost rule reaches beyond the lines, as the editor draws it.
+    const auto reach = [&border](bool visible, int offset) {
+        if (border.Style == rvbNone || !visible)
+            return 0;
+        const int width = std::max(1, border.Width);
+        const int lines = border.Style == rvbDouble ? 2 : border.Style == rvbTriple ? 3 : 1;
+        const int gap = std::max(1, border.InternalWidth) + width;
+        return offset + (lines - 1) * gap + width;
+    };
+    header.Properties.TopMargin =
+        std::max(0, para.SpaceBefore) + reach(border.VisibleBorders.Top, border.BorderOffsets.Top);
+    header.Properties.BottomMargin =
+        std::max(0, para.SpaceAfter) + reach(border.VisibleBorders.Bottom, border.BorderOffsets.Bottom);
 }
 
 TRVStyle LayoutHeaderStyle()

@@ -3,6 +3,7 @@
 #include "docxml/RVXMLDocProps.h"
 #include "docxml/RVXMLStyles.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/io/WholeWrite.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -478,8 +479,10 @@ void TRichViewXML::SaveFile(const QString &fileName, const TRVXMLSelection *sele
         throw ERichViewXMLError(tr("Cannot create file \"%1\": %2").arg(fileName, f.errorString()));
     fBaseFilePath = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     SaveStream(f, selection);
-    if (!f.commit())
-        throw ERichViewXMLError(tr("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
+    // A disk that fills part-way leaves QSaveFile with no reason of its own ("Unknown error").
+    QString why;
+    if (!CommitWhole(f, &why))
+        throw ERichViewXMLError(tr("Cannot write file \"%1\": %2").arg(fileName, why));
 }
 
 void TRichViewXML::SaveToFile(const QString &fileName)

@@ -34,7 +34,7 @@ static bool IsPhoneChar(QChar c)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || others.contains(c);
 }
 
-bool IsPhoneNumberToken(const QString &text, int MinLen)
+bool IsPhoneNumberToken(QStringView text, int MinLen)
 {
     qsizetype first = 0;
     qsizetype last = text.size() - 1;
@@ -58,18 +58,18 @@ QString FindPhoneNumber(const QString &text, int MinLen)
         return QString();
     // An empty token would pass a minimum of 0 and end the search before any real number.
     const int minLength = qMax(1, MinLen);
-    const QString padded = text + QLatin1Char(' ');
-    QString token;
-    for (const QChar c : padded) {
-        const bool separator = c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-                               c == QLatin1Char(' ') || c == QLatin1Char(';');
-        if (!separator) {
-            token += c;
-            continue;
+    // Tokens are looked at where they stand: a card's text may be megabytes long.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size()) {
+            const QChar c = text.at(i);
+            if (c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
+                c != QLatin1Char(' ') && c != QLatin1Char(';'))
+                continue;
         }
-        if (!token.isEmpty() && IsPhoneNumberToken(token, minLength))
-            return token;
-        token.clear();
+        if (i > start && IsPhoneNumberToken(QStringView(text).sliced(start, i - start), minLength))
+            return text.sliced(start, i - start);
+        start = i + 1;
     }
     return QString();
 }

@@ -21,7 +21,7 @@ qint64 StringsStreamSize(const QStringList &list, TStringsEncoding encoding = TS
 
 // True when the text, without leading and trailing control characters and blanks, is at least
 // MinLen long and holds only phone characters: blank, digits and # ( ) * + , - . / [ ] { }.
-bool IsPhoneNumberToken(const QString &text, int MinLen);
+bool IsPhoneNumberToken(QStringView text, int MinLen);
 
 // The first token of the text (split at TAB, LF, CR, blank and ";") that is a phone number of at
 // least MinLen characters; empty when there is none or when the text holds "---" anywhere.

@@ -38,6 +38,10 @@ void tf_About::FormCreate()
     ui->lbl_Version->setText(QStringLiteral("Version ") + ProgramVersion());
     ui->lbl_VersionDate->setText(ProgramVersionDate());
     ui->Image1->setPixmap(QIcon(QStringLiteral(":/icons/qorcardfile.png")).pixmap(64, 64));
+    // The mail link says where it mails to; with no address set it is greyed and says why.
+    const QString address = SupportMailAddress();
+    ui->lbl_MailTo->setEnabled(!address.isEmpty());
+    ui->lbl_MailTo->setToolTip(address.isEmpty() ? NoMailAddressMessage() : address);
     adjustSize();
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -84,15 +88,14 @@ void tf_About::lbl_URLClick()
 
 void tf_About::lbl_MailToClick()
 {
-    if (!ConfirmInformation(MailAdvice()))
-        return;
+    // Advice for a mail that cannot be sent would only be in the way.
     const QString address = SupportMailAddress();
     if (address.isEmpty()) {
-        ShowInformation(QStringLiteral("No support mail address is set.\n"
-                                       "Enter it as \"SupportMail__Address\" in the section \"Help\" of the "
-                                       "settings file."));
+        ShowInformation(NoMailAddressMessage());
         return;
     }
+    if (!ConfirmInformation(MailAdvice()))
+        return;
     QUrl mail;
     mail.setScheme(QStringLiteral("mailto"));
     mail.setPath(address);
@@ -104,22 +107,25 @@ void tf_About::lbl_MailToClick()
 
 void tf_About::lbl_MouseEnter(QLabel *label)
 {
+    // The disabled colours stay the style's, so that a link without a target looks greyed.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, Qt::red);
     label->setPalette(palette);
 }
 
 void tf_About::lbl_MouseLeave(QLabel *label)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, palette.color(group, QPalette::Link));
     label->setPalette(palette);
 }
 
 bool tf_About::eventFilter(QObject *watched, QEvent *event)
 {
     auto *label = qobject_cast<QLabel *>(watched);
-    if (label == ui->lbl_URL || label == ui->lbl_MailTo) {
+    if ((label == ui->lbl_URL || label == ui->lbl_MailTo) && label->isEnabled()) {
         switch (event->type()) {
         case QEvent::Enter:
             lbl_MouseEnter(label);

@@ -83,6 +83,13 @@ QString NoWebSiteMessage()
                           "(an http or https address).");
 }
 
+QString NoMailAddressMessage()
+{
+    return QStringLiteral(
+        "No support mail address is set.\n"
+        "Enter it as \"SupportMail__Address\" in the section \"Help\" of the settings file.");
+}
+
 bool ShellOpenURL(const QUrl &url)
 {
     if (url.isEmpty())

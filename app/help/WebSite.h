@@ -16,6 +16,8 @@ QString SupportMailAddress();
 
 // The message shown when a command needs the web site address and none is set.
 QString NoWebSiteMessage();
+// The same for the support mail address.
+QString NoMailAddressMessage();
 
 // Hands an address to the desktop (the shell's default action: the browser, the mail program).
 // False when there is nothing to open or the desktop refused it.

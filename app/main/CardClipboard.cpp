@@ -3,6 +3,7 @@
 #include "app/main/Tf_Main.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
+#include "platform/io/WholeWrite.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "platform/system/QORpaths.h"
@@ -13,6 +14,8 @@
 #include <QMessageBox>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <utility>
 
@@ -32,15 +35,15 @@ bool WritePrivateFile(const QString &fName, const QByteArray &bytes, QString *er
         return false;
     }
     if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        *error = QStringLiteral("Cannot restrict access to %1").arg(fName);
+        *error = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
+    if (!WriteWhole(file, bytes, error)) {
+        file.cancelWriting();
         return false;
     }
-    return true;
+    return CommitWhole(file, error);
 }
 
 } // namespace
@@ -82,7 +85,7 @@ bool Tf_Main::ListToClipboard()
     if (fName.isEmpty())
         error = QStringLiteral("No private temporary folder is available for the card clipboard.");
     else if (!WritePrivateFile(fName, clipboard.SaveToBytes(), &error))
-        error = QStringLiteral("Cannot write the card clipboard %1: %2").arg(fName, error);
+        error = QStringLiteral("Cannot write the card clipboard: %1").arg(error);
     if (!error.isEmpty()) {
         ShowError(error);
         return false;
@@ -98,7 +101,8 @@ void Tf_Main::ListFromClipboard()
     const QString fName = GetClipboardFileName();
     if (fName.isEmpty() || !QFile::exists(fName))
         return; // another instance deleted it
-    fImport->Import(fName, tImportCommands::itXML);
+    // The file is the program's own business: messages speak of the clipboard the user copied to.
+    fImport->Import(fName, tImportCommands::itXML, QStringLiteral("The card clipboard"));
 }
 
 void Tf_Main::ac_Card_CopyExecute()

@@ -266,6 +266,8 @@ void Tf_Main::LoadCardIntoEditor(TCard *aCard)
     if (!LV_Updating())
         UpdateHeader(aCard);
     fRV_Header->setVisible(Options().RV_Header__Visible && aCard);
+    // Over the empty panel a ruler would measure nothing.
+    fRVRuler->setVisible(fRulerWanted && aCard);
     UpdateFontControls();
     fRV->MoveCaretToStart();
 }
@@ -322,6 +324,7 @@ void Tf_Main::UpdateHeader(TCard *aCard)
     items.push_back(
         std::make_unique<TRVTextItemInfo>(0, aCard ? aCard->Title() : QStringLiteral("no card selected")));
     doc.ReplaceItems(std::move(items));
+    FitHeaderMargins(doc);
     fRV_Header->LoadDocument(doc);
     fRV_Header->setFixedHeight(int(fRV_Header->document()->size().height()) + 2);
 }

@@ -5,6 +5,7 @@
 #include "model/oCrdCardFile.h"
 #include "model/v3.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/io/WholeWrite.h"
 #include "platform/richview/RVHTMLWriter.h"
 #include "platform/richview/RVRTFWriter.h"
 #include "platform/richview/RVTextWriter.h"
@@ -12,12 +13,28 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
+namespace {
+
+QString CannotWrite(const QString &fName, const QString &why)
+{
+    return QStringLiteral("The file \"%1\" cannot be written: %2").arg(fName, why);
+}
+
+} // namespace
+
 void WriteFileAtomically(const QString &fName, const QByteArray &bytes)
 {
+    // A disk that fills part-way leaves QSaveFile with no reason of its own ("Unknown error").
     QSaveFile file(fName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw tExportError(
-            QStringLiteral("The file \"%1\" cannot be written: %2").arg(fName, file.errorString()));
+    QString why;
+    if (!file.open(QIODevice::WriteOnly)) {
+        why = file.errorString();
+    } else if (!WriteWhole(file, bytes, &why)) {
+        file.cancelWriting();
+    } else if (CommitWhole(file, &why)) {
+        return;
+    }
+    throw tExportError(CannotWrite(fName, why));
 }
 
 void Export_rtf(const TRVDocument &joined, const QString &fName)
@@ -63,7 +80,7 @@ void Export_xml(const TCards &cards, bool listOnly, const QString &fName)
     QString error;
     if (!target.SaveToFile(fName, &error))
         throw tExportError(error.isEmpty() ? QStringLiteral("The file \"%1\" cannot be written.").arg(fName)
-                                           : error);
+                                           : CannotWrite(fName, error));
 }
 
 void Export_xml_document(const TRVDocument &doc, const QString &fName)

@@ -109,6 +109,9 @@ bool Tf_Main::CheckDirty()
         return true;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Save changes ?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    // The question may come long after the editing, or from another window's command: it names the file.
+    box.setInformativeText(IsUntitled() ? QStringLiteral("Untitled")
+                                        : QDir::toNativeSeparators(fCurrentFileName));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     PromptHook::ExecDialog(box);

@@ -289,6 +289,7 @@ void tDefaultFormatting::SetHeaderStyle(const TRVStyle &sheet, TColor color)
         items.push_back(std::make_unique<TRVTextItemInfo>(0, QString()));
         doc.ReplaceItems(std::move(items));
     }
+    FitHeaderMargins(doc);
     header->LoadDocument(doc);
     header->setFixedHeight(int(header->document()->size().height()) + 2);
 }

@@ -202,8 +202,12 @@ QString tDialCommands::DetectPhoneNr() const
     TCardPhoneSource source;
     source.StoredNumber = card->PhoneNr();
     source.Title = card->Title();
-    if (const TRichViewEdit *editor = Window().CardEditor()) {
-        source.BodyText = editor->toPlainText();
+    const TDialSettings settings = CurrentDialSettings();
+    // The body is read only when the number has to come from it: a card's text may be megabytes long.
+    const TRichViewEdit *editor = source.StoredNumber.isEmpty() ? Window().CardEditor() : nullptr;
+    if (editor) {
+        if (!settings.AutodialPrefix.isEmpty())
+            source.BodyText = editor->toPlainText();
         TCustomRVData items;
         editor->ReadItems(items);
         for (int i = 0; i < items.ItemCount(); ++i) {
@@ -212,7 +216,7 @@ QString tDialCommands::DetectPhoneNr() const
                 source.ItemTexts << text;
         }
     }
-    return DetectPhoneNumber(source, CurrentDialSettings());
+    return DetectPhoneNumber(source, settings);
 }
 
 void tDialCommands::UpdateDial()

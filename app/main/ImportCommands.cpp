@@ -39,12 +39,6 @@ void StepProgress(int i, int count)
         SetProgress(i);
 }
 
-QString NotACardFile(const QString &fName)
-{
-    return QStringLiteral("file ") + fName + QStringLiteral(" is not ") + QStringLiteral("qorCardfile") +
-           QStringLiteral(" file");
-}
-
 } // namespace
 
 tImportCommands::tImportCommands(tMainWindowLink &window, QObject *parent)
@@ -132,6 +126,21 @@ void tImportCommands::ac_File_ImportExecute()
     Import(fName, type);
 }
 
+QString tImportCommands::Source(const QString &fName) const
+{
+    return fSourceName.isEmpty() ? QStringLiteral("file ") + fName : fSourceName;
+}
+
+QString tImportCommands::NotACardFile(const QString &fName) const
+{
+    if (!fSourceName.isEmpty())
+        return QStringLiteral(
+                   "%1 holds no qorCardfile cards: it is damaged or was written by another program.")
+            .arg(fSourceName);
+    return QStringLiteral("file ") + fName + QStringLiteral(" is not ") + QStringLiteral("qorCardfile") +
+           QStringLiteral(" file");
+}
+
 namespace {
 
 // True when the card time text Candidate stands for a later time than Existing. Only whole seconds
@@ -164,10 +173,11 @@ void ReportRepairedText(const QString &fName, int Places)
             .arg(Places));
 }
 
-bool tImportCommands::Import(const QString &fName, int FileType)
+bool tImportCommands::Import(const QString &fName, int FileType, const QString &sourceName)
 {
     if (!QFileInfo(fName).isFile())
         return false;
+    fSourceName = sourceName;
     tMainWindowLink &window = Window();
     // The card being edited goes into its element first, so that the list rebuilds below find
     // nothing left to store and a duplicate is compared with what the user sees.
@@ -181,6 +191,7 @@ bool tImportCommands::Import(const QString &fName, int FileType)
     if (editor)
         editor->setUpdatesEnabled(false);
     const auto finish = qScopeGuard([&] {
+        fSourceName.clear();
         fMerge.reset();
         fTitles.clear();
         if (editor)
@@ -205,6 +216,12 @@ bool tImportCommands::Import(const QString &fName, int FileType)
             LoadCardfile_TXT(source, fName);
             break;
         default:
+            // Choosing a file of another kind must not look like an import that found nothing.
+            ShowWarning(
+                QStringLiteral("file %1 cannot be imported: only qorCardfile files (*.qor; *.qorx), xml "
+                               "files (*.xml), MS cardfile files (*.crd) and text files (*.txt; *.csv) "
+                               "can be imported")
+                    .arg(fName));
             break;
         }
         if (source.Cards->Count() > 0)
@@ -212,10 +229,10 @@ bool tImportCommands::Import(const QString &fName, int FileType)
         if (source.Groups->Count() > 0)
             ImportGroups(source);
     } catch (const std::bad_alloc &) {
-        ShowError(QStringLiteral("file %1 cannot be imported: not enough memory").arg(fName));
+        ShowError(QStringLiteral("%1 cannot be imported: not enough memory").arg(Source(fName)));
     } catch (const std::exception &e) {
         ShowError(
-            QStringLiteral("file %1 cannot be imported: %2").arg(fName, QString::fromLocal8Bit(e.what())));
+            QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
     }
     window.ShowMergedCards(fHadCards);
     if (fChanged)
@@ -283,7 +300,7 @@ bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName
                 break;
             case tCardFileReadResult::Refused:
                 // Trying again cannot make a refused entry readable.
-                ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, why));
+                ShowError(QStringLiteral("%1 cannot be read: %2").arg(Source(fName), why));
                 return false;
             }
         }
@@ -302,9 +319,9 @@ bool tImportCommands::LoadCardfile_v40(tCardFile &aCardfile, const QString &fNam
         ok = ReadPlainCardFile(fName, aCardfile, &error, {}, &repaired);
     }
     if (!ok)
-        ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, error));
+        ShowError(QStringLiteral("%1 cannot be read: %2").arg(Source(fName), error));
     else
-        ReportRepairedText(fName, repaired);
+        ReportRepairedText(fSourceName.isEmpty() ? fName : fSourceName, repaired);
     return ok;
 }
 

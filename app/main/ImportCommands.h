@@ -52,8 +52,9 @@ public:
     static QStringList ImportFilters();
 
     // Adds the cards and groups of fName, read as FileType says, to the open card file. A missing
-    // file, and a type outside 1 to 5, import nothing. True when the open file changed.
-    bool Import(const QString &fName, int FileType);
+    // file, and a type outside 1 to 5, import nothing. True when the open file changed. SourceName names
+    // the source in messages in place of the file, for a file the user never chose (the card clipboard).
+    bool Import(const QString &fName, int FileType, const QString &sourceName = QString());
 
 private:
     static std::span<const tActionDefFor<tImportCommands>> Table();
@@ -67,6 +68,9 @@ private:
     void LoadCardfile_XML(tCardFile &aCardfile, const QString &fName);
     void LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName);
     void LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName);
+    // How messages name the source, and what they say of one that is no card file.
+    QString Source(const QString &fName) const;
+    QString NotACardFile(const QString &fName) const;
 
     // Merging steps.
     void ImportCards(tCardFile &source);
@@ -83,6 +87,7 @@ private:
 
     std::unique_ptr<Tdlg_Merge> fMerge; // lives for one import
     QHash<QString, std::vector<TCard *>> fTitles;
+    QString fSourceName; // for one import
     bool fHadCards = false;
     bool fChanged = false;
     // The source keeps card times to the second (the old formats), so times compare at whole seconds.

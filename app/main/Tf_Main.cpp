@@ -188,7 +188,7 @@ bool Tf_Main::ViewPartVisible(tViewPart part) const
     case tViewPart::Header:
         return Options().RV_Header__Visible;
     case tViewPart::Ruler:
-        return !fRVRuler->isHidden();
+        return fRulerWanted;
     case tViewPart::StatusBar:
         return !statusBar()->isHidden();
     }
@@ -209,7 +209,8 @@ void Tf_Main::SetViewPartVisible(tViewPart part, bool visible)
         fRV_Header->setVisible(visible && fCurrentCard);
         break;
     case tViewPart::Ruler:
-        fRVRuler->setVisible(visible);
+        fRulerWanted = visible;
+        fRVRuler->setVisible(visible && !fRV->isHidden());
         break;
     case tViewPart::StatusBar:
         statusBar()->setVisible(visible);

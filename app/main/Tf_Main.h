@@ -523,6 +523,7 @@ private:
     TRichViewEdit *fRV = nullptr;
     TRichViewEdit *fRV_Header = nullptr;
     TRVRuler *fRVRuler = nullptr;
+    bool fRulerWanted = false; // View > Ruler; the ruler shows only above a shown card
     QLabel *flbl_pn_Card = nullptr;
     QLabel *fimg_Card = nullptr;
     QComboBox *fcb_Font = nullptr;

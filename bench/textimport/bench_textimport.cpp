@@ -12,22 +12,27 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // bench_textimport [LINES]: writes a delimited text file of LINES lines (default 1,000,000) of
 // "name;phone" under a line of field names, then times
 //   1. decoding the file and reading every record with the import's reader (one pass),
 //   2. the whole import through the wizard (answered with Finish), cards made,
 // and, as the reference from the same run, python3's csv module reading the same file (every row,
-// the way the import needs them: split into fields).
+// the way the import needs them: split into fields), as the whole process and as the reading alone.
 namespace {
 
-const char kPython[] = "import csv, sys\n"
+// Prints the fields read and the time of the reading alone in ms: starting python takes seconds on a busy
+// machine, which would flatter a comparison with the whole process at small sizes.
+const char kPython[] = "import csv, sys, time\n"
+                       "start = time.perf_counter()\n"
                        "n = 0\n"
                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                        "    for row in csv.reader(f, delimiter=';'):\n"
                        "        n += len(row)\n"
-                       "print(n)\n";
+                       "print(n, (time.perf_counter() - start) * 1000)\n";
 
 } // namespace
 
@@ -64,12 +69,17 @@ int main(int argc, char **argv)
     });
 
     QByteArray pythonOut;
+    std::vector<double> pythonReads;
     const double python = MedianMs(3, [&] {
         QProcess p;
         p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPython), path});
         p.waitForFinished(-1);
-        pythonOut = p.readAllStandardOutput().trimmed();
+        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+        pythonOut = out.value(0);
+        pythonReads.push_back(out.value(1).toDouble());
     });
+    std::sort(pythonReads.begin(), pythonReads.end());
+    const double pythonRead = pythonReads[pythonReads.size() / 2];
 
     PromptHook::SetScripted(true);
     tCardFile file;
@@ -87,10 +97,14 @@ int main(int argc, char **argv)
     std::printf("fields read: ours %lld, python csv %s\n", static_cast<long long>(fields),
                 pythonOut.constData());
     std::printf("read every record (decode + one pass): %8.0f ms\n", read);
-    std::printf("python3 csv.reader over the same file:  %8.0f ms\n", python);
-    std::printf("ratio read / python csv:                %8.2f\n", read / python);
-    std::printf("whole import, %d cards made (%s):   %8.0f ms\n", file.Cards->CardsCount(),
-                imported ? "finished" : "FAILED", import);
-    std::printf("ratio import / python csv:              %8.2f\n", import / python);
+    std::printf(
+        "python3 csv.reader over the same file:  %8.0f ms whole process, %8.0f ms the reading alone\n",
+        python, pythonRead);
+    std::printf("ratio read / python csv:                %8.2f (process), %8.2f (reading alone)\n",
+                read / python, read / pythonRead);
+    std::printf("whole import, %d cards made (%s):   %8.0f ms, %.1f us a card\n", file.Cards->CardsCount(),
+                imported ? "finished" : "FAILED", import, import * 1000 / std::max(lines, 1));
+    std::printf("ratio import / python csv:              %8.2f (process), %8.2f (reading alone)\n",
+                import / python, import / pythonRead);
     return imported ? 0 : 1;
 }

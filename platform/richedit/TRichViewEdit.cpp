@@ -101,8 +101,12 @@ void TRichViewEdit::Show(const TCustomRVData &items)
     auto *doc = new QTextDocument(this);
     doc->setUndoRedoEnabled(false);
     {
+        // One edit: the cursor then does not look for its place in the line layout after every piece of
+        // text it inserts, which for a long paragraph would analyse each of its blocks while writing.
         QTextCursor cursor(doc);
+        cursor.beginEditBlock();
         Bridge()->Write(cursor, items, false);
+        cursor.endEditBlock();
     }
     doc->documentLayout()->registerHandler(RVObjectType, fHandler);
     doc->setUndoRedoEnabled(true);
@@ -248,9 +252,13 @@ int TRichViewEdit::ItemCountUpTo(int end) const
 // character too, so that a position at the very start of an item counts for that item, not the one before.
 int TRichViewEdit::ItemNoAt(int position) const
 {
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    return qMax(0, ItemCountUpTo(qMin(position + 1, end.position())) - 1);
+    // The end from the character count: a cursor moved there would lay the document out first.
+    return qMax(0, ItemCountUpTo(qMin(position + 1, EndPosition())) - 1);
+}
+
+int TRichViewEdit::EndPosition() const
+{
+    return document()->characterCount() - 1;
 }
 
 int TRichViewEdit::CaretItemNo() const
@@ -262,9 +270,7 @@ void TRichViewEdit::SetCaretToItem(int itemNo)
 {
     if (itemNo < 0 || IsEmpty())
         return;
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    const int position = Bridge()->FirstPositionOfItem(document()->rootFrame(), end.position(), itemNo);
+    const int position = Bridge()->FirstPositionOfItem(document()->rootFrame(), EndPosition(), itemNo);
     if (position >= 0)
         SetCaretPosition(position);
 }

@@ -275,6 +275,7 @@ protected:
 private:
     int ItemCountUpTo(int end) const;
     int ItemNoAt(int position) const;
+    int EndPosition() const; // where QTextCursor::End stands
     std::unique_ptr<TRVDocumentBridge> Bridge() const;
     QTextDocument *NewDocument();
     void Show(const TCustomRVData &items);

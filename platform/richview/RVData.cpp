@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -360,45 +361,71 @@ int TCustomRVData::JoinRange(int lo, int hi, const TRVStyle &style, JoinTrack *t
     const int before = ItemCount();
     lo = std::max(lo, 1);
     hi = std::min(hi, ItemCount() - 1);
+    // Joining runs from the back. The texts of a run of joined items are put together once, when the run
+    // ends: putting each in front of the rest joined so far would copy that rest again for every item, which
+    // for a long paragraph read back in pieces is quadratic. Carrier is the item the run goes into so far;
+    // tail holds the texts that follow its own, the last first.
+    TCustomRVItemInfo *carrier = nullptr;
+    std::vector<QString> tail;
+    const auto finishRun = [&] {
+        if (carrier && !tail.empty()) {
+            qsizetype size = carrier->ItemText.size();
+            for (const QString &text : tail)
+                size += text.size();
+            QString joined;
+            joined.reserve(size);
+            joined += carrier->ItemText;
+            for (auto text = tail.rbegin(); text != tail.rend(); ++text)
+                joined += *text;
+            carrier->ItemText = std::move(joined);
+        }
+        tail.clear();
+        carrier = nullptr;
+    };
     for (int i = hi; i >= lo; --i) {
         TCustomRVItemInfo &a = *fItems[static_cast<size_t>(i) - 1];
         TCustomRVItemInfo &b = *fItems[static_cast<size_t>(i)];
         int removed = -1;
+        // Whether two items join does not depend on their texts, so the run may go on unfinished.
         if (CanJoin(a, b, style)) {
+            if (carrier != &b)
+                finishRun();
             if (track && track->inserted.count(&b))
                 track->inserted.insert(&a);
             if (track && track->caret == &b) {
                 track->caret = &a;
                 track->caretOffs += static_cast<int>(a.ItemText.size());
             }
-            // Joining runs from the back: b holds all that was joined after it, so it takes a's
-            // text in front (room is kept there) instead of being copied whole into a each time.
-            b.ItemText.prepend(a.ItemText);
-            a.ItemText = std::move(b.ItemText);
+            tail.push_back(std::move(b.ItemText));
+            carrier = &a;
             removed = i;
-        } else if (b.IsText() && b.ItemText.isEmpty() && !b.Checkpoint && b.SameAsPrev()) {
-            if (track && track->caret == &b) {
-                track->caret = &a;
-                track->caretOffs = GetOffsAfterItem(i - 1);
-            }
-            removed = i;
-        } else if (a.IsText() && a.ItemText.isEmpty() && !a.Checkpoint && b.SameAsPrev()) {
-            // An empty text item that begins a line hands the beginning over to what follows it.
-            b.SetSameAsPrev(a.SameAsPrev());
-            b.SetBR(a.BR());
-            b.SetPageBreakBefore(a.PageBreakBefore() || b.PageBreakBefore());
-            if (track && track->caret == &a) {
-                track->caret = &b;
-                track->caretOffs = GetOffsBeforeItem(i);
-            }
-            removed = i - 1;
         } else {
-            continue;
+            finishRun();
+            if (b.IsText() && b.ItemText.isEmpty() && !b.Checkpoint && b.SameAsPrev()) {
+                if (track && track->caret == &b) {
+                    track->caret = &a;
+                    track->caretOffs = GetOffsAfterItem(i - 1);
+                }
+                removed = i;
+            } else if (a.IsText() && a.ItemText.isEmpty() && !a.Checkpoint && b.SameAsPrev()) {
+                // An empty text item that begins a line hands the beginning over to what follows it.
+                b.SetSameAsPrev(a.SameAsPrev());
+                b.SetBR(a.BR());
+                b.SetPageBreakBefore(a.PageBreakBefore() || b.PageBreakBefore());
+                if (track && track->caret == &a) {
+                    track->caret = &b;
+                    track->caretOffs = GetOffsBeforeItem(i);
+                }
+                removed = i - 1;
+            } else {
+                continue;
+            }
         }
         if (track)
             track->inserted.erase(fItems[static_cast<size_t>(removed)].get());
         fItems.erase(fItems.begin() + removed);
     }
+    finishRun();
     return before - ItemCount();
 }
 

@@ -300,6 +300,13 @@ TEST_F(CardClipboardTest, FailuresLoseNothing)
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
     EXPECT_FALSE(Paste()->isEnabled());
+    // The clipboard's file is the program's own business: no message names it.
+    const auto expectNoFileNamed = [this] {
+        for (const PromptHook::Prompt &prompt : PromptHook::Shown())
+            EXPECT_FALSE(prompt.text.contains(QFileInfo(Clipboard()).fileName()))
+                << prompt.text.toStdString();
+    };
+    expectNoFileNamed();
     ASSERT_TRUE(QDir(Clipboard()).removeRecursively());
 
     // A clipboard deleted by another instance: Paste does nothing.
@@ -314,8 +321,16 @@ TEST_F(CardClipboardTest, FailuresLoseNothing)
     const QList<tCardText> before = Cards();
     ASSERT_TRUE(qortest::WriteFileBytes(
         Clipboard(), QByteArray("<?xml version=\"1.0\"?>\n<qorcardfile><cards><card title=\"x")));
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
     Paste()->trigger();
     EXPECT_EQ(Cards(), before);
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
+    EXPECT_TRUE(PromptHook::Shown()[0].text.startsWith(QStringLiteral("The card clipboard ")))
+        << PromptHook::Shown()[0].text.toStdString();
+    expectNoFileNamed();
 
     QByteArray random(4096, Qt::Uninitialized);
     QRandomGenerator generator(7);
@@ -332,7 +347,9 @@ TEST_F(CardClipboardTest, FailuresLoseNothing)
     ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
     EXPECT_EQ(PromptHook::Shown()[0].text,
-              QStringLiteral("file ") + Clipboard() + QStringLiteral(" is not qorCardfile file"));
+              QStringLiteral("The card clipboard holds no qorCardfile cards: it is damaged or was written by "
+                             "another program."));
+    expectNoFileNamed();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "model/v3.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/zip/TZipMaster.h"
+#include "support/FullDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 
 #include <optional>
+#include <sys/stat.h>
 
 using namespace cardoutput;
 
@@ -337,6 +339,29 @@ TEST_F(ExportCommandsTest, Format3ReadBackByTheOldFormatReaderAndListedByUnzip)
     }
 }
 
+// The old-format copy of a protected file stays as private as the file: encrypted with its password and
+// readable by its owner alone, whatever the umask.
+TEST_F(ExportCommandsTest, Format3OfAProtectedFileIsEncryptedAndOwnerOnly)
+{
+    window->ZipMaster().SetPassword(QStringLiteral("s3cret"));
+    window->ZipMaster().SetAddEncrypt(true);
+    const mode_t oldMask = umask(022);
+    const auto restoreMask = qScopeGuard([oldMask] { umask(oldMask); });
+    PromptHook::PushButton(QMessageBox::Ok); // the titles the old format cannot hold
+    Export(Tdlg_Export::etQor3, QStringLiteral("protected.qor"));
+    const QString path = dir.filePath(QStringLiteral("protected.qor"));
+    ASSERT_TRUE(QFile::exists(path));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    Run(QStringLiteral("unzip"), {"-t", "-P", "s3cret", path});
+    QByteArray output;
+    EXPECT_NE(qortest::RunProgram(QStringLiteral("unzip"), {"-t", "-P", "wrong", path}, &output), 0)
+        << "not encrypted";
+}
+
 TEST_F(ExportCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     const QString path = dir.filePath(QStringLiteral("old.html"));
@@ -377,6 +402,59 @@ TEST_F(ExportCommandsTest, AFileThatCannotBeWrittenGivesOneMessageAndLeavesNothi
         EXPECT_EQ(PromptHook::Shown().last().kind, PromptHook::Kind::Error);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// On a full disk every writer names the file and the system's reason, never "Unknown error", and leaves no
+// part of a file behind.
+TEST_F(ExportCommandsTest, AFullDiskIsNamedWithTheReason)
+{
+    auto *exporter = window->findChild<tExportCommands *>();
+    ASSERT_NE(exporter, nullptr);
+    const QString disk = dir.filePath(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const struct
+    {
+        Tdlg_Export::tType Type;
+        const char *Name;
+    } targets[] = {
+        {Tdlg_Export::etRTF, "cards.rtf"},
+        {Tdlg_Export::etText, "cards.txt"},
+        {Tdlg_Export::etHTML, "cards.html"},
+        {Tdlg_Export::etXML, "cards.xml"},
+    };
+    const std::optional<QByteArray> rows = qortest::RunOnFullDisk(disk, [&] {
+        QByteArray out;
+        for (const auto &target : targets) {
+            PromptHook::Reset();
+            PromptHook::SetScripted(true);
+            const QString path = disk + QLatin1Char('/') + QLatin1String(target.Name);
+            const bool done = exporter->ExportTo(target.Type, path);
+            QStringList shown;
+            for (const PromptHook::Prompt &prompt : PromptHook::Shown())
+                shown << prompt.text;
+            out += QByteArray(target.Name) + '|' + QByteArray::number(done) + '|' +
+                   QByteArray::number(QFile::exists(path)) + "(" +
+                   QByteArray::number(QFileInfo(path).size()) + ")|" +
+                   shown.join(QLatin1String(" / ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8() +
+                   '\n';
+        }
+        return out;
+    });
+    if (!rows)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QList<QByteArray> lines = rows->trimmed().split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(std::size(targets))) << rows->constData();
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.split('|');
+        ASSERT_EQ(f.size(), 4) << line.constData();
+        SCOPED_TRACE(f[0].constData());
+        EXPECT_EQ(f[1], "0") << "reported as done";
+        EXPECT_EQ(f[2], "0(0)") << "a part of the file was left";
+        const QString message = QString::fromUtf8(f[3]);
+        EXPECT_TRUE(message.contains(disk + QLatin1Char('/') + QString::fromUtf8(f[0]))) << f[3].constData();
+        EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << f[3].constData();
+        EXPECT_FALSE(message.contains(QStringLiteral("Unknown error"))) << f[3].constData();
+    }
 }
 
 // A joined export keeps an empty paragraph after each title, and a list-only export shows the titles in the

@@ -571,3 +571,31 @@ TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheFileStaysAsItWas)
     EXPECT_TRUE(warnings.at(0).contains(QStringLiteral("cards.qor.bak"))) << warnings.at(0).toStdString();
     EXPECT_EQ(PromptTexts(PromptHook::Kind::Error).size(), 1);
 }
+
+// "Save changes ?" names the file whose changes it asks about: the untitled file, then a named one.
+TEST_F(FileCommandsTest, SaveChangesNamesTheFile)
+{
+    QString named;
+    const auto cancelNamed = [&named] {
+        PromptHook::PushDialogAnswer([&named](QDialog &d) {
+            auto &box = dynamic_cast<QMessageBox &>(d);
+            EXPECT_EQ(box.text(), QStringLiteral("Save changes ?"));
+            named = box.informativeText();
+            box.button(QMessageBox::Cancel)->click();
+        });
+    };
+    MakeChanges();
+    cancelNamed();
+    Trigger("ac_File_New");
+    EXPECT_EQ(named, QStringLiteral("Untitled"));
+
+    const QString path = Path(QStringLiteral("named.qor"));
+    PromptHook::PushText(path);
+    Trigger("ac_File_SaveAs");
+    ASSERT_EQ(window->CurrentFileName(), path);
+    window->SetModified(true);
+    cancelNamed();
+    Trigger("ac_File_New");
+    EXPECT_EQ(named, path);
+    EXPECT_EQ(window->CurrentFileName(), path);
+}

@@ -140,19 +140,26 @@ TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
 TEST_F(HelpAboutTest, TheLinksOpenOnlyConfiguredAddresses)
 {
     tf_About about;
-    // Nothing set: the user is told, nothing is opened.
+    // Nothing set: the user is told, nothing is opened. The mail link is greyed and says why; asked anyway,
+    // it says so at once, without the advice for a mail that cannot be sent.
+    EXPECT_FALSE(about.lbl_MailTo()->isEnabled());
+    EXPECT_EQ(about.lbl_MailTo()->toolTip(), NoMailAddressMessage());
     PromptHook::PushButton(QMessageBox::Ok);
     about.lbl_URLClick();
     PromptHook::PushButton(QMessageBox::Ok);
-    PromptHook::PushButton(QMessageBox::Ok);
     about.lbl_MailToClick();
-    ASSERT_EQ(PromptHook::Shown().size(), 3);
+    ASSERT_EQ(PromptHook::Shown().size(), 2);
     EXPECT_EQ(PromptHook::Shown()[0].text, NoWebSiteMessage());
-    EXPECT_EQ(PromptHook::Shown()[1].text, tf_About::MailAdvice());
-    EXPECT_TRUE(PromptHook::Shown()[2].text.contains(QStringLiteral("SupportMail__Address")));
+    EXPECT_EQ(PromptHook::Shown()[1].text, NoMailAddressMessage());
+    EXPECT_TRUE(PromptHook::Shown()[1].text.contains(QStringLiteral("SupportMail__Address")));
     EXPECT_TRUE(fOpened.isEmpty());
 
     SetHelpSettings(QStringLiteral("https://cards.example.org/qor"), QStringLiteral("help@example.org"));
+    {
+        const tf_About withAddress;
+        EXPECT_TRUE(withAddress.lbl_MailTo()->isEnabled());
+        EXPECT_EQ(withAddress.lbl_MailTo()->toolTip(), QStringLiteral("help@example.org"));
+    }
     about.lbl_URLClick();
     PromptHook::PushButton(QMessageBox::Cancel);
     about.lbl_MailToClick();

@@ -540,6 +540,31 @@ TEST_F(ImportCommandsTest, ImportingTheOpenFileItselfAddsItsCardsAgain)
     EXPECT_EQ(window->SelectedCards().size(), 2);
 }
 
+// A file of a kind the import cannot read (an RTF document, a web page), picked under the first filter or
+// under "all files", is named with what the import takes, and the open file stays as it was.
+TEST_F(ImportCommandsTest, AFileOfAnotherKindIsNamedAndChangesNothing)
+{
+    Open([](tCardFile &f) { AddCard(f, "Mine", "m"); });
+    const QList<tCardText> before = Cards(window->CardFile());
+    for (const char *name : {"notes.rtf", "page.html"}) {
+        const QString path = Path(QString::fromLatin1(name));
+        ASSERT_TRUE(WriteFileBytes(path, "{\\rtf1 Alpha}\n<html><body>Alpha</body></html>\n"));
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        window->SetModified(false);
+        ImportThroughAction(path, 0, true);
+        // The file chooser, then one message.
+        ASSERT_EQ(PromptHook::Shown().size(), 2) << name;
+        EXPECT_EQ(PromptHook::Shown()[1].kind, PromptHook::Kind::Warning);
+        const QString text = PromptHook::Shown()[1].text;
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("*.qor")) && text.contains(QStringLiteral("*.txt")))
+            << text.toStdString();
+        EXPECT_EQ(Cards(window->CardFile()), before);
+        EXPECT_FALSE(window->Modified());
+    }
+}
+
 TEST_F(ImportCommandsTest, OldFormatCardsComeInAndADateThatDoesNotConvertIsLeftEmpty)
 {
     Open([](tCardFile &f) { AddCard(f, "Mine", "m"); });

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -198,6 +200,11 @@ TEST_F(WindowLayoutTest, AFirstStartSetsTheToolbarsOutInRows)
 TEST_F(WindowLayoutTest, TheViewMenuSwitchesThePartsOfTheWindow)
 {
     Start();
+    // The ruler belongs to a shown card.
+    const QString sample = Path("sample.qorx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QOR_TEST_DATA_DIR "/cards/sample.qorx"), sample));
+    window->OpenFile(sample);
+    ASSERT_FALSE(window->RV()->isHidden());
     const struct
     {
         const char *Action;
@@ -226,6 +233,69 @@ TEST_F(WindowLayoutTest, TheViewMenuSwitchesThePartsOfTheWindow)
     }
     EXPECT_EQ(captions,
               QStringList({"Task Panel", "Groups", "Header", "Ruler", "Status Bar", "Toolbars ..."}));
+}
+
+// Over the empty card panel nothing of the ruler shows, though View > Ruler stays checked; it comes back with
+// the next card shown, and the setting keeps the user's choice.
+TEST_F(WindowLayoutTest, TheRulerShowsOnlyOverAShownCard)
+{
+    Start();
+    QAction *ruler = Action("ac_View_Ruler");
+    emit window->Menu(QStringLiteral("mi_View"))->aboutToShow();
+    ASSERT_TRUE(ruler->isChecked()) << "the ruler is on in the shipped settings";
+    ASSERT_TRUE(window->RV()->isHidden()) << "a card is shown";
+    EXPECT_FALSE(window->Ruler()->isVisible()) << "a ruler over the empty panel";
+
+    const QString sample = Path("sample.qorx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QOR_TEST_DATA_DIR "/cards/sample.qorx"), sample));
+    window->OpenFile(sample);
+    ASSERT_FALSE(window->RV()->isHidden());
+    EXPECT_TRUE(window->Ruler()->isVisible());
+    ruler->trigger();
+    EXPECT_FALSE(window->Ruler()->isVisible());
+    ruler->trigger();
+    EXPECT_TRUE(window->Ruler()->isVisible());
+
+    Trigger("ac_File_New");
+    ASSERT_TRUE(window->RV()->isHidden());
+    EXPECT_FALSE(window->Ruler()->isVisible());
+    emit window->Menu(QStringLiteral("mi_View"))->aboutToShow();
+    EXPECT_TRUE(ruler->isChecked());
+    Restart();
+    EXPECT_TRUE(Options().RVRuler__Visible);
+    EXPECT_FALSE(window->Ruler()->isVisible());
+}
+
+// The header style's double rules above and below the title show on screen, as print and export draw them:
+// at the first start with the shipped settings, and after going to another card.
+TEST_F(WindowLayoutTest, TheHeaderShowsItsDoubleRules)
+{
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(QOR_SOURCE_DIR "/resources/settings/qorCardfile Default Settings.ini"),
+                    Path(QStringLiteral("program/qorCardfile Default Settings.ini"))));
+    Start();
+    const QString sample = Path("sample.qorx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QOR_TEST_DATA_DIR "/cards/sample.qorx"), sample));
+    window->OpenFile(sample);
+    // Rows of the header drawn mostly in the rules' colour (the shipped style's, RGB 153, 51, 0).
+    const auto ruleRows = [this] {
+        QCoreApplication::processEvents();
+        const QImage image = window->RV_Header()->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int ruled = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ruled += std::abs(c.red() - 153) + std::abs(c.green() - 51) + c.blue() < 60;
+            }
+            rows += ruled > image.width() / 2;
+        }
+        return rows;
+    };
+    ASSERT_TRUE(window->RV_Header()->isVisible());
+    EXPECT_EQ(ruleRows(), 4) << "at the first start";
+    Trigger("ac_Navigation_Next");
+    EXPECT_EQ(ruleRows(), 4) << "after going to the next card";
 }
 
 TEST_F(WindowLayoutTest, CancelInTheOptionsAppliesAndWritesNothing)
@@ -267,13 +337,15 @@ TEST_F(WindowLayoutTest, WindowSettingsOfTheOptionsApplyAtOnceAndAfterARestart)
         },
         true);
     const auto check = [this](const char *when) {
-        EXPECT_FALSE(window->Ruler()->isHidden()) << when;
+        // The ruler itself shows only over a card.
+        EXPECT_TRUE(window->ViewPartVisible(tViewPart::Ruler)) << when;
         EXPECT_TRUE(OnTop()) << when;
         EXPECT_TRUE(Action("ac_Tools_StayOnTop")->isChecked()) << when;
         EXPECT_FALSE(window->WindowLayout()->HintsShown()) << when;
         EXPECT_EQ(window->Ruler()->Units(), ruInches) << when;
     };
     check("after OK");
+    EXPECT_FALSE(window->Ruler()->isHidden());
     EXPECT_FALSE(StatusPanel(4)->isVisibleTo(window.get()));
     EXPECT_TRUE(StatusPanel(3)->isVisibleTo(window.get()));
     tIniFile ini;
@@ -283,6 +355,7 @@ TEST_F(WindowLayoutTest, WindowSettingsOfTheOptionsApplyAtOnceAndAfterARestart)
     Restart();
     check("after a restart");
     window->OpenFile(sample);
+    EXPECT_FALSE(window->Ruler()->isHidden());
     EXPECT_FALSE(StatusPanel(4)->isVisibleTo(window.get()));
     EXPECT_TRUE(StatusPanel(3)->isVisibleTo(window.get()));
 }

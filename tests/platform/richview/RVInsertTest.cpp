@@ -125,6 +125,42 @@ TEST(RVInsert, ConcatenationProtectedTextStaysApart)
     EXPECT_EQ(Render(doc.RVData), "/P0 abc@1 de@1");
 }
 
+// Runs of joinable items become one item each, however they are interrupted (another style, a new
+// paragraph, a protected style), with their texts in order.
+TEST(RVInsert, ConcatenatingJoinsEachRunInOrder)
+{
+    const struct
+    {
+        const char *items;
+        std::string expected;
+    } cases[] = {
+        {"/P0 ab@0 cd@0 ef@0", "/P0 abcdef@0"},
+        {"/P0 ab@0 cd@0 ef@1 gh@1 ij@0", "/P0 abcd@0 efgh@1 ij@0"},
+        {"/P0 ab@0 cd@0 /P0 ef@0 gh@0", "/P0 abcd@0 /P0 efgh@0"},
+        {"/P0 a@2 b@2 c@2 d@0 e@0", "/P0 a@2 b@2 c@2 de@0"},
+    };
+    for (const auto &c : cases) {
+        TRVDocument doc = Doc("/P0 x@0");
+        doc.Style().TextStyles[2].Protection |= rvprConcateProtect;
+        doc.ReplaceItems(Items(QString::fromLatin1(c.items)));
+        doc.RVData.ConcateItems(1, doc.RVData.ItemCount() - 1, doc.Style());
+        EXPECT_EQ(Render(doc.RVData), c.expected) << c.items;
+    }
+    // A long paragraph read back in many pieces comes out whole.
+    TRVDocument doc = Doc("/P0 x@0");
+    QString pieces = QStringLiteral("/P0");
+    QString whole;
+    for (int i = 0; i < 300; ++i) {
+        const QString piece = QString::number(i) + QLatin1Char('.');
+        pieces += QLatin1Char(' ') + piece + QStringLiteral("@0");
+        whole += piece;
+    }
+    doc.ReplaceItems(Items(pieces));
+    doc.RVData.ConcateItems(1, doc.RVData.ItemCount() - 1, doc.Style());
+    ASSERT_EQ(doc.RVData.ItemCount(), 1);
+    EXPECT_EQ(doc.RVData.GetItemText(0), whole);
+}
+
 TEST(RVInsert, ReplaceAndAppendKeepItemsAsRead)
 {
     TRVDocument doc = Doc("/P0 old@0");
