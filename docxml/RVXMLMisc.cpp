@@ -14,6 +14,9 @@
 
 #include <array>
 #include <limits>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace rvxmlmisc {
 
@@ -506,14 +509,32 @@ TXMLTag *AddChild(TXMLTag *parent, const char *name, unsigned codePage)
     return t;
 }
 
+namespace {
+
+// Attribute names come from the writer's own fixed set of words. Each is made once a thread and shared by
+// every attribute written with it: a name of its own for each attribute cost two blocks of the general
+// heap for every attribute of every stored body, and storing thousands of card bodies in a row spent
+// much of its time there.
+const TXMLName &SharedName(const char *name)
+{
+    thread_local std::map<std::string, TXMLName, std::less<>> names;
+    const std::string_view key(name);
+    auto at = names.find(key);
+    if (at == names.end())
+        at = names.emplace(std::string(key), TXMLName(QByteArrayView(name))).first;
+    return at->second;
+}
+
+} // namespace
+
 void AddAttr(TXMLTag *tag, const char *name, const QString &value)
 {
-    tag->Attr.AddAttr(QByteArray(name), value);
+    tag->Attr.Append(TXMLAttr{SharedName(name), value});
 }
 
 void AddAttr(TXMLTag *tag, const char *name, int value)
 {
-    tag->Attr.AddAttr(QByteArray(name), QString::number(value));
+    tag->Attr.Append(TXMLAttr{SharedName(name), QString::number(value)});
 }
 
 QByteArray AttrName(const TXMLAttr &attr)

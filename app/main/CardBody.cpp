@@ -87,10 +87,17 @@ bool LoadCardStyleSheet(const TCard &card, TRVStyle &sheet)
 
 bool StoreCardBody(TCard &card, const TRVDocument &doc, QString *error)
 {
+    if (!card.XMLtag())
+        return false;
+    return StoreCardBody(card, TRVDocument(doc), error);
+}
+
+bool StoreCardBody(TCard &card, TRVDocument &&doc, QString *error)
+{
     TXMLTag *element = card.XMLtag();
     if (!element)
         return false;
-    TRVDocument copy = doc;
+    TRVDocument &copy = doc;
     TXMLTree scratch(QStringLiteral("UTF-8"));
     TXMLTag *body = scratch.Items.AddTag("card", &scratch, &scratch);
     TRichViewXML xml;

@@ -23,3 +23,6 @@ bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error = nullptr)
 bool LoadCardStyleSheet(const TCard &card, TRVStyle &sheet);
 // Writes Doc as the card's body; the element changes only when the whole body was written.
 bool StoreCardBody(TCard &card, const TRVDocument &doc, QString *error = nullptr);
+// The same for a document the caller lets go: it is written as it is, without the copy the writer
+// would otherwise work on.
+bool StoreCardBody(TCard &card, TRVDocument &&doc, QString *error = nullptr);

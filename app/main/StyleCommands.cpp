@@ -10,6 +10,7 @@
 #include "app/oOptionsPaths.h"
 #include "app/uStylesProperties.h"
 #include "model/CardFileContainer.h"
+#include "model/ElementPoolBatch.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
 #include "model/oCrdCards.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -313,6 +315,10 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
                                 const std::function<bool(TRVStyle &)> &sheetMayChange)
 {
     tCardRunResult result;
+    // Each stored body is built before the old one goes, so a run over many cards empties the old
+    // bodies' slabs as fast as it fills new ones: while the run lasts, emptied slabs keep their pages
+    // for the next bodies instead of going back to the system and faulting in again one page at a time.
+    const tElementPoolBatch batch;
     for (int n = 0; n < cards.size(); ++n) {
         if (progress)
             progress(n);
@@ -343,7 +349,7 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
             result.Unreadable << card->Title();
             continue;
         }
-        if (!StoreCardBody(*card, doc)) {
+        if (!StoreCardBody(*card, std::move(doc))) {
             result.Unreadable << card->Title();
             continue;
         }

@@ -3,6 +3,9 @@
 // body read into a document of its own, its sheet compared, changed bodies stored back), the same
 // by name, and Clear Formatting over all cards. The reference is `xmllint --stream --noout` reading the
 // same file in the same run: one pass over the same XML by an independent parser.
+//
+// bench_styles growth [LARGEST]: the same at 1k, 5k, 20k and 100k cards (up to LARGEST), each ratio from
+// its own run, with the growth exponent of each operation from one size to the next (1 is linear).
 
 #include "app/main/CardBody.h"
 #include "app/main/StyleCommands.h"
@@ -18,7 +21,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -27,22 +33,28 @@ double Seconds(const QElapsedTimer &t)
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
-void Report(const char *what, double seconds, double reference, const tCardRunResult &result)
+void Report(bool print, const char *what, double seconds, double reference, const tCardRunResult &result)
 {
+    if (!print)
+        return;
     std::printf("%-28s %7.3f s   %5.2f x xmllint   target <= 3x: %s   %d cards changed\n", what, seconds,
                 seconds / reference, seconds <= 3 * reference ? "met" : "MISSED", int(result.Changed.size()));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// What one run at one size measured, in seconds.
+struct tTimes
 {
-    QCoreApplication app(argc, argv);
-    const int cardCount = argc > 1 ? std::atoi(argv[1]) : 20000;
+    double Lint = 0, Like = 0, Again = 0, ByName = 0, Clear = 0;
+};
+
+// Writes a file of CardCount cards, times the reference and each operation on it; Print says whether to
+// print each figure as it comes. False when the file could not be written or read.
+bool Measure(int cardCount, bool print, tTimes &times)
+{
     const QString path = QDir::temp().filePath(QStringLiteral("bench_styles_%1.qorx").arg(cardCount));
     if (!WriteSyntheticCardFile(path, cardCount)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return 1;
+        return false;
     }
 
     QElapsedTimer timer;
@@ -52,6 +64,7 @@ int main(int argc, char **argv)
     const bool lintRan =
         lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
     const double lintSeconds = Seconds(timer);
+    times.Lint = lintSeconds;
 
     // Each run starts from the file as written, so that every run has the same work to do.
     tCardFile file;
@@ -67,14 +80,14 @@ int main(int argc, char **argv)
     };
     if (!reload()) {
         std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
-        return 1;
+        return false;
     }
 
     // The reference style: the first text style of the first card, as a caret in it would report.
     TRVDocument first;
     if (!LoadCardBody(*cards.value(0), first, &error)) {
         std::fprintf(stderr, "first card unreadable: %s\n", qPrintable(error));
-        return 1;
+        return false;
     }
     const TRVStyle custom = LayoutCustomStyles();
     tStyleReplacement like{saoLikeSelected,
@@ -91,9 +104,11 @@ int main(int argc, char **argv)
     byName.NewText.StyleName = first.Style().TextStyles[0].StyleName;
     byName.NewPara.StyleName = first.Style().ParaStyles[0].StyleName;
 
-    std::printf("cards                        %d (%.1f MB)\n", cardCount, QFile(path).size() / 1e6);
-    std::printf("xmllint --stream --noout (reference)  %7.3f s%s\n", lintSeconds,
-                lintRan ? "" : " (did not run)");
+    if (print) {
+        std::printf("cards                        %d (%.1f MB)\n", cardCount, QFile(path).size() / 1e6);
+        std::printf("xmllint --stream --noout (reference)  %7.3f s%s\n", lintSeconds,
+                    lintRan ? "" : " (did not run)");
+    }
 
     // As the command runs it: each card's sheet asked first, the body read only where the sheet changes.
     const auto apply = [&](const tStyleReplacement &how) {
@@ -103,16 +118,19 @@ int main(int argc, char **argv)
     };
     timer.restart();
     tCardRunResult result = apply(like);
-    Report("apply, all like selected", Seconds(timer), lintSeconds, result);
+    times.Like = Seconds(timer);
+    Report(print, "apply, all like selected", times.Like, lintSeconds, result);
 
     timer.restart();
     result = apply(like);
-    Report("again, nothing to change", Seconds(timer), lintSeconds, result);
+    times.Again = Seconds(timer);
+    Report(print, "again, nothing to change", times.Again, lintSeconds, result);
 
     reload();
     timer.restart();
     result = apply(byName);
-    Report("apply, all of the same name", Seconds(timer), lintSeconds, result);
+    times.ByName = Seconds(timer);
+    Report(print, "apply, all of the same name", times.ByName, lintSeconds, result);
 
     reload();
     timer.restart();
@@ -120,7 +138,60 @@ int main(int argc, char **argv)
         ClearCardFormatting(doc);
         return true;
     });
-    Report("clear formatting", Seconds(timer), lintSeconds, result);
+    times.Clear = Seconds(timer);
+    Report(print, "clear formatting", times.Clear, lintSeconds, result);
     QFile::remove(path);
+    return true;
+}
+
+// Each operation's ratio to the reference at 1k, 5k, 20k and 100k cards, and its growth exponent from
+// the size before, taken from the ratios (the reference grows linearly) so that a busy machine at one
+// size does not show as growth: above about 1.15 the operation grows faster than the file.
+int GrowthTable(int largest)
+{
+    std::printf("%8s %9s | %-22s | %-22s | %-22s | %-22s\n", "cards", "xmllint s", "like selected s  x  gr",
+                "nothing to change", "same name", "clear formatting");
+    tTimes last;
+    int lastCards = 0;
+    for (const int cards : {1000, 5000, 20000, 100000}) {
+        if (cards > largest)
+            break;
+        tTimes now;
+        if (!Measure(cards, false, now))
+            return 1;
+        const double sizes = lastCards ? std::log(static_cast<double>(cards) / lastCards) : 0;
+        const auto cell = [&](double seconds, double before) {
+            char text[64];
+            const double growth =
+                lastCards ? 1 + std::log((seconds / now.Lint) / (before / last.Lint)) / sizes : 0;
+            if (lastCards)
+                std::snprintf(text, sizeof text, "%6.3f %5.2fx %5.2f%s", seconds, seconds / now.Lint, growth,
+                              growth > 1.15 ? "!" : " ");
+            else
+                std::snprintf(text, sizeof text, "%6.3f %5.2fx", seconds, seconds / now.Lint);
+            return std::string(text);
+        };
+        std::printf("%8d %9.3f | %-22s | %-22s | %-22s | %-22s\n", cards, now.Lint,
+                    cell(now.Like, last.Like).c_str(), cell(now.Again, last.Again).c_str(),
+                    cell(now.ByName, last.ByName).c_str(), cell(now.Clear, last.Clear).c_str());
+        std::fflush(stdout);
+        last = now;
+        lastCards = cards;
+    }
+    std::printf(
+        "(seconds, ratio to xmllint --stream --noout of the same file in the same run, growth exponent "
+        "from the size before against xmllint's; ! marks superlinear)\n");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "growth")
+        return GrowthTable(argc > 2 ? std::atoi(argv[2]) : 100000);
+    const int cardCount = argc > 1 ? std::atoi(argv[1]) : 20000;
+    tTimes times;
+    return Measure(cardCount, true, times) ? 0 : 1;
 }

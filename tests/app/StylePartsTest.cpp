@@ -439,6 +439,87 @@ TEST(ClearFormatting, CardBodyFixture)
     }
 }
 
+// A run over many cards stores each changed body exactly as loading, changing and storing a copy of it
+// one card at a time does: the saved files are byte for byte the same, and cards it leaves alone keep
+// their bodies.
+TEST(ChangeCardBodies, StoresWhatACardByCardStoreStores)
+{
+    RVCustomStyles() = LayoutCustomStyles();
+    const TRVStyle custom = LayoutCustomStyles();
+    const auto fill = [&](tCardFile &file) {
+        for (int n = 0; n < 300; ++n) {
+            auto sheet = std::make_shared<TRVStyle>();
+            TFontInfo big;
+            big.Size = 10 + n % 3;
+            big.StyleName = "Big";
+            sheet->TextStyles.Add(big);
+            TRVDocument doc(true, sheet);
+            TRVItemList items;
+            items.push_back(TextItem(0, QStringLiteral("card %1 plain").arg(n), true));
+            items.push_back(TextItem(1, QStringLiteral("Größe %1").arg(n), false));
+            doc.ReplaceItems(std::move(items));
+            TCard *card = file.Cards->AddNewCard(QStringLiteral("Card %1").arg(n));
+            ASSERT_TRUE(StoreCardBody(*card, doc));
+        }
+    };
+    // Both read from one saved file, so that their cards' identities and times agree.
+    QTemporaryDir dir;
+    QString error;
+    const QString sourcePath = dir.filePath(QStringLiteral("source.xml"));
+    {
+        tCardFile source;
+        fill(source);
+        ASSERT_TRUE(source.SaveToFile(sourcePath, &error)) << error.toStdString();
+    }
+    tCardFile run, oneByOne;
+    ASSERT_TRUE(run.LoadFromFile(sourcePath, &error)) << error.toStdString();
+    ASSERT_TRUE(oneByOne.LoadFromFile(sourcePath, &error)) << error.toStdString();
+    TFontInfo reference;
+    reference.Size = 11;
+    reference.StyleName = "Big";
+    const tStyleReplacement how{saoLikeSelected,
+                                true,
+                                false,
+                                reference,
+                                TParaInfo(),
+                                custom.TextStyles[1],
+                                custom.ParaStyles[1],
+                                DefaultSameTextProperties(),
+                                DefaultSameParaProperties()};
+
+    QList<TCard *> cards;
+    for (int i = 0; i < run.Cards->Count(); ++i)
+        cards << run.Cards->GetCard(i);
+    const tCardRunResult result = ChangeCardBodies(
+        cards, [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); }, {},
+        [&how](TRVStyle &sheet) { return ReplaceMatchingStyles(sheet, how); });
+    EXPECT_EQ(result.Changed.size(), 100);
+    EXPECT_TRUE(result.Unreadable.isEmpty());
+
+    int changed = 0;
+    for (int i = 0; i < oneByOne.Cards->Count(); ++i) {
+        TCard *card = oneByOne.Cards->GetCard(i);
+        TRVDocument doc;
+        ASSERT_TRUE(LoadCardBody(*card, doc));
+        if (!ReplaceMatchingStyles(doc.Style(), how))
+            continue;
+        doc.DeleteUnusedStyles();
+        const TRVDocument kept = doc;
+        ASSERT_TRUE(StoreCardBody(*card, kept));
+        ++changed;
+    }
+    EXPECT_EQ(changed, 100);
+
+    const QString runPath = dir.filePath(QStringLiteral("run.xml"));
+    const QString onePath = dir.filePath(QStringLiteral("one.xml"));
+    ASSERT_TRUE(run.SaveToFile(runPath, &error)) << error.toStdString();
+    ASSERT_TRUE(oneByOne.SaveToFile(onePath, &error)) << error.toStdString();
+    QFile a(runPath), b(onePath);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+}
+
 // The shipped factory file: read by an independent INI reader, and holding what the program ships.
 TEST(FactoryFile, ReadByConfigParserAndHoldsTheShippedStyles)
 {
