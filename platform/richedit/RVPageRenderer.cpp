@@ -198,17 +198,56 @@ void TRVPageRenderer::DrawPage(QPainter &painter, int pageNo) const
     painter.restore();
 }
 
+int TRVPageRenderer::LaidOutLength() const
+{
+    // The blocks get their lines as the layout reaches them, in the order of the text: the last block
+    // with lines is found by halving. Only a measure of how far the layout has come.
+    int lo = 0;
+    int hi = fText->blockCount();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const QTextBlock block = fText->findBlockByNumber(mid);
+        if (block.layout() && block.layout()->lineCount() > 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0)
+        return 0;
+    const QTextBlock last = fText->findBlockByNumber(lo - 1);
+    return std::min(last.position() + last.length(), fText->characterCount());
+}
+
 bool TRVPageRenderer::LayOutInSteps(const TRVPrintProgress &progress)
 {
-    // Qt lays a document out lazily, up to the position asked for; asking block after block in steps
-    // costs no more than one layout of the whole.
-    constexpr int kLayoutStep = 16384;
+    // The layout is asked for down to the next page each step, through a paint of one dot there: a
+    // paint lays out in Qt's growing steps, as printing the whole at once does. Asking for blocks by
+    // position instead lays out a few thousand characters at a time, and each such step marks every
+    // table after it to be laid out again: the time grew with the square of the cards.
     QAbstractTextDocumentLayout *layout = fText->documentLayout();
     const int length = fText->characterCount();
-    for (int at = 0; at < length; at += kLayoutStep) {
-        if (!progress({TRVPrintStep::Layout, at, length}))
+    const double step = std::max(fPage.height(), 1.0);
+    QImage dot(1, 1, QImage::Format_RGB32);
+    int done = 0;
+    for (double y = step;; y += step) {
+        if (!progress({TRVPrintStep::Layout, done, length}))
             return false;
-        layout->blockBoundingRect(fText->findBlock(at));
+        {
+            QPainter painter(&dot);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, y - 1, 1, 1);
+            layout->draw(&painter, context);
+        }
+        const int reached = LaidOutLength();
+        if (reached >= length)
+            break;
+        // Nothing more below the laid-out text: what is left (hidden blocks) comes with the page count.
+        if (reached == done && reached > 0 &&
+            y > layout->blockBoundingRect(fText->findBlock(reached - 1)).bottom())
+            break;
+        if (reached == 0 && y > step)
+            break;
+        done = reached;
     }
     return progress({TRVPrintStep::Layout, length, length});
 }

@@ -59,8 +59,10 @@ public:
     const QTextDocument &TextDocument() const { return *fText; }
 
 private:
-    // Lays the paginated document out in steps of some characters, announcing each; false when stopped.
+    // Lays the paginated document out in steps of a page or more, announcing each; false when stopped.
     bool LayOutInSteps(const TRVPrintProgress &progress);
+    // The characters laid out so far, from the start.
+    int LaidOutLength() const;
 
     TRVEditContext fContext;
     TRVDocumentProperties fProperties;
