@@ -14,6 +14,8 @@
 
 #include <array>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace rvxmlmisc {
 
@@ -506,14 +508,34 @@ TXMLTag *AddChild(TXMLTag *parent, const char *name, unsigned codePage)
     return t;
 }
 
+namespace {
+
+// The writer's attribute names are the program's own few dozen words, written again for every card:
+// each is made once and shared, instead of two allocations per attribute written. The table is
+// capped so that it can never grow without bound.
+TXMLName SharedName(const char *name)
+{
+    constexpr std::size_t kMaxNames = 1024;
+    thread_local std::unordered_map<std::string_view, TXMLName> names;
+    const std::string_view key(name);
+    if (const auto it = names.find(key); it != names.end())
+        return it->second;
+    TXMLName made{QByteArrayView(key.data(), qsizetype(key.size()))};
+    if (names.size() < kMaxNames)
+        names.emplace(std::string_view(made.constData(), key.size()), made);
+    return made;
+}
+
+} // namespace
+
 void AddAttr(TXMLTag *tag, const char *name, const QString &value)
 {
-    tag->Attr.AddAttr(QByteArray(name), value);
+    tag->Attr.Append(TXMLAttr{SharedName(name), value});
 }
 
 void AddAttr(TXMLTag *tag, const char *name, int value)
 {
-    tag->Attr.AddAttr(QByteArray(name), QString::number(value));
+    tag->Attr.Append(TXMLAttr{SharedName(name), QString::number(value)});
 }
 
 QByteArray AttrName(const TXMLAttr &attr)
