@@ -5,6 +5,9 @@
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVItem.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kCardHeader = QStringLiteral("Card Header");
@@ -191,16 +194,14 @@ TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const 
         TRVDocument body = LoadCardBody(*card);
         const TRVStyleMaps maps = buffer.Style().MergeWith(body.Style(), rvs_merge_SmartMerge);
         Renumber(body.RVData, maps);
-        TCustomRVData &items = body.RVData;
-        for (int n = 0; n < items.ItemCount(); ++n) {
-            std::unique_ptr<TCustomRVItemInfo> item = items.Item(n).Clone();
+        // The body is read for the join alone: its items move over rather than being copied.
+        TRVItemList items = body.RVData.TakeItems();
+        if (!items.empty()) {
             // The body's first item starts its own paragraph below the title.
-            if (n == 0) {
-                item->SetSameAsPrev(false);
-                item->SetBR(false);
-            }
-            joined.push_back(std::move(item));
+            items.front()->SetSameAsPrev(false);
+            items.front()->SetBR(false);
         }
+        std::move(items.begin(), items.end(), std::back_inserter(joined));
     }
     if (!joined.empty())
         buffer.ReplaceItems(std::move(joined));

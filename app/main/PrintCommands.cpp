@@ -1,6 +1,7 @@
 #include "app/main/PrintCommands.h"
 
 #include "app/dialogs/Tdlg_PageSetup.h"
+#include "app/dialogs/Tf_progress.h"
 #include "app/main/ExportCommands.h"
 #include "app/main/MainWindowLink.h"
 #include "app/oOptions.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPrintDialog>
@@ -29,6 +31,19 @@ namespace {
 const char *const kJoinItems[] = {"AllCards", "AllGroup", "FilteredCards", "SelectedCards", "SelectedText"};
 const char *const kJoinCaptions[] = {"All Cards", "All Group", "Filtered Cards", "Selected Cards",
                                      "Selected Text"};
+
+// The progress bar of a printout: the layout takes the first part of it, the pages the rest, about as
+// the time goes.
+constexpr int kProgressSteps = 1000;
+constexpr int kLayoutSteps = 300;
+
+int ProgressPosition(const TRVPrintStep &step)
+{
+    const double done = step.Total > 0 ? double(step.Done) / step.Total : 1.0;
+    if (step.Stage == TRVPrintStep::Layout)
+        return int(done * kLayoutSteps);
+    return kLayoutSteps + int(done * (kProgressSteps - kLayoutSteps));
+}
 
 struct tWaitCursor
 {
@@ -208,8 +223,24 @@ void tPrintCommands::ToPrint()
     dialog.setObjectName(QStringLiteral("dlg_Print"));
     if (PromptHook::ExecDialog(dialog) != QDialog::Accepted)
         return;
-    tWaitCursor wait;
-    if (!renderer.Print(Printer()))
+    TRVPrintOutcome outcome = TRVPrintOutcome::Printed;
+    {
+        tWaitCursor wait;
+        ShowProgress(QStringLiteral("Printing"), kProgressSteps);
+        AllowProgressCancel();
+        const auto hide = qScopeGuard([] { HideProgress(); });
+        QElapsedTimer sinceShown;
+        outcome = renderer.Print(Printer(), [&sinceShown](const TRVPrintStep &step) {
+            // The window is brought up to date a few times a second, not at every page.
+            if (sinceShown.isValid() && sinceShown.elapsed() < 100)
+                return !ProgressCancelled();
+            sinceShown.start();
+            SetProgress(ProgressPosition(step));
+            return !ProgressCancelled();
+        });
+    }
+    // Cancel needs no word: the pages before it were printed, and a PDF file begun is gone again.
+    if (outcome == TRVPrintOutcome::Failed)
         ShowError(QStringLiteral("The cards cannot be printed."));
 }
 

@@ -4,11 +4,13 @@
 #include "platform/richedit/RVEditFormats.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -36,6 +38,32 @@ const QImage &LayoutDevice()
     return device;
 }
 
+// The first block whose bottom reaches y, or an earlier one: found by halving over the block numbers, then
+// taken back to the start of the outermost table around it, as the blocks of a table's cells do not go down
+// the page in their order. A hit test from a point between two blocks walked the rest of the document, for
+// every page printed.
+QTextBlock FirstBlockReaching(const QTextDocument &doc, double y)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    int lo = 0;
+    int hi = std::max(doc.blockCount() - 1, 0);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (layout->blockBoundingRect(doc.findBlockByNumber(mid)).bottom() < y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    QTextBlock block = doc.findBlockByNumber(lo);
+    QTextFrame *outermost = nullptr;
+    for (QTextFrame *frame = QTextCursor(block).currentFrame(); frame && frame != doc.rootFrame();
+         frame = frame->parentFrame())
+        outermost = frame;
+    if (outermost)
+        block = doc.findBlock(outermost->firstPosition()).previous();
+    return block.isValid() ? block : doc.begin();
+}
+
 } // namespace
 
 void RVPaintParagraphBorders(QPainter &painter, const QTextDocument &doc, const TRVStyle &style, double zoom,
@@ -48,8 +76,7 @@ void RVPaintParagraphBorders(QPainter &painter, const QTextDocument &doc, const 
     if (!any)
         return;
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
-    const int first = layout->hitTest(QPointF(0, area.top()), Qt::FuzzyHit);
-    for (QTextBlock block = doc.findBlock(std::max(first, 0)); block.isValid(); block = block.next()) {
+    for (QTextBlock block = FirstBlockReaching(doc, area.top()); block.isValid(); block = block.next()) {
         const QRectF bounds = layout->blockBoundingRect(block);
         if (bounds.top() > area.bottom())
             break;
@@ -95,12 +122,19 @@ TRVPageRenderer::TRVPageRenderer(const TRVDocument &document)
     fHandler = std::make_unique<TRVObjectHandler>(fContext);
     fText = std::make_unique<QTextDocument>();
     fText->setUndoRedoEnabled(false);
-    fText->documentLayout()->setPaintDevice(const_cast<QImage *>(&LayoutDevice()));
     {
+        // The document gets its layout only once it is whole: a layout present while the items go in
+        // would lay out every paragraph again and again as the text grows, for nothing, since the page
+        // size comes later.
+        // One edit block: outside one, every table put in makes the document walk all its text to
+        // find its frames again.
         QTextCursor cursor(fText.get());
+        cursor.beginEditBlock();
         TRVDocumentBridge(*fContext.Style, fContext.Store, fContext.Zoom)
             .Write(cursor, document.RVData, false);
+        cursor.endEditBlock();
     }
+    fText->documentLayout()->setPaintDevice(const_cast<QImage *>(&LayoutDevice()));
     fText->documentLayout()->registerHandler(RVObjectType, fHandler.get());
     // The page margins are the printer's; the document's screen margins do not add to them.
     QTextFrameFormat root = fText->rootFrame()->frameFormat();
@@ -164,12 +198,26 @@ void TRVPageRenderer::DrawPage(QPainter &painter, int pageNo) const
     painter.restore();
 }
 
-bool TRVPageRenderer::Print(QPrinter &printer)
+bool TRVPageRenderer::LayOutInSteps(const TRVPrintProgress &progress)
+{
+    // Qt lays a document out lazily, up to the position asked for; asking block after block in steps
+    // costs no more than one layout of the whole.
+    constexpr int kLayoutStep = 16384;
+    QAbstractTextDocumentLayout *layout = fText->documentLayout();
+    const int length = fText->characterCount();
+    for (int at = 0; at < length; at += kLayoutStep) {
+        if (!progress({TRVPrintStep::Layout, at, length}))
+            return false;
+        layout->blockBoundingRect(fText->findBlock(at));
+    }
+    return progress({TRVPrintStep::Layout, length, length});
+}
+
+TRVPrintOutcome TRVPageRenderer::Print(QPrinter &printer, const TRVPrintProgress &progress)
 {
     Paginate(printer.pageLayout(), printer.resolution());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
+    if (progress && !LayOutInSteps(progress))
+        return TRVPrintOutcome::Cancelled;
     const int count = PageCount();
     int from = 1;
     int to = count;
@@ -177,10 +225,25 @@ bool TRVPageRenderer::Print(QPrinter &printer)
         from = std::max(printer.fromPage(), 1);
         to = std::min(printer.toPage() > 0 ? printer.toPage() : count, count);
     }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return TRVPrintOutcome::Failed;
+    bool stopped = false;
     for (int page = from; page <= to; ++page) {
+        if (progress && !progress({TRVPrintStep::Pages, page - from, to - from + 1})) {
+            stopped = true;
+            break;
+        }
         if (page > from)
             printer.newPage();
         DrawPage(painter, page - 1);
     }
-    return painter.end();
+    if (!stopped)
+        return painter.end() ? TRVPrintOutcome::Printed : TRVPrintOutcome::Failed;
+    // Most printers (PDF among them) cannot abort a job begun; the pages drawn are then finished.
+    printer.abort();
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    return TRVPrintOutcome::Cancelled;
 }

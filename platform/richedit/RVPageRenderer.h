@@ -12,12 +12,27 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QTextDocument;
+
+// How far a printout has come: first the layout of the document (characters laid out of all), then the
+// pages (pages drawn of those to print).
+struct TRVPrintStep
+{
+    enum tStage { Layout, Pages };
+    tStage Stage = Layout;
+    int Done = 0;
+    int Total = 0;
+};
+// Told before each step; answering false stops the printout there.
+using TRVPrintProgress = std::function<bool(const TRVPrintStep &)>;
+
+enum class TRVPrintOutcome { Printed, Failed, Cancelled };
 
 class TRVPageRenderer
 {
@@ -33,14 +48,20 @@ public:
     // Draws page pageNo (0 = first) with the painter's origin at the printable area's top left, in
     // device pixels of the resolution given to Paginate.
     void DrawPage(QPainter &painter, int pageNo) const;
-    // Paginates for the printer and prints its page range (all pages when it has none). False when the
-    // printer cannot be started (its error is then the printer's).
-    bool Print(QPrinter &printer);
+    // Paginates for the printer and prints its page range (all pages when it has none). Failed when the
+    // printer cannot be started or finished (its error is then the printer's). With progress, the layout
+    // goes in steps and each step and page is announced first; a stop before the first page prints
+    // nothing, a later one ends the job with the pages drawn so far (a printer cannot take back paper),
+    // and a PDF file begun is removed, so that no half document is left under the name the user chose.
+    TRVPrintOutcome Print(QPrinter &printer, const TRVPrintProgress &progress = {});
 
     // The laid-out document (for tests and the preview).
     const QTextDocument &TextDocument() const { return *fText; }
 
 private:
+    // Lays the paginated document out in steps of some characters, announcing each; false when stopped.
+    bool LayOutInSteps(const TRVPrintProgress &progress);
+
     TRVEditContext fContext;
     TRVDocumentProperties fProperties;
     std::unique_ptr<TRVObjectHandler> fHandler;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TCustomRVItemInfo;
@@ -55,6 +56,8 @@ public:
     bool IsFromNewLine(int itemNo) const;
 
     void Clear() { fItems.clear(); }
+    // Hands the items over whole, leaving the document empty.
+    TRVItemList TakeItems() { return std::exchange(fItems, {}); }
     // Places one item at the end, the way a document being read takes its items: the first item
     // starts a paragraph, an item after a full-width one (line, table) starts a paragraph, an item
     // continuing a paragraph takes its paragraph style, a full-width item loses BR. Nothing is

@@ -47,6 +47,45 @@ QString Escape(const QString &text)
     return out;
 }
 
+// Escape(text).toUtf8() appended to out, without the UTF-16 copy: ASCII goes byte by byte, and each run
+// of other characters is converted whole (so surrogate pairs stay together, and lone surrogates give "?"
+// as they would in the whole text).
+void AppendEscaped(QByteArray &out, QStringView text)
+{
+    qsizetype wide = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            if (wide < 0)
+                wide = i;
+            continue;
+        }
+        if (wide >= 0) {
+            out += text.sliced(wide, i - wide).toUtf8();
+            wide = -1;
+        }
+        switch (c) {
+        case u'&':
+            out += "&amp;";
+            break;
+        case u'<':
+            out += "&lt;";
+            break;
+        case u'>':
+            out += "&gt;";
+            break;
+        case u'"':
+            out += "&quot;";
+            break;
+        default:
+            if (c >= 0x20 || c == u'\t')
+                out += char(c);
+        }
+    }
+    if (wide >= 0)
+        out += text.sliced(wide).toUtf8();
+}
+
 QString Css(TColor color)
 {
     const QColor c = RVColorToQColor(color);
@@ -175,7 +214,8 @@ public:
         , fCounter(style.ListStyles)
     {}
 
-    QString Body(const TCustomRVData &data);
+    // Appends the document's HTML, UTF-8, to out.
+    void Body(const TCustomRVData &data, QByteArray &out);
 
 private:
     void Data(const TCustomRVData &data);
@@ -188,7 +228,9 @@ private:
     const TRVHTMLOptions &fOptions;
     std::vector<TRVHTMLImage> *fImages;
     TRVMarkerCounter fCounter;
-    QString fOut;
+    // The page is written straight into UTF-8 bytes: a UTF-16 copy of a page of many cards would double
+    // its memory and cost a conversion of the whole at the end.
+    QByteArray fOut;
     int fNextImage = 1;
 };
 
@@ -218,8 +260,11 @@ void HtmlWriter::Picture(const TRVGraphic &graphic, int width, int height, const
     } else {
         const QImage image = graphic.ToImage();
         if (image.isNull()) {
-            if (!alt.isEmpty())
-                fOut += QLatin1String("<span>") + Escape(alt) + QLatin1String("</span>");
+            if (!alt.isEmpty()) {
+                fOut += "<span>";
+                AppendEscaped(fOut, alt);
+                fOut += "</span>";
+            }
             return;
         }
         QBuffer png;
@@ -232,67 +277,75 @@ void HtmlWriter::Picture(const TRVGraphic &graphic, int width, int height, const
     const QString name = ImageName(extension);
     if (fImages)
         fImages->push_back(TRVHTMLImage{name, data});
-    fOut += QStringLiteral("<img src=\"%1\" alt=\"%2\"").arg(Escape(name), Escape(alt));
+    fOut += "<img src=\"";
+    AppendEscaped(fOut, name);
+    fOut += "\" alt=\"";
+    AppendEscaped(fOut, alt);
+    fOut += '"';
     const int w = width > 0 ? width : size.width();
     const int h = height > 0 ? height : size.height();
     if (w > 0 && h > 0)
-        fOut += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(w).arg(h);
-    fOut += QLatin1String(">");
+        fOut += " width=\"" + QByteArray::number(w) + "\" height=\"" + QByteArray::number(h) + '"';
+    fOut += '>';
 }
 
 void HtmlWriter::Table(const TRVTableItemInfo &table)
 {
-    fOut += QStringLiteral("<table style=\"border-collapse: separate; border-spacing: %1px %2px;%3\"")
-                .arg(table.CellHSpacing)
-                .arg(table.CellVSpacing)
-                .arg(table.Color != clNone && table.Color != clWindow
-                         ? QLatin1String(" background-color: ") + Css(table.Color) + u';'
-                         : QString());
+    fOut += "<table style=\"border-collapse: separate; border-spacing: " +
+            QByteArray::number(table.CellHSpacing) + "px " + QByteArray::number(table.CellVSpacing) + "px;";
+    if (table.Color != clNone && table.Color != clWindow)
+        fOut += " background-color: " + Css(table.Color).toUtf8() + ';';
+    fOut += '"';
     if (table.BorderWidth > 0)
-        fOut += QStringLiteral(" border=\"%1\"").arg(table.BorderWidth);
-    fOut += QLatin1String(">\n");
+        fOut += " border=\"" + QByteArray::number(table.BorderWidth) + '"';
+    fOut += ">\n";
+    // What every cell of the table shares is put together once.
+    const QByteArray padding = QByteArray::number(table.CellPadding);
+    const QByteArray cellBorder =
+        QByteArray::number(table.CellBorderWidth) + "px solid " + Css(table.CellBorderColor).toUtf8() + ';';
     for (int r = 0; r < table.RowCount(); ++r) {
-        fOut += QLatin1String("<tr>");
+        fOut += "<tr>";
         for (int c = 0; c < table.ColCount(); ++c) {
             const TRVTableCellData *cell = table.Cells(r, c);
             if (!cell)
                 continue;
-            fOut += QLatin1String(r < table.HeadingRowCount ? "<th" : "<td");
+            fOut += r < table.HeadingRowCount ? "<th" : "<td";
             if (cell->ColSpan > 1)
-                fOut += QStringLiteral(" colspan=\"%1\"").arg(cell->ColSpan);
+                fOut += " colspan=\"" + QByteArray::number(cell->ColSpan) + '"';
             if (cell->RowSpan > 1)
-                fOut += QStringLiteral(" rowspan=\"%1\"").arg(cell->RowSpan);
-            QString css = QStringLiteral("padding: %1px;").arg(table.CellPadding);
+                fOut += " rowspan=\"" + QByteArray::number(cell->RowSpan) + '"';
+            fOut += " style=\"padding: " + padding + "px;";
             if (table.CellBorderWidth > 0) {
                 const std::pair<const char *, bool> sides[] = {{"top", cell->VisibleBorders.Top},
                                                                {"right", cell->VisibleBorders.Right},
                                                                {"bottom", cell->VisibleBorders.Bottom},
                                                                {"left", cell->VisibleBorders.Left}};
                 for (const auto &[side, visible] : sides) {
-                    if (visible)
-                        css += QStringLiteral(" border-%1: %2px solid %3;")
-                                   .arg(QLatin1String(side))
-                                   .arg(table.CellBorderWidth)
-                                   .arg(Css(table.CellBorderColor));
+                    if (visible) {
+                        fOut += " border-";
+                        fOut += side;
+                        fOut += ": ";
+                        fOut += cellBorder;
+                    }
                 }
             }
             if (cell->Color != clNone)
-                css += QLatin1String(" background-color: ") + Css(cell->Color) + u';';
+                fOut += " background-color: " + Css(cell->Color).toUtf8() + ';';
             if (cell->VAlign == rvcMiddle)
-                css += QLatin1String(" vertical-align: middle;");
+                fOut += " vertical-align: middle;";
             else if (cell->VAlign == rvcBottom)
-                css += QLatin1String(" vertical-align: bottom;");
+                fOut += " vertical-align: bottom;";
             else
-                css += QLatin1String(" vertical-align: top;");
+                fOut += " vertical-align: top;";
             if (cell->BestWidth > 0)
-                css += QStringLiteral(" width: %1px;").arg(cell->BestWidth);
-            fOut += QLatin1String(" style=\"") + css + QLatin1String("\">");
+                fOut += " width: " + QByteArray::number(cell->BestWidth) + "px;";
+            fOut += "\">";
             Data(*cell);
-            fOut += QLatin1String(r < table.HeadingRowCount ? "</th>" : "</td>");
+            fOut += r < table.HeadingRowCount ? "</th>" : "</td>";
         }
-        fOut += QLatin1String("</tr>\n");
+        fOut += "</tr>\n";
     }
-    fOut += QLatin1String("</table>\n");
+    fOut += "</table>\n";
 }
 
 bool IsLink(const TCustomRVItemInfo &item, const TRVStyle &style)
@@ -308,40 +361,46 @@ bool IsLink(const TCustomRVItemInfo &item, const TRVStyle &style)
 void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
 {
     const TCustomRVItemInfo &head = data.Item(first);
-    const QString pageBreak =
-        head.PageBreakBefore() ? QStringLiteral(" style=\"page-break-before: always;\"") : QString();
     if (head.StyleNo() == rvsBreak) {
         const auto &line = static_cast<const TRVBreakItemInfo &>(head);
         const QString colour = line.Color == clNone ? QStringLiteral("gray") : Css(line.Color);
-        fOut += QStringLiteral("<hr style=\"height: %1px; border: none; background-color: %2;%3\">\n")
-                    .arg(std::max<int>(1, line.LineWidth))
-                    .arg(colour,
-                         head.PageBreakBefore() ? QStringLiteral(" page-break-before: always;") : QString());
+        fOut += "<hr style=\"height: " + QByteArray::number(std::max<int>(1, line.LineWidth)) +
+                "px; border: none; background-color: " + colour.toUtf8() + ';';
+        if (head.PageBreakBefore())
+            fOut += " page-break-before: always;";
+        fOut += "\">\n";
         return;
     }
-    fOut += QStringLiteral("<p class=\"rvps%1\"%2>").arg(head.ParaNo).arg(pageBreak);
+    fOut += "<p class=\"rvps" + QByteArray::number(head.ParaNo) + '"';
+    if (head.PageBreakBefore())
+        fOut += " style=\"page-break-before: always;\"";
+    fOut += '>';
     QString link;
     bool empty = true;
     for (int i = first; i <= last; ++i) {
         const TCustomRVItemInfo &item = data.Item(i);
         if (item.BR() && i != first)
-            fOut += QLatin1String("<br>");
+            fOut += "<br>";
         const QString target = IsLink(item, fStyle) ? item.Tag.Text : QString();
         if (target != link) {
             if (!link.isEmpty())
-                fOut += QLatin1String("</a>");
-            if (!target.isEmpty())
-                fOut += QStringLiteral("<a href=\"%1\">").arg(Escape(target));
+                fOut += "</a>";
+            if (!target.isEmpty()) {
+                fOut += "<a href=\"";
+                AppendEscaped(fOut, target);
+                fOut += "\">";
+            }
             link = target;
         }
         if (item.IsText()) {
             if (!item.ItemText.isEmpty()) {
-                fOut += QStringLiteral("<span class=\"rvts%1\">").arg(item.StyleNo()) +
-                        Escape(item.ItemText) + QLatin1String("</span>");
+                fOut += "<span class=\"rvts" + QByteArray::number(item.StyleNo()) + "\">";
+                AppendEscaped(fOut, item.ItemText);
+                fOut += "</span>";
                 empty = false;
             }
         } else if (const auto *tab = dynamic_cast<const TRVTabItemInfo *>(&item)) {
-            fOut += QStringLiteral("<span class=\"rvts%1\">\t</span>").arg(tab->TextStyleNo);
+            fOut += "<span class=\"rvts" + QByteArray::number(tab->TextStyleNo) + "\">\t</span>";
             empty = false;
         } else if (const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(&item)) {
             const QString text = fCounter.Next(*marker);
@@ -358,13 +417,15 @@ void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
                     fi.Style = lv.Font.Style;
                     css = FontCss(fi);
                 }
-                fOut +=
-                    QStringLiteral("<span style=\"%1\">").arg(css) + Escape(text) + QLatin1String("</span> ");
+                fOut += "<span style=\"" + css.toUtf8() + "\">";
+                AppendEscaped(fOut, text);
+                fOut += "</span> ";
                 empty = false;
             }
         } else if (const auto *label = dynamic_cast<const TRVLabelItemInfo *>(&item)) {
-            fOut += QStringLiteral("<span class=\"rvts%1\">").arg(label->TextStyleNo) + Escape(label->Text) +
-                    QLatin1String("</span>");
+            fOut += "<span class=\"rvts" + QByteArray::number(label->TextStyleNo) + "\">";
+            AppendEscaped(fOut, label->Text);
+            fOut += "</span>";
             empty = false;
         } else if (const auto *picture = dynamic_cast<const TRVGraphicItemInfo *>(&item)) {
             Picture(picture->Image, picture->ImageWidth, picture->ImageHeight, picture->Alt);
@@ -379,10 +440,10 @@ void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
         }
     }
     if (!link.isEmpty())
-        fOut += QLatin1String("</a>");
+        fOut += "</a>";
     if (empty)
-        fOut += QLatin1String("&nbsp;");
-    fOut += QLatin1String("</p>\n");
+        fOut += "&nbsp;";
+    fOut += "</p>\n";
 }
 
 void HtmlWriter::Data(const TCustomRVData &data)
@@ -404,10 +465,11 @@ void HtmlWriter::Data(const TCustomRVData &data)
     }
 }
 
-QString HtmlWriter::Body(const TCustomRVData &data)
+void HtmlWriter::Body(const TCustomRVData &data, QByteArray &out)
 {
+    fOut.swap(out);
     Data(data);
-    return fOut;
+    fOut.swap(out);
 }
 
 } // namespace
@@ -432,10 +494,10 @@ QByteArray RVGetHTML(const TCustomRVData &data, const TRVStyle &style, const TRV
     for (int i = 0; i < style.ParaStyles.Count(); ++i)
         page += QStringLiteral(".rvps%1 { %2 }\n").arg(i).arg(ParaCss(style.ParaStyles[i]));
     page += QLatin1String("</style>\n</head>\n<body>\n");
-    HtmlWriter writer(style, options, images);
-    page += writer.Body(data);
-    page += QLatin1String("</body>\n</html>\n");
-    return page.toUtf8();
+    QByteArray bytes = page.toUtf8();
+    HtmlWriter(style, options, images).Body(data, bytes);
+    bytes += "</body>\n</html>\n";
+    return bytes;
 }
 
 void RVSaveHTML(const TRVDocument &document, const QString &fileName, const TRVHTMLOptions &options)

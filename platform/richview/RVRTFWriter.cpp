@@ -103,7 +103,25 @@ unsigned Writer::CodePageOf(int charset) const
 void Writer::Text(QStringView text, unsigned codePage)
 {
     auto &cache = fEncodings[codePage];
-    for (QChar ch : text) {
+    const auto plain = [](char16_t c) {
+        return c >= 0x20 && c < 0x80 && c != u'\\' && c != u'{' && c != u'}';
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Runs of characters written as they are go in at once: most of a card's text is such a run.
+        qsizetype end = i;
+        while (end < text.size() && plain(text[end].unicode()))
+            ++end;
+        if (end > i) {
+            const qsizetype at = fOut.size();
+            fOut.resize(at + (end - i));
+            char *out = fOut.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *out++ = static_cast<char>(text[k].unicode());
+            i = end;
+            if (i == text.size())
+                break;
+        }
+        const QChar ch = text[i];
         const char16_t c = ch.unicode();
         if (c == u'\\' || c == u'{' || c == u'}') {
             fOut += '\\';

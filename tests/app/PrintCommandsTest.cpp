@@ -1,4 +1,5 @@
 #include "CardOutputTestSupport.h"
+#include "app/dialogs/Tf_progress.h"
 #include "app/main/CardJoin.h"
 
 #include <QComboBox>
@@ -10,9 +11,13 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -315,4 +320,44 @@ TEST_F(PrintCommandsTest, PageSetupMarginsGoIntoTheSettingsAndThePrintout)
     });
     Trigger("ac_File_PageSetup");
     EXPECT_EQ(Options().RVPrint__LeftMarginMM, 31);
+}
+
+// A long printout shows its progress and stops at Cancel in the progress window: the PDF file begun is
+// gone again, nothing is reported as an error, and the card file is as it was.
+TEST_F(PrintCommandsTest, CancelInTheProgressWindowStopsThePrintoutAndLeavesTheFileAsItWas)
+{
+    for (int i = 0; i < 150; ++i)
+        AddCard(QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0')),
+                {QStringLiteral("first line of card %1").arg(i), QStringLiteral("second line")});
+    window->UpdateList();
+    window->SetModified(false);
+    const QString path = dir.filePath(QStringLiteral("cancelled.pdf"));
+    AnswerPrintToPdf(path);
+    const tSnapshot before = Snapshot();
+    // The user clicks Cancel once the pages are being printed (the bar is past the layout's part).
+    bool clicked = false;
+    bool fileBegun = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        Tf_progress *progress = f_progress();
+        if (clicked || !progress || !progress->CancelButton()->isVisible() ||
+            progress->Progress()->value() <= progress->Progress()->maximum() * 3 / 10)
+            return;
+        clicked = true;
+        fileBegun = QFile::exists(path);
+        QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+    });
+    watch.start();
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("bac_File_Print"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    watch.stop();
+    ASSERT_TRUE(clicked) << "no progress window with Cancel came up while printing";
+    EXPECT_TRUE(fileBegun);
+    EXPECT_FALSE(IsProgressShowing());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(PromptTexts(PromptHook::Kind::Error).isEmpty());
+    EXPECT_TRUE(Snapshot() == before) << "printing changed the open file or the shown card";
+    EXPECT_FALSE(window->Modified());
 }
