@@ -3,16 +3,62 @@
 #include "model/RVXMLBase.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QUuid>
 
 bool XMLWriteThrough = true;
 
-std::function<QDateTime()> CardClock = [] { return QDateTime::currentDateTime(); };
+namespace {
+
+QDateTime SystemCardClock()
+{
+    return QDateTime::currentDateTime();
+}
+
+// The system clock's text for the current millisecond. Working out local time (time zone and
+// daylight saving) costs more than making a card, and an import makes many cards a millisecond:
+// they share the text, as they would share the time anyway.
+QString SystemNowStr()
+{
+    thread_local qint64 lastMsecs = -1;
+    thread_local QString lastText;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    if (msecs != lastMsecs) {
+        lastText = CardDateTimeToStr(QDateTime::fromMSecsSinceEpoch(msecs));
+        lastMsecs = msecs;
+    }
+    return lastText;
+}
+
+} // namespace
+
+std::function<QDateTime()> CardClock = &SystemCardClock;
 
 QString MakeUID(QChar Letter)
 {
-    return QString(Letter) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // A version 4 GUID as QUuid::createUuid makes it, but drawn from the seeded generator: asking
+    // the system for 16 fresh bytes per card costs a call into the kernel each, and 122 random bits
+    // keep identifiers unique either way.
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
+    bits[0] = (bits[0] & ~quint64(0xF000)) | 0x4000; // version 4
+    bits[1] = (bits[1] & ~quint64(0xC0)) | 0x80;     // variant 10
+    unsigned char bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<unsigned char>(bits[0] >> (56 - 8 * i));
+        bytes[8 + i] = static_cast<unsigned char>(bits[1] >> (8 * i));
+    }
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    QString uid(37, Qt::Uninitialized);
+    QChar *out = uid.data();
+    *out++ = Letter;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = u'-';
+        *out++ = QChar(hex[bytes[i] >> 4]);
+        *out++ = QChar(hex[bytes[i] & 15]);
+    }
+    return uid;
 }
 
 QString CardDateTimeToStr(const QDateTime &DateTime)
@@ -25,6 +71,10 @@ QString CardDateTimeToStr(const QDateTime &DateTime)
 
 QString CardNowStr()
 {
+    using Clock = QDateTime (*)();
+    const Clock *clock = CardClock.target<Clock>();
+    if (clock && *clock == &SystemCardClock)
+        return SystemNowStr();
     return CardDateTimeToStr(CardClock());
 }
 

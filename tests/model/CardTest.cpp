@@ -3,6 +3,7 @@
 #include "model/oCrd.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,30 @@ TEST(Card, NewCardWritesUidAndTimesInOrder)
     EXPECT_EQ(card->IconID(), -1);
     EXPECT_FALSE(card->Locked());
     EXPECT_NE(file.Cards->AddNewCard("other")->UID(), card->UID());
+}
+
+// Cards made many a millisecond, as an import makes them, on the system clock: each gets its own
+// version 4 identifier and the time it was made.
+TEST(Card, CardsMadeInABurstKeepUniqueUidsAndTheirTime)
+{
+    constexpr int kCards = 20000;
+    tCardFile file;
+    const QString before = CardDateTimeToStr(QDateTime::currentDateTime());
+    for (int i = 0; i < kCards; ++i)
+        file.Cards->AddNewCard(QString());
+    const QString after = CardDateTimeToStr(QDateTime::currentDateTime());
+    const QRegularExpression guid("^c[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    QSet<QString> uids;
+    for (int i = 0; i < kCards; ++i) {
+        const TCard *card = file.Cards->GetCard(i);
+        ASSERT_TRUE(guid.match(card->UID()).hasMatch()) << card->UID().toStdString();
+        uids.insert(card->UID());
+        ASSERT_GE(card->CreatedAt(), before);
+        ASSERT_LE(card->CreatedAt(), after);
+        ASSERT_EQ(card->ModifiedAt(), card->CreatedAt());
+    }
+    EXPECT_EQ(uids.size(), kCards);
+    EXPECT_LT(file.Cards->GetCard(0)->CreatedAt(), after) << "the clock is read again as time passes";
 }
 
 TEST(Card, AttributesFollowTheWritingRule)
