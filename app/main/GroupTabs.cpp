@@ -95,7 +95,10 @@ void Tf_Main::GoToPreviousTab()
 // The group's tab and its entries in the two group menus.
 void Tf_Main::AddGroupTab(tCardGroup *aGroup)
 {
-    const auto [assign, goTo] = fGroupTabs.AddGroup(aGroup);
+    const auto actions = fGroupTabs.AddGroup(aGroup);
+    // Named copies: the lambdas below capture them, which clang before 16 refuses for structured bindings.
+    QAction *const assign = actions.first;
+    QAction *const goTo = actions.second;
     connect(assign, &QAction::triggered, this,
             [this, assign] { MoveCardsToGroup(GetCardGroupFromTabName(assign->data().toString())); });
     connect(goTo, &QAction::triggered, this, [this, goTo] { GoToTab(goTo->data().toString()); });

@@ -1,4 +1,5 @@
 #include "model/ElementPool.h"
+
 #include "model/ElementPoolBatch.h"
 
 #include <cstdint>
