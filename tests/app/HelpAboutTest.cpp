@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrlQuery>
@@ -140,31 +141,28 @@ TEST_F(HelpAboutTest, TheAboutBoxShowsTheProductVersionAndLibraries)
 TEST_F(HelpAboutTest, TheLinksOpenOnlyConfiguredAddresses)
 {
     tf_About about;
-    // Nothing set: the user is told, nothing is opened. The mail link is greyed and says why; asked anyway,
-    // it says so at once, without the advice for a mail that cannot be sent.
+    // Nothing set: the user is told, nothing is opened. The mail link is greyed and says why in its tooltip;
+    // a click on it does nothing.
     EXPECT_FALSE(about.lbl_MailTo()->isEnabled());
     EXPECT_EQ(about.lbl_MailTo()->toolTip(), NoMailAddressMessage());
+    EXPECT_TRUE(about.lbl_MailTo()->toolTip().contains(QStringLiteral("SupportMail__Address")));
     PromptHook::PushButton(QMessageBox::Ok);
-    about.lbl_URLClick();
-    PromptHook::PushButton(QMessageBox::Ok);
-    about.lbl_MailToClick();
-    ASSERT_EQ(PromptHook::Shown().size(), 2);
+    QTest::mouseClick(about.lbl_URL(), Qt::LeftButton);
+    QTest::mouseClick(about.lbl_MailTo(), Qt::LeftButton);
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
     EXPECT_EQ(PromptHook::Shown()[0].text, NoWebSiteMessage());
-    EXPECT_EQ(PromptHook::Shown()[1].text, NoMailAddressMessage());
-    EXPECT_TRUE(PromptHook::Shown()[1].text.contains(QStringLiteral("SupportMail__Address")));
     EXPECT_TRUE(fOpened.isEmpty());
 
+    // The About box opened again after the addresses are set.
     SetHelpSettings(QStringLiteral("https://cards.example.org/qor"), QStringLiteral("help@example.org"));
-    {
-        const tf_About withAddress;
-        EXPECT_TRUE(withAddress.lbl_MailTo()->isEnabled());
-        EXPECT_EQ(withAddress.lbl_MailTo()->toolTip(), QStringLiteral("help@example.org"));
-    }
-    about.lbl_URLClick();
+    tf_About withAddress;
+    EXPECT_TRUE(withAddress.lbl_MailTo()->isEnabled());
+    EXPECT_EQ(withAddress.lbl_MailTo()->toolTip(), QStringLiteral("help@example.org"));
+    QTest::mouseClick(withAddress.lbl_URL(), Qt::LeftButton);
     PromptHook::PushButton(QMessageBox::Cancel);
-    about.lbl_MailToClick();
+    QTest::mouseClick(withAddress.lbl_MailTo(), Qt::LeftButton);
     PromptHook::PushButton(QMessageBox::Ok);
-    about.lbl_MailToClick();
+    QTest::mouseClick(withAddress.lbl_MailTo(), Qt::LeftButton);
     ASSERT_EQ(fOpened.size(), 2);
     EXPECT_EQ(fOpened[0].toString(), QStringLiteral("https://cards.example.org/qor/"));
     EXPECT_EQ(fOpened[1].scheme(), QStringLiteral("mailto"));

@@ -326,7 +326,9 @@ TEST_F(PrintCommandsTest, PageSetupMarginsGoIntoTheSettingsAndThePrintout)
 // gone again, nothing is reported as an error, and the card file is as it was.
 TEST_F(PrintCommandsTest, CancelInTheProgressWindowStopsThePrintoutAndLeavesTheFileAsItWas)
 {
-    for (int i = 0; i < 150; ++i)
+    // Enough cards that the pages take several of the window's updates (a few a second) on a fast machine
+    // whatever fonts it has: a printout done within one update leaves nothing to click.
+    for (int i = 0; i < 1500; ++i)
         AddCard(QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0')),
                 {QStringLiteral("first line of card %1").arg(i), QStringLiteral("second line")});
     window->UpdateList();

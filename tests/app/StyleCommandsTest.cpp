@@ -204,7 +204,7 @@ TEST_F(StyleCommandsTest, ApplyToSelectionBringsTheNamedStyle)
     window->GotoCard(card);
     TRichViewEdit *editor = window->CardEditor();
     editor->SetSelection(6, 11);
-    styles->lb_CustomStyles()->setCurrentRow(1);
+    qortest::ClickRow(styles->lb_CustomStyles(), 1);
     styles->cb_StyleApplyObject()->setCurrentIndex(0);
     Trigger("ac_Styles_Apply");
     EXPECT_TRUE(PromptHook::Shown().isEmpty()); // the selection needs no question
@@ -229,7 +229,7 @@ TEST_F(StyleCommandsTest, ApplyLikeSelectedAndByNameAcrossCards)
     ShowList();
     window->GotoCard(a);
     window->CardEditor()->SetSelection(0, 3);
-    styles->lb_CustomStyles()->setCurrentRow(1); // "Heading"
+    qortest::ClickRow(styles->lb_CustomStyles(), 1); // "Heading"
     styles->cb_StyleApplyObject()->setCurrentIndex(1);
     styles->cb_StyleApplyCards()->setCurrentIndex(1);
 
@@ -262,7 +262,7 @@ TEST_F(StyleCommandsTest, ApplyLikeSelectedAndByNameAcrossCards)
     // By name, in the selected card only: the card's "Keywords" becomes the named "Keywords".
     window->SetModified(false);
     window->GotoCard(other);
-    styles->lb_CustomStyles()->setCurrentRow(3);
+    qortest::ClickRow(styles->lb_CustomStyles(), 3);
     styles->cb_StyleApplyObject()->setCurrentIndex(2);
     styles->cb_StyleApplyCards()->setCurrentIndex(0);
     Trigger("ac_Styles_Apply");
@@ -445,7 +445,7 @@ TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
     ShowList();
     window->GotoCard(a);
     // "Heading" to all text of that name: neither card has a style of that name.
-    styles->lb_CustomStyles()->setCurrentRow(1);
+    qortest::ClickRow(styles->lb_CustomStyles(), 1);
     styles->cb_StyleApplyObject()->setCurrentIndex(2);
     styles->cb_StyleApplyCards()->setCurrentIndex(1);
     PromptHook::PushButton(QMessageBox::Ok);
