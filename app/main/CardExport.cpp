@@ -10,7 +10,6 @@
 #include "platform/richview/RVRTFWriter.h"
 #include "platform/richview/RVTextWriter.h"
 
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
@@ -24,16 +23,9 @@ QString CannotWrite(const QString &fName, const QString &why)
 
 void WriteFileAtomically(const QString &fName, const QByteArray &bytes)
 {
-    // A disk that fills part-way leaves QSaveFile with no reason of its own ("Unknown error").
-    QSaveFile file(fName);
     QString why;
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-    } else if (!WriteWhole(file, bytes, &why)) {
-        file.cancelWriting();
-    } else if (CommitWhole(file, &why)) {
+    if (SaveWhole(fName, bytes, &why))
         return;
-    }
     throw tExportError(CannotWrite(fName, why));
 }
 

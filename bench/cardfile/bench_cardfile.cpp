@@ -1,3 +1,4 @@
+#include "bench/BenchMemory.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardFileContainer.h"
 #include "model/ProcessEnd.h"
@@ -33,36 +34,6 @@ namespace {
 double Seconds(const QElapsedTimer &t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-// Resident memory now, from /proc (the peak alone would also count what the load held only briefly).
-long ResidentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-// Starts the peak resident size (VmHWM) over from the resident size now, so that the peak of one step
-// can be read alone.
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-long PeakSinceResetKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
 }
 
 long PeakKiB()

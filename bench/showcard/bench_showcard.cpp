@@ -1,4 +1,5 @@
 #include "app/main/Tf_Main.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
@@ -34,34 +35,6 @@ namespace {
 
 constexpr int kKeys = 5;
 
-long ResidentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-// The peak resident size is counted afresh from here on (Linux resets it through clear_refs).
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-long PeakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
-}
-
 struct tFigures
 {
     double OpenMs = 0;
@@ -86,7 +59,7 @@ template <typename Show> tFigures Measure(QWidget &top, QTextEdit *&editor, Show
     QCoreApplication::processEvents();
     result.OpenMs = double(timer.nsecsElapsed()) / 1e6;
     result.HeldKiB = ResidentKiB() - before;
-    result.PeakKiB = PeakKiB() - before;
+    result.PeakKiB = PeakSinceResetKiB() - before;
     editor->setFocus();
     const int charactersBefore = editor->document()->characterCount();
     result.KeyMs = MedianMs(kKeys, [&] {

@@ -61,3 +61,18 @@ bool CommitWhole(QSaveFile &file, QString *why)
         *why = Reason(file, errno);
     return false;
 }
+
+bool SaveWhole(const QString &path, QByteArrayView bytes, QString *why)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    if (!WriteWhole(file, bytes, why)) {
+        file.cancelWriting();
+        return false;
+    }
+    return CommitWhole(file, why);
+}

@@ -18,3 +18,7 @@ bool WriteWhole(QIODevice &device, QByteArrayView bytes, QString *why = nullptr)
 // Flushes and commits file; false with *why when the data did not reach the disk whole (the target
 // is then left as it was).
 bool CommitWhole(QSaveFile &file, QString *why = nullptr);
+
+// Replaces the file at path with bytes through a QSaveFile: true when they reached the disk whole;
+// otherwise false with *why, and the file is left as it was.
+bool SaveWhole(const QString &path, QByteArrayView bytes, QString *why = nullptr);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace {
 
@@ -501,16 +500,9 @@ void RVSaveHTML(const TRVDocument &document, const QString &fileName, const TRVH
     std::vector<TRVHTMLImage> images;
     const QByteArray page = RVGetHTML(document.RVData, document.Style(), opts, &images, &document.Properties);
     auto write = [](const QString &path, const QByteArray &bytes) {
-        // A disk that fills part-way leaves QSaveFile with no reason of its own ("Unknown error").
-        QSaveFile file(path);
         QString why;
-        if (!file.open(QIODevice::WriteOnly)) {
-            why = file.errorString();
-        } else if (!WriteWhole(file, bytes, &why)) {
-            file.cancelWriting();
-        } else if (CommitWhole(file, &why)) {
+        if (SaveWhole(path, bytes, &why))
             return;
-        }
         throw ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, why));
     };
     for (const TRVHTMLImage &image : images)

@@ -6,6 +6,7 @@
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
+#include "support/SortCards.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -27,22 +28,8 @@ void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-struct tCardSpec
-{
-    const char *Title;
-    const char *Created;
-    const char *Modified;
-    int Icon;
-};
-
-// Stored order differs from every sort order, so each order shows in the rows.
-const tCardSpec kCards[] = {
-    {"Banana", "2021.03.01 10:00:00:000", "2022.01.05 10:00:00:000", 2},
-    {"an apple", "2020.01.01 10:00:00:000", "2023.06.01 10:00:00:000", 0},
-    {"Cherry pie", "2022.07.01 10:00:00:000", "2021.02.01 10:00:00:000", 1},
-    {"Café", "2019.05.01 10:00:00:000", "2020.09.01 10:00:00:000", 3},
-    {"apple", "2023.01.01 10:00:00:000", "2019.01.01 10:00:00:000", -1},
-};
+using qortest::kCards;
+using qortest::tCardSpec;
 
 class CardListTest : public qortest::MainWindowFixture
 {

@@ -2,6 +2,7 @@
 
 #include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "support/SortCards.h"
 
 #include <QLocale>
 
@@ -14,22 +15,8 @@
 
 namespace {
 
-struct tCardSpec
-{
-    const char *Title;
-    const char *Created;
-    const char *Modified;
-    int Icon;
-};
-
-// Stored order differs from every sort order, so each order shows in the rows.
-const tCardSpec kCards[] = {
-    {"Banana", "2021.03.01 10:00:00:000", "2022.01.05 10:00:00:000", 2},
-    {"an apple", "2020.01.01 10:00:00:000", "2023.06.01 10:00:00:000", 0},
-    {"Cherry pie", "2022.07.01 10:00:00:000", "2021.02.01 10:00:00:000", 1},
-    {"Café", "2019.05.01 10:00:00:000", "2020.09.01 10:00:00:000", 3},
-    {"apple", "2023.01.01 10:00:00:000", "2019.01.01 10:00:00:000", -1},
-};
+using qortest::kCards;
+using qortest::tCardSpec;
 
 QStringList Titles(const TCards &cards)
 {
