@@ -28,6 +28,9 @@ namespace {
 void Adopt(TXMLTag *tag, TXMLTag *parent)
 {
     tag->Parent = parent;
+    // Most elements added one by one are leaves: no walk, and no heap block for it.
+    if (tag->Items.IsEmpty())
+        return;
     std::vector<TXMLTag *> work{tag};
     while (!work.empty()) {
         TXMLTag *t = work.back();
@@ -258,6 +261,11 @@ TXMLTagList::~TXMLTagList()
 TXMLTag *TXMLTagList::AddTag(QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root)
 {
     return fList.push_back(std::make_unique<TXMLTag>(Str, Parent, Root)).get();
+}
+
+TXMLTag *TXMLTagList::AddTag(const TXMLName &Name, TXMLTag *Parent)
+{
+    return fList.push_back(std::unique_ptr<TXMLTag>(new TXMLTag(TXMLTag::ReaderTag{}, Name, Parent))).get();
 }
 
 TXMLTag *TXMLTagList::InsertTag(int Index, QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root)
@@ -502,6 +510,8 @@ std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTag *NewParent) const
         return t;
     };
     std::unique_ptr<TXMLTag> top = copyOne(*this, NewParent);
+    if (Items.IsEmpty())
+        return top;
     std::vector<std::pair<const TXMLTag *, TXMLTag *>> work{{this, top.get()}};
     while (!work.empty()) {
         auto [src, dst] = work.back();

@@ -558,6 +558,8 @@ public:
     // Parent and the owner's Root as Root (an element finds its document through Parent, so Root
     // is not needed).
     TXMLTag *AddTag(QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
+    // An element named Name, without attributes: the name is shared, not parsed and copied.
+    TXMLTag *AddTag(const TXMLName &Name, TXMLTag *Parent);
     TXMLTag *InsertTag(int Index, QByteArrayView Str, TXMLTag *Parent, TXMLTree *Root);
 
     // Takes over an element made elsewhere (a copy, or one extracted from another list): it becomes

@@ -178,6 +178,23 @@ void SetTagAttr(TXMLTag *Tag, const QByteArray &Name, const QString &Value, cons
     }
 }
 
+void SetTagAttrValue(TXMLTag *Tag, const TXMLName &Name, const TXMLAttrValue &Value)
+{
+    if (!Tag)
+        return;
+    const bool hasGT = Value.IsLatin1() ? Value.Latin1().contains(u'>') : Value.Utf16().contains(u'>');
+    const TXMLAttrValue encoded = hasGT ? TXMLAttrValue(EncodeAttrGT(Value.ToString())) : Value;
+    const int i = Tag->Attr.IndexOfName(Name.View());
+    if (i >= 0) {
+        if (Value.isEmpty())
+            Tag->Attr.Delete(i);
+        else
+            Tag->Attr.Items(i)->Value = encoded;
+    } else if (!encoded.isEmpty()) {
+        Tag->Attr.Append(TXMLAttr{Name, encoded});
+    }
+}
+
 QString GetTagAttr(const TXMLTag *Tag, const QByteArray &Name)
 {
     if (!Tag)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class TXMLAttrValue;
+class TXMLName;
 class TXMLTag;
 
 // Days since 1899-12-30, the fraction being the time of day.
@@ -42,6 +43,9 @@ QString DecodeAttrGT(const QString &Value);
 // The attribute writing rule of cards and groups: an attribute whose value equals its default is
 // removed or never written; otherwise its value is replaced or it is appended.
 void SetTagAttr(TXMLTag *Tag, const QByteArray &Name, const QString &Value, const QString &Default);
+// The same rule for a default of the empty text, in the element tree's compact form: the attribute
+// shares Value (one block for the field and its attribute) unless Value holds a ">" to encode.
+void SetTagAttrValue(TXMLTag *Tag, const TXMLName &Name, const TXMLAttrValue &Value);
 // The decoded attribute value; empty when the attribute is absent.
 QString GetTagAttr(const TXMLTag *Tag, const QByteArray &Name);
 // The same in the element tree's compact form, sharing the attribute's value when it needs no decoding.

@@ -14,17 +14,49 @@ public:
     ~ReadingGuard() { XMLWriteThrough = true; }
 };
 
+// The names of a card's element and attributes, shared by every card: making a name per card and
+// attribute cost two heap blocks each, and an import makes cards by the million.
+struct TCardNames
+{
+    TXMLName Card{"card"};
+    TXMLName UID{"UID"};
+    TXMLName Title{"title"};
+    TXMLName Created{"created"};
+    TXMLName Modified{"modified"};
+    TXMLName Phone{"phone"};
+};
+
+const TCardNames &Names()
+{
+    static const TCardNames names;
+    return names;
+}
+
+// The time text of now in the element tree's form; the cards made within one tick of the clock
+// share one block for their times.
+TXMLAttrValue NowValue()
+{
+    thread_local QString lastText;
+    thread_local TXMLAttrValue lastValue;
+    const QString now = CardNowStr();
+    if (now != lastText) {
+        lastValue = TXMLAttrValue(now);
+        lastText = now;
+    }
+    return lastValue;
+}
+
 } // namespace
 
 TCard::TCard(TXMLTag *aParentXMLtag)
     : ParentXMLtag(aParentXMLtag)
 {
     if (XMLWriteThrough && aParentXMLtag)
-        fXMLtag = aParentXMLtag->Items.AddTag("card", aParentXMLtag, aParentXMLtag->TreeOfChildren());
+        fXMLtag = aParentXMLtag->Items.AddTag(Names().Card, aParentXMLtag);
     SetNewUID();
-    const QString now = CardNowStr();
-    SetCreatedAt(now);
-    SetModifiedAt(now);
+    const TXMLAttrValue now = NowValue();
+    StoreText(fCreatedAt, Names().Created, now, true);
+    StoreText(fModifiedAt, Names().Modified, now, true);
     fIconID = -1;
     fLocked = false;
 }
@@ -55,38 +87,38 @@ void TCard::WriteAttr(const QByteArray &name, const QString &value, const QStrin
         SetTagAttr(fXMLtag, name, value, def);
 }
 
-void TCard::StoreText(TXMLAttrValue &field, const QByteArray &name, TXMLAttrValue value, bool key)
+void TCard::StoreText(TXMLAttrValue &field, const TXMLName &name, TXMLAttrValue value, bool key)
 {
     if (key)
         KeysChanged();
     field = std::move(value);
     if (XMLWriteThrough && fXMLtag)
-        SetTagAttr(fXMLtag, name, field.ToString(), QString());
+        SetTagAttrValue(fXMLtag, name, field);
 }
 
 void TCard::SetUID(const QString &Value)
 {
-    StoreText(fUID, "UID", Value, true);
+    StoreText(fUID, Names().UID, Value, true);
 }
 
 void TCard::SetTitle(const QString &Value)
 {
-    StoreText(fTitle, "title", Value, true);
+    StoreText(fTitle, Names().Title, Value, true);
 }
 
 void TCard::SetCreatedAt(const QString &Value)
 {
-    StoreText(fCreatedAt, "created", Value, true);
+    StoreText(fCreatedAt, Names().Created, Value, true);
 }
 
 void TCard::SetModifiedAt(const QString &Value)
 {
-    StoreText(fModifiedAt, "modified", Value, true);
+    StoreText(fModifiedAt, Names().Modified, Value, true);
 }
 
 void TCard::SetPhoneNr(const QString &Value)
 {
-    StoreText(fPhoneNr, "phone", Value, false);
+    StoreText(fPhoneNr, Names().Phone, Value, false);
 }
 
 void TCard::SetIconID(int Value)
@@ -110,11 +142,11 @@ void TCard::GetFromXML()
 
 void TCard::CopyFromXML()
 {
-    StoreText(fUID, "UID", GetTagAttrValue(fXMLtag, "UID"), true);
-    StoreText(fTitle, "title", GetTagAttrValue(fXMLtag, "title"), true);
-    StoreText(fCreatedAt, "created", GetTagAttrValue(fXMLtag, "created"), true);
-    StoreText(fModifiedAt, "modified", GetTagAttrValue(fXMLtag, "modified"), true);
-    StoreText(fPhoneNr, "phone", GetTagAttrValue(fXMLtag, "phone"), false);
+    StoreText(fUID, Names().UID, GetTagAttrValue(fXMLtag, "UID"), true);
+    StoreText(fTitle, Names().Title, GetTagAttrValue(fXMLtag, "title"), true);
+    StoreText(fCreatedAt, Names().Created, GetTagAttrValue(fXMLtag, "created"), true);
+    StoreText(fModifiedAt, Names().Modified, GetTagAttrValue(fXMLtag, "modified"), true);
+    StoreText(fPhoneNr, Names().Phone, GetTagAttrValue(fXMLtag, "phone"), false);
     bool ok = false;
     const int icon = GetTagAttr(fXMLtag, "iconID").toInt(&ok);
     SetIconID(ok ? icon : -1);

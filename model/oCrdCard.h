@@ -93,7 +93,7 @@ private:
 
     // Held in the element tree's compact form: a card read from a file shares each value with its
     // attribute instead of keeping a UTF-16 copy of its own.
-    void StoreText(TXMLAttrValue &field, const QByteArray &name, TXMLAttrValue value, bool key);
+    void StoreText(TXMLAttrValue &field, const TXMLName &name, TXMLAttrValue value, bool key);
     TXMLAttrValue fUID;
     TXMLAttrValue fTitle;
     TXMLAttrValue fCreatedAt;

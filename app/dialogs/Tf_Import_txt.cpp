@@ -2,7 +2,7 @@
 
 #include "app/dialogs/Tf_progress.h"
 #include "app/import/DelimitedText.h"
-#include "app/import/ImportedCard.h"
+#include "app/import/PlainTextCardMaker.h"
 #include "model/oCrdCardFile.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
@@ -348,6 +348,7 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     } hide;
     const int before = aCardfile.Cards->CardsCount();
     tDelimitedReader reader(text, wizard.GetDelimiter(), wizard.GetQuoteChar());
+    tPlainTextCardMaker maker(Style);
     QStringList fields;
     int step = 0;
     for (int i = 0; reader.Next(fields); ++i) {
@@ -364,7 +365,7 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
         QString title;
         QString body;
         if (wizard.GetCard(i, fields, title, body))
-            AddPlainTextCard(aCardfile, title, body, Style);
+            maker.Add(aCardfile, title, body);
     }
     HideProgress();
     if (reader.UnclosedLine() > 0)

@@ -32,17 +32,22 @@ TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVSt
     return doc;
 }
 
+void WritePlainTextBody(TCard &Card, const QString &Text, const std::shared_ptr<const TRVStyle> &Style)
+{
+    TRVDocument body = PlainTextBody(Text, Style);
+    TRichViewXML xml;
+    xml.SetRichView(&body);
+    Card.XMLtag()->Items.Clear();
+    xml.SaveToXML(Card.XMLtag());
+    Card.CleanUp();
+}
+
 TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QString &Text,
                         const std::shared_ptr<const TRVStyle> &Style)
 {
-    TRVDocument body = PlainTextBody(Text, Style);
     auto card = std::make_unique<TCard>(aCardfile.XMLCards);
     card->SetTitle(Title);
-    TRichViewXML xml;
-    xml.SetRichView(&body);
-    card->XMLtag()->Items.Clear();
-    xml.SaveToXML(card->XMLtag());
-    card->CleanUp();
+    WritePlainTextBody(*card, Text, Style);
     TCard *added = card.release();
     aCardfile.Cards->AddCard(added);
     return added;

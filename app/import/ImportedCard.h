@@ -23,8 +23,13 @@ std::shared_ptr<TRVStyle> CardEditorDefaultStyle();
 // gains the link styles of an imported card.
 TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVStyle> &Style = nullptr);
 
+// Writes the body of Text (as PlainTextBody makes it) into Card's element, in place of its
+// children, cleaned up as every stored card is.
+void WritePlainTextBody(TCard &Card, const QString &Text, const std::shared_ptr<const TRVStyle> &Style);
+
 // A new card on aCardfile's "cards" element (new UID, created and modified now) with Title and
-// the body of Text, appended to aCardfile's card list.
+// the body of Text, appended to aCardfile's card list. An import of many cards makes them with
+// tPlainTextCardMaker, which makes the same cards faster.
 TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QString &Text,
                         const std::shared_ptr<const TRVStyle> &Style = nullptr);
 

@@ -1,7 +1,7 @@
 #include "app/import/MSCardfile.h"
 
 #include "app/dialogs/Tf_progress.h"
-#include "app/import/ImportedCard.h"
+#include "app/import/PlainTextCardMaker.h"
 #include "platform/codepage/CodePage.h"
 
 #include <QFile>
@@ -152,9 +152,10 @@ bool LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName, QString *Error
     {
         ~HideOnExit() { HideProgress(); }
     } hide;
+    tPlainTextCardMaker maker(Style);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SetProgress(static_cast<int>(i));
-        AddPlainTextCard(aCardfile, cards[i].Title, cards[i].Text, Style);
+        maker.Add(aCardfile, cards[i].Title, cards[i].Text);
     }
     return whole;
 }

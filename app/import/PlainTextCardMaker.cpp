@@ -1,0 +1,97 @@
+#include "app/import/PlainTextCardMaker.h"
+
+#include "app/URLScan.h"
+#include "app/import/ImportedCard.h"
+#include "model/oCrdCard.h"
+#include "model/oCrdCardFile.h"
+#include "platform/richview/RVStyle.h"
+
+namespace {
+
+// The line a card is made from to learn what every linkless card looks like.
+const QString kSampleLine = QStringLiteral("x");
+
+} // namespace
+
+tPlainTextCardMaker::tPlainTextCardMaker(std::shared_ptr<const TRVStyle> Style)
+    : fStyle(std::move(Style))
+{
+    // Only a text style written as "utext" keeps the text as it is; other styles convert it to a
+    // code page, which is left to the writer.
+    const TRVStyle fresh;
+    const TRVStyle &sheet = fStyle ? *fStyle : fresh;
+    if (!sheet.TextStyles.IsValidIndex(0) || !sheet.TextStyles[0].Unicode)
+        return;
+    TXMLTag cards(QByteArrayView("cards"), nullptr, nullptr);
+    {
+        TCard sample(&cards);
+        WritePlainTextBody(sample, kSampleLine, fStyle);
+        sample.SetXMLtag(nullptr);
+    }
+    std::unique_ptr<TXMLTag> card = cards.Items.Extract(0);
+    card->Attr.Clear();
+    for (int i = 0; i < card->Items.Count(); ++i)
+        if (card->Items.Items(i)->Name == "document")
+            fDocumentIndex = i;
+    if (fDocumentIndex < 0)
+        return;
+    TXMLTag *document = card->Items.Items(fDocumentIndex);
+    // Anything else than the one line element (a default element, a line cut into pieces) is left
+    // to the writer.
+    if (document->Items.Count() != 1 || document->Items.Items(0)->Name != "utext" ||
+        !document->Items.Items(0)->Attr.IsEmpty() ||
+        document->Items.Items(0)->GetValueString() != kSampleLine)
+        return;
+    fLine = document->Items.Extract(0);
+    fCard = std::move(card);
+}
+
+tPlainTextCardMaker::~tPlainTextCardMaker() = default;
+
+bool tPlainTextCardMaker::SplitLinkless(QStringView Text)
+{
+    fLines.clear();
+    // The lines as PlainTextBody splits them: CR LF, CR and LF each end one, and the text after the
+    // last break is a line even when empty.
+    const qsizetype n = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t c = i < n ? Text[i].unicode() : u'\n';
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const QStringView line = Text.sliced(start, i - start);
+        // The scan the importers run cuts a line with a link into pieces and adds a link style.
+        if (!SplitURLPieces(line).empty())
+            return false;
+        fLines.push_back(line);
+        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return true;
+}
+
+TCard *tPlainTextCardMaker::Add(tCardFile &aCardfile, const QString &Title, const QString &Text)
+{
+    if (!fCard || !SplitLinkless(Text))
+        return AddPlainTextCard(aCardfile, Title, Text, fStyle);
+    auto card = std::make_unique<TCard>(aCardfile.XMLCards);
+    card->SetTitle(Title);
+    TXMLTag *tag = card->XMLtag();
+    for (const auto &child : fCard->Items.List())
+        tag->Items.AddTagObject(child->Clone(tag), tag);
+    TXMLTag *document = tag->Items.Items(fDocumentIndex);
+    // An empty body (one empty line) is written as a document without items.
+    if (fLines.size() == 1 && fLines.front().isEmpty())
+        fLines.clear();
+    for (const QStringView line : fLines) {
+        TXMLTag *element = document->Items.AddTagObject(fLine->Clone(document), document);
+        // The text as the writer stores a Unicode text item: raw UTF-16.
+        element->Value =
+            TXMLBytes(QByteArrayView(reinterpret_cast<const char *>(line.utf16()), line.size() * 2));
+        element->UnicodeMode = xmleRawUnicode;
+    }
+    TCard *added = card.release();
+    aCardfile.Cards->AddCard(added);
+    return added;
+}
