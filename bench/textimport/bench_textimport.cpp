@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_Import_txt.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/ImportedCard.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "model/oCrdCardFile.h"
 #include "platform/system/PromptHook.h"
@@ -19,7 +20,7 @@
 // bench_textimport [LINES]: writes a delimited text file of LINES lines (default 1,000,000) of
 // "name;phone" under a line of field names, then times
 //   1. decoding the file and reading every record with the import's reader (one pass),
-//   2. the whole import through the wizard (answered with Finish), cards made,
+//   2. the whole import through the wizard (answered with Finish), cards made, and the memory they hold,
 // and, as the reference from the same run, python3's csv module reading the same file (every row,
 // the way the import needs them: split into fields), as the whole process and as the reading alone.
 namespace {
@@ -89,10 +90,12 @@ int main(int argc, char **argv)
         for (int page = 0; page < 3; ++page)
             d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
     });
+    const long residentBefore = ResidentKiB();
     QElapsedTimer t;
     t.start();
     const bool imported = LoadCardfile_TXT(file, path, nullptr, nullptr, style);
     const double import = double(t.nsecsElapsed()) / 1e6;
+    const long residentAfter = ResidentKiB();
 
     std::printf("fields read: ours %lld, python csv %s\n", static_cast<long long>(fields),
                 pythonOut.constData());
@@ -106,5 +109,7 @@ int main(int argc, char **argv)
                 imported ? "finished" : "FAILED", import, import * 1000 / std::max(lines, 1));
     std::printf("ratio import / python csv:              %8.2f (process), %8.2f (reading alone)\n",
                 import / python, import / pythonRead);
+    std::printf("memory the imported cards hold:         %8.0f bytes a card\n",
+                double(residentAfter - residentBefore) * 1024 / std::max(lines, 1));
     return imported ? 0 : 1;
 }
