@@ -501,9 +501,14 @@ QString BaseFilePathOf(const TXMLTag *tag)
     return tree ? tree->BaseFilePath : QString();
 }
 
+namespace {
+const TXMLName &SharedName(const char *name);
+} // namespace
+
 TXMLTag *AddChild(TXMLTag *parent, const char *name, unsigned codePage)
 {
-    TXMLTag *t = parent->Items.AddTag(QByteArrayView(name), parent, parent->TreeOfChildren());
+    // Element names, like attribute names, come from the writer's fixed set of words.
+    TXMLTag *t = parent->Items.AddTag(SharedName(name), parent);
     t->TagCodePage = codePage;
     t->ValueCodePage = codePage;
     return t;

@@ -13,8 +13,6 @@
 #include "platform/richview/RVStyle.h"
 #include "platform/richview/RVTextWriter.h"
 
-#include <QRegularExpression>
-
 #include <exception>
 
 TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVStyle> &Style)
@@ -22,10 +20,19 @@ TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVSt
     TRVDocument doc(true, Style ? std::make_shared<TRVStyle>(*Style) : std::make_shared<TRVStyle>());
     // The card editor keeps link targets as item tags; so must a body made for it.
     doc.Properties.Options |= rvoTagsArePChars;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    // CR LF, CR and LF each end a line; the text after the last break is a line even when empty.
     TRVItemList items;
-    for (const QString &line : Text.split(lineBreak))
-        items.push_back(std::make_unique<TRVTextItemInfo>(0, line));
+    const QStringView text(Text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text[i].unicode() : u'\n';
+        if (c != u'\r' && c != u'\n')
+            continue;
+        items.push_back(std::make_unique<TRVTextItemInfo>(0, text.sliced(start, i - start).toString()));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
     doc.ReplaceItems(std::move(items));
     if (!IsCardEmpty(doc.RVData))
         ScanCardURLs(doc, false);
@@ -37,6 +44,9 @@ void WritePlainTextBody(TCard &Card, const QString &Text, const std::shared_ptr<
     TRVDocument body = PlainTextBody(Text, Style);
     TRichViewXML xml;
     xml.SetRichView(&body);
+    // A body made from plain text keeps the default background, whose attributes the clean-up below
+    // would take away again.
+    xml.SetSaveBackground(false);
     Card.XMLtag()->Items.Clear();
     xml.SaveToXML(Card.XMLtag());
     Card.CleanUp();
