@@ -4,6 +4,9 @@
 // by name, and Clear Formatting over all cards. The reference is `xmllint --stream --noout` reading the
 // same file in the same run: one pass over the same XML by an independent parser.
 //
+// bench_styles CARDS OUTDIR: the same, and the file as each operation left it saved into OUTDIR
+// (like.qorx, again.qorx, byname.qorx, clear.qorx), so that two builds' results can be compared with cmp.
+//
 // bench_styles growth [LARGEST]: the same at 1k, 5k, 20k and 100k cards (up to LARGEST), each ratio from
 // its own run, with the growth exponent of each operation from one size to the next (1 is linear).
 
@@ -48,8 +51,9 @@ struct tTimes
 };
 
 // Writes a file of CardCount cards, times the reference and each operation on it; Print says whether to
-// print each figure as it comes. False when the file could not be written or read.
-bool Measure(int cardCount, bool print, tTimes &times)
+// print each figure as it comes; with OutDir, the file as each operation left it is saved there. False when
+// a file could not be written or read.
+bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {})
 {
     const QString path = QDir::temp().filePath(QStringLiteral("bench_styles_%1.qorx").arg(cardCount));
     if (!WriteSyntheticCardFile(path, cardCount)) {
@@ -110,6 +114,17 @@ bool Measure(int cardCount, bool print, tTimes &times)
                     lintRan ? "" : " (did not run)");
     }
 
+    bool saved = true;
+    const auto save = [&](const char *name) {
+        if (outDir.isEmpty())
+            return;
+        QString saveError;
+        if (!file.SaveToFile(QDir(outDir).filePath(QString::fromLatin1(name)), &saveError)) {
+            std::fprintf(stderr, "cannot save %s: %s\n", name, qPrintable(saveError));
+            saved = false;
+        }
+    };
+
     // As the command runs it: each card's sheet asked first, the body read only where the sheet changes.
     const auto apply = [&](const tStyleReplacement &how) {
         return ChangeCardBodies(
@@ -120,17 +135,20 @@ bool Measure(int cardCount, bool print, tTimes &times)
     tCardRunResult result = apply(like);
     times.Like = Seconds(timer);
     Report(print, "apply, all like selected", times.Like, lintSeconds, result);
+    save("like.qorx");
 
     timer.restart();
     result = apply(like);
     times.Again = Seconds(timer);
     Report(print, "again, nothing to change", times.Again, lintSeconds, result);
+    save("again.qorx");
 
     reload();
     timer.restart();
     result = apply(byName);
     times.ByName = Seconds(timer);
     Report(print, "apply, all of the same name", times.ByName, lintSeconds, result);
+    save("byname.qorx");
 
     reload();
     timer.restart();
@@ -140,8 +158,9 @@ bool Measure(int cardCount, bool print, tTimes &times)
     });
     times.Clear = Seconds(timer);
     Report(print, "clear formatting", times.Clear, lintSeconds, result);
+    save("clear.qorx");
     QFile::remove(path);
-    return true;
+    return saved;
 }
 
 // Each operation's ratio to the reference at 1k, 5k, 20k and 100k cards, and its growth exponent from
@@ -193,5 +212,5 @@ int main(int argc, char **argv)
         return GrowthTable(argc > 2 ? std::atoi(argv[2]) : 100000);
     const int cardCount = argc > 1 ? std::atoi(argv[1]) : 20000;
     tTimes times;
-    return Measure(cardCount, true, times) ? 0 : 1;
+    return Measure(cardCount, true, times, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString()) ? 0 : 1;
 }
