@@ -501,20 +501,12 @@ QString BaseFilePathOf(const TXMLTag *tag)
     return tree ? tree->BaseFilePath : QString();
 }
 
-TXMLTag *AddChild(TXMLTag *parent, const char *name, unsigned codePage)
-{
-    TXMLTag *t = parent->Items.AddTag(QByteArrayView(name), parent, parent->TreeOfChildren());
-    t->TagCodePage = codePage;
-    t->ValueCodePage = codePage;
-    return t;
-}
-
 namespace {
 
-// Attribute names come from the writer's own fixed set of words. Each is made once a thread and shared by
-// every attribute written with it: a name of its own for each attribute cost two blocks of the general
-// heap for every attribute of every stored body, and storing thousands of card bodies in a row spent
-// much of its time there.
+// Element and attribute names come from the writer's own fixed set of words. Each is made once a thread and
+// shared by every element or attribute written with it: a name of its own for each cost blocks of the
+// general heap for every element and attribute of every stored body, and storing thousands of card bodies
+// in a row spent much of its time there.
 const TXMLName &SharedName(const char *name)
 {
     thread_local std::map<std::string, TXMLName, std::less<>> names;
@@ -527,6 +519,16 @@ const TXMLName &SharedName(const char *name)
 
 } // namespace
 
+TXMLTag *AddChild(TXMLTag *parent, const char *name, unsigned codePage)
+{
+    // Made without start-tag text to parse, so that no name of its own is made first.
+    TXMLTag *t = parent->Items.AddTag(QByteArrayView(), parent, parent->TreeOfChildren());
+    t->Name = SharedName(name);
+    t->TagCodePage = codePage;
+    t->ValueCodePage = codePage;
+    return t;
+}
+
 void AddAttr(TXMLTag *tag, const char *name, const QString &value)
 {
     tag->Attr.Append(TXMLAttr{SharedName(name), value});
@@ -537,14 +539,31 @@ void AddAttr(TXMLTag *tag, const char *name, int value)
     tag->Attr.Append(TXMLAttr{SharedName(name), QString::number(value)});
 }
 
+namespace {
+
+// Names are nearly always written lowercase already: those are shared as they are, without a lowercased copy
+// made for every element and attribute each time a reader compares one.
+QByteArray Lowered(const QByteArray &name)
+{
+    // Bytes above ASCII are left to toLower too, whatever it makes of them.
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || byte >= 0x80)
+            return name.toLower();
+    }
+    return name;
+}
+
+} // namespace
+
 QByteArray AttrName(const TXMLAttr &attr)
 {
-    return attr.Name.toLower();
+    return Lowered(attr.Name);
 }
 
 QByteArray TagName(const TXMLTag &tag)
 {
-    return tag.Name.toLower();
+    return Lowered(tag.Name);
 }
 
 } // namespace rvxmlmisc

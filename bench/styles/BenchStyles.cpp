@@ -152,10 +152,7 @@ bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {
 
     reload();
     timer.restart();
-    result = ChangeCardBodies(cards, [](TRVDocument &doc) {
-        ClearCardFormatting(doc);
-        return true;
-    });
+    result = ChangeCardBodies(cards, &ClearCardFormattingChanges);
     times.Clear = Seconds(timer);
     Report(print, "clear formatting", times.Clear, lintSeconds, result);
     save("clear.qorx");
