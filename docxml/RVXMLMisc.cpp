@@ -13,6 +13,9 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -510,10 +513,23 @@ namespace {
 const TXMLName &SharedName(const char *name)
 {
     thread_local std::map<std::string, TXMLName, std::less<>> names;
+    // The writer passes the same few literals over and over: a small cache by address answers most lookups
+    // with one comparison of the short name instead of a walk through the map. The name is compared too, so
+    // that a caller's buffer used again for another name is never taken for the first.
+    struct tRecent
+    {
+        const char *Key = nullptr;
+        const TXMLName *Name = nullptr;
+    };
+    thread_local tRecent recent[64];
+    tRecent &slot = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) % std::size(recent)];
+    if (slot.Key == name && std::strcmp(slot.Name->Bytes().constData(), name) == 0)
+        return *slot.Name;
     const std::string_view key(name);
     auto at = names.find(key);
     if (at == names.end())
         at = names.emplace(std::string(key), TXMLName(QByteArrayView(name))).first;
+    slot = {name, &at->second};
     return at->second;
 }
 
