@@ -2,7 +2,7 @@
 // applying a named style across all of them the way "to all like selected" in all cards does (each
 // body read into a document of its own, its sheet compared, changed bodies stored back), the same
 // by name, and Clear Formatting over all cards. The reference is `xmllint --stream --noout` reading the
-// same file in the same run: one pass over the same XML by an independent parser.
+// same file in the same run (the fastest of three runs): one pass over the same XML by an independent parser.
 //
 // bench_styles CARDS OUTDIR: the same, and the file as each operation left it saved into OUTDIR
 // (like.qorx, again.qorx, byname.qorx, clear.qorx), so that two builds' results can be compared with cmp.
@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -61,13 +62,20 @@ bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {
         return false;
     }
 
+    // The fastest of three runs: on a shared machine one run of the reference may catch a busy moment, and a
+    // reference that comes out slow makes every ratio look better than it is.
     QElapsedTimer timer;
-    timer.start();
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
-    const bool lintRan =
-        lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
-    const double lintSeconds = Seconds(timer);
+    bool lintRan = true;
+    double lintSeconds = 0;
+    for (int run = 0; run < 3; ++run) {
+        timer.start();
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
+        lintRan = lintRan && lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit &&
+                  lint.exitCode() == 0;
+        const double seconds = Seconds(timer);
+        lintSeconds = run == 0 ? seconds : std::min(lintSeconds, seconds);
+    }
     times.Lint = lintSeconds;
 
     // Each run starts from the file as written, so that every run has the same work to do.
@@ -110,7 +118,7 @@ bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {
 
     if (print) {
         std::printf("cards                        %d (%.1f MB)\n", cardCount, QFile(path).size() / 1e6);
-        std::printf("xmllint --stream --noout (reference)  %7.3f s%s\n", lintSeconds,
+        std::printf("xmllint --stream --noout (reference, fastest of 3)  %7.3f s%s\n", lintSeconds,
                     lintRan ? "" : " (did not run)");
     }
 
@@ -194,9 +202,9 @@ int GrowthTable(int largest)
         last = now;
         lastCards = cards;
     }
-    std::printf(
-        "(seconds, ratio to xmllint --stream --noout of the same file in the same run, growth exponent "
-        "from the size before against xmllint's; ! marks superlinear)\n");
+    std::printf("(seconds, ratio to xmllint --stream --noout of the same file in the same run, the fastest "
+                "of three, growth exponent "
+                "from the size before against xmllint's; ! marks superlinear)\n");
     return 0;
 }
 
