@@ -13,6 +13,9 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -502,35 +505,43 @@ QString BaseFilePathOf(const TXMLTag *tag)
 }
 
 namespace {
-const TXMLName &SharedName(const char *name);
+
+// Element and attribute names come from the writer's own fixed set of words. Each is made once a thread and
+// shared by every element or attribute written with it: a name of its own for each cost blocks of the
+// general heap for every element and attribute of every stored body, and storing thousands of card bodies
+// in a row spent much of its time there.
+const TXMLName &SharedName(const char *name)
+{
+    thread_local std::map<std::string, TXMLName, std::less<>> names;
+    // The writer passes the same few literals over and over: a small cache by address answers most lookups
+    // with one comparison of the short name instead of a walk through the map. The name is compared too, so
+    // that a caller's buffer used again for another name is never taken for the first.
+    struct tRecent
+    {
+        const char *Key = nullptr;
+        const TXMLName *Name = nullptr;
+    };
+    thread_local tRecent recent[64];
+    tRecent &slot = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) % std::size(recent)];
+    if (slot.Key == name && std::strcmp(slot.Name->Bytes().constData(), name) == 0)
+        return *slot.Name;
+    const std::string_view key(name);
+    auto at = names.find(key);
+    if (at == names.end())
+        at = names.emplace(std::string(key), TXMLName(QByteArrayView(name))).first;
+    slot = {name, &at->second};
+    return at->second;
+}
+
 } // namespace
 
 TXMLTag *AddChild(TXMLTag *parent, const char *name, unsigned codePage)
 {
-    // Element names, like attribute names, come from the writer's fixed set of words.
     TXMLTag *t = parent->Items.AddTag(SharedName(name), parent);
     t->TagCodePage = codePage;
     t->ValueCodePage = codePage;
     return t;
 }
-
-namespace {
-
-// Attribute names come from the writer's own fixed set of words. Each is made once a thread and shared by
-// every attribute written with it: a name of its own for each attribute cost two blocks of the general
-// heap for every attribute of every stored body, and storing thousands of card bodies in a row spent
-// much of its time there.
-const TXMLName &SharedName(const char *name)
-{
-    thread_local std::map<std::string, TXMLName, std::less<>> names;
-    const std::string_view key(name);
-    auto at = names.find(key);
-    if (at == names.end())
-        at = names.emplace(std::string(key), TXMLName(QByteArrayView(name))).first;
-    return at->second;
-}
-
-} // namespace
 
 void AddAttr(TXMLTag *tag, const char *name, const QString &value)
 {
@@ -542,14 +553,31 @@ void AddAttr(TXMLTag *tag, const char *name, int value)
     tag->Attr.Append(TXMLAttr{SharedName(name), QString::number(value)});
 }
 
+namespace {
+
+// Names are nearly always written lowercase already: those are shared as they are, without a lowercased copy
+// made for every element and attribute each time a reader compares one.
+QByteArray Lowered(const QByteArray &name)
+{
+    // Bytes above ASCII are left to toLower too, whatever it makes of them.
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || byte >= 0x80)
+            return name.toLower();
+    }
+    return name;
+}
+
+} // namespace
+
 QByteArray AttrName(const TXMLAttr &attr)
 {
-    return attr.Name.toLower();
+    return Lowered(attr.Name);
 }
 
 QByteArray TagName(const TXMLTag &tag)
 {
-    return tag.Name.toLower();
+    return Lowered(tag.Name);
 }
 
 } // namespace rvxmlmisc

@@ -44,7 +44,10 @@ void PrepareCardXML(TRichViewXML &xml, TRVDocument *doc)
     xml.SetDefaultVAlign(rvvaBaseline);
 }
 
-bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error)
+namespace {
+
+// Reads the card's body into Doc; with Sheet, the body's items against that sheet, its own not read.
+bool ReadCardBody(const TCard &card, const TRVStyle *sheet, TRVDocument &doc, QString *error)
 {
     doc = NewEditorDocument();
     doc.Properties.Color = clNone;
@@ -53,6 +56,10 @@ bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error)
         return true;
     TRichViewXML xml;
     PrepareCardXML(xml, &doc);
+    if (sheet) {
+        doc.Style() = *sheet;
+        xml.SetStyleLoadingMode(slmIgnore);
+    }
     try {
         xml.LoadFromXML(element);
         return true;
@@ -66,11 +73,23 @@ bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error)
     return false;
 }
 
+} // namespace
+
+bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error)
+{
+    return ReadCardBody(card, nullptr, doc, error);
+}
+
+bool LoadCardBody(const TCard &card, const TRVStyle &sheet, TRVDocument &doc, QString *error)
+{
+    return ReadCardBody(card, &sheet, doc, error);
+}
+
 bool LoadCardStyleSheet(const TCard &card, TRVStyle &sheet)
 {
-    // Every card starts from the same sheet; made once, copied for each card.
-    static const TRVStyle base = NewEditorDocument().Style();
-    sheet = base;
+    // The sheet a body's own sheet replaces: the default style of new cards as it is now, which the user may
+    // have changed since the last card was read.
+    sheet = *NewCardStyle();
     TXMLTag *element = card.XMLtag();
     if (!element)
         return true;

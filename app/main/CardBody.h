@@ -21,6 +21,9 @@ bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error = nullptr)
 // Reads the card's style sheet alone, as LoadCardBody would give it, without the body's items; false when it
 // cannot be read.
 bool LoadCardStyleSheet(const TCard &card, TRVStyle &sheet);
+// LoadCardBody for a card whose sheet LoadCardStyleSheet has just read into Sheet: the body's items are read
+// against it, and the sheet is not read a second time.
+bool LoadCardBody(const TCard &card, const TRVStyle &sheet, TRVDocument &doc, QString *error = nullptr);
 // Writes Doc as the card's body; the element changes only when the whole body was written.
 bool StoreCardBody(TCard &card, const TRVDocument &doc, QString *error = nullptr);
 // The same for a document the caller lets go: it is written as it is, without the copy the writer

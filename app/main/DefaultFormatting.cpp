@@ -328,11 +328,19 @@ void tDefaultFormatting::SetHeaderLook(const tHeaderLook &look)
     SetHeaderStyle(sheet, look.Background);
 }
 
+void tDefaultFormatting::NamedStylesChanged()
+{
+    if (fRV_Default && !(GetDefaultTextStyle() == fSampleText && GetDefaultParaStyle() == fSamplePara))
+        PrepareRV_Default();
+}
+
 void tDefaultFormatting::PrepareRV_Default()
 {
+    fSampleText = GetDefaultTextStyle();
+    fSamplePara = GetDefaultParaStyle();
     auto sheet = std::make_shared<TRVStyle>();
-    sheet->TextStyles[0] = GetDefaultTextStyle();
-    sheet->ParaStyles[0] = GetDefaultParaStyle();
+    sheet->TextStyles[0] = fSampleText;
+    sheet->ParaStyles[0] = fSamplePara;
     TRVDocument doc(true, sheet);
     TRVItemList items;
     for (const QString &text :
@@ -466,6 +474,8 @@ void tDefaultFormatting::ApplyDefaultToNew()
     else
         custom.ParaStyles[0] = para;
     fRV_Default->DeleteUnusedStyles();
+    fSampleText = GetDefaultTextStyle();
+    fSamplePara = GetDefaultParaStyle();
     emit DefaultStyleChanged();
 }
 

@@ -63,6 +63,10 @@ public:
     void SetHeaderLook(const tHeaderLook &look);
 
     void PrepareRV_Default();
+    // The named styles changed: the sample starts again from the default of new cards when that default is
+    // no longer the one it was prepared from or applied as; otherwise the sample, and what the user did to
+    // it, stays.
+    void NamedStylesChanged();
     void ApplyDefaultToNew();
     void ApplyDefaultToAll(bool Advanced);
     void ApplyFormatPainter();
@@ -98,6 +102,9 @@ private:
     QPushButton *fb_Default_Font = nullptr;
     QPushButton *fb_Default_Paragraph = nullptr;
     TRVStyle fRVStyle_FormatPainter;
+    // The default of new cards the sample was last prepared from, or last applied as.
+    TFontInfo fSampleText;
+    TParaInfo fSamplePara;
     // Watched while the painter is on; both go away with the window, possibly before this area.
     QPointer<QAction> fPainterAction;
     QPointer<TRichViewEdit> fEditor;

@@ -40,6 +40,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -310,6 +311,42 @@ void ClearCardFormatting(TRVDocument &doc)
     RestoreURLsFromURLTags(doc);
 }
 
+namespace {
+
+// What clearing can change in a body besides its sheet: the style numbers of its items, cells and notes
+// included, and list markers, which it removes. Taken in the order the items are visited, so that two
+// takes of one body compare equal exactly when no item changed its numbers and no marker went.
+struct tItemStyleNumbers
+{
+    std::vector<int> Numbers;
+    bool HasMarker = false;
+
+    explicit tItemStyleNumbers(TCustomRVData &data)
+    {
+        data.ForEachItem([this](TCustomRVItemInfo &item) {
+            Numbers.push_back(item.ParaNo);
+            Numbers.push_back(item.AssociatedTextStyleNo());
+            HasMarker = HasMarker || item.StyleNo() == rvsListMarker;
+        });
+    }
+
+    bool operator==(const tItemStyleNumbers &) const = default;
+};
+
+} // namespace
+
+bool ClearCardFormattingChanges(TRVDocument &doc)
+{
+    // Clearing touches nothing else of an item than its style numbers, and removes the list markers: those
+    // and the sheet tell whether the body changed, without a copy of the whole body to compare with.
+    const TRVStyle oldStyle = doc.Style();
+    const tItemStyleNumbers oldNumbers(doc.RVData);
+    ClearCardFormatting(doc);
+    doc.DeleteUnusedStyles();
+    return oldNumbers.HasMarker || !(doc.Style() == oldStyle) ||
+           !(tItemStyleNumbers(doc.RVData) == oldNumbers);
+}
+
 tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function<bool(TRVDocument &)> &change,
                                 const std::function<void(int)> &progress,
                                 const std::function<bool(TRVStyle &)> &sheetMayChange)
@@ -330,15 +367,21 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
             continue;
         }
         // Reading a body takes far longer than reading its sheet; where the sheet says nothing changes,
-        // the body is left alone.
+        // the body is left alone, and where it may, the body's items are read against the sheet already read.
+        std::optional<TRVStyle> sheet;
         if (sheetMayChange) {
-            TRVStyle sheet;
-            if (LoadCardStyleSheet(*card, sheet) && !sheetMayChange(sheet))
-                continue;
+            sheet.emplace();
+            if (LoadCardStyleSheet(*card, *sheet)) {
+                TRVStyle asked = *sheet;
+                if (!sheetMayChange(asked))
+                    continue;
+            } else {
+                sheet.reset();
+            }
         }
         TRVDocument doc;
         try {
-            if (!LoadCardBody(*card, doc)) {
+            if (!(sheet ? LoadCardBody(*card, *sheet, doc) : LoadCardBody(*card, doc))) {
                 result.Unreadable << card->Title();
                 continue;
             }
@@ -788,13 +831,7 @@ void tStyleCommands::ApplyStyleToCards(const tStyleReplacement &how, bool allCar
 void tStyleCommands::ClearFormattingOfCards(bool allCards)
 {
     fSkippedLocked = RunOverCards(Window(), CardsToProcess(allCards), QStringLiteral("Removing Formatting"),
-                                  [](TRVDocument &doc) {
-                                      const TRVStyle oldStyle = doc.Style();
-                                      const TCustomRVData oldData = doc.RVData;
-                                      ClearCardFormatting(doc);
-                                      doc.DeleteUnusedStyles();
-                                      return !(doc.Style() == oldStyle && doc.RVData == oldData);
-                                  })
+                                  &ClearCardFormattingChanges)
                          .SkippedLocked;
 }
 

@@ -46,6 +46,9 @@ bool ReplaceMatchingStyles(TRVStyle &sheet, const tStyleReplacement &how);
 // text in the default text style (text of the other character kind in a byte-string copy of it),
 // table cells included; tagged text outside tables keeps its link in one link style.
 void ClearCardFormatting(TRVDocument &doc);
+// ClearCardFormatting as the command runs it on each card: the styles left unused dropped too; true when the
+// body changed, so that a card that had no formatting to clear is not stored again.
+bool ClearCardFormattingChanges(TRVDocument &doc);
 
 // The styles at the editor's caret, or the default styles when it reports none (or there is no editor).
 TFontInfo GetCurrentTextStyle(const TRichViewEdit *editor);

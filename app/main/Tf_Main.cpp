@@ -76,6 +76,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fDefaultFormatting = AddArea<tDefaultFormatting>();
     connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,
             &tStyleCommands::SetCustomStyles);
+    connect(fStyleCommands, &tStyleCommands::CustomStylesChanged, fDefaultFormatting,
+            &tDefaultFormatting::NamedStylesChanged);
     // Last, so that Reopen sits in the File menu below what the other areas put there.
     fFileCommands = AddArea<tFileCommands>();
     connect(fFileCommands, &tFileCommands::RecentFilesChanged, fTaskPanel, &tTaskPanel::PrepareMRUlabels);

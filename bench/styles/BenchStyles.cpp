@@ -2,7 +2,10 @@
 // applying a named style across all of them the way "to all like selected" in all cards does (each
 // body read into a document of its own, its sheet compared, changed bodies stored back), the same
 // by name, and Clear Formatting over all cards. The reference is `xmllint --stream --noout` reading the
-// same file in the same run: one pass over the same XML by an independent parser.
+// same file in the same run (the fastest of three runs): one pass over the same XML by an independent parser.
+//
+// bench_styles CARDS OUTDIR: the same, and the file as each operation left it saved into OUTDIR
+// (like.qorx, again.qorx, byname.qorx, clear.qorx), so that two builds' results can be compared with cmp.
 //
 // bench_styles growth [LARGEST]: the same at 1k, 5k, 20k and 100k cards (up to LARGEST), each ratio from
 // its own run, with the growth exponent of each operation from one size to the next (1 is linear).
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -48,8 +52,9 @@ struct tTimes
 };
 
 // Writes a file of CardCount cards, times the reference and each operation on it; Print says whether to
-// print each figure as it comes. False when the file could not be written or read.
-bool Measure(int cardCount, bool print, tTimes &times)
+// print each figure as it comes; with OutDir, the file as each operation left it is saved there. False when
+// a file could not be written or read.
+bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {})
 {
     const QString path = QDir::temp().filePath(QStringLiteral("bench_styles_%1.qorx").arg(cardCount));
     if (!WriteSyntheticCardFile(path, cardCount)) {
@@ -57,13 +62,20 @@ bool Measure(int cardCount, bool print, tTimes &times)
         return false;
     }
 
+    // The fastest of three runs: on a shared machine one run of the reference may catch a busy moment, and a
+    // reference that comes out slow makes every ratio look better than it is.
     QElapsedTimer timer;
-    timer.start();
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
-    const bool lintRan =
-        lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
-    const double lintSeconds = Seconds(timer);
+    bool lintRan = true;
+    double lintSeconds = 0;
+    for (int run = 0; run < 3; ++run) {
+        timer.start();
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
+        lintRan = lintRan && lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit &&
+                  lint.exitCode() == 0;
+        const double seconds = Seconds(timer);
+        lintSeconds = run == 0 ? seconds : std::min(lintSeconds, seconds);
+    }
     times.Lint = lintSeconds;
 
     // Each run starts from the file as written, so that every run has the same work to do.
@@ -106,9 +118,20 @@ bool Measure(int cardCount, bool print, tTimes &times)
 
     if (print) {
         std::printf("cards                        %d (%.1f MB)\n", cardCount, QFile(path).size() / 1e6);
-        std::printf("xmllint --stream --noout (reference)  %7.3f s%s\n", lintSeconds,
+        std::printf("xmllint --stream --noout (reference, fastest of 3)  %7.3f s%s\n", lintSeconds,
                     lintRan ? "" : " (did not run)");
     }
+
+    bool saved = true;
+    const auto save = [&](const char *name) {
+        if (outDir.isEmpty())
+            return;
+        QString saveError;
+        if (!file.SaveToFile(QDir(outDir).filePath(QString::fromLatin1(name)), &saveError)) {
+            std::fprintf(stderr, "cannot save %s: %s\n", name, qPrintable(saveError));
+            saved = false;
+        }
+    };
 
     // As the command runs it: each card's sheet asked first, the body read only where the sheet changes.
     const auto apply = [&](const tStyleReplacement &how) {
@@ -120,28 +143,29 @@ bool Measure(int cardCount, bool print, tTimes &times)
     tCardRunResult result = apply(like);
     times.Like = Seconds(timer);
     Report(print, "apply, all like selected", times.Like, lintSeconds, result);
+    save("like.qorx");
 
     timer.restart();
     result = apply(like);
     times.Again = Seconds(timer);
     Report(print, "again, nothing to change", times.Again, lintSeconds, result);
+    save("again.qorx");
 
     reload();
     timer.restart();
     result = apply(byName);
     times.ByName = Seconds(timer);
     Report(print, "apply, all of the same name", times.ByName, lintSeconds, result);
+    save("byname.qorx");
 
     reload();
     timer.restart();
-    result = ChangeCardBodies(cards, [](TRVDocument &doc) {
-        ClearCardFormatting(doc);
-        return true;
-    });
+    result = ChangeCardBodies(cards, &ClearCardFormattingChanges);
     times.Clear = Seconds(timer);
     Report(print, "clear formatting", times.Clear, lintSeconds, result);
+    save("clear.qorx");
     QFile::remove(path);
-    return true;
+    return saved;
 }
 
 // Each operation's ratio to the reference at 1k, 5k, 20k and 100k cards, and its growth exponent from
@@ -178,9 +202,9 @@ int GrowthTable(int largest)
         last = now;
         lastCards = cards;
     }
-    std::printf(
-        "(seconds, ratio to xmllint --stream --noout of the same file in the same run, growth exponent "
-        "from the size before against xmllint's; ! marks superlinear)\n");
+    std::printf("(seconds, ratio to xmllint --stream --noout of the same file in the same run, the fastest "
+                "of three, growth exponent "
+                "from the size before against xmllint's; ! marks superlinear)\n");
     return 0;
 }
 
@@ -193,5 +217,5 @@ int main(int argc, char **argv)
         return GrowthTable(argc > 2 ? std::atoi(argv[2]) : 100000);
     const int cardCount = argc > 1 ? std::atoi(argv[1]) : 20000;
     tTimes times;
-    return Measure(cardCount, true, times) ? 0 : 1;
+    return Measure(cardCount, true, times, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString()) ? 0 : 1;
 }

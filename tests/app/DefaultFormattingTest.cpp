@@ -10,6 +10,7 @@
 #include "app/main/Tf_Main.h"
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
+#include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "app/support/StyledCards.h"
 #include "app/uStylesProperties.h"
@@ -176,6 +177,39 @@ TEST_F(DefaultFormattingTest, SampleIsReadOnlyAndFontDialogChangesItAll)
     PromptHook::PushDialogAnswer([](QDialog &d) { d.reject(); });
     QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
     EXPECT_TRUE(sample->isReadOnly());
+}
+
+// The sample shows the default style of new cards: when the Styles page changes that default, the sample
+// follows it; a change to another named style leaves the sample, and what the user did to it, alone.
+TEST_F(DefaultFormattingTest, SampleFollowsTheDefaultChangedOnTheStylesPage)
+{
+    const auto sampleFont = [this] {
+        const TRVDocument doc = area->RV_Default()->Document();
+        return doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()].FontName;
+    };
+    TCard *card = AddCard("Typed", Named("Plain", "Courier New"));
+    ShowList();
+    window->GotoCard(card);
+    TRichViewEdit *rv = window->CardEditor();
+    rv->setFocus();
+    QTest::keyClick(rv, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(rv, Qt::Key_End, Qt::ShiftModifier);
+    tStyleCommands *styles = window->StyleCommands();
+    ASSERT_EQ(sampleFont(), "Verdana");
+
+    // "Update Style to Match Selection" on another named style: the sample keeps its look.
+    qortest::ClickRow(styles->lb_CustomStyles(), 3);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Change");
+    ASSERT_EQ(styles->lb_CustomStyles()->item(3)->text(), "Keywords");
+    EXPECT_EQ(sampleFont(), "Verdana");
+
+    // The same on the default style: the sample shows the new default.
+    qortest::ClickRow(styles->lb_CustomStyles(), 0);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Change");
+    ASSERT_EQ(GetDefaultTextStyle().FontName, "Courier New");
+    EXPECT_EQ(sampleFont(), "Courier New");
 }
 
 // "Apply to new cards" changes what the next new card starts with and no card that exists.

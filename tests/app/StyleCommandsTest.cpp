@@ -457,6 +457,45 @@ TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
     ASSERT_FALSE(LoadCardBody(*damaged, unreadable));
 }
 
+// A card whose body has no sheet of its own reads as a new card does, in the default style as it is now:
+// after the default changed, a style applied to all text like the new default's reaches such a card too.
+TEST_F(StyleCommandsTest, CardsWithoutASheetOfTheirOwnAreComparedInTheCurrentDefault)
+{
+    TCard *mono = AddCard("Mono", "mono", Font("Mono", "Courier New"));
+    ShowList();
+    window->GotoCard(mono);
+    TRichViewEdit *rv = window->CardEditor();
+    rv->setFocus();
+    QTest::keyClick(rv, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(rv, Qt::Key_End, Qt::ShiftModifier);
+    // A run across all cards while the default is still the shipped one: "Heading" to all of its name.
+    qortest::ClickRow(styles->lb_CustomStyles(), 1);
+    styles->cb_StyleApplyObject()->setCurrentIndex(2);
+    styles->cb_StyleApplyCards()->setCurrentIndex(1);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Apply");
+    // The default becomes the selected Courier text.
+    qortest::ClickRow(styles->lb_CustomStyles(), 0);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Change");
+    ASSERT_EQ(RVCustomStyles().TextStyles[0].FontName, "Courier New");
+
+    TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
+    ASSERT_NE(fresh->XMLtag(), nullptr);
+    ASSERT_EQ(fresh->XMLtag()->Items.FindTagOfName("style"), nullptr);
+    window->AddNewCard(QStringLiteral("Typed"));
+    rv->setFocus();
+    QTest::keyClicks(rv, QStringLiteral("new"));
+    QTest::keyClick(rv, Qt::Key_Home, Qt::ShiftModifier);
+    qortest::ClickRow(styles->lb_CustomStyles(), 1);
+    styles->cb_StyleApplyObject()->setCurrentIndex(1);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Apply");
+    EXPECT_EQ(FirstTextStyle(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Typed"))).StyleName,
+              "Heading");
+    EXPECT_EQ(StoredBody(fresh).Style().TextStyles[0].StyleName, "Heading");
+}
+
 // The choice to all "Default" in all cards, on cards typed in the editor: every style of the name takes the
 // named style only where it agrees with the card's own first style of that name, so the bold run stays bold
 // and the link stays a link while all of them take the named style's new size.

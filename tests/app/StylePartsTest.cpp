@@ -439,6 +439,94 @@ TEST(ClearFormatting, CardBodyFixture)
     }
 }
 
+// Whether clearing changed a body is told without a copy of the body: for each body it agrees with comparing
+// against a whole copy, the body ends as clearing and dropping unused styles leaves it, and a second clearing
+// of that body finds nothing to change (links already in their link style, byte-string text in its copy of
+// the default, cells included).
+TEST(ClearFormatting, ToldChangedExactlyWhenTheBodyChanged)
+{
+    RVCustomStyles() = LayoutCustomStyles();
+    struct tCase
+    {
+        const char *Name;
+        bool Changes;
+        std::function<void(TRVStyle &, TRVItemList &)> Build;
+    };
+    const auto cell = [](TRVStyle &sheet, int style, int para) {
+        auto table = std::make_unique<TRVTableItemInfo>(1, 1);
+        TRVItemList items;
+        items.push_back(TextItem(style, QStringLiteral("cell"), true, para));
+        table->Cells(0, 0)->ReplaceItems(std::move(items), sheet);
+        return table;
+    };
+    const tCase cases[] = {
+        {"already clear", false,
+         [](TRVStyle &, TRVItemList &items) { items.push_back(TextItem(0, "plain", true)); }},
+        {"second paragraph style", true,
+         [](TRVStyle &sheet, TRVItemList &items) {
+             sheet.ParaStyles.Add(TParaInfo());
+             sheet.ParaStyles[1].Alignment = rvaCenter;
+             items.push_back(TextItem(0, "centred", true, 1));
+         }},
+        {"unused style only", true,
+         [](TRVStyle &sheet, TRVItemList &items) {
+             sheet.TextStyles.Add(TFontInfo());
+             sheet.TextStyles[1].Size = 20;
+             items.push_back(TextItem(0, "plain", true));
+         }},
+        {"list marker", true,
+         [](TRVStyle &sheet, TRVItemList &items) {
+             TRVListInfo list;
+             list.Levels.push_back(TRVListLevel());
+             sheet.ListStyles.Add(list);
+             items.push_back(std::make_unique<TRVMarkerItemInfo>(0, 0));
+             items.push_back(TextItem(0, "listed", false));
+         }},
+        {"link", true,
+         [](TRVStyle &, TRVItemList &items) {
+             auto link = TextItem(0, "example.com", true);
+             link->Tag.Text = QStringLiteral("http://example.com");
+             items.push_back(std::move(link));
+         }},
+        {"byte-string text", true,
+         [](TRVStyle &sheet, TRVItemList &items) {
+             TFontInfo ansi;
+             ansi.Unicode = false;
+             ansi.Charset = 204;
+             sheet.TextStyles.Add(ansi);
+             items.push_back(TextItem(0, "plain", true));
+             items.push_back(TextItem(1, "Привет", false));
+         }},
+        {"cell in its own style", true,
+         [&cell](TRVStyle &sheet, TRVItemList &items) {
+             sheet.TextStyles.Add(TFontInfo());
+             sheet.TextStyles[1].Size = 20;
+             items.push_back(cell(sheet, 1, 0));
+         }},
+        {"cell already clear", false,
+         [&cell](TRVStyle &sheet, TRVItemList &items) { items.push_back(cell(sheet, 0, 0)); }},
+    };
+    for (const tCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto sheet = NewCardStyle();
+        TRVItemList items;
+        c.Build(*sheet, items);
+        TRVDocument doc(true, sheet);
+        doc.Properties.Options |= rvoTagsArePChars;
+        doc.ReplaceItems(std::move(items));
+
+        TRVDocument expected = doc;
+        ClearCardFormatting(expected);
+        expected.DeleteUnusedStyles();
+        ASSERT_EQ(!(expected == doc), c.Changes);
+
+        EXPECT_EQ(ClearCardFormattingChanges(doc), c.Changes);
+        EXPECT_TRUE(doc == expected);
+        EXPECT_FALSE(ClearCardFormattingChanges(doc));
+        EXPECT_TRUE(doc == expected);
+    }
+}
+
 // A run over many cards stores each changed body exactly as loading, changing and storing a copy of it
 // one card at a time does: the saved files are byte for byte the same, and cards it leaves alone keep
 // their bodies.
