@@ -6,12 +6,15 @@
 //   bench_export [cards] [runs] [--keep FOLDER]   (default 20000 and 3; FOLDER keeps the written files, to
 //                                                  compare two builds byte for byte with cmp)
 //   bench_export --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
+//   bench_export --files OUTDIR FILE...           (exports given files into OUTDIR, see ExportFiles)
 
 #include "app/main/CardExport.h"
 #include "app/main/CardJoin.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
+#include "bench/export/KeepOutputs.h"
+#include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 
 #include <QCoreApplication>
@@ -105,14 +108,53 @@ tExportRun Measure(int cardCount, int runs, const QString &keep)
     r.PyRtf = python("rtf", dir.filePath(QStringLiteral("py.rtf")));
     r.PyHtmlMB = MB(dir.filePath(QStringLiteral("py.html")));
     r.PyRtfMB = MB(dir.filePath(QStringLiteral("py.rtf")));
-    if (!keep.isEmpty()) {
-        QDir().mkpath(keep);
-        for (const QString &name : {QStringLiteral("cards.rtf"), QStringLiteral("cards.html")}) {
-            QFile::remove(QDir(keep).filePath(name));
-            QFile::copy(dir.filePath(name), QDir(keep).filePath(name));
+    KeepOutputs(dir.path(), keep, {QStringLiteral("cards.rtf"), QStringLiteral("cards.html")});
+    return r;
+}
+
+// Each card file exported as File > Export writes it (cards.rtf, cards.html with its pictures, cards.txt,
+// and the list-only list.rtf and list.html); a file without cards is taken for a bare card body (a
+// document XML file) and written on its own as body.rtf and body.html. Each file gets a folder of its own
+// in outDir, so that pictures are numbered alike whatever else is exported; two folders written by two
+// builds compare byte for byte with cmp.
+int ExportFiles(const QString &outDir, const QStringList &files)
+{
+    int failures = 0;
+    for (const QString &in : files) {
+        // Named with its folder too: fixtures of the same name live in different folders.
+        const QFileInfo info(in);
+        QDir out(QDir(outDir).filePath(info.dir().dirName() + u'-' + info.fileName()));
+        out.removeRecursively();
+        QDir().mkpath(out.path());
+        try {
+            tCardFile file;
+            if (file.LoadFromFile(in) && file.Cards && file.Cards->CardsCount() > 0) {
+                tJoinSource all;
+                all.File = &file;
+                const std::unique_ptr<TCards> cards = CreateCardsFromJoinType(jtAllCards, all);
+                const TRVDocument joined = JoinCards(*cards, false, true, HeaderStyle());
+                Export_rtf(joined, out.filePath(QStringLiteral("cards.rtf")));
+                Export_html(joined, out.filePath(QStringLiteral("cards.html")));
+                Export_txt(joined, out.filePath(QStringLiteral("cards.txt")));
+                const TRVDocument list = JoinCards(*cards, true, false, HeaderStyle());
+                Export_rtf(list, out.filePath(QStringLiteral("list.rtf")));
+                Export_html(list, out.filePath(QStringLiteral("list.html")));
+            } else {
+                TRVDocument doc;
+                TRichViewXML xml;
+                xml.SetRootElement(QStringLiteral("qorcardfile"));
+                xml.SetEncoding(QStringLiteral("UTF-8"));
+                xml.SetRichView(&doc);
+                xml.LoadFromFile(in);
+                Export_rtf(doc, out.filePath(QStringLiteral("body.rtf")));
+                Export_html(doc, out.filePath(QStringLiteral("body.html")));
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(in), e.what());
+            ++failures;
         }
     }
-    return r;
+    return failures ? 1 : 0;
 }
 
 void Report(const tExportRun &r)
@@ -136,6 +178,8 @@ void Report(const tExportRun &r)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--files")
+        return ExportFiles(app.arguments()[2], app.arguments().mid(3));
     if (argc > 1 && QByteArray(argv[1]) == "--growth") {
         const QList<int> sizes = GrowthSizes(argc, argv, 2);
         std::vector<tGrowthRow> rows = {{"join", {}},
