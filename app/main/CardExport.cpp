@@ -10,6 +10,7 @@
 #include "platform/richview/RVRTFWriter.h"
 #include "platform/richview/RVTextWriter.h"
 
+#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
@@ -31,7 +32,13 @@ void WriteFileAtomically(const QString &fName, const QByteArray &bytes)
 
 void Export_rtf(const TRVDocument &joined, const QString &fName)
 {
-    WriteFileAtomically(fName, RVSaveRTF(joined));
+    // Written into the temporary file as it is made: the RTF of many cards is tens of megabytes.
+    QSaveFile file(fName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw tExportError(CannotWrite(fName, file.errorString()));
+    QString why;
+    if (!RVSaveRTF(joined, file, &why) || !CommitWhole(file, &why))
+        throw tExportError(CannotWrite(fName, why));
 }
 
 void Export_txt(const TRVDocument &joined, const QString &fName, int lineWidth)
