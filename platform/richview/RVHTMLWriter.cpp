@@ -515,10 +515,9 @@ void HtmlWriter::Data(const TCustomRVData &data)
     }
 }
 
-// The whole page, UTF-8, into out.
-void WritePage(TRVByteSink &out, const TCustomRVData &data, const TRVStyle &style,
-               const TRVHTMLOptions &options, std::vector<TRVHTMLImage> *images,
-               const TRVDocumentProperties *properties)
+// The page up to its body: the title, and the style sheet's styles as CSS classes.
+QByteArray PageHead(const TRVStyle &style, const TRVHTMLOptions &options,
+                    const TRVDocumentProperties *properties)
 {
     QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
                    Escape(options.Title) + QLatin1String("</title>\n<style type=\"text/css\">\n");
@@ -537,9 +536,52 @@ void WritePage(TRVByteSink &out, const TCustomRVData &data, const TRVStyle &styl
     for (int i = 0; i < style.ParaStyles.Count(); ++i)
         page += QStringLiteral(".rvps%1 { %2 }\n").arg(i).arg(ParaCss(style.ParaStyles[i]));
     page += QLatin1String("</style>\n</head>\n<body>\n");
-    out += page.toUtf8();
+    return page.toUtf8();
+}
+
+const char *const kPageTail = "</body>\n</html>\n";
+
+// The whole page, UTF-8, into out.
+void WritePage(TRVByteSink &out, const TCustomRVData &data, const TRVStyle &style,
+               const TRVHTMLOptions &options, std::vector<TRVHTMLImage> *images,
+               const TRVDocumentProperties *properties)
+{
+    out += PageHead(style, options, properties);
     HtmlWriter(style, options, images, out).Body(data);
-    out += "</body>\n</html>\n";
+    out += kPageTail;
+}
+
+ERichViewError CannotWrite(const QString &path, const QString &why)
+{
+    return ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, why));
+}
+
+// The options of a page saved as fileName: the prefix names files, never folders, so the pictures stay
+// beside the page, and a file already in that folder is never overwritten.
+TRVHTMLOptions PageOptions(const TRVHTMLOptions &options, const QString &fileName)
+{
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    TRVHTMLOptions opts = options;
+    opts.ImagesPrefix.remove(u'/').remove(u'\\');
+    opts.NameTaken = [folder, taken = options.NameTaken](const QString &name) {
+        return (taken && taken(name)) || folder.exists(name);
+    };
+    return opts;
+}
+
+// Writes the pictures beside the page and then puts the page, written into its temporary file, in place:
+// the target is replaced only once the page and its pictures are all written.
+void FinishPage(QSaveFile &page, const std::vector<TRVHTMLImage> &images)
+{
+    const QDir folder = QFileInfo(page.fileName()).absoluteDir();
+    QString why;
+    for (const TRVHTMLImage &image : images) {
+        const QString path = folder.filePath(image.FileName);
+        if (!SaveWhole(path, image.Data, &why))
+            throw CannotWrite(path, why);
+    }
+    if (!CommitWhole(page, &why))
+        throw CannotWrite(page.fileName(), why);
 }
 
 } // namespace
@@ -554,31 +596,58 @@ QByteArray RVGetHTML(const TCustomRVData &data, const TRVStyle &style, const TRV
 
 void RVSaveHTML(const TRVDocument &document, const QString &fileName, const TRVHTMLOptions &options)
 {
-    const QDir folder = QFileInfo(fileName).absoluteDir();
-    TRVHTMLOptions opts = options;
-    // The prefix names files, never folders: the pictures stay beside the page.
-    opts.ImagesPrefix.remove(u'/').remove(u'\\');
-    const auto taken = options.NameTaken;
-    opts.NameTaken = [&](const QString &name) { return (taken && taken(name)) || folder.exists(name); };
-    const auto cannotWrite = [](const QString &path, const QString &why) {
-        return ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, why));
-    };
-    // The page goes to its temporary file as it is written, and replaces the target only once it and its
-    // pictures are all written.
+    const TRVHTMLOptions opts = PageOptions(options, fileName);
+    // The style sheet is complete: the page goes to its temporary file as it is written.
     QSaveFile page(fileName);
     if (!page.open(QIODevice::WriteOnly))
-        throw cannotWrite(fileName, page.errorString());
+        throw CannotWrite(fileName, page.errorString());
     std::vector<TRVHTMLImage> images;
     TRVByteSink out(&page);
     WritePage(out, document.RVData, document.Style(), opts, &images, &document.Properties);
     QString why;
     if (!out.Finish(&why))
-        throw cannotWrite(fileName, why);
-    for (const TRVHTMLImage &image : images) {
-        const QString path = folder.filePath(image.FileName);
-        if (!SaveWhole(path, image.Data, &why))
-            throw cannotWrite(path, why);
-    }
-    if (!CommitWhole(page, &why))
-        throw cannotWrite(fileName, why);
+        throw CannotWrite(fileName, why);
+    FinishPage(page, images);
+}
+
+struct TRVHTMLPageWriter::Impl
+{
+    Impl(const TRVStyle &style, const TRVHTMLOptions &options, const QString &fileName)
+        : FileName(fileName)
+        , Style(style)
+        , Options(PageOptions(options, fileName))
+        , Writer(style, Options, &Images, Body)
+    {}
+
+    QString FileName;
+    const TRVStyle &Style;
+    TRVHTMLOptions Options;
+    std::vector<TRVHTMLImage> Images;
+    TRVByteSink Body;
+    HtmlWriter Writer;
+};
+
+TRVHTMLPageWriter::TRVHTMLPageWriter(const TRVStyle &style, const TRVHTMLOptions &options,
+                                     const QString &fileName)
+    : d(std::make_unique<Impl>(style, options, fileName))
+{}
+
+TRVHTMLPageWriter::~TRVHTMLPageWriter() = default;
+
+void TRVHTMLPageWriter::AddPart(const TCustomRVData &part)
+{
+    d->Writer.Body(part);
+}
+
+void TRVHTMLPageWriter::Save(const TRVDocumentProperties &properties)
+{
+    QSaveFile page(d->FileName);
+    if (!page.open(QIODevice::WriteOnly))
+        throw CannotWrite(d->FileName, page.errorString());
+    const QByteArray body = d->Body.Take();
+    QString why;
+    if (!WriteWhole(page, PageHead(d->Style, d->Options, &properties), &why) ||
+        !WriteWhole(page, body, &why) || !WriteWhole(page, kPageTail, &why))
+        throw CannotWrite(d->FileName, why);
+    FinishPage(page, d->Images);
 }
