@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cstring>
 
@@ -616,6 +617,8 @@ struct TRVHTMLPageWriter::Impl
         : FileName(fileName)
         , Style(style)
         , Options(PageOptions(options, fileName))
+        , BodyFile(fileName + QStringLiteral(".body.XXXXXX"))
+        , Body(&BodyFile)
         , Writer(style, Options, &Images, Body)
     {}
 
@@ -623,6 +626,10 @@ struct TRVHTMLPageWriter::Impl
     const TRVStyle &Style;
     TRVHTMLOptions Options;
     std::vector<TRVHTMLImage> Images;
+    // The body waits beside the page, in a file of its own, until the head can be written: held in
+    // memory it would be the size of the page, and a system spends longer handing a large buffer to a
+    // file than the same bytes through one small buffer used again and again.
+    QTemporaryFile BodyFile;
     TRVByteSink Body;
     HtmlWriter Writer;
 };
@@ -630,7 +637,10 @@ struct TRVHTMLPageWriter::Impl
 TRVHTMLPageWriter::TRVHTMLPageWriter(const TRVStyle &style, const TRVHTMLOptions &options,
                                      const QString &fileName)
     : d(std::make_unique<Impl>(style, options, fileName))
-{}
+{
+    if (!d->BodyFile.open())
+        throw CannotWrite(fileName, d->BodyFile.errorString());
+}
 
 TRVHTMLPageWriter::~TRVHTMLPageWriter() = default;
 
@@ -641,13 +651,25 @@ void TRVHTMLPageWriter::AddPart(const TCustomRVData &part)
 
 void TRVHTMLPageWriter::Save(const TRVDocumentProperties &properties)
 {
+    QString why;
+    if (!d->Body.Finish(&why) || !d->BodyFile.flush() || !d->BodyFile.seek(0))
+        throw CannotWrite(d->FileName, why.isEmpty() ? d->BodyFile.errorString() : why);
     QSaveFile page(d->FileName);
     if (!page.open(QIODevice::WriteOnly))
         throw CannotWrite(d->FileName, page.errorString());
-    const QByteArray body = d->Body.Take();
-    QString why;
-    if (!WriteWhole(page, PageHead(d->Style, d->Options, &properties), &why) ||
-        !WriteWhole(page, body, &why) || !WriteWhole(page, kPageTail, &why))
+    if (!WriteWhole(page, PageHead(d->Style, d->Options, &properties), &why))
+        throw CannotWrite(d->FileName, why);
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = d->BodyFile.read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw CannotWrite(d->FileName, d->BodyFile.errorString());
+        if (n == 0)
+            break;
+        if (!WriteWhole(page, QByteArrayView(chunk.constData(), n), &why))
+            throw CannotWrite(d->FileName, why);
+    }
+    if (!WriteWhole(page, kPageTail, &why))
         throw CannotWrite(d->FileName, why);
     FinishPage(page, d->Images);
 }

@@ -536,6 +536,9 @@ TEST_F(ExportCommandsTest, HtmlIsThePageOfTheJoinedCards)
     ASSERT_EQ(pictures,
               QDir(dir.filePath(QStringLiteral("joined"))).entryList({QStringLiteral("img_*")}, QDir::Files));
     ASSERT_FALSE(pictures.isEmpty());
+    // The body waits in a work file beside the page while the cards are written; it does not stay.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.body.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
     for (const QString &picture : pictures)
         EXPECT_TRUE(qortest::ReadFileBytes(dir.filePath(picture)) ==
                     qortest::ReadFileBytes(dir.filePath(QStringLiteral("joined/") + picture)));
