@@ -10,6 +10,7 @@
 #include "platform/richview/RVRTFWriter.h"
 #include "platform/richview/RVTextWriter.h"
 
+#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
@@ -31,7 +32,13 @@ void WriteFileAtomically(const QString &fName, const QByteArray &bytes)
 
 void Export_rtf(const TRVDocument &joined, const QString &fName)
 {
-    WriteFileAtomically(fName, RVSaveRTF(joined));
+    // Written into the temporary file as it is made: the RTF of many cards is tens of megabytes.
+    QSaveFile file(fName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw tExportError(CannotWrite(fName, file.errorString()));
+    QString why;
+    if (!RVSaveRTF(joined, file, &why) || !CommitWhole(file, &why))
+        throw tExportError(CannotWrite(fName, why));
 }
 
 void Export_txt(const TRVDocument &joined, const QString &fName, int lineWidth)
@@ -40,13 +47,41 @@ void Export_txt(const TRVDocument &joined, const QString &fName, int lineWidth)
     WriteFileAtomically(fName, RVSaveText(joined, lineWidth, CP_UTF8));
 }
 
-void Export_html(const TRVDocument &joined, const QString &fName)
+namespace {
+
+TRVHTMLOptions ExportHtmlOptions()
 {
     TRVHTMLOptions options;
     options.Title = QStringLiteral("qorCardfile");
     options.ImagesPrefix = QStringLiteral("img_");
+    return options;
+}
+
+} // namespace
+
+void Export_html(const TRVDocument &joined, const QString &fName)
+{
     try {
-        RVSaveHTML(joined, fName, options);
+        RVSaveHTML(joined, fName, ExportHtmlOptions());
+    } catch (const ERichViewError &error) {
+        throw tExportError(error.Message());
+    }
+}
+
+void Export_html(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header,
+                 const QString &fName)
+{
+    // Each card is turned into HTML and let go before the next one is read: the joined document of a
+    // large file takes several times the memory of its page, and most of the time went into making it.
+    TRVDocument buffer = NewBufferDocument();
+    try {
+        TRVHTMLPageWriter page(buffer.Style(), ExportHtmlOptions(), fName);
+        JoinCardsInTurn(buffer, cards, aListOnly, PgBreaks, header, [&](TRVItemList items) {
+            TCustomRVData part;
+            part.ReplaceItems(std::move(items), buffer.Style());
+            page.AddPart(part);
+        });
+        page.Save(buffer.Properties);
     } catch (const ERichViewError &error) {
         throw tExportError(error.Message());
     }

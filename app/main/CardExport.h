@@ -10,6 +10,7 @@
 
 class TCards;
 class TRVDocument;
+class TRVStyle;
 class TOldFormatPrompts;
 class TZipMaster;
 
@@ -33,6 +34,10 @@ void Export_rtf(const TRVDocument &joined, const QString &fName);
 void Export_txt(const TRVDocument &joined, const QString &fName, int lineWidth = 80);
 // As an HTML page titled "qorCardfile" with its pictures beside it ("img_..." files).
 void Export_html(const TRVDocument &joined, const QString &fName);
+// The same page for the cards as JoinCards(cards, aListOnly, PgBreaks, header) would join them, byte for
+// byte, without the joined document ever being held whole.
+void Export_html(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header,
+                 const QString &fName);
 // The cards as a card file of their own. List only: each card's title and attributes (its UID included),
 // no body; otherwise a copy of each card with a new UID. The source cards are only read.
 void Export_xml(const TCards &cards, bool listOnly, const QString &fName);

@@ -146,32 +146,35 @@ TRVDocument LoadCardBody(const TCard &card)
     return doc;
 }
 
-TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header)
+void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, bool aListOnly, bool PgBreaks,
+                     const TRVStyle &header, const std::function<void(TRVItemList)> &take)
 {
-    TRVDocument buffer = NewBufferDocument();
     const int headerText = GetUpdatedHeaderTextStyle(buffer.Style(), header);
     const int headerPara = GetUpdatedHeaderParaStyle(buffer.Style(), header);
-    // The items of all cards are collected and placed in one step: placing them card by card would
-    // check the whole growing document each time.
-    TRVItemList joined;
+    bool first = true;
     for (int i = 0; i < cards.CardsCount(); ++i) {
         const TCard *card = cards.GetCard(i);
         if (!card)
             continue;
+        TRVItemList joined;
         if (aListOnly) {
             joined.push_back(std::make_unique<TRVTextItemInfo>(0, card->Title()));
+            take(std::move(joined));
             continue;
         }
         auto title = std::make_unique<TRVTextItemInfo>(headerText, card->Title());
         title->ParaNo = headerPara;
-        title->SetPageBreakBefore(PgBreaks && !joined.empty());
+        title->SetPageBreakBefore(PgBreaks && !first);
+        first = false;
         joined.push_back(std::move(title));
         // An empty paragraph after the title keeps it apart from the body. It stays outside the header's
         // paragraph style: that style's rules frame the title alone.
         joined.push_back(std::make_unique<TRVTextItemInfo>(headerText, QString()));
         // A card without a body (never edited) adds nothing below its title; nothing is written into it.
-        if (!card->XMLtag() || !card->GetDocumentTag())
+        if (!card->XMLtag() || !card->GetDocumentTag()) {
+            take(std::move(joined));
             continue;
+        }
         // Each body is read with its own sheet, whose styles then merge into the buffer's; a card's
         // background belongs to that card alone.
         TRVDocument body = LoadCardBody(*card);
@@ -185,7 +188,19 @@ TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const 
             items.front()->SetBR(false);
         }
         std::move(items.begin(), items.end(), std::back_inserter(joined));
+        take(std::move(joined));
     }
+}
+
+TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header)
+{
+    TRVDocument buffer = NewBufferDocument();
+    // The items of all cards are collected and placed in one step: placing them card by card would
+    // check the whole growing document each time.
+    TRVItemList joined;
+    JoinCardsInTurn(buffer, cards, aListOnly, PgBreaks, header, [&joined](TRVItemList items) {
+        std::move(items.begin(), items.end(), std::back_inserter(joined));
+    });
     if (!joined.empty())
         buffer.ReplaceItems(std::move(joined));
     return buffer;

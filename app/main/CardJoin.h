@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TCard;
@@ -57,9 +58,15 @@ TRVDocument NewBufferDocument();
 
 // The cards joined in order. With aListOnly every title is a paragraph in style 0; otherwise each card's
 // title is a paragraph in the "Card Header" styles (taken from header's style 0), then an empty paragraph
-// in the header's text style, then the card's body, and with PgBreaks every title but the first starts a new page.
-// Throws ERichViewXMLError or ERichViewError naming the card whose body cannot be read.
+// in the header's text style, then the card's body, and with PgBreaks every title but the first starts a new
+// page. Throws ERichViewXMLError or ERichViewError naming the card whose body cannot be read.
 TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header);
+
+// JoinCards a card at a time, for a writer that can take the join in parts: take receives each card's
+// items (the title alone with aListOnly) in the numbering of buffer's style sheet, which gathers the cards'
+// styles as they come and ends as JoinCards' sheet. buffer is a NewBufferDocument. Throws as JoinCards.
+void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, bool aListOnly, bool PgBreaks,
+                     const TRVStyle &header, const std::function<void(TRVItemList)> &take);
 
 // Loads a card's body into a fresh document with a sheet of its own (an empty document for a card
 // without one). Throws as JoinCards does.

@@ -110,7 +110,13 @@ bool tExportCommands::ExportTo(int type, const QString &fName)
             Export_txt(JoinCardsOfWindow(Window(), joinType, listOnly, pageBreaks), fName);
             break;
         case Tdlg_Export::etHTML:
-            Export_html(JoinCardsOfWindow(Window(), joinType, listOnly, pageBreaks), fName);
+            if (joinType == jtSelectedText) {
+                Export_html(JoinCardsOfWindow(Window(), joinType, listOnly, pageBreaks), fName);
+            } else {
+                const TRichViewEdit *header = Window().RV_Header();
+                Export_html(*CardsOfWindow(Window(), joinType), listOnly, pageBreaks,
+                            header ? header->Style() : TRVStyle(), fName);
+            }
             break;
         case Tdlg_Export::etXML:
             if (joinType == jtSelectedText)

@@ -1,17 +1,20 @@
 // Exports a synthetic card file of many cards (20,000 by default) to RTF and to HTML the way File > Export
-// does (join into one document, write it), and, for comparison, a small Python writer (card_writer.py)
-// writes the same cards from the same XML as HTML and as RTF. Prints the median of several runs in
-// milliseconds.
+// does (RTF: join into one document, write it; HTML: join and write a card at a time, with the HTML of the
+// joined document beside it), and, for comparison, a small Python writer (card_writer.py) writes the same
+// cards from the same XML as HTML and as RTF. Prints the median of several runs in milliseconds.
 //
 //   bench_export [cards] [runs] [--keep FOLDER]   (default 20000 and 3; FOLDER keeps the written files, to
 //                                                  compare two builds byte for byte with cmp)
 //   bench_export --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
+//   bench_export --files OUTDIR FILE...           (exports given files into OUTDIR, see ExportFiles)
 
 #include "app/main/CardExport.h"
 #include "app/main/CardJoin.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
+#include "bench/export/KeepOutputs.h"
+#include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 
 #include <QCoreApplication>
@@ -47,6 +50,7 @@ struct tExportRun
     double Join = 0;
     double WriteRtf = 0;
     double WriteHtml = 0;
+    double ExportHtml = 0;
     double PyHtml = 0;
     double PyRtf = 0;
     double RtfMB = 0, HtmlMB = 0, PyHtmlMB = 0, PyRtfMB = 0;
@@ -81,6 +85,8 @@ tExportRun Measure(int cardCount, int runs, const QString &keep)
         const QString html = dir.filePath(QStringLiteral("cards.html"));
         r.WriteRtf = MedianMs(runs, [&] { Export_rtf(joined, rtf); });
         r.WriteHtml = MedianMs(runs, [&] { Export_html(joined, html); });
+        // File > Export of the cards as HTML, which joins and writes a card at a time.
+        r.ExportHtml = MedianMs(runs, [&] { Export_html(*cards, false, true, header, html); });
         r.RtfMB = MB(rtf);
         r.HtmlMB = MB(html);
     }
@@ -105,14 +111,53 @@ tExportRun Measure(int cardCount, int runs, const QString &keep)
     r.PyRtf = python("rtf", dir.filePath(QStringLiteral("py.rtf")));
     r.PyHtmlMB = MB(dir.filePath(QStringLiteral("py.html")));
     r.PyRtfMB = MB(dir.filePath(QStringLiteral("py.rtf")));
-    if (!keep.isEmpty()) {
-        QDir().mkpath(keep);
-        for (const QString &name : {QStringLiteral("cards.rtf"), QStringLiteral("cards.html")}) {
-            QFile::remove(QDir(keep).filePath(name));
-            QFile::copy(dir.filePath(name), QDir(keep).filePath(name));
+    KeepOutputs(dir.path(), keep, {QStringLiteral("cards.rtf"), QStringLiteral("cards.html")});
+    return r;
+}
+
+// Each card file exported as File > Export writes it (cards.rtf, cards.html with its pictures, cards.txt,
+// and the list-only list.rtf and list.html); a file without cards is taken for a bare card body (a
+// document XML file) and written on its own as body.rtf and body.html. Each file gets a folder of its own
+// in outDir, so that pictures are numbered alike whatever else is exported; two folders written by two
+// builds compare byte for byte with cmp.
+int ExportFiles(const QString &outDir, const QStringList &files)
+{
+    int failures = 0;
+    for (const QString &in : files) {
+        // Named with its folder too: fixtures of the same name live in different folders.
+        const QFileInfo info(in);
+        QDir out(QDir(outDir).filePath(info.dir().dirName() + u'-' + info.fileName()));
+        out.removeRecursively();
+        QDir().mkpath(out.path());
+        try {
+            tCardFile file;
+            if (file.LoadFromFile(in) && file.Cards && file.Cards->CardsCount() > 0) {
+                tJoinSource all;
+                all.File = &file;
+                const std::unique_ptr<TCards> cards = CreateCardsFromJoinType(jtAllCards, all);
+                const TRVDocument joined = JoinCards(*cards, false, true, HeaderStyle());
+                Export_rtf(joined, out.filePath(QStringLiteral("cards.rtf")));
+                Export_html(*cards, false, true, HeaderStyle(), out.filePath(QStringLiteral("cards.html")));
+                Export_txt(joined, out.filePath(QStringLiteral("cards.txt")));
+                const TRVDocument list = JoinCards(*cards, true, false, HeaderStyle());
+                Export_rtf(list, out.filePath(QStringLiteral("list.rtf")));
+                Export_html(*cards, true, false, HeaderStyle(), out.filePath(QStringLiteral("list.html")));
+            } else {
+                TRVDocument doc;
+                TRichViewXML xml;
+                xml.SetRootElement(QStringLiteral("qorcardfile"));
+                xml.SetEncoding(QStringLiteral("UTF-8"));
+                xml.SetRichView(&doc);
+                xml.LoadFromFile(in);
+                Export_rtf(doc, out.filePath(QStringLiteral("body.rtf")));
+                Export_html(doc, out.filePath(QStringLiteral("body.html")));
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(in), e.what());
+            ++failures;
         }
     }
-    return r;
+    return failures ? 1 : 0;
 }
 
 void Report(const tExportRun &r)
@@ -121,12 +166,13 @@ void Report(const tExportRun &r)
     std::printf("join (JoinCards):            %9.1f ms\n", r.Join);
     std::printf("RTF export (join + write):   %9.1f ms  (write %.1f ms, %.1f MB)\n", r.Join + r.WriteRtf,
                 r.WriteRtf, r.RtfMB);
-    std::printf("HTML export (join + write):  %9.1f ms  (write %.1f ms, %.1f MB)\n", r.Join + r.WriteHtml,
+    std::printf("HTML of the joined document: %9.1f ms  (write %.1f ms, %.1f MB)\n", r.Join + r.WriteHtml,
                 r.WriteHtml, r.HtmlMB);
+    std::printf("HTML export (card by card):  %9.1f ms\n", r.ExportHtml);
     std::printf("reference card_writer.py html: %9.1f ms  (%.1f MB)\n", r.PyHtml, r.PyHtmlMB);
     std::printf("reference card_writer.py rtf:  %9.1f ms  (%.1f MB)\n", r.PyRtf, r.PyRtfMB);
-    std::printf("ratio HTML export / card_writer.py: %.3f   target <= 1: %s\n",
-                (r.Join + r.WriteHtml) / r.PyHtml, r.Join + r.WriteHtml <= r.PyHtml ? "met" : "MISSED");
+    std::printf("ratio HTML export / card_writer.py: %.3f   target <= 1: %s\n", r.ExportHtml / r.PyHtml,
+                r.ExportHtml <= r.PyHtml ? "met" : "MISSED");
     std::printf("ratio RTF export / card_writer.py:  %.3f   target <= 1: %s\n",
                 (r.Join + r.WriteRtf) / r.PyRtf, r.Join + r.WriteRtf <= r.PyRtf ? "met" : "MISSED");
 }
@@ -136,13 +182,16 @@ void Report(const tExportRun &r)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--files")
+        return ExportFiles(app.arguments()[2], app.arguments().mid(3));
     if (argc > 1 && QByteArray(argv[1]) == "--growth") {
         const QList<int> sizes = GrowthSizes(argc, argv, 2);
         std::vector<tGrowthRow> rows = {{"join", {}},
                                         {"write RTF", {}},
                                         {"write HTML", {}},
                                         {"RTF export (join + write)", {}},
-                                        {"HTML export (join + write)", {}},
+                                        {"HTML of the joined document", {}},
+                                        {"HTML export (card by card)", {}},
                                         {"reference card_writer.py rtf", {}},
                                         {"reference card_writer.py html", {}}};
         for (const int n : sizes) {
@@ -150,8 +199,8 @@ int main(int argc, char **argv)
             Report(r);
             std::fflush(stdout);
             const double figures[] = {
-                r.Join,  r.WriteRtf, r.WriteHtml, r.Join + r.WriteRtf, r.Join + r.WriteHtml,
-                r.PyRtf, r.PyHtml};
+                r.Join,       r.WriteRtf, r.WriteHtml, r.Join + r.WriteRtf, r.Join + r.WriteHtml,
+                r.ExportHtml, r.PyRtf,    r.PyHtml};
             for (size_t i = 0; i < rows.size(); ++i)
                 rows[i].Ms.push_back(figures[i]);
         }

@@ -11,6 +11,7 @@
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
+#include "bench/export/KeepOutputs.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richedit/RVPageRenderer.h"
 #include "platform/richview/RVHTMLWriter.h"
@@ -117,13 +118,7 @@ tPrintRun Measure(int cardCount, int runs, const QString &keep)
         ToPdf(printer, theirs);
         doc.print(&printer);
     });
-    if (!keep.isEmpty()) {
-        QDir().mkpath(keep);
-        for (const QString &name : {QStringLiteral("ours.pdf"), QStringLiteral("qt.pdf")}) {
-            QFile::remove(QDir(keep).filePath(name));
-            QFile::copy(dir.filePath(name), QDir(keep).filePath(name));
-        }
-    }
+    KeepOutputs(dir.path(), keep, {QStringLiteral("ours.pdf"), QStringLiteral("qt.pdf")});
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/richview/RVHTMLWriter.h"
 
 #include "platform/io/WholeWrite.h"
+#include "platform/richview/RVByteSink.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVMarkerText.h"
 #include "platform/richview/RVPictureCheck.h"
@@ -12,6 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstring>
 
 namespace {
 
@@ -46,43 +51,57 @@ QString Escape(const QString &text)
     return out;
 }
 
-// Escape(text).toUtf8() appended to out, without the UTF-16 copy: ASCII goes byte by byte, and each run
-// of other characters is converted whole (so surrogate pairs stay together, and lone surrogates give "?"
-// as they would in the whole text).
-void AppendEscaped(QByteArray &out, QStringView text)
+// Escape(text).toUtf8() appended to out, without the UTF-16 copy and written straight into the sink's
+// buffer. Surrogates go through Qt's own conversion a run at a time, so pairs stay together and lone
+// halves come out as they would in the whole text.
+void AppendEscaped(TRVByteSink &out, QStringView text)
 {
-    qsizetype wide = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            if (wide < 0)
-                wide = i;
-            continue;
-        }
-        if (wide >= 0) {
-            out += text.sliced(wide, i - wide).toUtf8();
-            wide = -1;
-        }
-        switch (c) {
-        case u'&':
-            out += "&amp;";
-            break;
-        case u'<':
-            out += "&lt;";
-            break;
-        case u'>':
-            out += "&gt;";
-            break;
-        case u'"':
-            out += "&quot;";
-            break;
-        default:
-            if (c >= 0x20 || c == u'\t')
-                out += char(c);
+    const char16_t *in = text.utf16();
+    const qsizetype n = text.size();
+    // At most six bytes a UTF-16 unit ("&quot;"); a surrogate gives at most three.
+    char *p = out.Room(n * 6);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            switch (c) {
+            case u'&':
+                std::memcpy(p, "&amp;", 5);
+                p += 5;
+                break;
+            case u'<':
+                std::memcpy(p, "&lt;", 4);
+                p += 4;
+                break;
+            case u'>':
+                std::memcpy(p, "&gt;", 4);
+                p += 4;
+                break;
+            case u'"':
+                std::memcpy(p, "&quot;", 6);
+                p += 6;
+                break;
+            default:
+                if (c >= 0x20 || c == u'\t')
+                    *p++ = char(c);
+            }
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            qsizetype end = i + 1;
+            while (end < n && QChar::isSurrogate(in[end]))
+                ++end;
+            const QByteArray bytes = text.sliced(i, end - i).toUtf8();
+            std::memcpy(p, bytes.constData(), static_cast<size_t>(bytes.size()));
+            p += bytes.size();
+            i = end - 1;
         }
     }
-    if (wide >= 0)
-        out += text.sliced(wide).toUtf8();
+    out.Commit(p);
 }
 
 QString Css(TColor color)
@@ -206,15 +225,17 @@ QString ParaCss(const TParaInfo &pi)
 class HtmlWriter
 {
 public:
-    HtmlWriter(const TRVStyle &style, const TRVHTMLOptions &options, std::vector<TRVHTMLImage> *images)
+    HtmlWriter(const TRVStyle &style, const TRVHTMLOptions &options, std::vector<TRVHTMLImage> *images,
+               TRVByteSink &out)
         : fStyle(style)
         , fOptions(options)
         , fImages(images)
         , fCounter(style.ListStyles)
+        , fOut(out)
     {}
 
-    // Appends the document's HTML, UTF-8, to out.
-    void Body(const TCustomRVData &data, QByteArray &out);
+    // Appends the document's HTML, UTF-8, to the sink.
+    void Body(const TCustomRVData &data) { Data(data); }
 
 private:
     void Data(const TCustomRVData &data);
@@ -229,7 +250,7 @@ private:
     TRVMarkerCounter fCounter;
     // The page is written straight into UTF-8 bytes: a UTF-16 copy of a page of many cards would double
     // its memory and cost a conversion of the whole at the end.
-    QByteArray fOut;
+    TRVByteSink &fOut;
     int fNextImage = 1;
 };
 
@@ -283,20 +304,34 @@ void HtmlWriter::Picture(const TRVGraphic &graphic, int width, int height, const
     fOut += '"';
     const int w = width > 0 ? width : size.width();
     const int h = height > 0 ? height : size.height();
-    if (w > 0 && h > 0)
-        fOut += " width=\"" + QByteArray::number(w) + "\" height=\"" + QByteArray::number(h) + '"';
+    if (w > 0 && h > 0) {
+        fOut += " width=\"";
+        fOut.Number(w);
+        fOut += "\" height=\"";
+        fOut.Number(h);
+        fOut += '"';
+    }
     fOut += '>';
 }
 
 void HtmlWriter::Table(const TRVTableItemInfo &table)
 {
-    fOut += "<table style=\"border-collapse: separate; border-spacing: " +
-            QByteArray::number(table.CellHSpacing) + "px " + QByteArray::number(table.CellVSpacing) + "px;";
-    if (table.Color != clNone && table.Color != clWindow)
-        fOut += " background-color: " + Css(table.Color).toUtf8() + ';';
+    fOut += "<table style=\"border-collapse: separate; border-spacing: ";
+    fOut.Number(table.CellHSpacing);
+    fOut += "px ";
+    fOut.Number(table.CellVSpacing);
+    fOut += "px;";
+    if (table.Color != clNone && table.Color != clWindow) {
+        fOut += " background-color: ";
+        fOut += Css(table.Color).toUtf8();
+        fOut += ';';
+    }
     fOut += '"';
-    if (table.BorderWidth > 0)
-        fOut += " border=\"" + QByteArray::number(table.BorderWidth) + '"';
+    if (table.BorderWidth > 0) {
+        fOut += " border=\"";
+        fOut.Number(table.BorderWidth);
+        fOut += '"';
+    }
     fOut += ">\n";
     // What every cell of the table shares is put together once.
     const QByteArray padding = QByteArray::number(table.CellPadding);
@@ -309,11 +344,19 @@ void HtmlWriter::Table(const TRVTableItemInfo &table)
             if (!cell)
                 continue;
             fOut += r < table.HeadingRowCount ? "<th" : "<td";
-            if (cell->ColSpan > 1)
-                fOut += " colspan=\"" + QByteArray::number(cell->ColSpan) + '"';
-            if (cell->RowSpan > 1)
-                fOut += " rowspan=\"" + QByteArray::number(cell->RowSpan) + '"';
-            fOut += " style=\"padding: " + padding + "px;";
+            if (cell->ColSpan > 1) {
+                fOut += " colspan=\"";
+                fOut.Number(cell->ColSpan);
+                fOut += '"';
+            }
+            if (cell->RowSpan > 1) {
+                fOut += " rowspan=\"";
+                fOut.Number(cell->RowSpan);
+                fOut += '"';
+            }
+            fOut += " style=\"padding: ";
+            fOut += padding;
+            fOut += "px;";
             if (table.CellBorderWidth > 0) {
                 const std::pair<const char *, bool> sides[] = {{"top", cell->VisibleBorders.Top},
                                                                {"right", cell->VisibleBorders.Right},
@@ -328,16 +371,22 @@ void HtmlWriter::Table(const TRVTableItemInfo &table)
                     }
                 }
             }
-            if (cell->Color != clNone)
-                fOut += " background-color: " + Css(cell->Color).toUtf8() + ';';
+            if (cell->Color != clNone) {
+                fOut += " background-color: ";
+                fOut += Css(cell->Color).toUtf8();
+                fOut += ';';
+            }
             if (cell->VAlign == rvcMiddle)
                 fOut += " vertical-align: middle;";
             else if (cell->VAlign == rvcBottom)
                 fOut += " vertical-align: bottom;";
             else
                 fOut += " vertical-align: top;";
-            if (cell->BestWidth > 0)
-                fOut += " width: " + QByteArray::number(cell->BestWidth) + "px;";
+            if (cell->BestWidth > 0) {
+                fOut += " width: ";
+                fOut.Number(cell->BestWidth);
+                fOut += "px;";
+            }
             fOut += "\">";
             Data(*cell);
             fOut += r < table.HeadingRowCount ? "</th>" : "</td>";
@@ -353,14 +402,19 @@ void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
     if (head.StyleNo() == rvsBreak) {
         const auto &line = static_cast<const TRVBreakItemInfo &>(head);
         const QString colour = line.Color == clNone ? QStringLiteral("gray") : Css(line.Color);
-        fOut += "<hr style=\"height: " + QByteArray::number(std::max<int>(1, line.LineWidth)) +
-                "px; border: none; background-color: " + colour.toUtf8() + ';';
+        fOut += "<hr style=\"height: ";
+        fOut.Number(std::max<int>(1, line.LineWidth));
+        fOut += "px; border: none; background-color: ";
+        fOut += colour.toUtf8();
+        fOut += ';';
         if (head.PageBreakBefore())
             fOut += " page-break-before: always;";
         fOut += "\">\n";
         return;
     }
-    fOut += "<p class=\"rvps" + QByteArray::number(head.ParaNo) + '"';
+    fOut += "<p class=\"rvps";
+    fOut.Number(head.ParaNo);
+    fOut += '"';
     if (head.PageBreakBefore())
         fOut += " style=\"page-break-before: always;\"";
     fOut += '>';
@@ -383,13 +437,17 @@ void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
         }
         if (item.IsText()) {
             if (!item.ItemText.isEmpty()) {
-                fOut += "<span class=\"rvts" + QByteArray::number(item.StyleNo()) + "\">";
+                fOut += "<span class=\"rvts";
+                fOut.Number(item.StyleNo());
+                fOut += "\">";
                 AppendEscaped(fOut, item.ItemText);
                 fOut += "</span>";
                 empty = false;
             }
         } else if (const auto *tab = dynamic_cast<const TRVTabItemInfo *>(&item)) {
-            fOut += "<span class=\"rvts" + QByteArray::number(tab->TextStyleNo) + "\">\t</span>";
+            fOut += "<span class=\"rvts";
+            fOut.Number(tab->TextStyleNo);
+            fOut += "\">\t</span>";
             empty = false;
         } else if (const auto *marker = dynamic_cast<const TRVMarkerItemInfo *>(&item)) {
             const QString text = fCounter.Next(*marker);
@@ -406,13 +464,17 @@ void HtmlWriter::Paragraph(const TCustomRVData &data, int first, int last)
                     fi.Style = lv.Font.Style;
                     css = FontCss(fi);
                 }
-                fOut += "<span style=\"" + css.toUtf8() + "\">";
+                fOut += "<span style=\"";
+                fOut += css.toUtf8();
+                fOut += "\">";
                 AppendEscaped(fOut, text);
                 fOut += "</span> ";
                 empty = false;
             }
         } else if (const auto *label = dynamic_cast<const TRVLabelItemInfo *>(&item)) {
-            fOut += "<span class=\"rvts" + QByteArray::number(label->TextStyleNo) + "\">";
+            fOut += "<span class=\"rvts";
+            fOut.Number(label->TextStyleNo);
+            fOut += "\">";
             AppendEscaped(fOut, label->Text);
             fOut += "</span>";
             empty = false;
@@ -454,17 +516,9 @@ void HtmlWriter::Data(const TCustomRVData &data)
     }
 }
 
-void HtmlWriter::Body(const TCustomRVData &data, QByteArray &out)
-{
-    fOut.swap(out);
-    Data(data);
-    fOut.swap(out);
-}
-
-} // namespace
-
-QByteArray RVGetHTML(const TCustomRVData &data, const TRVStyle &style, const TRVHTMLOptions &options,
-                     std::vector<TRVHTMLImage> *images, const TRVDocumentProperties *properties)
+// The page up to its body: the title, and the style sheet's styles as CSS classes.
+QByteArray PageHead(const TRVStyle &style, const TRVHTMLOptions &options,
+                    const TRVDocumentProperties *properties)
 {
     QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
                    Escape(options.Title) + QLatin1String("</title>\n<style type=\"text/css\">\n");
@@ -483,29 +537,139 @@ QByteArray RVGetHTML(const TCustomRVData &data, const TRVStyle &style, const TRV
     for (int i = 0; i < style.ParaStyles.Count(); ++i)
         page += QStringLiteral(".rvps%1 { %2 }\n").arg(i).arg(ParaCss(style.ParaStyles[i]));
     page += QLatin1String("</style>\n</head>\n<body>\n");
-    QByteArray bytes = page.toUtf8();
-    HtmlWriter(style, options, images).Body(data, bytes);
-    bytes += "</body>\n</html>\n";
-    return bytes;
+    return page.toUtf8();
+}
+
+const char *const kPageTail = "</body>\n</html>\n";
+
+// The whole page, UTF-8, into out.
+void WritePage(TRVByteSink &out, const TCustomRVData &data, const TRVStyle &style,
+               const TRVHTMLOptions &options, std::vector<TRVHTMLImage> *images,
+               const TRVDocumentProperties *properties)
+{
+    out += PageHead(style, options, properties);
+    HtmlWriter(style, options, images, out).Body(data);
+    out += kPageTail;
+}
+
+ERichViewError CannotWrite(const QString &path, const QString &why)
+{
+    return ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, why));
+}
+
+// The options of a page saved as fileName: the prefix names files, never folders, so the pictures stay
+// beside the page, and a file already in that folder is never overwritten.
+TRVHTMLOptions PageOptions(const TRVHTMLOptions &options, const QString &fileName)
+{
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    TRVHTMLOptions opts = options;
+    opts.ImagesPrefix.remove(u'/').remove(u'\\');
+    opts.NameTaken = [folder, taken = options.NameTaken](const QString &name) {
+        return (taken && taken(name)) || folder.exists(name);
+    };
+    return opts;
+}
+
+// Writes the pictures beside the page and then puts the page, written into its temporary file, in place:
+// the target is replaced only once the page and its pictures are all written.
+void FinishPage(QSaveFile &page, const std::vector<TRVHTMLImage> &images)
+{
+    const QDir folder = QFileInfo(page.fileName()).absoluteDir();
+    QString why;
+    for (const TRVHTMLImage &image : images) {
+        const QString path = folder.filePath(image.FileName);
+        if (!SaveWhole(path, image.Data, &why))
+            throw CannotWrite(path, why);
+    }
+    if (!CommitWhole(page, &why))
+        throw CannotWrite(page.fileName(), why);
+}
+
+} // namespace
+
+QByteArray RVGetHTML(const TCustomRVData &data, const TRVStyle &style, const TRVHTMLOptions &options,
+                     std::vector<TRVHTMLImage> *images, const TRVDocumentProperties *properties)
+{
+    TRVByteSink out;
+    WritePage(out, data, style, options, images, properties);
+    return out.Take();
 }
 
 void RVSaveHTML(const TRVDocument &document, const QString &fileName, const TRVHTMLOptions &options)
 {
-    const QDir folder = QFileInfo(fileName).absoluteDir();
-    TRVHTMLOptions opts = options;
-    // The prefix names files, never folders: the pictures stay beside the page.
-    opts.ImagesPrefix.remove(u'/').remove(u'\\');
-    const auto taken = options.NameTaken;
-    opts.NameTaken = [&](const QString &name) { return (taken && taken(name)) || folder.exists(name); };
+    const TRVHTMLOptions opts = PageOptions(options, fileName);
+    // The style sheet is complete: the page goes to its temporary file as it is written.
+    QSaveFile page(fileName);
+    if (!page.open(QIODevice::WriteOnly))
+        throw CannotWrite(fileName, page.errorString());
     std::vector<TRVHTMLImage> images;
-    const QByteArray page = RVGetHTML(document.RVData, document.Style(), opts, &images, &document.Properties);
-    auto write = [](const QString &path, const QByteArray &bytes) {
-        QString why;
-        if (SaveWhole(path, bytes, &why))
-            return;
-        throw ERichViewError(tr("The file \"%1\" cannot be written: %2").arg(path, why));
-    };
-    for (const TRVHTMLImage &image : images)
-        write(folder.filePath(image.FileName), image.Data);
-    write(fileName, page);
+    TRVByteSink out(&page);
+    WritePage(out, document.RVData, document.Style(), opts, &images, &document.Properties);
+    QString why;
+    if (!out.Finish(&why))
+        throw CannotWrite(fileName, why);
+    FinishPage(page, images);
+}
+
+struct TRVHTMLPageWriter::Impl
+{
+    Impl(const TRVStyle &style, const TRVHTMLOptions &options, const QString &fileName)
+        : FileName(fileName)
+        , Style(style)
+        , Options(PageOptions(options, fileName))
+        , BodyFile(fileName + QStringLiteral(".body.XXXXXX"))
+        , Body(&BodyFile)
+        , Writer(style, Options, &Images, Body)
+    {}
+
+    QString FileName;
+    const TRVStyle &Style;
+    TRVHTMLOptions Options;
+    std::vector<TRVHTMLImage> Images;
+    // The body waits beside the page, in a file of its own, until the head can be written: held in
+    // memory it would be the size of the page, and a system spends longer handing a large buffer to a
+    // file than the same bytes through one small buffer used again and again.
+    QTemporaryFile BodyFile;
+    TRVByteSink Body;
+    HtmlWriter Writer;
+};
+
+TRVHTMLPageWriter::TRVHTMLPageWriter(const TRVStyle &style, const TRVHTMLOptions &options,
+                                     const QString &fileName)
+    : d(std::make_unique<Impl>(style, options, fileName))
+{
+    if (!d->BodyFile.open())
+        throw CannotWrite(fileName, d->BodyFile.errorString());
+}
+
+TRVHTMLPageWriter::~TRVHTMLPageWriter() = default;
+
+void TRVHTMLPageWriter::AddPart(const TCustomRVData &part)
+{
+    d->Writer.Body(part);
+}
+
+void TRVHTMLPageWriter::Save(const TRVDocumentProperties &properties)
+{
+    QString why;
+    if (!d->Body.Finish(&why) || !d->BodyFile.flush() || !d->BodyFile.seek(0))
+        throw CannotWrite(d->FileName, why.isEmpty() ? d->BodyFile.errorString() : why);
+    QSaveFile page(d->FileName);
+    if (!page.open(QIODevice::WriteOnly))
+        throw CannotWrite(d->FileName, page.errorString());
+    if (!WriteWhole(page, PageHead(d->Style, d->Options, &properties), &why))
+        throw CannotWrite(d->FileName, why);
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = d->BodyFile.read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw CannotWrite(d->FileName, d->BodyFile.errorString());
+        if (n == 0)
+            break;
+        if (!WriteWhole(page, QByteArrayView(chunk.constData(), n), &why))
+            throw CannotWrite(d->FileName, why);
+    }
+    if (!WriteWhole(page, kPageTail, &why))
+        throw CannotWrite(d->FileName, why);
+    FinishPage(page, d->Images);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct TRVHTMLOptions
@@ -39,3 +40,26 @@ QByteArray RVGetHTML(const TCustomRVData &data, const TRVStyle &style, const TRV
 // Writes the page to FileName and its pictures into the same folder. Throws ERichViewError when a
 // file cannot be written.
 void RVSaveHTML(const TRVDocument &document, const QString &fileName, const TRVHTMLOptions &options);
+
+// A page written a part at a time, for a document too large to be held whole (the cards of a file, one
+// after another): each part is turned into HTML as it comes and may be dropped then. Styles may still be
+// added to the style sheet while parts come, never changed or renumbered; the page's head, which lists
+// them all, is put before the parts when the page is saved. The bytes are those of RVSaveHTML for a
+// document holding all the parts in order.
+class TRVHTMLPageWriter
+{
+public:
+    TRVHTMLPageWriter(const TRVStyle &style, const TRVHTMLOptions &options, const QString &fileName);
+    ~TRVHTMLPageWriter();
+    TRVHTMLPageWriter(const TRVHTMLPageWriter &) = delete;
+    TRVHTMLPageWriter &operator=(const TRVHTMLPageWriter &) = delete;
+
+    void AddPart(const TCustomRVData &part);
+    // Writes the page, with properties' background and margins, and its pictures beside it. Throws
+    // ERichViewError when a file cannot be written; the target is then left as it was.
+    void Save(const TRVDocumentProperties &properties);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,6 +1,7 @@
 #include "platform/richview/RVRTFWriter.h"
 
 #include "platform/codepage/CodePage.h"
+#include "platform/richview/RVByteSink.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVMarkerText.h"
 #include "platform/richview/RVPictureCheck.h"
@@ -24,13 +25,14 @@ bool IsEmf(const QByteArray &data)
 class Writer
 {
 public:
-    Writer(const TRVStyle &style, TRVRTFOptions options)
+    Writer(const TRVStyle &style, TRVRTFOptions options, TRVByteSink &out)
         : fStyle(style)
         , fOptions(options)
         , fCounter(style.ListStyles)
+        , fOut(out)
     {}
 
-    QByteArray Write(const TCustomRVData &data);
+    void Write(const TCustomRVData &data);
 
 private:
     int FontIndex(const QString &name, int charset);
@@ -42,7 +44,7 @@ private:
     void Word(const char *word, long long value)
     {
         fOut += word;
-        fOut += QByteArray::number(value);
+        fOut.Number(value);
     }
     void CharProps(int styleNo);
     void ParaProps(const TParaInfo &para, bool withBorders);
@@ -59,7 +61,7 @@ private:
     const TRVStyle &fStyle;
     TRVRTFOptions fOptions;
     TRVMarkerCounter fCounter;
-    QByteArray fOut;
+    TRVByteSink &fOut;
     std::vector<std::pair<QString, int>> fFonts;
     std::vector<TColor> fColors;
     std::map<const TRVMarkerItemInfo *, int> fMarkerLs;
@@ -112,11 +114,10 @@ void Writer::Text(QStringView text, unsigned codePage)
         while (end < text.size() && plain(text[end].unicode()))
             ++end;
         if (end > i) {
-            const qsizetype at = fOut.size();
-            fOut.resize(at + (end - i));
-            char *out = fOut.data() + at;
+            char *out = fOut.Room(end - i);
             for (qsizetype k = i; k < end; ++k)
                 *out++ = static_cast<char>(text[k].unicode());
+            fOut.Commit(out);
             i = end;
             if (i == text.size())
                 break;
@@ -152,9 +153,11 @@ void Writer::Text(QStringView text, unsigned codePage)
             }
             const QByteArray &bytes = it->second;
             auto hex = [this](const QByteArray &b) {
+                static const char digits[] = "0123456789abcdef";
                 for (char x : b) {
-                    fOut += "\\'";
-                    fOut += QByteArray::number(static_cast<quint8>(x), 16).rightJustified(2, '0');
+                    const char escaped[] = {'\\', '\'', digits[static_cast<quint8>(x) >> 4],
+                                            digits[static_cast<quint8>(x) & 15]};
+                    fOut.Append(escaped, 4);
                 }
             };
             if (!bytes.isEmpty() && !fOptions.testFlag(rvrtfDuplicateUnicode)) {
@@ -842,7 +845,7 @@ void Writer::WriteData(const TCustomRVData &data, int level)
     }
 }
 
-QByteArray Writer::Write(const TCustomRVData &data)
+void Writer::Write(const TCustomRVData &data)
 {
     // Every font and colour comes from the style sheet or from Collect, so the tables in the
     // header are complete before the body is written.
@@ -850,14 +853,22 @@ QByteArray Writer::Write(const TCustomRVData &data)
     fOut += "\\viewkind4\r\n";
     WriteData(data, 0);
     fOut += "}\r\n";
-    return fOut;
 }
 
 } // namespace
 
 QByteArray RVSaveRTF(const TCustomRVData &data, const TRVStyle &style, TRVRTFOptions options)
 {
-    return Writer(style, options).Write(data);
+    TRVByteSink out;
+    Writer(style, options, out).Write(data);
+    return out.Take();
+}
+
+bool RVSaveRTF(const TRVDocument &document, QIODevice &device, QString *why)
+{
+    TRVByteSink out(&device);
+    Writer(document.Style(), document.Properties.RTFOptions, out).Write(document.RVData);
+    return out.Finish(why);
 }
 
 QByteArray RVSaveRTF(const TRVDocument &document)

@@ -5,6 +5,9 @@
 #include "platform/richview/RVStyle.h"
 
 #include <QByteArray>
+#include <QString>
+
+class QIODevice;
 
 // Writes a document as RTF: 7-bit ASCII only (other characters as \'hh and \uN), pictures as
 // hexadecimal data, links as HYPERLINK fields whose target is the item's tag text, lists as list
@@ -14,3 +17,6 @@ QByteArray RVSaveRTF(const TCustomRVData &data, const TRVStyle &style,
 
 // The whole document with its own RTF options.
 QByteArray RVSaveRTF(const TRVDocument &document);
+// The same bytes written to device as they are made, so that a large document's RTF never sits whole in
+// memory; false, with the device's reason in *why, when the device refused them.
+bool RVSaveRTF(const TRVDocument &document, QIODevice &device, QString *why);

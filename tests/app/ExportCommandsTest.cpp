@@ -2,6 +2,7 @@
 
 #include "CardOutputTestSupport.h"
 #include "app/dialogs/Tf_Export.h"
+#include "app/main/CardExport.h"
 #include "app/main/CardJoin.h"
 #include "app/oCustomStyles.h"
 #include "model/OldFormatHost.h"
@@ -500,4 +501,45 @@ TEST_F(ExportCommandsTest, TheDialogOpensBesideTheCardFileThenWhereTheLastExport
     EXPECT_EQ(shownFolder(), dir.filePath(QStringLiteral("cards")));
     Export(Tdlg_Export::etText, QStringLiteral("exports/out.txt"));
     EXPECT_EQ(shownFolder(), dir.filePath(QStringLiteral("exports")));
+}
+
+// The HTML export writes each card as it is read rather than joining them all first; the page must still
+// be, byte for byte, the page of the joined document: styles that only later cards bring, a table, a
+// picture, page breaks, and the list of titles.
+TEST_F(ExportCommandsTest, HtmlIsThePageOfTheJoinedCards)
+{
+    window->CardFile().LoadFromBytes(qortest::ReadTestData(QStringLiteral("cards/sample.qorx")));
+    window->SetToForm(true);
+    window->UpdateList();
+    window->GoToFirstCard();
+    window->SetModified(false);
+    ASSERT_GT(window->CardFile().Cards->CardsCount(), 3);
+    QDir(dir.path()).mkdir(QStringLiteral("joined"));
+
+    for (const bool listOnly : {false, true}) {
+        const QString name = listOnly ? QStringLiteral("list.html") : QStringLiteral("cards.html");
+        Export(Tdlg_Export::etHTML, name, {jtAllCards, listOnly, true});
+
+        tJoinSource source;
+        source.File = &window->CardFile();
+        source.Listed = &window->VisibleCards();
+        const TRichViewEdit *header = window->RV_Header();
+        ASSERT_NE(header, nullptr);
+        const TRVDocument joined =
+            JoinCards(*CreateCardsFromJoinType(jtAllCards, source), listOnly, !listOnly, header->Style());
+        const QString reference = dir.filePath(QStringLiteral("joined/") + name);
+        Export_html(joined, reference);
+        EXPECT_TRUE(qortest::ReadFileBytes(dir.filePath(name)) == qortest::ReadFileBytes(reference))
+            << name.toStdString();
+    }
+    const QStringList pictures = QDir(dir.path()).entryList({QStringLiteral("img_*")}, QDir::Files);
+    ASSERT_EQ(pictures,
+              QDir(dir.filePath(QStringLiteral("joined"))).entryList({QStringLiteral("img_*")}, QDir::Files));
+    ASSERT_FALSE(pictures.isEmpty());
+    // The body waits in a work file beside the page while the cards are written; it does not stay.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.body.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    for (const QString &picture : pictures)
+        EXPECT_TRUE(qortest::ReadFileBytes(dir.filePath(picture)) ==
+                    qortest::ReadFileBytes(dir.filePath(QStringLiteral("joined/") + picture)));
 }

@@ -111,3 +111,61 @@ TEST(HtmlWriter, UnwritableFolderIsAnError)
 {
     EXPECT_THROW(RVSaveHTML(Page(), "/nonexistent-folder/x.html", TRVHTMLOptions{}), ERichViewError);
 }
+
+// Text is escaped and turned into UTF-8 exactly as escaping the UTF-16 text and converting it with Qt
+// would: multi-byte characters, surrogate pairs, lone surrogates anywhere, control characters dropped.
+TEST(HtmlWriter, TextIsEncodedAsQtEncodesTheEscapedText)
+{
+    const QString cases[] = {
+        QStringLiteral("plain & <tagged> \"quoted\" 'single'"),
+        QString::fromUtf16(u"tab\there, bell\u0007 and line\u000B dropped"),
+        QString::fromUtf16(u"caf\u00E9 \u00FC\u00DF \u20AC 5 \u4E2D\u6587 \uFFFD\uFFFF"),
+        QString::fromUtf16(u"pair \U0001F600 and \U00010348 together\U0001F600\U0001F600"),
+        QString::fromUtf16(u"lone high ") + QChar(0xD83D) + QStringLiteral(" then ascii"),
+        QStringLiteral("lone low ") + QChar(0xDE00) + QString::fromUtf16(u"\u00E9"),
+        QStringLiteral("two highs ") + QChar(0xD83D) + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("<"),
+        QStringLiteral("ends high") + QChar(0xD83D),
+        QString(QChar(0xDE00)),
+    };
+    for (const QString &text : cases) {
+        TRVDocument doc;
+        TRVItemList items;
+        items.push_back(U(0, text, 0, true));
+        doc.AppendItems(std::move(items));
+        const QByteArray page = RVGetHTML(doc.RVData, doc.Style(), TRVHTMLOptions{}, nullptr);
+        QString escaped;
+        for (const QChar c : text) {
+            if (c == u'&')
+                escaped += QStringLiteral("&amp;");
+            else if (c == u'<')
+                escaped += QStringLiteral("&lt;");
+            else if (c == u'>')
+                escaped += QStringLiteral("&gt;");
+            else if (c == u'"')
+                escaped += QStringLiteral("&quot;");
+            else if (c.unicode() >= 0x20 || c == u'\t')
+                escaped += c;
+        }
+        const QByteArray expected = "<span class=\"rvts0\">" + escaped.toUtf8() + "</span>";
+        EXPECT_TRUE(page.contains(expected)) << text.toStdString();
+    }
+}
+
+// A page much larger than what the writer holds at a time reaches the file whole, byte for byte the
+// page built in memory.
+TEST(HtmlWriter, LargePageIsWrittenAsBuiltInMemory)
+{
+    TRVDocument doc;
+    TRVItemList items;
+    const QString line = QString::fromUtf16(u"Zeile & \u00FCber <\u20AC> \U0001F600 ").repeated(40);
+    for (int i = 0; i < 3000; ++i)
+        items.push_back(U(0, line + QString::number(i), 0, i % 3 == 0));
+    doc.AppendItems(std::move(items));
+    const TRVHTMLOptions options{"big", "img_", {}};
+    const QByteArray page = RVGetHTML(doc.RVData, doc.Style(), options, nullptr, &doc.Properties);
+    ASSERT_GT(page.size(), 4 * 1024 * 1024);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RVSaveHTML(doc, dir.filePath("big.html"), options);
+    EXPECT_TRUE(qortest::ReadFileBytes(dir.filePath("big.html")) == page);
+}

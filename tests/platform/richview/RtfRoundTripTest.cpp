@@ -464,3 +464,22 @@ TEST(RtfWriter, WritesEveryItemKind)
     EXPECT_EQ(images.size(), 4u); // the note's picture is not shown on the page
     EXPECT_TRUE(RVGetText(doc.RVData, doc.Style(), 80).contains("label"));
 }
+
+// A document whose RTF is much larger than what the writer holds at a time reaches the device whole,
+// byte for byte the RTF built in memory.
+TEST(RtfWriter, LargeDocumentReachesTheDeviceAsBuiltInMemory)
+{
+    TRVDocument doc;
+    TRVItemList items;
+    const QString line = QString::fromUtf16(u"Stra\u00DFe {\\} \u20AC \u4E2D \U0001F600\t").repeated(40);
+    for (int i = 0; i < 3000; ++i)
+        items.push_back(U(0, line + QString::number(i), 0, i % 3 == 0));
+    doc.AppendItems(std::move(items));
+    const QByteArray rtf = RVSaveRTF(doc);
+    ASSERT_GT(rtf.size(), 4 * 1024 * 1024);
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    QString why;
+    EXPECT_TRUE(RVSaveRTF(doc, device, &why)) << why.toStdString();
+    EXPECT_TRUE(device.data() == rtf);
+}
