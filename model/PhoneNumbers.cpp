@@ -44,8 +44,13 @@ QString DetectPhoneNumber(const TCardPhoneSource &card, const TDialSettings &set
         if (found)
             return number;
     }
-    for (const QString &text : card.ItemTexts) {
-        const QString number = FindPhoneNumber(text, settings.MinLength);
+    return FirstPhoneNumber(card.ItemTexts, settings.MinLength);
+}
+
+QString FirstPhoneNumber(const QStringList &texts, int minLength)
+{
+    for (const QString &text : texts) {
+        QString number = FindPhoneNumber(text, minLength);
         if (!number.isEmpty())
             return number;
     }

@@ -33,6 +33,10 @@ struct TCardPhoneSource
 // it holds; else the first phone number in the text of any item; else empty.
 QString DetectPhoneNumber(const TCardPhoneSource &card, const TDialSettings &settings);
 
+// The first phone number in any of the texts, looked for in order; empty when none holds one. A number
+// found is found again in itself alone.
+QString FirstPhoneNumber(const QStringList &texts, int minLength);
+
 // The word after the first occurrence of prefix in text (rules above). *found tells whether the
 // prefix occurs at all; the word may be empty when it does.
 QString NumberAfterPrefix(const QString &text, const QString &prefix, bool *found);

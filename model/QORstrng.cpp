@@ -52,9 +52,21 @@ bool IsPhoneNumberToken(QStringView text, int MinLen)
     return true;
 }
 
+// Whether text holds "---". Found by way of its dashes, which the library looks for many characters at a
+// time: a general substring search takes several times as long over a text of megabytes.
+static bool HasThreeDashes(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'-'); at >= 0 && at + 2 < text.size();
+         at = text.indexOf(u'-', at + 1)) {
+        if (text[at + 1] == u'-' && text[at + 2] == u'-')
+            return true;
+    }
+    return false;
+}
+
 QString FindPhoneNumber(const QString &text, int MinLen)
 {
-    if (text.contains(QLatin1String("---")))
+    if (HasThreeDashes(text))
         return QString();
     // An empty token would pass a minimum of 0 and end the search before any real number.
     const int minLength = qMax(1, MinLen);

@@ -148,6 +148,21 @@ void tDialCommands::Create()
             if (editor->SelectionExists())
                 UpdateDialText(editor->SelectedText());
         });
+        connect(editor, &TRichViewEdit::Loaded, this, [this](const TCustomRVData &items, bool textsAsRead) {
+            fLoadedNumber.reset();
+            // A stored number is dialed without looking at the body.
+            const TCard *card = Window().CurrentCard();
+            if (!textsAsRead || (card && !card->PhoneNr().isEmpty()))
+                return;
+            QStringList texts;
+            for (int i = 0; i < items.ItemCount(); ++i)
+                if (const QString text = items.GetItemText(i); !text.isEmpty())
+                    texts << text;
+            const int minLength = CurrentDialSettings().MinLength;
+            fLoadedNumber = tLoadedNumber{minLength, FirstPhoneNumber(texts, minLength)};
+        });
+        connect(editor, &TRichViewEdit::DocumentReplaced, this, [this] { fLoadedNumber.reset(); });
+        connect(editor, &TRichViewEdit::Changed, this, [this] { fLoadedNumber.reset(); });
     }
     UpdateDial();
 }
@@ -208,12 +223,18 @@ QString tDialCommands::DetectPhoneNr() const
     if (editor) {
         if (!settings.AutodialPrefix.isEmpty())
             source.BodyText = editor->toPlainText();
-        TCustomRVData items;
-        editor->ReadItems(items);
-        for (int i = 0; i < items.ItemCount(); ++i) {
-            const QString text = items.GetItemText(i);
-            if (!text.isEmpty())
-                source.ItemTexts << text;
+        if (fLoadedNumber && fLoadedNumber->MinLength == settings.MinLength) {
+            // The number stands for the texts it was found in, as it is found again in itself.
+            if (!fLoadedNumber->Number.isEmpty())
+                source.ItemTexts << fLoadedNumber->Number;
+        } else {
+            TCustomRVData items;
+            editor->ReadItems(items);
+            for (int i = 0; i < items.ItemCount(); ++i) {
+                const QString text = items.GetItemText(i);
+                if (!text.isEmpty())
+                    source.ItemTexts << text;
+            }
         }
     }
     return DetectPhoneNumber(source, settings);

@@ -49,4 +49,13 @@ private:
     // be shown. The card is kept by UID, as it may be deleted meanwhile.
     std::optional<std::pair<QString, QString>> fDialedCard; // UID, number
     TPhoneDialer *fDialer = nullptr;
+    // The number in the texts of the body the card editor has just loaded, with the shortest length it was
+    // looked for with; dropped when the editor's text changes. Showing a card then needs no read of its body,
+    // which may be megabytes long.
+    struct tLoadedNumber
+    {
+        int MinLength = 0;
+        QString Number;
+    };
+    std::optional<tLoadedNumber> fLoadedNumber;
 };

@@ -277,6 +277,43 @@ void TRVDocumentBridge::Write(QTextCursor &cursor, const TCustomRVData &data, bo
         MarkFiller(cursor);
 }
 
+bool TRVDocumentBridge::ReadsBackTexts(const TCustomRVData &data) const
+{
+    // The characters the text document makes into blocks or frames as they are inserted (frames begin and end
+    // with U+FDD0 and U+FDD1), and those a read cuts items at.
+    const auto isStructure = [](const QString &text) {
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            if (u > u'\r' && u < LineBreak.unicode())
+                return false;
+            return u == u'\n' || u == u'\r' || u == LineBreak || u == QChar::ParagraphSeparator ||
+                   u == ObjectChar || u == u'\xFDD0' || u == u'\xFDD1';
+        });
+    };
+    // The text style of the last text on the current line, -1 after anything else.
+    int lineTextStyle = -1;
+    for (int i = 0; i < data.ItemCount(); ++i) {
+        const TCustomRVItemInfo &item = data.Item(i);
+        if (!item.IsText()) {
+            lineTextStyle = -1;
+            continue;
+        }
+        // An empty text writes nothing: the texts on either side of it meet.
+        if (item.ItemText.isEmpty())
+            continue;
+        const int styleNo = item.StyleNo();
+        if (item.SameAsPrev() && styleNo == lineTextStyle)
+            return false;
+        if (fStyle.TextStyles.IsValidIndex(styleNo) &&
+            fStyle.TextStyles[styleNo].Protection.testFlag(rvprConcateProtect))
+            return false;
+        if (isStructure(item.ItemText))
+            return false;
+        lineTextStyle = styleNo;
+    }
+    return true;
+}
+
 // Inserts text, going on in a continuation block whenever the block would grow past the longest
 // block shown.
 void TRVDocumentBridge::InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)

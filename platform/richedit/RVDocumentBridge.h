@@ -40,6 +40,13 @@ public:
     // insertion); without it the cursor stands in an empty block that the first paragraph takes
     // (a load, a cell). The cursor ends after the last item.
     void Write(QTextCursor &cursor, const TCustomRVData &data, bool joinFirst);
+    // Whether ReadFrame over what Write makes of Data (loaded into an empty document) gives back its
+    // top-level items with text in the same order and with the same texts, empty texts aside. Decided from
+    // the items alone, without writing them; false whenever it cannot be sure: a text holding a character the
+    // text document takes for structure (a line or paragraph break, an object), two texts of one style
+    // meeting on a line (the read joins them), or a text in a style whose pieces are never joined again (a
+    // long text is shown in pieces).
+    bool ReadsBackTexts(const TCustomRVData &data) const;
     // The items of a frame (the root frame, or a table cell through ReadCell). Throws
     // ERichViewError for tables nested deeper than the model allows.
     void ReadFrame(QTextFrame *frame, TCustomRVData &out);

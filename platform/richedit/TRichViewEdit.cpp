@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -95,6 +96,10 @@ void TRichViewEdit::Show(const TCustomRVData &items)
         Bridge()->Write(cursor, items, false);
         cursor.endEditBlock();
     }
+    // Making the layout lays the whole text out at once, as one unwrapped line a paragraph, unless the page
+    // has no size; the control sets the width of the view when it takes the document, and then lays out only
+    // what is seen and the rest in the background.
+    doc->setPageSize(QSizeF(0, 0));
     doc->documentLayout()->registerHandler(RVObjectType, fHandler);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
@@ -161,6 +166,7 @@ void TRichViewEdit::LoadDocument(const TRVDocument &document)
     Show(document.RVData);
     fLoading = false;
     SetModified(false);
+    AnnounceLoad(document.RVData);
 }
 
 void TRichViewEdit::LoadItems(const TCustomRVData &items)
@@ -170,6 +176,14 @@ void TRichViewEdit::LoadItems(const TCustomRVData &items)
     Show(items);
     fLoading = false;
     SetModified(false);
+    AnnounceLoad(items);
+}
+
+void TRichViewEdit::AnnounceLoad(const TCustomRVData &items)
+{
+    // Looking through the texts costs a pass over them; most editors have nobody listening.
+    if (isSignalConnected(QMetaMethod::fromSignal(&TRichViewEdit::Loaded)))
+        emit Loaded(items, Bridge()->ReadsBackTexts(items));
 }
 
 void TRichViewEdit::ReloadItems(const TCustomRVData &items)

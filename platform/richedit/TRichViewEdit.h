@@ -256,6 +256,10 @@ signals:
     void ModifiedChanged(bool modified);
     // document() is now Document; the one before is already deleted.
     void DocumentReplaced(QTextDocument *document);
+    // LoadDocument or LoadItems has just shown Items. TextsAsRead: until the next edit or DocumentReplaced,
+    // ReadItems gives the same top-level items with text, with these texts in this order, so that whoever
+    // needs only those texts may take them from Items instead of reading a long document back.
+    void Loaded(const TCustomRVData &items, bool textsAsRead);
     // After a paste that ran the built-in handling; Plain when only text came in.
     void Pasted(bool plain);
 
@@ -280,6 +284,7 @@ private:
     QTextDocument *NewDocument();
     void Show(const TCustomRVData &items);
     void ApplyDocumentProperties();
+    void AnnounceLoad(const TCustomRVData &items);
     void UpdateTextWidth();
     void PaintParagraphBorders(const QRect &area);
     void PrepareTypingFormat();

@@ -133,6 +133,48 @@ TEST_F(DialCommandsTest, ShowingACardPutsItsNumberIntoTheDialBox)
     }
 }
 
+// The number comes from the text as the editor shows it now, whether it was just loaded or has been typed
+// into.
+TEST_F(DialCommandsTest, TheBodysNumberIsTheOneInTheTextShown)
+{
+    // Two texts of one style on one line are one text once shown; the number runs across the two.
+    TCard *split = window->CardFile().Cards->AddNewCard(QStringLiteral("Split"));
+    {
+        TRVDocument doc;
+        TRVItemList items;
+        items.push_back(std::make_unique<TRVTextItemInfo>(0, QStringLiteral("call 012")));
+        items.push_back(std::make_unique<TRVTextItemInfo>(0, QStringLiteral("3456 now")));
+        items.back()->SetSameAsPrev(true);
+        doc.ReplaceItems(std::move(items));
+        TRichViewXML xml;
+        xml.SetRichView(&doc);
+        split->XMLtag()->Items.Clear();
+        xml.SaveToXML(split->XMLtag());
+    }
+    window->UpdateList();
+    Show("Split");
+    EXPECT_EQ(DialBox(), QStringLiteral("0123456"));
+
+    // Typed text counts once the number is looked for again (here when a stored number is reset).
+    Show("Plain");
+    ASSERT_EQ(DialBox(), QStringLiteral("0171-2345678"));
+    window->RV()->setFocus();
+    QTest::keyClicks(window->RV(), QStringLiteral("0999 7654321 "));
+    window->DialCommands().e_Dial()->setText(QStringLiteral("030 111222"));
+    Act("ac_Dial_SetPhoneNr")->trigger();
+    Act("ac_Dial_ResetPhoneNr")->trigger();
+    EXPECT_EQ(DialBox(), QStringLiteral("7654321"));
+
+    // So does a shorter shortest number set since the card was shown: a number passed over before counts now.
+    Show("Bakery 0301 445566");
+    ASSERT_EQ(DialBox(), QStringLiteral("9876543"));
+    Options().e_Autodial_Min__Value = 4;
+    window->DialCommands().e_Dial()->setText(QStringLiteral("030 111222"));
+    Act("ac_Dial_SetPhoneNr")->trigger();
+    Act("ac_Dial_ResetPhoneNr")->trigger();
+    EXPECT_EQ(DialBox(), QStringLiteral("0228"));
+}
+
 TEST_F(DialCommandsTest, SelectedEditorTextGoesIntoTheDialBox)
 {
     Show("Plain");

@@ -21,6 +21,10 @@ TEST(QORstrng, FindPhoneNumberTakesTheFirstTokenThatIsANumber)
         {u"line one\r\n(089) 12\n34", 4, u"(089)"},
         {u"555-1234 --- call", 3, u""},
         {u"---", 0, u""},
+        // Three dashes are found after pairs and lone dashes, and a pair or one dash at the very end is none.
+        {u"12--34 5-6 5---6 777777", 6, u""},
+        {u"777777 --", 6, u"777777"},
+        {u"777777 -", 6, u"777777"},
         {u"name: 1234", 5, u""},
         {u"", 1, u""},
         // The last token is tested too, although no separator follows it.

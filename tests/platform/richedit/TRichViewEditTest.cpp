@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextTable>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace edittest;
@@ -241,6 +242,121 @@ TEST(RichViewEdit, EveryLoadAnnouncesTheNewDocument)
     editor.Format();
     ASSERT_EQ(announced.size(), 3);
     EXPECT_EQ(announced.last(), editor.document());
+}
+
+namespace {
+
+// The texts of the top-level items, those without text left out.
+QStringList TopTexts(const TCustomRVData &data)
+{
+    QStringList texts;
+    for (int i = 0; i < data.ItemCount(); ++i)
+        if (!data.GetItemText(i).isEmpty())
+            texts << data.GetItemText(i);
+    return texts;
+}
+
+} // namespace
+
+// A load says whether reading the document back would give the texts just loaded, so that a reader of long
+// cards may take them from the loaded items. It may only say so when it is true; where it says no, the read
+// really does give other texts (or the case would not need the no).
+TEST(RichViewEdit, ALoadSaysWhetherItsTextsReadBackUnchanged)
+{
+    auto protectedSheet = std::make_shared<TRVStyle>(*FeatureSheet());
+    protectedSheet->TextStyles[1].Protection |= rvprConcateProtect;
+    const struct
+    {
+        const char *Name;
+        std::function<TRVDocument()> Make;
+        bool AsRead;
+    } cases[] = {
+        {"one long unbroken line",
+         [] {
+             auto a = Text(QString(20000, u'x'), 0, 0);
+             return Doc(Items({&a}));
+         },
+         true},
+        {"styles side by side", &HelloWorld, true},
+        {"every kind of item", &EveryKind, true},
+        {"long paragraphs of several styles", &LongParagraphs, true},
+        {"one style on two lines",
+         [] {
+             auto a = Text("0221", 0, 0);
+             auto b = Text("555123", 0, -2);
+             return Doc(Items({&a, &b}));
+         },
+         true},
+        {"a line feed in a text",
+         [] {
+             auto a = Text("one\ntwo", 0, 0);
+             return Doc(Items({&a}));
+         },
+         false},
+        {"a line separator in a text",
+         [] {
+             auto a = Text(QStringLiteral("one\u2028two"), 0, 0);
+             return Doc(Items({&a}));
+         },
+         false},
+        {"an object character in a text",
+         [] {
+             auto a = Text(QStringLiteral("one\uFFFCtwo"), 0, 0);
+             return Doc(Items({&a}));
+         },
+         false},
+        {"two texts of one style on a line",
+         [] {
+             auto a = Text("call 012", 0, 0);
+             auto b = Text("3456", 0);
+             return Doc(Items({&a, &b}));
+         },
+         false},
+        {"an empty text between two of one style",
+         [] {
+             auto a = Text("012", 0, 0);
+             auto b = Text("", 1);
+             auto c = Text("3456", 0);
+             return Doc(Items({&a, &b, &c}));
+         },
+         false},
+        {"a long text in a style that is never joined",
+         [protectedSheet] {
+             auto a = Text(QString(9000, u'p'), 1, 0);
+             return Doc(Items({&a}), protectedSheet);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRVDocument doc = c.Make();
+        TRichViewEdit edit;
+        int loads = 0;
+        QStringList loadedTexts;
+        bool asRead = false;
+        QObject::connect(&edit, &TRichViewEdit::Loaded, [&](const TCustomRVData &items, bool textsAsRead) {
+            ++loads;
+            loadedTexts = TopTexts(items);
+            asRead = textsAsRead;
+        });
+        edit.LoadDocument(doc);
+        ASSERT_EQ(loads, 1);
+        EXPECT_EQ(loadedTexts, TopTexts(doc.RVData));
+        TCustomRVData back;
+        edit.ReadItems(back);
+        EXPECT_EQ(asRead, c.AsRead);
+        if (c.AsRead)
+            EXPECT_EQ(TopTexts(back), loadedTexts);
+        else
+            EXPECT_NE(TopTexts(back), loadedTexts);
+        // Loading items says it too; showing them again in another form (a reload, a format) is no load.
+        edit.LoadItems(doc.RVData);
+        EXPECT_EQ(loads, 2);
+        EXPECT_EQ(asRead, c.AsRead);
+        edit.Format();
+        edit.ReloadItems(doc.RVData);
+        EXPECT_EQ(loads, 2);
+    }
 }
 
 TEST(RichViewEdit, TypingTakesTheStyleOfTheTextBeforeTheCaret)
