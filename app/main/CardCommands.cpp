@@ -366,8 +366,8 @@ void Tf_Main::LockCards()
 {
     const bool locked = Action(QStringLiteral("ac_File_Lock"))->isChecked();
     // The editor follows the mode too, so that switching it on stops typing into the shown card.
-    if (fRV)
-        fRV->setReadOnly(locked || fCurrentCardDamaged);
+    if (RV())
+        RV()->setReadOnly(locked || CurrentCardDamaged());
     // Protecting rewrites the file with a password: in read-only mode the file does not change.
     for (const char *name : {"ac_Card_New", "ac_Card_Delete", "ac_Groups_New", "ac_File_Protect"}) {
         if (QAction *action = Action(QString::fromLatin1(name)))

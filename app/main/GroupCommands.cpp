@@ -135,8 +135,8 @@ QList<TCard *> Tf_Main::GroupCommandCards() const
     const QList<int> rows = SelectedRows();
     QList<TCard *> cards;
     if (rows.size() == 1) {
-        if (fCurrentCard)
-            cards.append(fCurrentCard);
+        if (CurrentCard())
+            cards.append(CurrentCard());
         return cards;
     }
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {

@@ -167,9 +167,9 @@ void Tf_Main::CreateSearchDialogs()
     fCardFinder->SetReplaceAll(
         [this](const QString &text, const QString &replacement, const TRVSearchOptions &options) {
             tReplaceAllPlace place;
-            place.Editor = fRV;
-            place.Shown = fCurrentCard;
-            place.ShownDamaged = fCurrentCardDamaged;
+            place.Editor = RV();
+            place.Shown = CurrentCard();
+            place.ShownDamaged = CurrentCardDamaged();
             place.ReadOnly = IsReadOnly();
             place.FirstRow = ItemIndex() + 1;
             place.RowCount = LVModel()->rowCount();
@@ -264,5 +264,5 @@ void Tf_Main::ShowInfoBox(const QString &text, const QString &caption)
 
 TRichViewEdit *Tf_Main::CardEditor() const
 {
-    return fRV;
+    return RV();
 }

@@ -23,13 +23,13 @@ void Tf_Main::SetToForm(bool DlgOnly)
     ApplyStatusBarPanels();
     ApplyCardSettings();
     ApplyGroupSettings(DlgOnly);
-    ApplyFilterSettings();
+    fFilterBox.ApplySettings(Options());
     timer_AutoSave->setInterval(o.AutosaveIntervalMs());
     if (o.chb_AutoSave__checked)
         timer_AutoSave->start();
     else
         timer_AutoSave->stop();
-    ApplyEditorSettings();
+    fEditor.ApplySettings(Options());
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
     fDialogFolder = o.e_DefaultLocation__Text;
@@ -50,7 +50,7 @@ void Tf_Main::GetFromForm()
     o.ToolbarLayout = saveState();
     TakeListSettings();
     TakeGroupSettings();
-    TakeFilterSettings();
+    fFilterBox.TakeSettings(Options());
     o.TakeAutosaveInterval(timer_AutoSave->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     for (tCommandArea *area : fAreas)
