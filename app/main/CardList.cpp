@@ -19,7 +19,6 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -164,11 +163,6 @@ bool Tf_Main::MatchesGroup(const TCard *aCard) const
     return tCardListRows::MatchesGroup(*fCardFile, ListQuery(), aCard);
 }
 
-bool Tf_Main::MatchesFilter(const TCard *aCard, const QString &upperFilter) const
-{
-    return MatchesFilterTitle(QLocale().toUpper(aCard->Title()), upperFilter);
-}
-
 bool Tf_Main::MatchesFilterTitle(QStringView title, const QString &upperFilter) const
 {
     return tCardListRows::MatchesFilterTitle(title, upperFilter, ListQuery());
@@ -285,8 +279,7 @@ void Tf_Main::SetNavigationActions()
 void Tf_Main::UpdateCardActions()
 {
     const int selected = static_cast<int>(SelectedRows().size());
-    const QAction *lockAction = Action(QStringLiteral("ac_File_Lock"));
-    const bool locked = lockAction && lockAction->isChecked();
+    const bool locked = IsReadOnly();
     for (const tCardActionRule &rule : kCardActionRules) {
         QAction *action = Action(QString::fromLatin1(rule.Name));
         if (!action)
@@ -535,8 +528,7 @@ bool Tf_Main::LVKeyDown(QKeyEvent *event)
 
 bool Tf_Main::LVEditing() const
 {
-    const QAction *lockAction = Action(QStringLiteral("ac_File_Lock"));
-    return !(lockAction && lockAction->isChecked());
+    return !IsReadOnly();
 }
 
 void Tf_Main::LVEdited(TCard *card, const QString &S)

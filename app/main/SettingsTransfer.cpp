@@ -24,11 +24,11 @@ void Tf_Main::SetToForm(bool DlgOnly)
     ApplyCardSettings();
     ApplyGroupSettings(DlgOnly);
     fFilterBox.ApplySettings(Options());
-    timer_AutoSave->setInterval(o.AutosaveIntervalMs());
+    fAutoSaveTimer->setInterval(o.AutosaveIntervalMs());
     if (o.chb_AutoSave__checked)
-        timer_AutoSave->start();
+        fAutoSaveTimer->start();
     else
-        timer_AutoSave->stop();
+        fAutoSaveTimer->stop();
     fEditor.ApplySettings(Options());
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
@@ -51,7 +51,7 @@ void Tf_Main::GetFromForm()
     TakeListSettings();
     TakeGroupSettings();
     fFilterBox.TakeSettings(Options());
-    o.TakeAutosaveInterval(timer_AutoSave->interval());
+    o.TakeAutosaveInterval(fAutoSaveTimer->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     for (tCommandArea *area : fAreas)
         area->TakeSettings();

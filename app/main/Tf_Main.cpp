@@ -159,17 +159,6 @@ Tf_Options *Tf_Main::OptionsDialog() const
     return fOptionsDialog;
 }
 
-bool Tf_Main::IsReadOnly() const
-{
-    const QAction *lock = Action(QStringLiteral("ac_File_Lock"));
-    return lock && lock->isChecked();
-}
-
-void Tf_Main::StoreCurrentCard()
-{
-    UpdateCurrentCard();
-}
-
 void Tf_Main::AddTaskPage(const QString &caption, QWidget *page)
 {
     fTaskPanel->AddPage(caption, page);

@@ -89,8 +89,9 @@ public:
     QMainWindow *MainWindow() override { return this; }
     tCardFile &CardFile() const override { return *fCardFile; }
     const TCards &VisibleCards() const override { return *fVisibleCards; }
-    bool IsReadOnly() const override;
-    void StoreCurrentCard() override;
+    bool IsReadOnly() const override { return fReadOnly; }
+    // The link's name for UpdateCurrentCard, which the window's own code calls.
+    void StoreCurrentCard() override { UpdateCurrentCard(); }
     void AddTaskPage(const QString &caption, QWidget *page) override;
     void GoToTask(QWidget *page) override;
     tTaskPanel *TaskPanel() const { return fTaskPanel; }
@@ -147,7 +148,6 @@ public:
     void UpdateList();                // the only rebuild of VisibleCards()
     tCardListQuery ListQuery() const; // the selected tab, the filter text and the filter options
     bool MatchesGroup(const TCard *aCard) const;
-    bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
     bool MatchesFilterTitle(QStringView upperTitle, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
     TCard *GetCurrentCard() const;         // card of the first selected row
@@ -194,7 +194,7 @@ public:
     void UpdateFormCaption();
     void OpenRecentFile(int i) override;
     void DeleteRecentFile(int i) override;
-    QTimer *AutoSaveTimer() const { return timer_AutoSave; }
+    QTimer *AutoSaveTimer() const { return fAutoSaveTimer; }
     QString DialogStartFolder();
     // The channel other instances reach this one through (nullptr when it could not listen).
     InstanceChannel *Instances() const { return fInstances; }
@@ -277,7 +277,6 @@ private:
     // cards, show the new ones, and hand back the edited body first.
     void ReleaseCardViews();
     void ShowLoadedCardFile();
-    void StoreEditedCard();
 
     // Tray (Tray.cpp).
     void mi_closeClick();
@@ -334,6 +333,7 @@ private:
     tDefaultFormatting *fDefaultFormatting = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
+    bool fReadOnly = false; // read-only mode, which ac_File_Lock shows
     bool fMinimizeOnClosing = false;
     bool fMinimizeToTray = false;
     QSystemTrayIcon *fTrayIcon = nullptr;
@@ -349,7 +349,7 @@ public:
     void SetIcon(int anIconId);             // the selected cards get that icon (-1: none)
     QList<TCard *> SelectedCards() const override;
     void PrepareCardIcons();
-    QListWidget *lv_CardIcons() const { return flv_CardIcons; } // the icon picker the task panel holds
+    QListWidget *lv_CardIcons() const { return fCardIconList; } // the icon picker the task panel holds
     void lbl_pn_CardClick();
 
 private:
@@ -372,8 +372,8 @@ private:
     void ApplyCardSettings();
     void GoToCardIconTask(); // the task panel shows its "Card Icon" page
     void CreateCardIconPage();
-    QWidget *fpg_Tasks_CardIcon = nullptr;
-    QListWidget *flv_CardIcons = nullptr;
+    QWidget *fCardIconPage = nullptr;     // pg_Tasks_CardIcon
+    QListWidget *fCardIconList = nullptr; // lv_CardIcons
 
     // Filter box, find and replace (FilterBox.cpp, Search.cpp).
 public:
@@ -387,10 +387,10 @@ public:
     // The card editor RV; nullptr while there is none.
     TRichViewEdit *CardEditor() const override;
     void ShowInfoBox(const QString &text, const QString &caption);
-    TFindReplaceDialog *dlg_Find() const { return fdlg_Find; }
-    TFindReplaceDialog *dlg_Replace() const { return fdlg_Replace; }
+    TFindReplaceDialog *dlg_Find() const { return fFindDialog; }
+    TFindReplaceDialog *dlg_Replace() const { return fReplaceDialog; }
     // The advanced search page of the task panel (AdvancedSearch.cpp).
-    QWidget *pg_tasks_AdvancedSearch() const { return fpg_AdvancedSearch; }
+    QWidget *pg_tasks_AdvancedSearch() const { return fAdvancedSearchPage; }
     void DoAdvancedSearch();
     void PrepareDateControls();
 
@@ -416,10 +416,10 @@ private:
     void AdvSearchGroupAdded(tCardGroup *group);               // its tab and menu entries
     void AdvSearchGroupDeleted(tCardGroup *group);             // drops its tab and menu entries
     static bool IsSearchResultsGroup(const tCardGroup *group); // made by the search, not by the user
-    QWidget *fpg_AdvancedSearch = nullptr;
+    QWidget *fAdvancedSearchPage = nullptr;                    // pg_tasks_AdvancedSearch
     tFilterBoxPart fFilterBox;
-    TFindReplaceDialog *fdlg_Find = nullptr;
-    TFindReplaceDialog *fdlg_Replace = nullptr;
+    TFindReplaceDialog *fFindDialog = nullptr;    // dlg_Find
+    TFindReplaceDialog *fReplaceDialog = nullptr; // dlg_Replace
     std::unique_ptr<tCardFinder> fCardFinder;
 
     // The places bookmarks record (Bookmarks.cpp) and the card clipboard (CardClipboard.cpp).
@@ -465,7 +465,7 @@ private:
     bool fSaving = false;
     bool fEnding = false;
     std::unique_ptr<TZipMaster> fZipMaster;
-    QTimer *timer_AutoSave = nullptr;
+    QTimer *fAutoSaveTimer = nullptr; // timer_AutoSave
     QString fDialogFolder;
     InstanceChannel *fInstances = nullptr;
 
