@@ -206,7 +206,7 @@ void tCardGroups::LoadFromXMLtree()
     }
 }
 
-void tCardGroups::ReaarangeXMLByStrings(const QStringList &theStrings)
+void tCardGroups::RearrangeXMLByStrings(const QStringList &theStrings)
 {
     if (!XMLtag)
         return;

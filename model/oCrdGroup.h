@@ -88,8 +88,9 @@ public:
     const QString &EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).UID; }
 
     void LoadFromXMLtree();
-    // Puts the group elements into the order of the titles; the list keeps its own order.
-    void ReaarangeXMLByStrings(const QStringList &theStrings);
+    // Puts the group elements into the order of the titles; the list keeps its own order. (Once spelt
+    // ReaarangeXMLByStrings.)
+    void RearrangeXMLByStrings(const QStringList &theStrings);
 
     // The title of the group whose tab is selected when the file is opened ("default" attribute).
     QString DefaultGroup() const;

@@ -102,11 +102,11 @@ tf_StylesOptions::tf_StylesOptions(QWidget *owner)
         fPages->addTab(page, caption);
         return list;
     };
-    fchlb_TextProprties = makePage(
+    fchlb_TextProperties = makePage(
         "pg_Text", QStringLiteral("Text"), QStringLiteral("Text attributes"), "chlb_TextProprties",
         "lbl_TextAttr", Explanation(QStringLiteral("text"), QStringLiteral("selected text")),
         flbl_TextToDefault, "lbl_TextToDefault", QStringLiteral("Change all Text style settings to Default"));
-    fchlb_ParaProprties = makePage(
+    fchlb_ParaProperties = makePage(
         "pg_Paragraph", QStringLiteral("Paragraph"), QString(), "chlb_ParaProprties", "lbl_ParaAttr",
         Explanation(QStringLiteral("paragraph"), QStringLiteral("selected paragraph")), flbl_ParaToDefault,
         "lbl_ParaToDefault", QStringLiteral("Change all Paragraph style settings to Default"));
@@ -131,24 +131,24 @@ tf_StylesOptions::tf_StylesOptions(QWidget *owner)
 
 void tf_StylesOptions::PopulateTextPropertiesList()
 {
-    Populate(fchlb_TextProprties, TextPropertyTable(), SameTextProperties());
+    Populate(fchlb_TextProperties, TextPropertyTable(), SameTextProperties());
 }
 
 void tf_StylesOptions::PopulateParaPropertiesList()
 {
-    Populate(fchlb_ParaProprties, ParaPropertyTable(), SameParaProperties());
+    Populate(fchlb_ParaProperties, ParaPropertyTable(), SameParaProperties());
 }
 
 void tf_StylesOptions::UpdateSameTextProperties()
 {
     SameTextProperties() =
-        Unchecked<tTextPropertyEntry, TRVFontInfoProperties>(fchlb_TextProprties, TextPropertyTable());
+        Unchecked<tTextPropertyEntry, TRVFontInfoProperties>(fchlb_TextProperties, TextPropertyTable());
 }
 
 void tf_StylesOptions::UpdateSameParaProperties()
 {
     SameParaProperties() =
-        Unchecked<tParaPropertyEntry, TRVParaInfoProperties>(fchlb_ParaProprties, ParaPropertyTable());
+        Unchecked<tParaPropertyEntry, TRVParaInfoProperties>(fchlb_ParaProperties, ParaPropertyTable());
 }
 
 void tf_StylesOptions::b_OkClick()

@@ -16,8 +16,10 @@ class tf_StylesOptions : public QDialog
 public:
     explicit tf_StylesOptions(QWidget *owner);
 
-    QListWidget *chlb_TextProprties() const { return fchlb_TextProprties; }
-    QListWidget *chlb_ParaProprties() const { return fchlb_ParaProprties; }
+    // The check lists whose object names keep their first spelling, chlb_TextProprties and
+    // chlb_ParaProprties.
+    QListWidget *chlb_TextProperties() const { return fchlb_TextProperties; }
+    QListWidget *chlb_ParaProperties() const { return fchlb_ParaProperties; }
     QLabel *lbl_TextToDefault() const { return flbl_TextToDefault; }
     QLabel *lbl_ParaToDefault() const { return flbl_ParaToDefault; }
 
@@ -34,8 +36,8 @@ protected:
 
 private:
     QTabWidget *fPages = nullptr;
-    QListWidget *fchlb_TextProprties = nullptr;
-    QListWidget *fchlb_ParaProprties = nullptr;
+    QListWidget *fchlb_TextProperties = nullptr;
+    QListWidget *fchlb_ParaProperties = nullptr;
     QLabel *flbl_TextToDefault = nullptr;
     QLabel *flbl_ParaToDefault = nullptr;
 };

@@ -270,7 +270,7 @@ tCardGroup *GroupTitled(const tCardGroups &groups, const QString &title)
 void Tf_Main::CreateAdvancedSearchPage()
 {
     auto *page = new QWidget(this);
-    fpg_AdvancedSearch = page;
+    fAdvancedSearchPage = page;
     page->setObjectName(QStringLiteral("pg_tasks_AdvancedSearch"));
     page->setWindowTitle(QStringLiteral("Advanced Search"));
     page->setVisible(false);
@@ -322,10 +322,10 @@ void Tf_Main::PrepareDateControls()
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
     for (const char *kind : {"Created", "Modified"}) {
         const QString k = QString::fromLatin1(kind);
-        PageControl<QLineEdit>(fpg_AdvancedSearch,
+        PageControl<QLineEdit>(fAdvancedSearchPage,
                                qPrintable(QStringLiteral("e_AdvSearch_") + k + QStringLiteral("From")))
             ->setText(QStringLiteral("1998.06.13"));
-        PageControl<QLineEdit>(fpg_AdvancedSearch,
+        PageControl<QLineEdit>(fAdvancedSearchPage,
                                qPrintable(QStringLiteral("e_AdvSearch_") + k + QStringLiteral("To")))
             ->setText(today);
     }
@@ -333,13 +333,13 @@ void Tf_Main::PrepareDateControls()
 
 void Tf_Main::ac_edit_AdvancedSearchExecute()
 {
-    GoToTask(fpg_AdvancedSearch);
+    GoToTask(fAdvancedSearchPage);
     // A floating panel is a window of its own: taking the focus there would pull it over the card.
-    const QWidget *panel = fpg_AdvancedSearch->parentWidget();
+    const QWidget *panel = fAdvancedSearchPage->parentWidget();
     while (panel && !panel->inherits("QDockWidget"))
         panel = panel->parentWidget();
     if (!panel || !static_cast<const QDockWidget *>(panel)->isFloating())
-        PageControl<QLineEdit>(fpg_AdvancedSearch, "e_AdvSearchFor")->setFocus();
+        PageControl<QLineEdit>(fAdvancedSearchPage, "e_AdvSearchFor")->setFocus();
 }
 
 void Tf_Main::b_AdvSearchGoClick()
@@ -347,7 +347,7 @@ void Tf_Main::b_AdvSearchGoClick()
     // Enter in the search box comes here too, however the button looks.
     if (IsReadOnly())
         return;
-    if (PageControl<QCheckBox>(fpg_AdvancedSearch, "chb_AdvSearch_ClearResults")->isChecked())
+    if (PageControl<QCheckBox>(fAdvancedSearchPage, "chb_AdvSearch_ClearResults")->isChecked())
         b_AdvSearchClearClick();
     DoAdvancedSearch();
 }
@@ -356,8 +356,8 @@ void Tf_Main::b_AdvSearchClearClick()
 {
     if (IsReadOnly())
         return;
-    tCardGroup *group = GroupTitled(*fCardFile->Groups,
-                                    PageControl<QLineEdit>(fpg_AdvancedSearch, "e_AdvSearchResults")->text());
+    tCardGroup *group = GroupTitled(
+        *fCardFile->Groups, PageControl<QLineEdit>(fAdvancedSearchPage, "e_AdvSearchResults")->text());
     // Only a group the search made is the search's to delete: a group of the user's that happens to carry the
     // name keeps its cards.
     if (!group || !IsSearchResultsGroup(group))
@@ -381,7 +381,7 @@ void Tf_Main::DoAdvancedSearch()
         GoToFirstCard();
         QApplication::restoreOverrideCursor();
     });
-    const QWidget *page = fpg_AdvancedSearch;
+    const QWidget *page = fAdvancedSearchPage;
     const QString name = PageControl<QLineEdit>(page, "e_AdvSearchResults")->text().trimmed();
     if (name.isEmpty() || IsSpecialTab(name)) {
         ShowError(QStringLiteral("Please give the search results group a name that is not \"all\", "

@@ -28,7 +28,7 @@ std::unique_ptr<tBookmark> Tf_Main::SetBookmark() const
     bookmark->iListInd = GetFocusedLVItemIndex();
     const QModelIndex top = LV()->indexAt(QPoint(1, 1));
     bookmark->iListTop = top.isValid() ? top.row() : 0;
-    bookmark->sFilter = fe_Filter ? fe_Filter->text() : FilterText();
+    bookmark->sFilter = e_Filter() ? e_Filter()->text() : FilterText();
     bookmark->iGroup = BookmarkGroupTabIndex();
     bookmark->iCurItemNo = BookmarkCaretItemNo();
     return bookmark;
@@ -95,7 +95,7 @@ void Tf_Main::BookmarkSelectGroupTab(int index)
 // Through the filter box, whose change rebuilds the list.
 void Tf_Main::BookmarkSetFilterText(const QString &text)
 {
-    if (fe_Filter && fe_Filter->text() != text)
+    if (e_Filter() && e_Filter()->text() != text)
         SetFilterBoxText(text);
 }
 
@@ -103,11 +103,11 @@ void Tf_Main::BookmarkSetFilterText(const QString &text)
 // whose text was reloaded.
 int Tf_Main::BookmarkCaretItemNo() const
 {
-    return fCurrentCard ? fRV->CaretItemNo() : -1;
+    return CurrentCard() ? RV()->CaretItemNo() : -1;
 }
 
 void Tf_Main::BookmarkSetCaretItem(int itemNo)
 {
-    if (fCurrentCard && itemNo >= 0)
-        fRV->SetCaretToItem(itemNo);
+    if (CurrentCard() && itemNo >= 0)
+        RV()->SetCaretToItem(itemNo);
 }

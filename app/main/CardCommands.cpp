@@ -80,6 +80,10 @@ std::span<const tActionDef> Tf_Main::CardActions()
 
 void Tf_Main::CreateCardCommands()
 {
+    // The user switches the mode with the action; first of all that listen to it, so they all read the new
+    // mode.
+    connect(Action(QStringLiteral("ac_File_Lock")), &QAction::toggled, this,
+            [this](bool on) { fReadOnly = on; });
     CreateCardIconPage();
     PrepareCardIcons();
 }
@@ -87,20 +91,20 @@ void Tf_Main::CreateCardCommands()
 // The task panel's "Card Icon" page: the picker, Apply, Set Default and the Show Icons switch.
 void Tf_Main::CreateCardIconPage()
 {
-    fpg_Tasks_CardIcon = new QWidget(this);
-    fpg_Tasks_CardIcon->setObjectName(QStringLiteral("pg_Tasks_CardIcon"));
-    auto *layout = new QVBoxLayout(fpg_Tasks_CardIcon);
-    flv_CardIcons = new QListWidget(fpg_Tasks_CardIcon);
-    flv_CardIcons->setObjectName(QStringLiteral("lv_CardIcons"));
-    flv_CardIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flv_CardIcons->setMovement(QListView::Static);
-    flv_CardIcons->setResizeMode(QListView::Adjust);
-    connect(flv_CardIcons, &QListWidget::itemDoubleClicked, this, [this] { lv_CardIconsDblClick(); });
-    layout->addWidget(flv_CardIcons, 1);
+    fCardIconPage = new QWidget(this);
+    fCardIconPage->setObjectName(QStringLiteral("pg_Tasks_CardIcon"));
+    auto *layout = new QVBoxLayout(fCardIconPage);
+    fCardIconList = new QListWidget(fCardIconPage);
+    fCardIconList->setObjectName(QStringLiteral("lv_CardIcons"));
+    fCardIconList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fCardIconList->setMovement(QListView::Static);
+    fCardIconList->setResizeMode(QListView::Adjust);
+    connect(fCardIconList, &QListWidget::itemDoubleClicked, this, [this] { lv_CardIconsDblClick(); });
+    layout->addWidget(fCardIconList, 1);
     auto *buttons = new QHBoxLayout;
     for (const char *name : {"ac_CardIcons_Apply", "ac_CardIcons_SetDefault"}) {
         QAction *action = Action(QString::fromLatin1(name));
-        auto *button = new QPushButton(action->text(), fpg_Tasks_CardIcon);
+        auto *button = new QPushButton(action->text(), fCardIconPage);
         button->setObjectName(QStringLiteral("b_") + QString::fromLatin1(name));
         button->setEnabled(action->isEnabled());
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
@@ -109,7 +113,7 @@ void Tf_Main::CreateCardIconPage()
     }
     layout->addLayout(buttons);
     QAction *showIcons = Action(QStringLiteral("ac_Card_ShowIcons"));
-    auto *check = new QCheckBox(showIcons->text(), fpg_Tasks_CardIcon);
+    auto *check = new QCheckBox(showIcons->text(), fCardIconPage);
     check->setObjectName(QStringLiteral("chb_ShowIcons"));
     check->setChecked(showIcons->isChecked());
     // A click runs the command (which toggles itself); the box follows the command however it changes.
@@ -119,7 +123,7 @@ void Tf_Main::CreateCardIconPage()
     });
     connect(showIcons, &QAction::toggled, check, &QCheckBox::setChecked);
     layout->addWidget(check);
-    AddTaskPage(QStringLiteral("Card Icon"), fpg_Tasks_CardIcon);
+    AddTaskPage(QStringLiteral("Card Icon"), fCardIconPage);
 }
 
 QList<TCard *> Tf_Main::SelectedCards() const
@@ -290,16 +294,16 @@ void Tf_Main::ac_Card_PropertiesExecute()
 
 void Tf_Main::PrepareCardIcons()
 {
-    QPalette palette = flv_CardIcons->palette();
+    QPalette palette = fCardIconList->palette();
     palette.setColor(QPalette::Base, LV()->palette().color(QPalette::Base));
-    flv_CardIcons->setPalette(palette);
-    flv_CardIcons->clear();
-    flv_CardIcons->addItem(QStringLiteral("0"));
+    fCardIconList->setPalette(palette);
+    fCardIconList->clear();
+    fCardIconList->addItem(QStringLiteral("0"));
     const QList<QIcon> icons = CardIconImages();
     for (int i = 0; i < icons.size(); ++i)
-        flv_CardIcons->addItem(new QListWidgetItem(icons[i], QString::number(i + 1)));
-    flv_CardIcons->setViewMode(QListView::IconMode);
-    flv_CardIcons->setCurrentRow(0);
+        fCardIconList->addItem(new QListWidgetItem(icons[i], QString::number(i + 1)));
+    fCardIconList->setViewMode(QListView::IconMode);
+    fCardIconList->setCurrentRow(0);
 }
 
 void Tf_Main::SetIcon(int anIconId)
@@ -315,7 +319,7 @@ void Tf_Main::SetIcon(int anIconId)
 
 void Tf_Main::ac_CardIcons_ApplyExecute()
 {
-    SetIcon(flv_CardIcons->currentRow() - 1);
+    SetIcon(fCardIconList->currentRow() - 1);
 }
 
 void Tf_Main::ac_Card_RemoveIconExecute()
@@ -325,7 +329,7 @@ void Tf_Main::ac_Card_RemoveIconExecute()
 
 void Tf_Main::ac_CardIcons_SetDefaultExecute()
 {
-    Options().DefaultCardIcon = flv_CardIcons->currentRow() - 1;
+    Options().DefaultCardIcon = fCardIconList->currentRow() - 1;
     UpdateList();
 }
 
@@ -364,10 +368,10 @@ void Tf_Main::lbl_pn_CardClick()
 
 void Tf_Main::LockCards()
 {
-    const bool locked = Action(QStringLiteral("ac_File_Lock"))->isChecked();
+    const bool locked = IsReadOnly();
     // The editor follows the mode too, so that switching it on stops typing into the shown card.
-    if (fRV)
-        fRV->setReadOnly(locked || fCurrentCardDamaged);
+    if (RV())
+        RV()->setReadOnly(locked || CurrentCardDamaged());
     // Protecting rewrites the file with a password: in read-only mode the file does not change.
     for (const char *name : {"ac_Card_New", "ac_Card_Delete", "ac_Groups_New", "ac_File_Protect"}) {
         if (QAction *action = Action(QString::fromLatin1(name)))
@@ -378,9 +382,9 @@ void Tf_Main::LockCards()
             action->setEnabled(!locked && CurrentGroup());
     }
     // The advanced search keeps its results in a group of the file, and clearing them deletes that group.
-    if (fpg_AdvancedSearch) {
+    if (fAdvancedSearchPage) {
         for (const char *name : {"b_AdvSearchGo", "b_AdvSearchClear"})
-            if (auto *button = fpg_AdvancedSearch->findChild<QWidget *>(QString::fromLatin1(name)))
+            if (auto *button = fAdvancedSearchPage->findChild<QWidget *>(QString::fromLatin1(name)))
                 button->setEnabled(!locked);
     }
     // Delete also needs a selected card; the card actions add that rule to the lock.
@@ -392,6 +396,7 @@ void Tf_Main::ApplyCardLock(const TCard *aCard)
     // A locked card shows the read-only mode checked; any other card shows the stored mode. A damaged body
     // is read-only whatever the mode says, so that it is never stored back.
     const bool locked = (aCard && aCard->Locked()) || Options().ac_File_Lock__checked;
+    fReadOnly = locked;
     if (QAction *lock = Action(QStringLiteral("ac_File_Lock"))) {
         const QSignalBlocker block(lock);
         lock->setChecked(locked);
@@ -402,7 +407,7 @@ void Tf_Main::ApplyCardLock(const TCard *aCard)
 void Tf_Main::ac_File_LockExecute()
 {
     tOptions &o = Options();
-    const bool locked = Action(QStringLiteral("ac_File_Lock"))->isChecked();
+    const bool locked = IsReadOnly();
     o.ac_File_Lock__checked = locked;
     LockCards();
     if (!locked || o.DontShowAgain_Lock)
@@ -428,5 +433,5 @@ void Tf_Main::ApplyCardSettings()
 
 void Tf_Main::GoToCardIconTask()
 {
-    GoToTask(fpg_Tasks_CardIcon);
+    GoToTask(fCardIconPage);
 }

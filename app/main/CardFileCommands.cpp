@@ -67,9 +67,9 @@ void Tf_Main::SetupFileCommands()
         save->setEnabled(fModified);
     }
 
-    timer_AutoSave = new QTimer(this);
-    timer_AutoSave->setObjectName(QStringLiteral("timer_AutoSave"));
-    connect(timer_AutoSave, &QTimer::timeout, this, &Tf_Main::timer_AutoSaveTimer);
+    fAutoSaveTimer = new QTimer(this);
+    fAutoSaveTimer->setObjectName(QStringLiteral("timer_AutoSave"));
+    connect(fAutoSaveTimer, &QTimer::timeout, this, &Tf_Main::timer_AutoSaveTimer);
 
     fInstances = new InstanceChannel(
         InstanceChannel::DefaultFolder(), [this] { return InstanceChannel::CanonicalName(fCurrentFileName); },
@@ -378,12 +378,4 @@ void Tf_Main::ShowLoadedCardFile()
     pn_GroupsResize();
     for (tCommandArea *area : fAreas)
         area->CardFileReplaced();
-}
-
-// Before the card file is written: the order of the tabs into the groups element and the card being edited
-// into its element.
-void Tf_Main::StoreEditedCard()
-{
-    RearrangeGroups();
-    UpdateCurrentCard();
 }

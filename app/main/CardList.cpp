@@ -19,7 +19,6 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -117,18 +116,18 @@ void Tf_Main::CreateCardList()
 void Tf_Main::UpdateList()
 {
     // This rebuild takes the filter text as it is; a rebuild still waiting for typed keys is done with.
-    if (fFilterTimer)
-        fFilterTimer->stop();
+    if (QTimer *filterTimer = fFilterBox.Timer())
+        filterTimer->stop();
     UpdateCurrentCard();
     fCardList.Model()->SetDefaultIcon(Options().DefaultCardIcon);
     fCardList.Rebuild(*fCardFile, ListQuery(), *fVisibleCards);
     TCard *shown = GetCurrentCard();
-    if (shown && shown == fCurrentCard && fCardList.KeepingShownCard()) {
+    if (shown && shown == CurrentCard() && fCardList.KeepingShownCard()) {
         // Its edits were stored above and the editor holds them still: loading the card again would only
         // cost the key its time and move the caret to the start.
         fBookmarkCommands->UpdateHistory(ItemIndex());
         // The title may have changed between keys.
-        if (!LV_Updating() && fRV_Header->toPlainText() != shown->Title())
+        if (!LV_Updating() && RV_Header()->toPlainText() != shown->Title())
             UpdateHeader(shown);
         ApplyCardLock(shown);
         SetNavigationActions();
@@ -164,11 +163,6 @@ bool Tf_Main::MatchesGroup(const TCard *aCard) const
     return tCardListRows::MatchesGroup(*fCardFile, ListQuery(), aCard);
 }
 
-bool Tf_Main::MatchesFilter(const TCard *aCard, const QString &upperFilter) const
-{
-    return MatchesFilterTitle(QLocale().toUpper(aCard->Title()), upperFilter);
-}
-
 bool Tf_Main::MatchesFilterTitle(QStringView title, const QString &upperFilter) const
 {
     return tCardListRows::MatchesFilterTitle(title, upperFilter, ListQuery());
@@ -198,7 +192,7 @@ bool Tf_Main::GotoCardInd(int Ind)
 {
     const int count = fCardList.Model()->rowCount();
     if (count == 0) {
-        fCurrentCard = nullptr;
+        SetCurrentCard(nullptr);
         return false;
     }
     const int i = qBound(0, Ind, count - 1);
@@ -260,7 +254,7 @@ void Tf_Main::ShowCard(TCard *aCard)
     UpdateCurrentCard();
     if (aCard)
         fBookmarkCommands->UpdateHistory(ItemIndex());
-    fCurrentCard = aCard;
+    SetCurrentCard(aCard);
     LoadCardIntoEditor(aCard);
     ApplyCardLock(aCard);
     SetNavigationActions();
@@ -269,10 +263,10 @@ void Tf_Main::ShowCard(TCard *aCard)
 
 void Tf_Main::ReloadCurrentCard()
 {
-    if (!fCurrentCard)
+    if (!CurrentCard())
         return;
-    LoadCardIntoEditor(fCurrentCard);
-    ApplyCardLock(fCurrentCard);
+    LoadCardIntoEditor(CurrentCard());
+    ApplyCardLock(CurrentCard());
 }
 
 void Tf_Main::SetNavigationActions()
@@ -285,8 +279,7 @@ void Tf_Main::SetNavigationActions()
 void Tf_Main::UpdateCardActions()
 {
     const int selected = static_cast<int>(SelectedRows().size());
-    const QAction *lockAction = Action(QStringLiteral("ac_File_Lock"));
-    const bool locked = lockAction && lockAction->isChecked();
+    const bool locked = IsReadOnly();
     for (const tCardActionRule &rule : kCardActionRules) {
         QAction *action = Action(QString::fromLatin1(rule.Name));
         if (!action)
@@ -396,7 +389,7 @@ void Tf_Main::ReleaseCard(TCard *aCard)
     if (!aCard)
         return;
     // Its pending edits have been stored or belong to a card that is going: never store them into it.
-    if (aCard == fCurrentCard)
+    if (aCard == CurrentCard())
         SetCurrentCard(nullptr);
     const int row = fVisibleCards->GetCardIndex(aCard);
     if (row < 0)
@@ -458,7 +451,7 @@ void Tf_Main::LVChange()
     if (!fCardList.SelectingRow()) {
         // Showing the card already in the editor again would only reload it and lose the caret.
         TCard *card = GetCardFromList(row);
-        if (card != fCurrentCard)
+        if (card != CurrentCard())
             ShowCard(card);
     }
     fCardList.SetLastIndex(row);
@@ -470,7 +463,7 @@ void Tf_Main::LVChange()
 void Tf_Main::LVClick()
 {
     if (ItemIndex() < 0)
-        GotoCard(fCurrentCard);
+        GotoCard(CurrentCard());
 }
 
 void Tf_Main::pm_LVPopup(const QPoint &pos)
@@ -489,6 +482,8 @@ bool Tf_Main::RunListAction(const char *name)
 
 bool Tf_Main::LVKeyDown(QKeyEvent *event)
 {
+    if (ListPanelKeyDown(event))
+        return true;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     if (mods == Qt::NoModifier) {
@@ -522,19 +517,9 @@ bool Tf_Main::LVKeyDown(QKeyEvent *event)
             return RunListAction("ac_Navigation_First");
         case Qt::Key_End:
             return RunListAction("ac_Navigation_Last");
-        case Qt::Key_Tab:
-            LV_GoToNextTab(true);
-            return true;
-        case Qt::Key_F1:
-            LV_ToggleTaskPanel();
-            return true;
         default:
             return false;
         }
-    }
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_Backtab || key == Qt::Key_Tab)) {
-        LV_GoToNextTab(false);
-        return true;
     }
     if (mods == Qt::AltModifier && (key == Qt::Key_Return || key == Qt::Key_Enter))
         return RunListAction("ac_Card_Properties");
@@ -543,8 +528,7 @@ bool Tf_Main::LVKeyDown(QKeyEvent *event)
 
 bool Tf_Main::LVEditing() const
 {
-    const QAction *lockAction = Action(QStringLiteral("ac_File_Lock"));
-    return !(lockAction && lockAction->isChecked());
+    return !IsReadOnly();
 }
 
 void Tf_Main::LVEdited(TCard *card, const QString &S)
@@ -588,6 +572,25 @@ void Tf_Main::TakeListSettings()
             o.cb_SortCards__ItemIndex = i;
     }
     fCardList.TakeSettings(o);
+}
+
+bool Tf_Main::ListPanelKeyDown(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::ControlModifier && key == Qt::Key_Tab) {
+        LV_GoToNextTab(true);
+        return true;
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_Backtab || key == Qt::Key_Tab)) {
+        LV_GoToNextTab(false);
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_F1) {
+        LV_ToggleTaskPanel();
+        return true;
+    }
+    return false;
 }
 
 void Tf_Main::LV_GoToNextTab(bool forward)

@@ -36,8 +36,8 @@ QString Tf_Main::DateTimeText() const
 void Tf_Main::ac_Edit_InsertDateTimeExecute()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (fRV->isVisible() && (fRV->hasFocus() || (focus && fRV->isAncestorOf(focus)))) {
-        fRV->InsertText(DateTimeText());
+    if (RV()->isVisible() && (RV()->hasFocus() || (focus && RV()->isAncestorOf(focus)))) {
+        RV()->InsertText(DateTimeText());
         return;
     }
     if (auto *filter = qobject_cast<QLineEdit *>(focus);
@@ -56,26 +56,16 @@ bool Tf_Main::RVPaste(const QMimeData &source)
         } catch (const std::exception &) {
             return false; // what the RTF reader refuses still comes in the ordinary way
         }
-        return fRV->InsertDocument(pasted);
+        return RV()->InsertDocument(pasted);
     }
     return false;
 }
 
-void Tf_Main::SetBackgroundToCurrentCard(TColor color)
-{
-    fRV->Properties().Color = color;
-    fRV->Properties().BackgroundStyle = bsNoBitmap;
-    fRV->Format();
-    fRV->SetModified(true);
-    fChangedSinceStore = true;
-    fBackgroundIsDefault = false;
-}
-
 void Tf_Main::ac_FormatBackgroundExecute()
 {
-    if (!fCurrentCard || fRV->isReadOnly())
+    if (!CurrentCard() || RV()->isReadOnly())
         return;
-    TColor color = fRV->Properties().Color;
+    TColor color = RV()->Properties().Color;
     if (!ChooseColor(this, color))
         return;
     SetBackgroundToCurrentCard(color);

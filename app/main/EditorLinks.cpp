@@ -33,7 +33,7 @@ QUrl WebUrl(const QString &target)
 
 QString Tf_Main::LinkHint(const QString &target) const
 {
-    const QString lead = fRV->isReadOnly() ? QStringLiteral("Click to ") : QStringLiteral("Ctrl+click to ");
+    const QString lead = RV()->isReadOnly() ? QStringLiteral("Click to ") : QStringLiteral("Ctrl+click to ");
     return lead + HyperlinkHintWord(HyperlinkKind(target)) + QLatin1Char('\n') + target;
 }
 
@@ -91,23 +91,23 @@ bool Tf_Main::Hyperlink_GoToCard(const QString &sHyperlink)
 bool Tf_Main::IsCardEmpty() const
 {
     TCustomRVData items;
-    fRV->ReadItems(items);
+    RV()->ReadItems(items);
     return ::IsCardEmpty(items);
 }
 
 void Tf_Main::ScanURL(bool UnhideHypertext, bool ClearUndo)
 {
-    if (!fCurrentCard || fRV->isReadOnly() || IsCardEmpty())
+    if (!CurrentCard() || RV()->isReadOnly() || IsCardEmpty())
         return;
-    TRVDocument doc = fRV->Document();
+    TRVDocument doc = RV()->Document();
     if (ScanCardURLs(doc, UnhideHypertext)) {
         // The editor's changed flag goes up, the file's stays: the card is stored when it is left.
-        const QSignalBlocker block(fRV);
-        fRV->Style() = doc.Style();
-        fRV->ReloadItems(doc.RVData);
-        fChangedSinceStore = true;
+        const QSignalBlocker block(RV());
+        RV()->Style() = doc.Style();
+        RV()->ReloadItems(doc.RVData);
+        fEditor.NoteChangeSinceStore();
     }
     if (ClearUndo)
-        fRV->ClearUndo();
-    fRV->MoveCaretToStart();
+        RV()->ClearUndo();
+    RV()->MoveCaretToStart();
 }

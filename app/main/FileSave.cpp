@@ -42,7 +42,10 @@ bool Tf_Main::SaveFile(const QString &fName)
             SetStatus(st_Idle);
         });
 
-        StoreEditedCard();
+        // Before the card file is written: the order of the tabs into the groups element and the card being
+        // edited into its element.
+        RearrangeGroups();
+        UpdateCurrentCard();
         // Our own hold denies writing to ourselves as well: let go, then find out whether anybody else holds
         // the file (another instance that shows it).
         ReleaseCardFileLock();

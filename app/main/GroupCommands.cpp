@@ -106,8 +106,7 @@ void Tf_Main::UpdateAssignToGroupMenu()
 
 void Tf_Main::UpdateGroupActions()
 {
-    const QAction *lockAction = Action(QStringLiteral("ac_File_Lock"));
-    const bool locked = lockAction && lockAction->isChecked();
+    const bool locked = IsReadOnly();
     const bool group = IsGroupSelected();
     Action(QStringLiteral("ac_Groups_Rename"))->setEnabled(group && !locked);
     Action(QStringLiteral("ac_Groups_Delete"))->setEnabled(group && !locked);
@@ -135,8 +134,8 @@ QList<TCard *> Tf_Main::GroupCommandCards() const
     const QList<int> rows = SelectedRows();
     QList<TCard *> cards;
     if (rows.size() == 1) {
-        if (fCurrentCard)
-            cards.append(fCurrentCard);
+        if (CurrentCard())
+            cards.append(CurrentCard());
         return cards;
     }
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
@@ -156,7 +155,7 @@ void Tf_Main::UpdateGroupHeader()
 void Tf_Main::RearrangeGroups()
 {
     // The titles, not the captions: a caption edited in place does not rename its group.
-    fCardFile->Groups->ReaarangeXMLByStrings(fGroupTabs.GroupTitles());
+    fCardFile->Groups->RearrangeXMLByStrings(fGroupTabs.GroupTitles());
 }
 
 void Tf_Main::ac_Groups_NewExecute()

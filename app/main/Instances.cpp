@@ -28,8 +28,8 @@ void Tf_Main::EndInstance()
     // The other instance came to the front; this one ends without the closing questions and without writing
     // its settings, which would overwrite the other instance's.
     fEnding = true;
-    if (timer_AutoSave)
-        timer_AutoSave->stop();
+    if (fAutoSaveTimer)
+        fAutoSaveTimer->stop();
     ReleaseCardFileLock();
     delete fInstances;
     fInstances = nullptr;

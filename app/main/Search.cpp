@@ -156,7 +156,7 @@ tReplaceAllOutcome ReplaceAllInCards(const tReplaceAllPlace &place, const QStrin
 void Tf_Main::CreateSearchDialogs()
 {
     CreateAdvancedSearchPage();
-    AddTaskPage(QStringLiteral("Advanced Search"), fpg_AdvancedSearch);
+    AddTaskPage(QStringLiteral("Advanced Search"), fAdvancedSearchPage);
     fCardFinder = std::make_unique<tCardFinder>(tCardWalk{
         [this] { return CardEditor(); },
         [this] { GoToFirstCard(); },
@@ -167,9 +167,9 @@ void Tf_Main::CreateSearchDialogs()
     fCardFinder->SetReplaceAll(
         [this](const QString &text, const QString &replacement, const TRVSearchOptions &options) {
             tReplaceAllPlace place;
-            place.Editor = fRV;
-            place.Shown = fCurrentCard;
-            place.ShownDamaged = fCurrentCardDamaged;
+            place.Editor = RV();
+            place.Shown = CurrentCard();
+            place.ShownDamaged = CurrentCardDamaged();
             place.ReadOnly = IsReadOnly();
             place.FirstRow = ItemIndex() + 1;
             place.RowCount = LVModel()->rowCount();
@@ -184,49 +184,51 @@ void Tf_Main::CreateSearchDialogs()
             return outcome.Replaced;
         });
 
-    fdlg_Find = new TFindReplaceDialog(TFindReplaceDialog::fkFind, this);
-    fdlg_Find->HideDirection();
-    fdlg_Find->OnShow = [this] { fCardFinder->Start(); };
-    fdlg_Find->OnFind = [this] { fCardFinder->Find(fdlg_Find->FindText(), SearchOptionsOf(*fdlg_Find)); };
+    fFindDialog = new TFindReplaceDialog(TFindReplaceDialog::fkFind, this);
+    fFindDialog->HideDirection();
+    fFindDialog->OnShow = [this] { fCardFinder->Start(); };
+    fFindDialog->OnFind = [this] {
+        fCardFinder->Find(fFindDialog->FindText(), SearchOptionsOf(*fFindDialog));
+    };
 
-    fdlg_Replace = new TFindReplaceDialog(TFindReplaceDialog::fkReplace, this);
-    fdlg_Replace->OnShow = [this] { fCardFinder->Start(); };
-    fdlg_Replace->OnFind = [this] {
-        fCardFinder->Find(fdlg_Replace->FindText(), SearchOptionsOf(*fdlg_Replace), true);
+    fReplaceDialog = new TFindReplaceDialog(TFindReplaceDialog::fkReplace, this);
+    fReplaceDialog->OnShow = [this] { fCardFinder->Start(); };
+    fReplaceDialog->OnFind = [this] {
+        fCardFinder->Find(fReplaceDialog->FindText(), SearchOptionsOf(*fReplaceDialog), true);
     };
-    fdlg_Replace->OnReplace = [this] {
-        fCardFinder->ReplaceOne(fdlg_Replace->FindText(), fdlg_Replace->ReplaceText(),
-                                SearchOptionsOf(*fdlg_Replace));
+    fReplaceDialog->OnReplace = [this] {
+        fCardFinder->ReplaceOne(fReplaceDialog->FindText(), fReplaceDialog->ReplaceText(),
+                                SearchOptionsOf(*fReplaceDialog));
     };
-    fdlg_Replace->OnReplaceAll = [this] {
-        fCardFinder->ReplaceAll(fdlg_Replace->FindText(), fdlg_Replace->ReplaceText(),
-                                SearchOptionsOf(*fdlg_Replace));
+    fReplaceDialog->OnReplaceAll = [this] {
+        fCardFinder->ReplaceAll(fReplaceDialog->FindText(), fReplaceDialog->ReplaceText(),
+                                SearchOptionsOf(*fReplaceDialog));
     };
 }
 
 void Tf_Main::ac_Edit_FindExecute()
 {
-    fdlg_Find->show();
-    fdlg_Find->raise();
-    fdlg_Find->activateWindow();
+    fFindDialog->show();
+    fFindDialog->raise();
+    fFindDialog->activateWindow();
 }
 
 // The last search of the Find dialog goes on from where it stopped; before any search there is nothing to
 // repeat, and the dialog opens.
 void Tf_Main::ac_Edit_FindNextExecute()
 {
-    if (fdlg_Find->FindText().isEmpty()) {
+    if (fFindDialog->FindText().isEmpty()) {
         ac_Edit_FindExecute();
         return;
     }
-    fCardFinder->Find(fdlg_Find->FindText(), SearchOptionsOf(*fdlg_Find));
+    fCardFinder->Find(fFindDialog->FindText(), SearchOptionsOf(*fFindDialog));
 }
 
 void Tf_Main::ac_Edit_ReplaceExecute()
 {
-    fdlg_Replace->show();
-    fdlg_Replace->raise();
-    fdlg_Replace->activateWindow();
+    fReplaceDialog->show();
+    fReplaceDialog->raise();
+    fReplaceDialog->activateWindow();
 }
 
 bool Tf_Main::GoToNextCardWith(const QString &text)
@@ -249,7 +251,7 @@ void Tf_Main::ShowInfoBox(const QString &text, const QString &caption)
     // Over the find or replace dialog that asked, which comes to the front again afterwards: owned by the
     // main window, the box would leave that dialog behind the window until something raised it.
     QWidget *owner = this;
-    for (TFindReplaceDialog *dialog : {fdlg_Find, fdlg_Replace}) {
+    for (TFindReplaceDialog *dialog : {fFindDialog, fReplaceDialog}) {
         if (dialog && dialog->isVisible())
             owner = dialog;
     }
@@ -264,5 +266,5 @@ void Tf_Main::ShowInfoBox(const QString &text, const QString &caption)
 
 TRichViewEdit *Tf_Main::CardEditor() const
 {
-    return fRV;
+    return RV();
 }

@@ -23,13 +23,13 @@ void Tf_Main::SetToForm(bool DlgOnly)
     ApplyStatusBarPanels();
     ApplyCardSettings();
     ApplyGroupSettings(DlgOnly);
-    ApplyFilterSettings();
-    timer_AutoSave->setInterval(o.AutosaveIntervalMs());
+    fFilterBox.ApplySettings(Options());
+    fAutoSaveTimer->setInterval(o.AutosaveIntervalMs());
     if (o.chb_AutoSave__checked)
-        timer_AutoSave->start();
+        fAutoSaveTimer->start();
     else
-        timer_AutoSave->stop();
-    ApplyEditorSettings();
+        fAutoSaveTimer->stop();
+    fEditor.ApplySettings(Options());
     SetMinimizeToTray(o.chb_SystemTray__checked);
     SetMinimizeOnClosing(o.chb_MinimizeOnClosing__checked);
     fDialogFolder = o.e_DefaultLocation__Text;
@@ -50,8 +50,8 @@ void Tf_Main::GetFromForm()
     o.ToolbarLayout = saveState();
     TakeListSettings();
     TakeGroupSettings();
-    TakeFilterSettings();
-    o.TakeAutosaveInterval(timer_AutoSave->interval());
+    fFilterBox.TakeSettings(Options());
+    o.TakeAutosaveInterval(fAutoSaveTimer->interval());
     o.chb_SystemTray__checked = fMinimizeToTray;
     for (tCommandArea *area : fAreas)
         area->TakeSettings();

@@ -65,13 +65,13 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     fImport = AddArea<tImportCommands>();
     fHelpCommands = AddArea<tHelpCommands>();
     fSpelling = AddArea<tSpellCommands>();
-    fEditCommands = AddArea<tEditCommands>();
-    fTextCommands = AddArea<tTextCommands>();
-    fParagraphCommands = AddArea<tParagraphCommands>();
-    fInsertCommands = AddArea<tInsertCommands>();
-    fTableCommands = AddArea<tTableCommands>();
-    fExportCommands = AddArea<tExportCommands>();
-    fPrintCommands = AddArea<tPrintCommands>();
+    AddArea<tEditCommands>();
+    AddArea<tTextCommands>();
+    AddArea<tParagraphCommands>();
+    AddArea<tInsertCommands>();
+    AddArea<tTableCommands>();
+    AddArea<tExportCommands>();
+    AddArea<tPrintCommands>();
     fStyleCommands = AddArea<tStyleCommands>();
     fDefaultFormatting = AddArea<tDefaultFormatting>();
     connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,
@@ -91,15 +91,15 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateGroupTabs();
     CreateTrayIcon();
     CreateOptionsDialog();
-    fRV->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fRV, &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
+    RV()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RV(), &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
     for (tCommandArea *area : fAreas)
         area->Create();
     // The list's pop-up menu ends with the clipboard's entries, after the bookmarks' ones.
     CreateCardClipboard();
     // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
-    setTabOrder(LV(), fe_Filter);
-    setTabOrder(fe_Filter, fRV);
+    setTabOrder(LV(), e_Filter());
+    setTabOrder(e_Filter(), RV());
     AddDesktopKeys(fActions, {fGroupTabs.AssignMenu()->menuAction()});
     ReachShortcutsFromTheWholeWindow();
     SetupFileCommands();
@@ -161,17 +161,6 @@ Tf_Options *Tf_Main::OptionsDialog() const
     return fOptionsDialog;
 }
 
-bool Tf_Main::IsReadOnly() const
-{
-    const QAction *lock = Action(QStringLiteral("ac_File_Lock"));
-    return lock && lock->isChecked();
-}
-
-void Tf_Main::StoreCurrentCard()
-{
-    UpdateCurrentCard();
-}
-
 void Tf_Main::AddTaskPage(const QString &caption, QWidget *page)
 {
     fTaskPanel->AddPage(caption, page);
@@ -190,7 +179,7 @@ bool Tf_Main::ViewPartVisible(tViewPart part) const
     case tViewPart::Header:
         return Options().RV_Header__Visible;
     case tViewPart::Ruler:
-        return fRulerWanted;
+        return fEditor.RulerWanted();
     case tViewPart::StatusBar:
         return !statusBar()->isHidden();
     }
@@ -208,11 +197,10 @@ void Tf_Main::SetViewPartVisible(tViewPart part, bool visible)
         break;
     case tViewPart::Header:
         Options().RV_Header__Visible = visible;
-        fRV_Header->setVisible(visible && fCurrentCard);
+        fEditor.SetHeaderVisible(visible);
         break;
     case tViewPart::Ruler:
-        fRulerWanted = visible;
-        fRVRuler->setVisible(visible && !fRV->isHidden());
+        fEditor.SetRulerWanted(visible);
         break;
     case tViewPart::StatusBar:
         statusBar()->setVisible(visible);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/main/ActionTable.h"
+#include "app/main/CardEditorPart.h"
 #include "app/main/CardFileWindow.h"
 #include "app/main/CardListPart.h"
 #include "app/main/CommandArea.h"
+#include "app/main/FilterBoxPart.h"
 #include "app/main/GroupTabPart.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
@@ -18,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -26,7 +27,6 @@ class QListWidget;
 class QMimeData;
 class QSystemTrayIcon;
 class QTimer;
-class QToolButton;
 class InstanceChannel;
 class tBookmarkCommands;
 class tCardFinder;
@@ -35,31 +35,25 @@ class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
 class tFileCommands;
-class tEditCommands;
-class tExportCommands;
 class TFindReplaceDialog;
-class TGradientPanel;
 class tHelpCommands;
 class tImportCommands;
-class tInsertCommands;
 class TMCTabSet;
-class tParagraphCommands;
-class tPrintCommands;
 class tSpellCommands;
 class tStyleCommands;
-class tTableCommands;
 class tTaskPanel;
-class tTextCommands;
 class tWindowLayout;
 
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
 
-// The main window: the shared core (the open card file, the card list, the group tabs, the filter box and
-// the editor) over several source files (CardFileCommands.cpp, CardList.cpp, ...), whose shared state is
-// declared here once. The command areas are classes of their own (CommandArea.h) that reach the window
-// through tMainWindowLink; the window holds one member per area. Start-up and shut-down are in Startup.cpp,
-// the tray in Tray.cpp, the menus and toolbars in MainMenu.cpp.
+// The main window: the open card file and the shared core over several source files (CardFileCommands.cpp,
+// CardList.cpp, ...). The core's widgets and their state are parts the window owns: the card list
+// (tCardListPart), the group tabs (tGroupTabPart), the filter box (tFilterBoxPart) and the card editor
+// (tCardEditorPart); the window wires them together and keeps the commands that reach across them. The
+// command areas are classes of their own (CommandArea.h) that reach the window through tMainWindowLink; the
+// window keeps a member for the areas it calls itself. Start-up and shut-down are in Startup.cpp, the tray in
+// Tray.cpp, the menus and toolbars in MainMenu.cpp.
 class Tf_Main : public tCardFileWindow, public tMainWindowLink
 {
     Q_OBJECT
@@ -95,8 +89,9 @@ public:
     QMainWindow *MainWindow() override { return this; }
     tCardFile &CardFile() const override { return *fCardFile; }
     const TCards &VisibleCards() const override { return *fVisibleCards; }
-    bool IsReadOnly() const override;
-    void StoreCurrentCard() override;
+    bool IsReadOnly() const override { return fReadOnly; }
+    // The link's name for UpdateCurrentCard, which the window's own code calls.
+    void StoreCurrentCard() override { UpdateCurrentCard(); }
     void AddTaskPage(const QString &caption, QWidget *page) override;
     void GoToTask(QWidget *page) override;
     tTaskPanel *TaskPanel() const { return fTaskPanel; }
@@ -105,7 +100,7 @@ public:
     QMenu *createPopupMenu() override;
     bool ViewPartVisible(tViewPart part) const override;
     void SetViewPartVisible(tViewPart part, bool visible) override;
-    TRVRuler *Ruler() const override { return fRVRuler; }
+    TRVRuler *Ruler() const override { return fEditor.Ruler(); }
     QDockWidget *ListPanel() const override { return fCardList.Panel(); }
     QStringList ActionNames() const;
     tImportCommands *ImportCommands() const { return fImport; }
@@ -148,12 +143,11 @@ public:
     tCardGroup *CurrentGroup() const override { return fGroupTabs.CurrentGroup(); }
     void SetFilterText(const QString &text) { fCardList.SetFilterText(text); }
     const QString &FilterText() const { return fCardList.FilterText(); }
-    TCard *CurrentCard() const override { return fCurrentCard; } // the card in the editor
-    void SetCurrentCard(TCard *card) { fCurrentCard = card; }    // forget it without storing edits
-    void UpdateList();                                           // the only rebuild of VisibleCards()
+    TCard *CurrentCard() const override { return fEditor.CurrentCard(); } // the card in the editor
+    void SetCurrentCard(TCard *card) { fEditor.SetCurrentCard(card); }    // forget it without storing edits
+    void UpdateList();                // the only rebuild of VisibleCards()
     tCardListQuery ListQuery() const; // the selected tab, the filter text and the filter options
     bool MatchesGroup(const TCard *aCard) const;
-    bool MatchesFilter(const TCard *aCard, const QString &upperFilter) const;
     bool MatchesFilterTitle(QStringView upperTitle, const QString &upperFilter) const;
     TCard *GetCardFromList(int Ind) const; // nullptr outside the rows
     TCard *GetCurrentCard() const;         // card of the first selected row
@@ -200,7 +194,7 @@ public:
     void UpdateFormCaption();
     void OpenRecentFile(int i) override;
     void DeleteRecentFile(int i) override;
-    QTimer *AutoSaveTimer() const { return timer_AutoSave; }
+    QTimer *AutoSaveTimer() const { return fAutoSaveTimer; }
     QString DialogStartFolder();
     // The channel other instances reach this one through (nullptr when it could not listen).
     InstanceChannel *Instances() const { return fInstances; }
@@ -283,7 +277,6 @@ private:
     // cards, show the new ones, and hand back the edited body first.
     void ReleaseCardViews();
     void ShowLoadedCardFile();
-    void StoreEditedCard();
 
     // Tray (Tray.cpp).
     void mi_closeClick();
@@ -310,6 +303,9 @@ private:
     void LVChange();
     void LVClick();
     bool LVKeyDown(QKeyEvent *event);
+    // The keys the list and the filter box answer alike: Ctrl+Tab and Ctrl+Shift+Tab through the group tabs,
+    // Ctrl+F1 for the task panel. True when the key was one of them.
+    bool ListPanelKeyDown(QKeyEvent *event);
     bool LVEditing() const;
     void LVEdited(TCard *card, const QString &S);
     void LVEditorClosed();
@@ -318,11 +314,12 @@ private:
     void ApplyListSettings();
     void TakeListSettings();
     void SetListPanelCaption(bool visible);
-    void UpdateCurrentCard();          // the edited body stored into the shown card
-    void LoadCardIntoEditor(TCard *);  // the card's body shown, or the editor hidden without a card
-    void LV_FocusEditor();             // the focus to the editor when it is enabled
-    void LV_GoToNextTab(bool forward); // the next or previous group tab selected
-    void LV_ToggleTaskPanel();         // Ctrl+F1: show or hide the task panel
+    void UpdateCurrentCard() { fEditor.UpdateCurrentCard(); } // the edited body stored into the shown card
+    // The card's body shown, or the editor hidden without a card.
+    void LoadCardIntoEditor(TCard *aCard) { fEditor.LoadCardIntoEditor(aCard, LV_Updating()); }
+    void LV_FocusEditor() { fEditor.FocusEditor(); } // the focus to the editor when it is enabled
+    void LV_GoToNextTab(bool forward);               // the next or previous group tab selected
+    void LV_ToggleTaskPanel();                       // Ctrl+F1: show or hide the task panel
 
     tStartupArguments fStartupArguments;
     bool fFirstShow = true;
@@ -331,26 +328,18 @@ private:
     std::vector<tCommandArea *> fAreas;
     tTaskPanel *fTaskPanel = nullptr;
     tWindowLayout *fWindowLayout = nullptr;
-    // The editor's command areas.
-    tEditCommands *fEditCommands = nullptr;
-    tTextCommands *fTextCommands = nullptr;
-    tParagraphCommands *fParagraphCommands = nullptr;
-    tInsertCommands *fInsertCommands = nullptr;
-    tTableCommands *fTableCommands = nullptr;
-    tExportCommands *fExportCommands = nullptr;
-    tPrintCommands *fPrintCommands = nullptr;
     tImportCommands *fImport = nullptr;
     tStyleCommands *fStyleCommands = nullptr;
     tDefaultFormatting *fDefaultFormatting = nullptr;
     tStatus fStatus = st_Idle;
     bool fModified = false;
+    bool fReadOnly = false; // read-only mode, which ac_File_Lock shows
     bool fMinimizeOnClosing = false;
     bool fMinimizeToTray = false;
     QSystemTrayIcon *fTrayIcon = nullptr;
 
-    // Card list (CardList.cpp): the part holding the list's widgets and rows; the card in the editor.
+    // Card list (CardList.cpp): the part holding the list's widgets and rows.
     tCardListPart fCardList;
-    TCard *fCurrentCard = nullptr;
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.
 public:
@@ -360,7 +349,7 @@ public:
     void SetIcon(int anIconId);             // the selected cards get that icon (-1: none)
     QList<TCard *> SelectedCards() const override;
     void PrepareCardIcons();
-    QListWidget *lv_CardIcons() const { return flv_CardIcons; } // the icon picker the task panel holds
+    QListWidget *lv_CardIcons() const { return fCardIconList; } // the icon picker the task panel holds
     void lbl_pn_CardClick();
 
 private:
@@ -383,8 +372,8 @@ private:
     void ApplyCardSettings();
     void GoToCardIconTask(); // the task panel shows its "Card Icon" page
     void CreateCardIconPage();
-    QWidget *fpg_Tasks_CardIcon = nullptr;
-    QListWidget *flv_CardIcons = nullptr;
+    QWidget *fCardIconPage = nullptr;     // pg_Tasks_CardIcon
+    QListWidget *fCardIconList = nullptr; // lv_CardIcons
 
     // Filter box, find and replace (FilterBox.cpp, Search.cpp).
 public:
@@ -394,14 +383,14 @@ public:
     void FocusListIfNotEmpty();
     // Puts the text into the filter box, which reacts as to typing (the list follows it).
     void SetFilterBoxText(const QString &text);
-    QLineEdit *e_Filter() const { return fe_Filter; }
+    QLineEdit *e_Filter() const { return fFilterBox.Edit(); }
     // The card editor RV; nullptr while there is none.
     TRichViewEdit *CardEditor() const override;
     void ShowInfoBox(const QString &text, const QString &caption);
-    TFindReplaceDialog *dlg_Find() const { return fdlg_Find; }
-    TFindReplaceDialog *dlg_Replace() const { return fdlg_Replace; }
+    TFindReplaceDialog *dlg_Find() const { return fFindDialog; }
+    TFindReplaceDialog *dlg_Replace() const { return fReplaceDialog; }
     // The advanced search page of the task panel (AdvancedSearch.cpp).
-    QWidget *pg_tasks_AdvancedSearch() const { return fpg_AdvancedSearch; }
+    QWidget *pg_tasks_AdvancedSearch() const { return fAdvancedSearchPage; }
     void DoAdvancedSearch();
     void PrepareDateControls();
 
@@ -417,8 +406,6 @@ private:
     void e_FilterEnter();
     void ac_ClearFilterExecute();
     void AddCardFromFilter(const QString &title); // Enter in the filter box: a new card of that title
-    void ApplyFilterSettings();
-    void TakeFilterSettings();
     void ac_Edit_FindExecute();
     void ac_Edit_FindNextExecute();
     void ac_Edit_ReplaceExecute();
@@ -429,14 +416,10 @@ private:
     void AdvSearchGroupAdded(tCardGroup *group);               // its tab and menu entries
     void AdvSearchGroupDeleted(tCardGroup *group);             // drops its tab and menu entries
     static bool IsSearchResultsGroup(const tCardGroup *group); // made by the search, not by the user
-    QWidget *fpg_AdvancedSearch = nullptr;
-    QWidget *fpn_Filter = nullptr;
-    QLineEdit *fe_Filter = nullptr;
-    QTimer *fFilterTimer = nullptr; // keys typed within one pass of the event loop make one rebuild
-    QToolButton *fb_Filter = nullptr;
-    qint32 fFilterColor = 0;
-    TFindReplaceDialog *fdlg_Find = nullptr;
-    TFindReplaceDialog *fdlg_Replace = nullptr;
+    QWidget *fAdvancedSearchPage = nullptr;                    // pg_tasks_AdvancedSearch
+    tFilterBoxPart fFilterBox;
+    TFindReplaceDialog *fFindDialog = nullptr;    // dlg_Find
+    TFindReplaceDialog *fReplaceDialog = nullptr; // dlg_Replace
     std::unique_ptr<tCardFinder> fCardFinder;
 
     // The places bookmarks record (Bookmarks.cpp) and the card clipboard (CardClipboard.cpp).
@@ -482,60 +465,46 @@ private:
     bool fSaving = false;
     bool fEnding = false;
     std::unique_ptr<TZipMaster> fZipMaster;
-    QTimer *timer_AutoSave = nullptr;
+    QTimer *fAutoSaveTimer = nullptr; // timer_AutoSave
     QString fDialogFolder;
     InstanceChannel *fInstances = nullptr;
 
-    // Card editor: the card panel pn_Card with the editor RV and the header RV_Header, storing the shown
-    // card back into its element, links, insertions and the editor's commands (CardEditor.cpp,
-    // EditorLinks.cpp, EditCommands.cpp).
+    // Card editor: the part holding the card panel pn_Card with the editor RV, the header RV_Header and the
+    // ruler, which stores the shown card back into its element (CardEditorPart.h); the window's links,
+    // insertions and the editor's commands (CardEditor.cpp, EditorLinks.cpp, EditCommands.cpp).
 public:
-    TRichViewEdit *RV() const { return fRV; }
+    TRichViewEdit *RV() const { return fEditor.RV(); }
     // RV's pop-up menu for a click at pos (in RV's viewport): the editor's items, then the program's.
     std::unique_ptr<QMenu> RVAPopupMenuPopup(const QPoint &pos);
     void InsertRVAction(QMenu *menu, const char *name); // "-" for a separator
-    TRichViewEdit *RV_Header() const override { return fRV_Header; }
-    void UpdateXML(TCard *aCard);    // the editor's document replaces the card element's body
-    void UpdateHeader(TCard *aCard); // the header shows the card's title
-    void UpdateFontControls();       // the font boxes show the caret's font
-    bool CurrentCardDamaged() const { return fCurrentCardDamaged; } // shown read-only, never stored
+    TRichViewEdit *RV_Header() const override { return fEditor.RV_Header(); }
+    // The editor's document replaces the card element's body.
+    void UpdateXML(TCard *aCard) { fEditor.UpdateXML(aCard); }
+    void UpdateHeader(TCard *aCard) { fEditor.UpdateHeader(aCard); } // the header shows the card's title
+    void UpdateFontControls() { fEditor.UpdateFontControls(); }      // the font boxes show the caret's font
+    bool CurrentCardDamaged() const { return fEditor.CurrentCardDamaged(); } // shown read-only, never stored
     void ScanURL(bool UnhideHypertext, bool ClearUndo);
     bool IsCardEmpty() const;
     void RVJump(const QString &target);                 // a link was clicked
     bool Hyperlink_GoToCard(const QString &sHyperlink); // false when it is no "card:" link
     QString LinkHint(const QString &target) const;      // hint text for a link under the mouse
     QString DateTimeText() const;
-    void ApplyFontSize(int Value);
+    void ApplyFontSize(int Value) { fEditor.ApplyFontSize(Value); }
 
 private:
     static std::span<const tActionDef> EditActions();
     void CreateCardEditor();
-    void ApplyEditorSettings();        // from SetToForm
     void FillHeaderPopup(QMenu *menu); // pm_Header
     bool RVKeyDown(QKeyEvent *event);
     void RVPopup(const QPoint &pos);
     void RVChange();
     void RescanURLSoon();
     bool RVPaste(const QMimeData &source);
-    void SetBackgroundToCurrentCard(TColor color);
+    void SetBackgroundToCurrentCard(TColor color) { fEditor.SetBackgroundToCurrentCard(color); }
     void ac_Edit_ScanURLExecute() { ScanURL(true, true); }
     void ac_Edit_InsertDateTimeExecute();
     void ac_FormatBackgroundExecute();
-    TGradientPanel *fpn_Card = nullptr;
-    TRichViewEdit *fRV = nullptr;
-    TRichViewEdit *fRV_Header = nullptr;
-    TRVRuler *fRVRuler = nullptr;
-    bool fRulerWanted = false; // View > Ruler; the ruler shows only above a shown card
-    QLabel *flbl_pn_Card = nullptr;
-    QLabel *fimg_Card = nullptr;
-    QComboBox *fcb_Font = nullptr;
-    QComboBox *fcb_FontSize = nullptr;
-    bool fNeedRescanURL = false;
-    bool fUpdatingRVtoolbars = false;
-    bool fCurrentCardDamaged = false;
-    bool fChangedSinceStore = false;  // the file is marked when a store carries something new
-    bool fBackgroundIsDefault = true; // the shown card has no background of its own
-    QStringList fDamagedReported;     // UIDs of cards whose damaged body was already reported
+    tCardEditorPart fEditor{*this};
 
     // Group tabs and group commands (GroupTabs.cpp, GroupCommands.cpp): the part holding the strip, the group
     // menus and the tab the list shows (GroupTabPart.h).

@@ -83,7 +83,7 @@ void Tf_Main::ShowOptions(int thePage)
         Options() = fOptionsDialog->GetFromDialog(Options());
         SetToForm(true);
         // The settings' read-only mode must not unlock a card that is locked by itself.
-        ApplyCardLock(fCurrentCard);
+        ApplyCardLock(CurrentCard());
         for (tCommandArea *area : fAreas)
             area->OptionsDialogAccepted(*fOptionsDialog);
         QString error;

@@ -311,7 +311,7 @@ TEST_F(DefaultFormattingTest, AdvancedApplyWithIgnoreSets)
     // In the dialog: stop comparing the font name.
     PromptHook::PushDialogAnswer([](QDialog &d) {
         auto &dialog = static_cast<tf_StylesOptions &>(d);
-        dialog.chlb_TextProprties()->item(0)->setCheckState(Qt::Unchecked);
+        dialog.chlb_TextProperties()->item(0)->setCheckState(Qt::Unchecked);
         dialog.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();
     });
     PromptHook::PushButton(QMessageBox::Ok);

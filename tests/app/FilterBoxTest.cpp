@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -152,6 +153,39 @@ TEST_F(FilterBoxTest, KeysMoveTheFocusBetweenBoxAndList)
     QTest::keyClicks(filter, QStringLiteral("zzz"));
     QTest::keyClick(filter, Qt::Key_Down);
     EXPECT_TRUE(filter->hasFocus());
+}
+
+// The list and the box answer the group-tab keys alike, and the box types none of them.
+TEST_F(FilterBoxTest, CtrlTabWalksTheGroupTabsFromListAndBox)
+{
+    window->CreateNewGroup(QStringLiteral("Fruit"));
+    window->CreateNewGroup(QStringLiteral("Nuts"));
+    window->GoToFirstCard();
+    const auto Tab = [this] { return window->GetCurrentTab().toStdString(); };
+    struct tCase
+    {
+        Qt::Key Back;
+        Qt::KeyboardModifiers Mods;
+    };
+    // Ctrl+Shift+Tab comes as Backtab on most desktops and as Tab on some.
+    const tCase backs[] = {{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+                           {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier}};
+    std::string next;
+    for (QWidget *place : {static_cast<QWidget *>(window->LV()), static_cast<QWidget *>(filter)}) {
+        for (const tCase &c : backs) {
+            SCOPED_TRACE(place->objectName().toStdString() + " " + std::to_string(c.Back));
+            window->GoToAllGroups();
+            ASSERT_EQ(Tab(), "all");
+            QTest::keyClick(place, Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_NE(Tab(), "all");
+            if (next.empty())
+                next = Tab();
+            EXPECT_EQ(Tab(), next);
+            QTest::keyClick(place, c.Back, c.Mods);
+            EXPECT_EQ(Tab(), "all");
+        }
+    }
+    EXPECT_TRUE(filter->text().isEmpty());
 }
 
 TEST_F(FilterBoxTest, EnterWithoutMatchOffersToAddTheCard)

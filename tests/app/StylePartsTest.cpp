@@ -112,7 +112,7 @@ TEST_F(StylesOptionsDialog, ListsShowTheSetsAndOkWritesThem)
 {
     SameTextProperties() = {rvfiFontName};
     tf_StylesOptions dialog(nullptr);
-    QListWidget *text = dialog.chlb_TextProprties();
+    QListWidget *text = dialog.chlb_TextProperties();
     ASSERT_EQ(text->count(), 24);
     EXPECT_EQ(text->item(0)->text(), "FontName");
     EXPECT_EQ(text->item(0)->checkState(), Qt::Unchecked);
@@ -122,7 +122,7 @@ TEST_F(StylesOptionsDialog, ListsShowTheSetsAndOkWritesThem)
     // Every item checked: every listed property is compared.
     for (int i = 0; i < text->count(); ++i)
         text->item(i)->setCheckState(Qt::Checked);
-    QListWidget *para = dialog.chlb_ParaProprties();
+    QListWidget *para = dialog.chlb_ParaProperties();
     para->item(0)->setCheckState(Qt::Unchecked);
     dialog.b_OkClick();
     EXPECT_TRUE(SameTextProperties().IsEmpty());
@@ -150,7 +150,7 @@ TEST_F(StylesOptionsDialog, RestoreDefaultsActsAtTheClickEvenWhenCancelled)
     dialog.reject();
     EXPECT_EQ(SameTextProperties(), DefaultSameTextProperties());
     EXPECT_EQ(SameParaProperties(), DefaultSameParaProperties());
-    EXPECT_EQ(dialog.chlb_TextProprties()->item(2)->checkState(), Qt::Unchecked); // Charset: ignored again
+    EXPECT_EQ(dialog.chlb_TextProperties()->item(2)->checkState(), Qt::Unchecked); // Charset: ignored again
 }
 
 // Which styles of a card's sheet a named style replaces.

@@ -163,7 +163,7 @@ TEST(CardFile, RearrangingMovesGroupElementsOnly)
     tCardGroup *a = file.Groups->AddNewGroup("A");
     tCardGroup *b = file.Groups->AddNewGroup("B>C");
     file.Groups->AddNewGroup("");
-    file.Groups->ReaarangeXMLByStrings({"B>C", "missing", "A"});
+    file.Groups->RearrangeXMLByStrings({"B>C", "missing", "A"});
     auto title = [&](int i) { return GetTagAttr(file.XMLGroups->Items.Items(i), "title"); };
     EXPECT_EQ(title(0), "B>C");
     EXPECT_EQ(title(1), "");
