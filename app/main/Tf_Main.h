@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/main/ActionTable.h"
-#include "app/main/CardFileWindow.h"
 #include "app/main/CardListPart.h"
 #include "app/main/CommandArea.h"
 #include "app/main/GroupTabPart.h"
+#include "app/main/MainWindowBase.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
 #include "model/oCrdCards.h"
@@ -34,7 +34,7 @@ class tCardListModel;
 class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
-class tFileCommands;
+class tRecentFiles;
 class tEditCommands;
 class tExportCommands;
 class TFindReplaceDialog;
@@ -60,7 +60,7 @@ enum tStatus { st_Idle, st_Saving };
 // declared here once. The command areas are classes of their own (CommandArea.h) that reach the window
 // through tMainWindowLink; the window holds one member per area. Start-up and shut-down are in Startup.cpp,
 // the tray in Tray.cpp, the menus and toolbars in MainMenu.cpp.
-class Tf_Main : public tCardFileWindow, public tMainWindowLink
+class Tf_Main : public tMainWindowBase, public tMainWindowLink
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ public:
     Tf_Options *OptionsDialog() const override;
     tHelpCommands &HelpCommands() const { return *fHelpCommands; }
     tDialCommands &DialCommands() const { return *fDialCommands; }
-    tFileCommands &FileCommands() const { return *fFileCommands; }
+    tRecentFiles &RecentFiles() const { return *fRecentFiles; }
     tBookmarkCommands &BookmarkCommands() const { return *fBookmarkCommands; }
     tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
@@ -291,7 +291,7 @@ private:
     // Command areas.
     tHelpCommands *fHelpCommands = nullptr;
     tDialCommands *fDialCommands = nullptr;
-    tFileCommands *fFileCommands = nullptr;
+    tRecentFiles *fRecentFiles = nullptr;
     tBookmarkCommands *fBookmarkCommands = nullptr;
     tSpellCommands *fSpelling = nullptr;
 
@@ -488,7 +488,7 @@ private:
 
     // Card editor: the card panel pn_Card with the editor RV and the header RV_Header, storing the shown
     // card back into its element, links, insertions and the editor's commands (CardEditor.cpp,
-    // EditorLinks.cpp, EditCommands.cpp).
+    // EditorLinks.cpp, CardEditorCommands.cpp).
 public:
     TRichViewEdit *RV() const { return fRV; }
     // RV's pop-up menu for a click at pos (in RV's viewport): the editor's items, then the program's.
