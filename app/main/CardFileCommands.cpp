@@ -1,7 +1,7 @@
 #include "app/dialogs/Tf_Protect.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/help/AppVersion.h"
-#include "app/main/FileCommands.h"
+#include "app/main/RecentFiles.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
@@ -328,12 +328,12 @@ void Tf_Main::InitDefaultFilesLocation()
 
 void Tf_Main::DeleteRecentFile(int i)
 {
-    fFileCommands->DeleteMRUEntry(i);
+    fRecentFiles->DeleteMRUEntry(i);
 }
 
 void Tf_Main::OpenRecentFile(int i)
 {
-    const QString name = fFileCommands->GetMRUFileName(i);
+    const QString name = fRecentFiles->GetMRUFileName(i);
     if (!name.isEmpty())
         OpenFile(name);
 }

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_progress.h"
-#include "app/main/FileCommands.h"
 #include "app/main/ImportCommands.h"
+#include "app/main/RecentFiles.h"
 #include "app/main/Tf_Main.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
@@ -82,7 +82,7 @@ void Tf_Main::OpenFile(const QString &fName)
     fCurrentFileName = QFileInfo(fName).absoluteFilePath();
     UpdateFormCaption();
     ShowLoadedCardFile();
-    fFileCommands->AddToMRU(fCurrentFileName);
+    fRecentFiles->AddToMRU(fCurrentFileName);
     HoldCardFileLock(fCurrentFileName);
     SetModified(false);
 }

@@ -1,5 +1,5 @@
 #include "app/dialogs/Tf_progress.h"
-#include "app/main/FileCommands.h"
+#include "app/main/RecentFiles.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/CardFileContainer.h"
@@ -64,7 +64,7 @@ bool Tf_Main::SaveFile(const QString &fName)
             saved = WriteCardFileContainer(*fCardFile, fName, *fZipMaster, &error);
         }
         if (saved) {
-            fFileCommands->AddToMRU(fName);
+            fRecentFiles->AddToMRU(fName);
             SetModified(false);
             HoldCardFileLock(fName);
         } else if (!IsUntitled()) {

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_progress.h"
-#include "app/main/FileCommands.h"
 #include "app/main/FramePlacement.h"
+#include "app/main/RecentFiles.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 
@@ -44,7 +44,7 @@ void Tf_Main::setVisible(bool visible)
 
 void Tf_Main::FormShow()
 {
-    fFileCommands->PrepareMRUlabels();
+    fRecentFiles->PrepareMRUlabels();
     OpenStartupFile();
     GoToStartupGroup();
     if (fStartupArguments.FilterText)
@@ -56,7 +56,7 @@ void Tf_Main::FormShow()
 void Tf_Main::OpenStartupFile()
 {
     const tStartupFile startup =
-        ChooseStartupFile(fStartupArguments, OpenLastSetting(), fFileCommands->MRUList());
+        ChooseStartupFile(fStartupArguments, OpenLastSetting(), fRecentFiles->MRUList());
     switch (startup.Action) {
     case tStartupFileAction::OpenArgument:
     case tStartupFileAction::OpenRecent:

@@ -10,12 +10,12 @@
 #include "app/main/DialCommands.h"
 #include "app/main/EditorEditCommands.h"
 #include "app/main/ExportCommands.h"
-#include "app/main/FileCommands.h"
 #include "app/main/HelpCommands.h"
 #include "app/main/ImportCommands.h"
 #include "app/main/InsertCommands.h"
 #include "app/main/ParagraphCommands.h"
 #include "app/main/PrintCommands.h"
+#include "app/main/RecentFiles.h"
 #include "app/main/SpellCommands.h"
 #include "app/main/StyleCommands.h"
 #include "app/main/TableCommands.h"
@@ -44,7 +44,7 @@ static void InitMainResources()
 }
 
 Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
-    : tCardFileWindow(parent)
+    : tMainWindowBase(parent)
     , fStartupArguments(arguments)
 {
     InitMainResources();
@@ -79,8 +79,8 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     connect(fStyleCommands, &tStyleCommands::CustomStylesChanged, fDefaultFormatting,
             &tDefaultFormatting::NamedStylesChanged);
     // Last, so that Reopen sits in the File menu below what the other areas put there.
-    fFileCommands = AddArea<tFileCommands>();
-    connect(fFileCommands, &tFileCommands::RecentFilesChanged, fTaskPanel, &tTaskPanel::PrepareMRUlabels);
+    fRecentFiles = AddArea<tRecentFiles>();
+    connect(fRecentFiles, &tRecentFiles::RecentFilesChanged, fTaskPanel, &tTaskPanel::PrepareMRUlabels);
     CreateActions();
     CreateCardList();
     CreateCardEditor();

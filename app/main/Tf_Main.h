@@ -2,11 +2,11 @@
 
 #include "app/main/ActionTable.h"
 #include "app/main/CardEditorPart.h"
-#include "app/main/CardFileWindow.h"
 #include "app/main/CardListPart.h"
 #include "app/main/CommandArea.h"
 #include "app/main/FilterBoxPart.h"
 #include "app/main/GroupTabPart.h"
+#include "app/main/MainWindowBase.h"
 #include "app/main/MainWindowLink.h"
 #include "app/main/StartupArguments.h"
 #include "model/oCrdCards.h"
@@ -34,7 +34,7 @@ class tCardListModel;
 class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
-class tFileCommands;
+class tRecentFiles;
 class TFindReplaceDialog;
 class tHelpCommands;
 class tImportCommands;
@@ -54,7 +54,7 @@ enum tStatus { st_Idle, st_Saving };
 // command areas are classes of their own (CommandArea.h) that reach the window through tMainWindowLink; the
 // window keeps a member for the areas it calls itself. Start-up and shut-down are in Startup.cpp, the tray in
 // Tray.cpp, the menus and toolbars in MainMenu.cpp.
-class Tf_Main : public tCardFileWindow, public tMainWindowLink
+class Tf_Main : public tMainWindowBase, public tMainWindowLink
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ public:
     Tf_Options *OptionsDialog() const override;
     tHelpCommands &HelpCommands() const { return *fHelpCommands; }
     tDialCommands &DialCommands() const { return *fDialCommands; }
-    tFileCommands &FileCommands() const { return *fFileCommands; }
+    tRecentFiles &RecentFiles() const { return *fRecentFiles; }
     tBookmarkCommands &BookmarkCommands() const { return *fBookmarkCommands; }
     tSpellCommands &Spelling() const { return *fSpelling; }
     QMainWindow *MainWindow() override { return this; }
@@ -284,7 +284,7 @@ private:
     // Command areas.
     tHelpCommands *fHelpCommands = nullptr;
     tDialCommands *fDialCommands = nullptr;
-    tFileCommands *fFileCommands = nullptr;
+    tRecentFiles *fRecentFiles = nullptr;
     tBookmarkCommands *fBookmarkCommands = nullptr;
     tSpellCommands *fSpelling = nullptr;
 
@@ -471,7 +471,7 @@ private:
 
     // Card editor: the part holding the card panel pn_Card with the editor RV, the header RV_Header and the
     // ruler, which stores the shown card back into its element (CardEditorPart.h); the window's links,
-    // insertions and the editor's commands (CardEditor.cpp, EditorLinks.cpp, EditCommands.cpp).
+    // insertions and the editor's commands (CardEditor.cpp, EditorLinks.cpp, CardEditorCommands.cpp).
 public:
     TRichViewEdit *RV() const { return fEditor.RV(); }
     // RV's pop-up menu for a click at pos (in RV's viewport): the editor's items, then the program's.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/main/FileCommands.h"
-
+#include "app/main/RecentFiles.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
@@ -172,7 +171,7 @@ TEST_F(FileCommandsTest, SaveAsNewAndOpenRoundTripBothContainers)
         EXPECT_FALSE(window->Action(QStringLiteral("ac_File_Save"))->isEnabled());
         EXPECT_EQ(window->windowTitle(),
                   QDir::toNativeSeparators(path) + QStringLiteral(" - qorCardfile 4.1.08"));
-        EXPECT_EQ(window->FileCommands().MRUList().value(0), path);
+        EXPECT_EQ(window->RecentFiles().MRUList().value(0), path);
         EXPECT_EQ(GetQORfileVersion(path), name.endsWith(QLatin1String("x")) ? qorVersion40 : qorVersion4);
         EXPECT_EQ(CheckFileAccess(path), ERROR_SHARING_VIOLATION) << "the saved file is held";
 
@@ -200,7 +199,7 @@ TEST_F(FileCommandsTest, SaveAsNewAndOpenRoundTripBothContainers)
     EXPECT_TRUE(PromptTexts(PromptHook::Kind::Error).isEmpty())
         << PromptTexts(PromptHook::Kind::Error).join('|').toStdString();
     // The recent files, the newest first, in the File menu's list.
-    EXPECT_EQ(window->FileCommands().MRUList(),
+    EXPECT_EQ(window->RecentFiles().MRUList(),
               QStringList({Path(QStringLiteral("cards.qorx")), Path(QStringLiteral("cards.qor"))}));
     QMenu *reopen = window->findChild<QMenu *>(QStringLiteral("mMRUList"));
     ASSERT_NE(reopen, nullptr);

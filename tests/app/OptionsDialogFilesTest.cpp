@@ -64,6 +64,7 @@ TEST_F(OptionsDialogTest, SaveSettingsThatCannotBeWrittenIsReported)
     Tf_Options dialog;
     dialog.SetToDialog(Options());
     PromptHook::PushText(Path("plain/s.ini"));
+    PromptHook::PushButton(QMessageBox::Ok);
     ClickOn(Control<QToolButton>(dialog, "b_Save"));
     ASSERT_EQ(PromptHook::Shown().size(), 2);
     EXPECT_EQ(PromptHook::Shown().at(1).kind, PromptHook::Kind::Error);

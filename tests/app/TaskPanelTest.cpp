@@ -1,7 +1,7 @@
 #include "app/main/TaskPanel.h"
 
 #include "app/main/CardListView.h"
-#include "app/main/FileCommands.h"
+#include "app/main/RecentFiles.h"
 #include "app/main/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
@@ -268,7 +268,7 @@ TEST_F(TaskPanelTest, RecentFileLabelsOpenTheirFileAndLoseDeletedEntries)
     panel->pm_MRU()->close();
     EXPECT_TRUE(panel->pm_MRU()->actions().contains(Action("ac_MRU_Delete")));
     Action("ac_MRU_Delete")->trigger();
-    EXPECT_EQ(window->FileCommands().MRUList(), QStringList({files[1]}));
+    EXPECT_EQ(window->RecentFiles().MRUList(), QStringList({files[1]}));
     EXPECT_FALSE(panel->MRULabel(1)->isVisibleTo(panel->notebook_Tasks()));
     EXPECT_TRUE(panel->MRULabel(1)->text().isEmpty());
 

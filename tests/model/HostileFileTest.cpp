@@ -7,6 +7,7 @@
 #include "model/oCrd.h"
 #include "platform/zip/TZipMaster.h"
 #include "support/CappedChild.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 #include "support/ZipBomb.h"
 
@@ -18,8 +19,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -295,31 +294,16 @@ TEST_F(HostileFileTest, AFullDiskIsNamedAndTheOldFileStays)
             ch = static_cast<char>(random.bounded(256));
         big.Cards->AddNewCard(QString::fromLatin1(noise.toHex()));
     }
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        const auto report = [&](const QByteArray &line) {
-            const QByteArray out = line + '\n';
-            [[maybe_unused]] const auto n = write(fds[1], out.constData(), out.size());
-        };
-        const bool isolated = unshare(CLONE_NEWNS) == 0 || (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0);
-        if (!isolated || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0) {
-            report("skip");
-            _exit(0);
-        }
+    const std::optional<QByteArray> lines = qortest::RunOnSmallDisk(mountPoint, [&] {
+        QByteArray out;
+        const auto report = [&](const QByteArray &line) { out += line + '\n'; };
         const QString plain = mountPoint + QStringLiteral("/cards.qorx");
         const QString zipped = mountPoint + QStringLiteral("/cards.qor");
         TZipMaster zip;
         QString error;
         if (!WriteCardFileContainer(open, plain, zip, &error) ||
-            !WriteCardFileContainer(open, zipped, zip, &error)) {
-            report("the small files do not fit: " + error.toUtf8());
-            _exit(1);
-        }
+            !WriteCardFileContainer(open, zipped, zip, &error))
+            return "the small files do not fit: " + error.toUtf8();
         for (const QString &file : {plain, zipped}) {
             const QByteArray old = ReadFileBytes(file);
             error.clear();
@@ -336,22 +320,12 @@ TEST_F(HostileFileTest, AFullDiskIsNamedAndTheOldFileStays)
         const bool backedUp = CreateBackupCopy(outside, mountPoint, &error);
         report("backup|" + QByteArray::number(backedUp) + "|" + error.toUtf8() + "|1|" +
                QByteArray::number(QDir(mountPoint).entryList(QDir::Files).size()));
-        _exit(0);
-    }
-    close(fds[1]);
-    QByteArray lines;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        lines.append(buffer, n);
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (lines.startsWith("skip"))
+        return out;
+    });
+    if (!lines)
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << lines.constData();
-    const QList<QByteArray> rows = lines.trimmed().split('\n');
-    ASSERT_EQ(rows.size(), 3) << lines.constData();
+    const QList<QByteArray> rows = lines->trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 3) << lines->constData();
     for (const QByteArray &row : rows) {
         const QList<QByteArray> f = row.split('|');
         ASSERT_EQ(f.size(), 5) << row.constData();

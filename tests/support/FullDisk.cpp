@@ -43,9 +43,8 @@ bool Fill(const QString &folder)
     return full;
 }
 
-} // namespace
-
-std::optional<QByteArray> RunOnFullDisk(const QString &mountPoint, const std::function<QByteArray()> &body)
+std::optional<QByteArray> RunOnTmpfs(const QString &mountPoint, bool fill,
+                                     const std::function<QByteArray()> &body)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -61,7 +60,7 @@ std::optional<QByteArray> RunOnFullDisk(const QString &mountPoint, const std::fu
             WriteAll(fds[1], "skip");
             _exit(0);
         }
-        WriteAll(fds[1], Fill(mountPoint) ? body() : QByteArray("the disk could not be filled"));
+        WriteAll(fds[1], !fill || Fill(mountPoint) ? body() : QByteArray("the disk could not be filled"));
         _exit(0);
     }
     close(fds[1]);
@@ -77,6 +76,18 @@ std::optional<QByteArray> RunOnFullDisk(const QString &mountPoint, const std::fu
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         out += "\nthe child ended abnormally";
     return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> RunOnSmallDisk(const QString &mountPoint, const std::function<QByteArray()> &body)
+{
+    return RunOnTmpfs(mountPoint, false, body);
+}
+
+std::optional<QByteArray> RunOnFullDisk(const QString &mountPoint, const std::function<QByteArray()> &body)
+{
+    return RunOnTmpfs(mountPoint, true, body);
 }
 
 } // namespace qortest

@@ -4,7 +4,6 @@
 #include "app/main/CardListModel.h"
 #include "platform/system/CardFileLock.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,19 +21,9 @@ void MainWindowFixture::SetUp()
     // The window moves the current folder (to the default card folder, to an old file's folder), which
     // may be the home that goes at the end.
     fSavedCurrentFolder = QDir::currentPath();
-    ASSERT_TRUE(fHome.isValid());
-    fSavedOptions = Options();
-    fSavedPlaces = SettingsPlaces();
-    // The program folder stays: the files the program ships are found beside it.
-    tSettingsPlaces places = fSavedPlaces;
-    places.AppDataFolder = Path(QStringLiteral("config"));
-    places.DocumentsFolder = Path(QStringLiteral("documents"));
-    places.IsRunningFromRemovableDrive = {};
-    SetSettingsPlaces(places);
-    QDir().mkpath(places.AppDataFolder);
-    QDir().mkpath(places.DocumentsFolder);
-    Options() = tOptions();
-    ASSERT_TRUE(IniFile().startsWith(fHome.path())) << IniFile().toStdString();
+    ProgramHomeFixture::SetUp();
+    if (HasFatalFailure())
+        return;
     // Tests write the settings file a start-up reads before any window has written it.
     QDir().mkpath(QFileInfo(IniFile()).path());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -50,8 +39,6 @@ void MainWindowFixture::SetUp()
     fSystemDictionaries.emplace("DICPATH", Path(QStringLiteral("system-dictionaries")));
     // Copied cards outlive a window (closing asks about them): no test starts or ends with any.
     QFile::remove(Tf_Main::GetClipboardFileName());
-    PromptHook::Reset();
-    PromptHook::SetScripted(true);
     // The keys held are the application's, not a window's: a test that ended on a Ctrl+click would make
     // every selection of the next test a Ctrl+selection.
     if (QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
@@ -71,23 +58,9 @@ void MainWindowFixture::TearDown()
     if (HelpWindow())
         HelpWindow()->close();
     ReleaseCardFileLock();
-    EXPECT_EQ(PromptHook::PendingDialogAnswers(), 0) << "an expected dialog did not come";
-    EXPECT_EQ(PromptHook::UnansweredDialogs(), 0) << "a dialog came that the test did not answer: "
-                                                  << PromptHook::DialogsShown().join(", ").toStdString();
-    EXPECT_EQ(PromptHook::PendingAnswers(), 0) << "an expected prompt did not come";
-    if (!fAllowUnansweredPrompts) {
-        QStringList unanswered;
-        for (const PromptHook::Prompt &prompt : PromptHook::Shown())
-            unanswered << prompt.caption + QStringLiteral(": ") + prompt.text;
-        EXPECT_EQ(PromptHook::UnansweredPrompts(), 0)
-            << "a prompt came that the test did not answer; prompts shown: "
-            << unanswered.join(" | ").toStdString();
-    }
-    PromptHook::Reset();
     QFile::remove(Tf_Main::GetClipboardFileName());
+    ProgramHomeFixture::TearDown();
     QLocale::setDefault(QLocale::system());
-    Options() = fSavedOptions;
-    SetSettingsPlaces(fSavedPlaces);
     fSystemDictionaries.reset();
     fNoRuntimeDir.reset();
     fDataHome.reset();
@@ -120,26 +93,6 @@ void MainWindowFixture::Trigger(const char *name)
     QAction *action = Action(name);
     ASSERT_NE(action, nullptr) << name;
     action->trigger();
-}
-
-void MainWindowFixture::AnswerMessageBox(QMessageBox::StandardButton button, QString *text)
-{
-    PromptHook::PushDialogAnswer([button, text](QDialog &d) {
-        auto &box = static_cast<QMessageBox &>(d);
-        if (text)
-            *text = box.text();
-        if (QAbstractButton *b = box.button(button))
-            b->click();
-    });
-}
-
-QStringList MainWindowFixture::PromptTexts(PromptHook::Kind kind)
-{
-    QStringList texts;
-    for (const PromptHook::Prompt &prompt : PromptHook::Shown())
-        if (prompt.kind == kind)
-            texts << prompt.text;
-    return texts;
 }
 
 } // namespace qortest

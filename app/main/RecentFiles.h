@@ -11,7 +11,7 @@ class QMenu;
 // options set), the File menu's Reopen submenu mMRUList and the Open button's drop-down bMRUList. Opening
 // an entry goes through the window's whole open sequence. The task panel's labels follow
 // RecentFilesChanged.
-class tFileCommands : public tCommandArea
+class tRecentFiles : public tCommandArea
 {
     Q_OBJECT
 

@@ -10,7 +10,7 @@
 // The card file a main window shows and its visible list (the cards that pass the selected group tab and the
 // filter, in the chosen order: a view over the file's cards that never owns, creates or loads cards). Opening
 // a file loads into the same tCardFile, so both live exactly as long as their window.
-class tWindowCardFile
+class tOpenCardFile
 {
 protected:
     // Declared in this order so that the list, which points into the file's cards, goes first.
@@ -22,7 +22,7 @@ protected:
 // the window's widgets and command areas and destroyed only after QMainWindow has deleted the last of them;
 // whatever a child still does on its way out finds the file and the list in place. QMainWindow stays the
 // first QObject base, as the window's meta-object needs.
-class tCardFileWindow : protected tWindowCardFile, public QMainWindow
+class tMainWindowBase : protected tOpenCardFile, public QMainWindow
 {
 public:
     using QMainWindow::QMainWindow;

@@ -1,4 +1,4 @@
-#include "app/main/FileCommands.h"
+#include "app/main/RecentFiles.h"
 
 #include "app/main/ActionTable.h"
 #include "app/main/MainWindowLink.h"
@@ -14,12 +14,12 @@
 
 #include <algorithm>
 
-void tFileCommands::CreateActions(tActionList &actions)
+void tRecentFiles::CreateActions(tActionList &actions)
 {
     (void)actions;
 }
 
-void tFileCommands::Create()
+void tRecentFiles::Create()
 {
     QWidget *owner = Window().MainWindow();
     // Named for its own letter: R is read-only mode's, and every letter of "Reopen" belongs to another entry.
@@ -40,7 +40,7 @@ void tFileCommands::Create()
     RebuildMRUMenu();
 }
 
-void tFileCommands::ApplySettings(bool DlgOnly)
+void tRecentFiles::ApplySettings(bool DlgOnly)
 {
     const tOptions &o = Options();
     if (!DlgOnly)
@@ -48,22 +48,22 @@ void tFileCommands::ApplySettings(bool DlgOnly)
     SetMRUCapacity(o.e_MRU__value);
 }
 
-void tFileCommands::TakeSettings()
+void tRecentFiles::TakeSettings()
 {
     Options().RecentFiles = fMRU;
 }
 
-void tFileCommands::PrepareMRUlabels()
+void tRecentFiles::PrepareMRUlabels()
 {
     emit RecentFilesChanged(fMRU);
 }
 
-QString tFileCommands::GetMRUFileName(int i) const
+QString tRecentFiles::GetMRUFileName(int i) const
 {
     return i >= 0 && i < fMRU.size() ? fMRU.at(i) : QString();
 }
 
-void tFileCommands::AddToMRU(const QString &fName)
+void tRecentFiles::AddToMRU(const QString &fName)
 {
     const QString name = QFileInfo(fName).absoluteFilePath();
     fMRU.removeAll(name);
@@ -74,7 +74,7 @@ void tFileCommands::AddToMRU(const QString &fName)
     PrepareMRUlabels();
 }
 
-void tFileCommands::DeleteMRUEntry(int i)
+void tRecentFiles::DeleteMRUEntry(int i)
 {
     if (i < 0 || i >= fMRU.size())
         return;
@@ -83,7 +83,7 @@ void tFileCommands::DeleteMRUEntry(int i)
     PrepareMRUlabels();
 }
 
-void tFileCommands::SetMRUCapacity(int capacity)
+void tRecentFiles::SetMRUCapacity(int capacity)
 {
     fMRUCapacity = std::clamp(capacity, 0, static_cast<int>(tOptions::MaxRecentFiles));
     while (fMRU.size() > fMRUCapacity)
@@ -92,7 +92,7 @@ void tFileCommands::SetMRUCapacity(int capacity)
     PrepareMRUlabels();
 }
 
-void tFileCommands::RebuildMRUMenu()
+void tRecentFiles::RebuildMRUMenu()
 {
     for (QMenu *list : {mMRUList, bMRUList}) {
         if (!list)
