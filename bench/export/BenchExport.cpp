@@ -8,8 +8,8 @@
 //   bench_export --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
 //   bench_export --files OUTDIR FILE...           (exports given files into OUTDIR, see ExportFiles)
 
-#include "app/main/CardExport.h"
-#include "app/main/CardJoin.h"
+#include "app/main/output/CardExport.h"
+#include "app/main/output/CardJoin.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
