@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/main/StartupArguments.h"
-#include "app/main/Tf_Main.h"
+#include "app/main/window/StartupArguments.h"
+#include "app/main/window/Tf_Main.h"
 #include "app/oOptionsPaths.h"
 #include "model/ProcessEnd.h"
 #include "platform/system/QORpaths.h"

@@ -3,7 +3,7 @@
 // The attributes of the "document" element (background, margins and the view's settings) and the
 // "print" element (page settings).
 
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 

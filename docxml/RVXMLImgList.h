@@ -3,7 +3,7 @@
 // The "bullets" element: the pictures of bullet items, one image list per distinct picture, which
 // bullet elements name by position.
 
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVData.h"
 #include "platform/richview/RVGraphic.h"
 

@@ -4,7 +4,7 @@
 // character sets, lenient and strict integers, flags, vertical alignment, picture classes, and the
 // rules for picture files beside an XML file.
 
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVGraphic.h"
 #include "platform/richview/RVTypes.h"
 

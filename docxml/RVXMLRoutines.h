@@ -10,7 +10,7 @@
 
 #include "docxml/RVXMLImgList.h"
 #include "docxml/RVXMLMisc.h"
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVData.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVStyle.h"

@@ -4,7 +4,7 @@
 // is applied to the target sheet by TStyleLoadingMode, giving the three style index maps.
 
 #include "docxml/RVXMLMisc.h"
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVStyle.h"
 
 // Applies the "style" element Node (or none) to Style by Mode and fills the maps (entry i: the

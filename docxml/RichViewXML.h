@@ -17,7 +17,7 @@
 
 #include "docxml/RVXMLMisc.h"
 #include "docxml/RVXMLRoutines.h"
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVDocument.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // A card body: the document XML read into a rich-text document, whole and as an insertion.
 #include "docxml/RichViewXML.h"
 #include "fuzz/FuzzSupport.h"
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVItem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

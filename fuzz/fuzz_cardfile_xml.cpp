@@ -1,7 +1,7 @@
 // The card file reader: the XML element scan and the card and group lists built over it.
 #include "fuzz/FuzzSupport.h"
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 #include "model/CardFileContainer.h"
 
-#include "model/RVXMLBase.h"
-#include "model/RVXMLInternal.h"
 #include "model/oCrdCardFile.h"
+#include "model/xmltree/RVXMLBase.h"
+#include "model/xmltree/RVXMLInternal.h"
 #include "platform/io/AvailableMemory.h"
 #include "platform/io/WholeWrite.h"
 #include "platform/zip/TZipMaster.h"

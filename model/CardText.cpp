@@ -1,8 +1,8 @@
 #include "model/CardText.h"
 
-#include "model/RVXMLBase.h"
-#include "model/RVXMLWalk.h"
 #include "model/oCrdCard.h"
+#include "model/xmltree/RVXMLBase.h"
+#include "model/xmltree/RVXMLWalk.h"
 
 #include <algorithm>
 #include <iterator>

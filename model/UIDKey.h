@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QStringView>
 

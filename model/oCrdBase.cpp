@@ -1,6 +1,6 @@
 #include "model/oCrdBase.h"
 
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #include "model/oCrdCard.h"
 
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "model/oCrdCardFile.h"
 
-#include "model/ElementPoolBatch.h"
 #include "model/ProcessEnd.h"
-#include "model/RVXMLBase.h"
+#include "model/xmltree/ElementPoolBatch.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "model/oCrdCards.h"
 
-#include "model/RVXMLBase.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QCollator>
 #include <QLocale>

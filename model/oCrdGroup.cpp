@@ -1,8 +1,8 @@
 #include "model/oCrdGroup.h"
 
-#include "model/RVXMLBase.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
+#include "model/xmltree/RVXMLBase.h"
 
 tCardGroup::tCardGroup(TXMLTag *aParentXMLtag, const QString &aTitle)
     : ParentXMLtag(aParentXMLtag)

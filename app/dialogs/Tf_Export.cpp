@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Export.h"
 
-#include "app/main/CardJoin.h"
+#include "app/main/output/CardJoin.h"
 #include "app/oOptions.h"
 
 #include <QCheckBox>

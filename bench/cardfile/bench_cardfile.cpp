@@ -2,8 +2,8 @@
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardFileContainer.h"
 #include "model/ProcessEnd.h"
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/zip/TZipMaster.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // and its content freed element by element, then the same with the content left to the ending process as
 // the program's main() does. Also the load of that file, for scale.
 
-#include "app/main/Tf_Main.h"
+#include "app/main/window/Tf_Main.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/ProcessEnd.h"
 #include "platform/system/PromptHook.h"

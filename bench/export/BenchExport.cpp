@@ -7,8 +7,8 @@
 //                                                  compare two builds byte for byte with cmp)
 //   bench_export --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
 
-#include "app/main/CardExport.h"
-#include "app/main/CardJoin.h"
+#include "app/main/output/CardExport.h"
+#include "app/main/output/CardJoin.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"

@@ -7,7 +7,7 @@
 //   bench_print [cards] [runs] [--keep FOLDER]   (default 1000 and 3; FOLDER keeps both PDF files)
 //   bench_print --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
 
-#include "app/main/CardJoin.h"
+#include "app/main/output/CardJoin.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"

@@ -1,5 +1,5 @@
-#include "app/main/ImportCommands.h"
-#include "app/main/Tf_Main.h"
+#include "app/main/areas/ImportCommands.h"
+#include "app/main/window/Tf_Main.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"

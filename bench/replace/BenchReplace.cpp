@@ -6,8 +6,8 @@
 // `sed s/budget/BUDGET/g` over the same XML in the same run, output to nowhere. Each figure is the median
 // of RUNS runs (default 3), each on a fresh load.
 
-#include "app/main/CardBody.h"
-#include "app/main/CardReplace.h"
+#include "app/main/editor/CardBody.h"
+#include "app/main/window/CardReplace.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardText.h"

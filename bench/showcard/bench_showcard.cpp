@@ -1,4 +1,4 @@
-#include "app/main/Tf_Main.h"
+#include "app/main/window/Tf_Main.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "docxml/RichViewXML.h"

@@ -1,5 +1,5 @@
 #include "app/help/HelpViewer.h"
-#include "app/main/Tf_Main.h"
+#include "app/main/window/Tf_Main.h"
 #include "app/support/MainWindowFixture.h"
 #include "desktop/DesktopQueries.h"
 #include "platform/system/PromptHook.h"

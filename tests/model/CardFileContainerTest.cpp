@@ -1,7 +1,7 @@
 #include "model/CardFileContainer.h"
 
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/zip/TZipMaster.h"
 #include "support/TestFiles.h"
 

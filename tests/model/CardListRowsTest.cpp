@@ -1,7 +1,7 @@
 #include "model/CardListRows.h"
 
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "support/SortCards.h"
 
 #include <QLocale>

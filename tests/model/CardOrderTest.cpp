@@ -1,5 +1,5 @@
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QLocale>
 

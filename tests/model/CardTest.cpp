@@ -1,6 +1,6 @@
 #include "CardTestSupport.h"
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 
 #include <QDateTime>
 

@@ -3,8 +3,8 @@
 // private as the files they copy; a full disk named as such.
 
 #include "model/CardFileContainer.h"
-#include "model/RVXMLBase.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLBase.h"
 #include "platform/zip/TZipMaster.h"
 #include "support/CappedChild.h"
 #include "support/FullDisk.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/main/Tf_Main.h"
+#include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"

@@ -5,9 +5,9 @@
 // places it was asked to go to. Whatever a test does not expect an area to use fails the test when called,
 // so a test shows which part of the window an area really needs.
 
-#include "app/main/ActionTable.h"
-#include "app/main/MainWindowLink.h"
-#include "app/main/oBookmark.h"
+#include "app/main/areas/oBookmark.h"
+#include "app/main/base/ActionTable.h"
+#include "app/main/base/MainWindowLink.h"
 #include "model/oCrd.h"
 #include "platform/zip/TZipMaster.h"
 

@@ -1,7 +1,7 @@
 #include "app/support/MainWindowFixture.h"
 
 #include "app/help/HelpViewer.h"
-#include "app/main/CardListModel.h"
+#include "app/main/list/CardListModel.h"
 #include "platform/system/CardFileLock.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 // temporary folder the copied cards go to (Path("tmp")) and the system's dictionaries folder; English
 // sorting; and commands triggered by name the way a user picks them.
 
-#include "app/main/Tf_Main.h"
+#include "app/main/window/Tf_Main.h"
 #include "app/support/ProgramHomeFixture.h"
 #include "support/ScopedEnv.h"
 

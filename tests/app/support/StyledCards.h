@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main/CardBody.h"
+#include "app/main/editor/CardBody.h"
 #include "model/oCrd.h"
 #include "model/oCrdCards.h"
 #include "platform/richview/RVDocument.h"

@@ -1,6 +1,0 @@
-#include "app/main/CommandArea.h"
-
-tCommandArea::tCommandArea(tMainWindowLink &window, QObject *parent)
-    : QObject(parent)
-    , fWindow(window)
-{}

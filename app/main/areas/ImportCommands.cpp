@@ -1,0 +1,537 @@
+#include "app/main/areas/ImportCommands.h"
+
+#include "app/dialogs/Tdlg_Merge.h"
+#include "app/dialogs/Tf_Import_txt.h"
+#include "app/dialogs/Tf_Password.h"
+#include "app/dialogs/Tf_progress.h"
+#include "app/import/ImportedCard.h"
+#include "app/import/MSCardfile.h"
+#include "app/import/OldFormatHost.h"
+#include "app/main/base/MainWindowLink.h"
+#include "model/CardFileContainer.h"
+#include "model/OldCardConversion.h"
+#include "model/oCrdCardFile.h"
+#include "model/v3.h"
+#include "model/v3_oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/PromptHook.h"
+#include "platform/system/QORdialogs.h"
+#include "platform/system/QORpaths.h"
+#include "platform/zip/TZipMaster.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <exception>
+#include <new>
+
+namespace {
+
+// Letting pending messages run for every card would cost more than copying it.
+void StepProgress(int i, int count)
+{
+    if (i % 256 == 0 || i == count - 1)
+        SetProgress(i);
+}
+
+} // namespace
+
+tImportCommands::tImportCommands(tMainWindowLink &window, QObject *parent)
+    : tCommandArea(window, parent)
+{}
+
+tImportCommands::~tImportCommands() = default;
+
+std::span<const tActionDefFor<tImportCommands>> tImportCommands::Table()
+{
+    static const tActionDefFor<tImportCommands> actions[] = {
+        {"ac_File_Import", "&Import...", "", "Import cards", &tImportCommands::ac_File_ImportExecute},
+    };
+    return actions;
+}
+
+void tImportCommands::CreateActions(tActionList &actions)
+{
+    actions.AddTable(Table(), this);
+}
+
+void tImportCommands::UpdateActions()
+{
+    // An import writes into the open file, which read-only mode keeps as it is.
+    if (QAction *import = Window().Action(QStringLiteral("ac_File_Import")))
+        import->setEnabled(!Window().IsReadOnly());
+}
+
+int tImportCommands::FileTypeByExtension(const QString &fName)
+{
+    const QString ext = QFileInfo(fName).suffix().toLower();
+    if (ext == QLatin1String("qor") || ext == QLatin1String("qorx"))
+        return itCardFile;
+    if (ext == QLatin1String("xml"))
+        return itXML;
+    if (ext == QLatin1String("crd"))
+        return itMSCardfile;
+    if (ext == QLatin1String("txt") || ext == QLatin1String("csv"))
+        return itText;
+    return 0;
+}
+
+QStringList tImportCommands::ImportFilters()
+{
+    return {
+        QStringLiteral("files for importing (*.qor; *.qorx; *.xml; *.crd; *.txt; *.csv)"),
+        QStringLiteral("qor cardfile (*.qor; *.qorx)"),
+        QStringLiteral("xml files (*.xml)"),
+        QStringLiteral("MS cardfile (*.crd)"),
+        QStringLiteral("text files (*.txt; *.csv)"),
+    };
+}
+
+void tImportCommands::ac_File_ImportExecute()
+{
+    if (Window().IsReadOnly())
+        return;
+    QString fName;
+    int type = itByExtension;
+    // A scripted answer names the file, and the filter by its number in button (none: the first).
+    if (const auto answer = PromptHook::Intercept({PromptHook::Kind::OpenFile, QStringLiteral("Import"),
+                                                   ImportFilters().join(QStringLiteral(";;"))})) {
+        if (!answer->accepted)
+            return;
+        fName = answer->text;
+        type = answer->button > 0 ? answer->button : itByExtension;
+    } else {
+        QStringList filters;
+        // Qt takes the patterns from the text between the parentheses, separated by blanks.
+        for (QString filter : ImportFilters())
+            filters << filter.replace(QStringLiteral("; "), QStringLiteral(" "));
+        QFileDialog dialog(Window().DialogParent(), QStringLiteral("Import"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        fName = dialog.selectedFiles().constFirst();
+        type = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (type < itByExtension)
+            type = itByExtension;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    Import(fName, type);
+}
+
+QString tImportCommands::Source(const QString &fName) const
+{
+    return fSourceName.isEmpty() ? QStringLiteral("file ") + fName : fSourceName;
+}
+
+QString tImportCommands::NotACardFile(const QString &fName) const
+{
+    if (!fSourceName.isEmpty())
+        return QStringLiteral(
+                   "%1 holds no qorCardfile cards: it is damaged or was written by another program.")
+            .arg(fSourceName);
+    return QStringLiteral("file ") + fName + QStringLiteral(" is not ") + QStringLiteral("qorCardfile") +
+           QStringLiteral(" file");
+}
+
+namespace {
+
+// True when the card time text Candidate stands for a later time than Existing. Only whole seconds
+// count when WholeSeconds is set (the source comes from a format that stores seconds) or when either
+// text carries no milliseconds (":000", as cards once read from such a format do): a fraction of a
+// second that one side never had must not make the other look newer. Equal times are not later.
+bool CardTimeIsLater(const QString &Candidate, const QString &Existing, bool WholeSeconds)
+{
+    // "yyyy.mm.dd hh:nn:ss:zzz": the texts order as the times they stand for, and the first 19
+    // characters are the whole seconds.
+    constexpr qsizetype kSeconds = 19;
+    const auto noMilliseconds = [](const QString &t) {
+        return t.size() > kSeconds && QStringView(t).sliced(kSeconds) == QLatin1String(":000");
+    };
+    if (WholeSeconds || noMilliseconds(Candidate) || noMilliseconds(Existing))
+        return QStringView(Candidate).left(kSeconds) > QStringView(Existing).left(kSeconds);
+    return Candidate > Existing;
+}
+
+} // namespace
+
+void ReportRepairedText(const QString &fName, int Places)
+{
+    if (Places <= 0)
+        return;
+    ShowWarning(
+        QStringLiteral("\"%1\" holds damaged text: %2 place(s) that were not valid UTF-8 now show the "
+                       "replacement character \uFFFD.")
+            .arg(QFileInfo(fName).fileName())
+            .arg(Places));
+}
+
+tCardFileReading ReadCardFileAskingPassword(QWidget *parent, const QString &fName, bool isProtected,
+                                            tCardFile &target, const QString &progressCaption,
+                                            const std::function<void()> &beforeReplace)
+{
+    tCardFileReading reading;
+    if (isProtected) {
+        if (const std::optional<QString> entered = Tf_Password::Ask(parent, fName)) {
+            reading.Password = *entered;
+        } else {
+            reading.Message = QStringLiteral("password not entered");
+            return reading;
+        }
+    }
+    tCardFileReadResult result;
+    QString why;
+    int repaired = 0;
+    {
+        const tTimedProgress progress(progressCaption);
+        result = ReadCompressedCardFile(fName, reading.Password, target, &why, beforeReplace, &repaired);
+    }
+    switch (result) {
+    case tCardFileReadResult::Ok:
+        ReportRepairedText(fName, repaired);
+        reading.Ok = true;
+        break;
+    case tCardFileReadResult::WrongPassword:
+        reading.Message = QStringLiteral("wrong password");
+        break;
+    case tCardFileReadResult::StreamError:
+        reading.Message = QStringLiteral("zip stream error");
+        break;
+    case tCardFileReadResult::Refused:
+        reading.Refused = true;
+        reading.Why = why;
+        reading.Message = QStringLiteral("file %1 cannot be read: %2").arg(fName, why);
+        break;
+    }
+    return reading;
+}
+
+bool tImportCommands::Import(const QString &fName, int FileType, const QString &sourceName)
+{
+    if (!QFileInfo(fName).isFile())
+        return false;
+    fSourceName = sourceName;
+    tMainWindowLink &window = Window();
+    // The card being edited goes into its element first, so that the list rebuilds below find
+    // nothing left to store and a duplicate is compared with what the user sees.
+    window.StoreCurrentCard();
+    fHadCards = window.CardFile().Cards->Count() > 0;
+    fChanged = false;
+    fSourceSeconds = false;
+    fMerge = std::make_unique<Tdlg_Merge>(window.DialogParent());
+    QPointer<QWidget> editor = window.CardEditor();
+    const bool editorUpdates = editor && editor->updatesEnabled();
+    if (editor)
+        editor->setUpdatesEnabled(false);
+    const auto finish = qScopeGuard([&] {
+        fSourceName.clear();
+        fMerge.reset();
+        fTitles.clear();
+        if (editor)
+            editor->setUpdatesEnabled(editorUpdates);
+    });
+
+    if (FileType == itByExtension)
+        FileType = FileTypeByExtension(fName);
+    tCardFile source;
+    try {
+        switch (FileType) {
+        case itCardFile:
+            LoadCardfile_QOR(source, fName);
+            break;
+        case itXML:
+            LoadCardfile_XML(source, fName);
+            break;
+        case itMSCardfile:
+            LoadCardfile_CRD(source, fName);
+            break;
+        case itText:
+            LoadCardfile_TXT(source, fName);
+            break;
+        default:
+            // Choosing a file of another kind must not look like an import that found nothing.
+            ShowWarning(
+                QStringLiteral("file %1 cannot be imported: only qorCardfile files (*.qor; *.qorx), xml "
+                               "files (*.xml), MS cardfile files (*.crd) and text files (*.txt; *.csv) "
+                               "can be imported")
+                    .arg(fName));
+            break;
+        }
+        if (source.Cards->Count() > 0)
+            ImportCards(source);
+        if (source.Groups->Count() > 0)
+            ImportGroups(source);
+    } catch (const std::bad_alloc &) {
+        ShowError(QStringLiteral("%1 cannot be imported: not enough memory").arg(Source(fName)));
+    } catch (const std::exception &e) {
+        ShowError(
+            QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
+    }
+    window.ShowMergedCards(fHadCards);
+    if (fChanged)
+        window.SetModified(true);
+    return fChanged;
+}
+
+void tImportCommands::LoadCardfile_QOR(tCardFile &aCardfile, const QString &fName)
+{
+    const int version = GetQORfileVersion(fName);
+    switch (version) {
+    case qorNotFound:
+        ShowWarning(QStringLiteral("file ") + fName + QStringLiteral(" not found"));
+        break;
+    case qorUnknown:
+        ShowWarning(NotACardFile(fName));
+        break;
+    case qorVersion1:
+    case qorVersion2:
+    case qorVersion3:
+        fSourceSeconds = true;
+        LoadCardfile_v1_3(aCardfile, fName);
+        break;
+    case qorVersion4:
+        LoadCardfile_v4(aCardfile, fName);
+        break;
+    case qorVersion40:
+        LoadCardfile_v40(aCardfile, fName);
+        break;
+    default:
+        break;
+    }
+}
+
+// The password asked here opens the source only: the open file keeps its own protection.
+bool tImportCommands::LoadCardfile_v4(tCardFile &aCardfile, const QString &fName)
+{
+    const bool isProtected = IsCardFileProtected(fName);
+    for (;;) {
+        const tCardFileReading reading = ReadCardFileAskingPassword(
+            Window().DialogParent(), fName, isProtected, aCardfile, QStringLiteral("Importing file"), {});
+        if (reading.Ok)
+            return true;
+        if (reading.Refused) {
+            // Trying again cannot make a refused entry readable.
+            ShowError(QStringLiteral("%1 cannot be read: %2").arg(Source(fName), reading.Why));
+            return false;
+        }
+        if (!AskRetry(reading.Message))
+            return false;
+    }
+}
+
+bool tImportCommands::LoadCardfile_v40(tCardFile &aCardfile, const QString &fName)
+{
+    QString error;
+    bool ok;
+    int repaired = 0;
+    {
+        const tTimedProgress progress(QStringLiteral("Importing file"));
+        ok = ReadPlainCardFile(fName, aCardfile, &error, {}, &repaired);
+    }
+    if (!ok)
+        ShowError(QStringLiteral("%1 cannot be read: %2").arg(Source(fName), error));
+    else
+        ReportRepairedText(fSourceName.isEmpty() ? fName : fSourceName, repaired);
+    return ok;
+}
+
+void tImportCommands::LoadCardfile_XML(tCardFile &aCardfile, const QString &fName)
+{
+    // The reader takes any XML; what is not a plain card file must not turn into cards.
+    if (GetQORfileVersion(fName) != qorVersion40) {
+        ShowError(NotACardFile(fName));
+        return;
+    }
+    LoadCardfile_v40(aCardfile, fName);
+}
+
+// The old-format reader works with a zip component of its own, so the password it asks for and
+// the encryption it finds never reach the open file's protection.
+bool tImportCommands::LoadCardfile_v1_3(tCardFile &aCardfile, const QString &fName)
+{
+    TZipMaster zip;
+    TAppOldFormatPrompts prompts(Window().DialogParent());
+    TAppOldFormatProgress progress;
+    QString error;
+    if (!InitOldFormat(&zip, GetPrivateTempDir(), &prompts, &progress, &error)) {
+        ShowError(error);
+        return false;
+    }
+    const auto done = qScopeGuard([] { DoneOldFormat(); });
+    if (!OpenOldFile(fName, nullptr, false))
+        return false;
+    int emptyDates = 0;
+    const auto addCard = [&aCardfile](const TOldCardValues &values, QString *why) {
+        return AddOldFormatCard(aCardfile, values, true, why);
+    };
+    if (!ConvertOldCards(*OldFormatCards(), CurrentHeapFileName(), addCard, &progress, &error, &emptyDates)) {
+        aCardfile.Cards->ClearCards();
+        ShowError(QStringLiteral("file %1 cannot be converted: %2").arg(fName, error));
+        return false;
+    }
+    if (emptyDates > 0)
+        ShowPlainMessage(OldDatesLeftEmptyMessage(emptyDates));
+    return true;
+}
+
+void tImportCommands::LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName)
+{
+    QString error;
+    if (!::LoadCardfile_CRD(aCardfile, fName, &error, CardEditorDefaultStyle()))
+        ShowError(error);
+}
+
+void tImportCommands::LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName)
+{
+    QString error;
+    // Cancelling the wizard is no error.
+    if (!::LoadCardfile_TXT(aCardfile, fName, Window().DialogParent(), &error, CardEditorDefaultStyle()) &&
+        !error.isEmpty())
+        ShowError(error);
+}
+
+void tImportCommands::ImportCards(tCardFile &source)
+{
+    tCardFile &target = Window().CardFile();
+    tCardGroup *currentGroup = Window().CurrentGroup();
+    IndexTitles();
+    const int count = source.Cards->Count();
+    ShowProgress(QStringLiteral("Processing Cards"), count - 1);
+    const auto hide = qScopeGuard([] { HideProgress(); });
+    for (int i = 0; i < count; ++i) {
+        StepProgress(i, count);
+        TCard *card = source.Cards->GetCard(i);
+        card->sTag.clear();
+        bool doImport = true;
+        const bool existed = ResolveDuplicateCard(card, doImport);
+        if (!doImport)
+            continue;
+        TCard *copy = target.Cards->ImportCard(card);
+        if (!copy)
+            continue;
+        fChanged = true;
+        TitleAdded(copy);
+        if (fHadCards)
+            copy->CardOptions |= tCardOption::NeedSelect;
+        card->sTag = copy->UID();
+        if (currentGroup)
+            currentGroup->AddCard(copy);
+        if (existed)
+            AddImportedCardToGroup(copy);
+    }
+}
+
+bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
+{
+    TCard *existing = FirstCardByTitle(aCard->Title());
+    if (!existing) {
+        doImport = true;
+        return false;
+    }
+    fMerge->SetDuplicate(aCard->Title());
+    // However the dialog is closed, the choices it shows then apply.
+    if (!fMerge->DoTheSame())
+        PromptHook::ExecDialog(*fMerge);
+    bool doDelete = false;
+    if (fMerge->Rename()) {
+        doImport = true;
+        aCard->SetTitle(fMerge->RenameTo());
+    } else {
+        switch (fMerge->Solution()) {
+        case Tdlg_Merge::KeepMostRecent:
+            doImport = CardTimeIsLater(aCard->ModifiedAt(), existing->ModifiedAt(), fSourceSeconds);
+            doDelete = doImport;
+            break;
+        case Tdlg_Merge::Overwrite:
+            doImport = true;
+            doDelete = true;
+            break;
+        case Tdlg_Merge::Skip:
+            doImport = false;
+            break;
+        case Tdlg_Merge::AddAsNew:
+            doImport = true;
+            break;
+        }
+    }
+    if (doDelete) {
+        // It leaves the list and the editor before it goes, and takes no edits with it.
+        Window().ReleaseCard(existing);
+        TitleRemoved(existing);
+        Window().CardFile().Cards->DeleteCard(existing);
+        fChanged = true;
+    }
+    return true;
+}
+
+void tImportCommands::AddImportedCardToGroup(TCard *aCard)
+{
+    if (!fMerge->AddToGroup())
+        return;
+    const QString title = fMerge->GroupTitle();
+    tCardGroup *group = Window().CardFile().Groups->GetGroupbyTitle(title);
+    if (!group || group->Title() != title)
+        group = Window().CreateNewGroup(title);
+    group->AddCard(aCard);
+    fChanged = true;
+}
+
+void tImportCommands::ImportGroups(tCardFile &source)
+{
+    tCardFile &target = Window().CardFile();
+    for (int i = 0; i < source.Groups->Count(); ++i) {
+        const tCardGroup *from = source.Groups->GetGroup(i);
+        tCardGroup *into = nullptr;
+        for (int j = 0; j < target.Groups->Count() && !into; ++j) {
+            if (target.Groups->GetGroup(j)->Title() == from->Title())
+                into = target.Groups->GetGroup(j);
+        }
+        if (!into) {
+            into = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
+            fChanged = true;
+        }
+        for (const QString &uid : from->Members()) {
+            const TCard *member = source.Cards->GetCardbyUID(uid);
+            if (!member || member->sTag.isEmpty())
+                continue;
+            if (const TCard *copy = target.Cards->GetCardbyUID(member->sTag)) {
+                into->AddCard(copy);
+                fChanged = true;
+            }
+        }
+    }
+    Window().AddGroupsFromCardfile();
+}
+
+void tImportCommands::IndexTitles()
+{
+    fTitles.clear();
+    for (const TCards::Entry &entry : Window().CardFile().Cards->List())
+        fTitles[entry.Card->Title()].push_back(entry.Card);
+}
+
+TCard *tImportCommands::FirstCardByTitle(const QString &title) const
+{
+    const auto it = fTitles.constFind(title);
+    return it == fTitles.cend() || it->empty() ? nullptr : it->front();
+}
+
+void tImportCommands::TitleAdded(TCard *aCard)
+{
+    fTitles[aCard->Title()].push_back(aCard);
+}
+
+void tImportCommands::TitleRemoved(TCard *aCard)
+{
+    const auto it = fTitles.find(aCard->Title());
+    if (it == fTitles.end())
+        return;
+    std::erase(*it, aCard);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/main/base/ActionTable.h"
+#include "app/main/base/CommandArea.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class TCard;
+class QWidget;
+class Tdlg_Merge;
+class tCardFile;
+
+// Tells the user once that reading fName replaced Places invalid UTF-8 sequences by U+FFFD, so that a
+// damaged file is never silently taken for a good one. Nothing when Places is 0.
+void ReportRepairedText(const QString &fName, int Places);
+
+// One reading of a zip card file into target, as opening and importing do it: the password is asked for
+// when the file is protected, the file read under progressCaption, repaired text reported. On failure
+// Message says why ("password not entered", "wrong password", "zip stream error", or why the file was
+// refused, which trying again cannot change); beforeReplace runs as for ReadCompressedCardFile.
+struct tCardFileReading
+{
+    bool Ok = false;
+    bool Refused = false;
+    QString Password; // the one the file was read with
+    QString Message;
+    QString Why; // when refused: the reader's reason, without the file's name
+};
+tCardFileReading ReadCardFileAskingPassword(QWidget *parent, const QString &fName, bool isProtected,
+                                            tCardFile &target, const QString &progressCaption,
+                                            const std::function<void()> &beforeReplace);
+
+// Import and merge: the cards and groups of another file join the open card file without closing
+// it. Every source (a card file of any of the program's formats, plain card XML, a Microsoft
+// Cardfile file, delimited text through the wizard) is first read whole into a card file of its
+// own; its cards are then copied in one by one, a card whose title is already there going through
+// the "Duplicated cards" dialog, and its groups are merged by title. The card clipboard's paste
+// and the copy of a file that cannot be opened for writing come through here as well.
+//
+// Promises at the edges:
+// - the open file's password and encryption are never changed by an import;
+// - a card the import deletes (Overwrite, Keep most recent) leaves the list and the editor before
+//   it goes, and nothing is ever stored into it;
+// - the list is rebuilt and the editor's drawing resumed on every path, and the file is marked
+//   modified exactly when a card or a group was added or a card deleted.
+class tImportCommands : public tCommandArea
+{
+    Q_OBJECT
+
+public:
+    // Import types: by extension, the program's card files, plain card XML, Microsoft Cardfile,
+    // delimited text. They are also the filter numbers of the import dialog.
+    enum tImportType { itByExtension = 1, itCardFile = 2, itXML = 3, itMSCardfile = 4, itText = 5 };
+
+    explicit tImportCommands(tMainWindowLink &window, QObject *parent = nullptr);
+    ~tImportCommands() override;
+
+    void CreateActions(tActionList &actions) override;
+    void UpdateActions() override;
+
+    // The type an extension stands for (letter case ignored); 0 for any other.
+    static int FileTypeByExtension(const QString &fName);
+    // The filters of the import dialog, in the order of the import types 1 to 5.
+    static QStringList ImportFilters();
+
+    // Adds the cards and groups of fName, read as FileType says, to the open card file. A missing
+    // file, and a type outside 1 to 5, import nothing. True when the open file changed. SourceName names
+    // the source in messages in place of the file, for a file the user never chose (the card clipboard).
+    bool Import(const QString &fName, int FileType, const QString &sourceName = QString());
+
+private:
+    static std::span<const tActionDefFor<tImportCommands>> Table();
+    void ac_File_ImportExecute();
+
+    // Readers: each fills the import's own card file and reports its own errors.
+    void LoadCardfile_QOR(tCardFile &aCardfile, const QString &fName);
+    bool LoadCardfile_v4(tCardFile &aCardfile, const QString &fName);
+    bool LoadCardfile_v40(tCardFile &aCardfile, const QString &fName);
+    bool LoadCardfile_v1_3(tCardFile &aCardfile, const QString &fName);
+    void LoadCardfile_XML(tCardFile &aCardfile, const QString &fName);
+    void LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName);
+    void LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName);
+    // How messages name the source, and what they say of one that is no card file.
+    QString Source(const QString &fName) const;
+    QString NotACardFile(const QString &fName) const;
+
+    // Merging steps.
+    void ImportCards(tCardFile &source);
+    bool ResolveDuplicateCard(TCard *aCard, bool &doImport);
+    void AddImportedCardToGroup(TCard *aCard);
+    void ImportGroups(tCardFile &source);
+
+    // The open file's cards by title, first in list order first, kept as cards come and go, so
+    // that a large import does not look through the whole file for every card.
+    void IndexTitles();
+    TCard *FirstCardByTitle(const QString &title) const;
+    void TitleAdded(TCard *aCard);
+    void TitleRemoved(TCard *aCard);
+
+    std::unique_ptr<Tdlg_Merge> fMerge; // lives for one import
+    QHash<QString, std::vector<TCard *>> fTitles;
+    QString fSourceName; // for one import
+    bool fHadCards = false;
+    bool fChanged = false;
+    // The source keeps card times to the second (the old formats), so times compare at whole seconds.
+    bool fSourceSeconds = false;
+};

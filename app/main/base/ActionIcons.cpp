@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/main/base/ActionIcons.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+// The folders of one installed theme with the pixel size each holds, from its index.theme.
+struct tThemeFolders
+{
+    QString Root;
+    QList<QPair<QString, int>> Folders;
+};
+
+tThemeFolders ReadThemeFolders(const QString &root)
+{
+    tThemeFolders theme{root, {}};
+    const QSettings index(QDir(root).filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
+    for (const QString &folder : index.value(QStringLiteral("Icon Theme/Directories")).toStringList()) {
+        const int size = index.value(folder + QStringLiteral("/Size"), 0).toInt();
+        theme.Folders.append({folder, size});
+    }
+    return theme;
+}
+
+// Where icon themes are installed: the toolkit's search path, then the desktop's usual icon folders
+// (~/.icons and the data folders' icons), which a platform without a desktop theme (offscreen, a bare X
+// server) leaves off the toolkit's path.
+QStringList IconThemeFolders()
+{
+    QStringList folders = QIcon::themeSearchPaths();
+    folders << QDir::homePath() + QStringLiteral("/.icons");
+    folders << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                         QStandardPaths::LocateDirectory);
+    folders.removeDuplicates();
+    return folders;
+}
+
+// The installed fallback theme; read again only when the places to look change.
+const tThemeFolders &FallbackThemeFolders()
+{
+    static QStringList readFor;
+    static tThemeFolders theme;
+    const QStringList searchPaths = IconThemeFolders();
+    if (searchPaths != readFor || theme.Root.isEmpty()) {
+        readFor = searchPaths;
+        theme = {};
+        for (const QString &path : searchPaths) {
+            const QString root = QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme));
+            if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("index.theme")))) {
+                theme = ReadThemeFolders(root);
+                break;
+            }
+        }
+    }
+    return theme;
+}
+
+// The toolkit consults the fallback theme only below a theme that names no parent of its own, and
+// most desktop themes name hicolor; so the fallback's files are looked up here, in every size it has.
+QIcon FallbackThemeIcon(const QString &name)
+{
+    const tThemeFolders &theme = FallbackThemeFolders();
+    QIcon icon;
+    const QDir root(theme.Root);
+    for (const auto &[folder, size] : theme.Folders) {
+        for (const char *suffix : {".png", ".svg", ".svgz"}) {
+            const QString file = root.filePath(folder + QLatin1Char('/') + name + QLatin1String(suffix));
+            if (QFileInfo::exists(file)) {
+                icon.addFile(file, size > 0 ? QSize(size, size) : QSize());
+                break;
+            }
+        }
+    }
+    return icon;
+}
+
+QSet<qint64> &LetterIconKeys()
+{
+    static QSet<qint64> keys;
+    return keys;
+}
+
+QIcon LetterIcon(const QString &caption)
+{
+    QString letters;
+    for (const QChar ch : caption) {
+        if (ch.isLetterOrNumber())
+            letters += ch;
+        if (letters.size() == 2)
+            break;
+    }
+    QPixmap pixmap(22, 22);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(QColor(235, 235, 235));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 19, 19), 3, 3);
+    QFont font;
+    font.setPixelSize(letters.size() > 1 ? 9 : 13);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, letters.isEmpty() ? QStringLiteral("?") : letters);
+    p.end();
+    const QIcon icon(pixmap);
+    LetterIconKeys().insert(icon.cacheKey());
+    return icon;
+}
+
+} // namespace
+
+void InitIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // A fallback the desktop's platform chose stays; the toolkit's own default, hicolor, holds no
+    // action icons at all.
+    const QString fallback = QIcon::fallbackThemeName();
+    if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
+}
+
+QIcon ThemeIcon(const char *themeName, const QString &caption)
+{
+    InitIconTheme();
+    // "name|other": the first name the desktop's theme has, else the first the fallback theme has.
+    QStringList names = QString::fromLatin1(themeName ? themeName : "").split(QLatin1Char('|'));
+    names.removeAll(QString());
+    for (const QString &name : names) {
+        const QIcon icon = QIcon::fromTheme(name);
+        if (!icon.isNull())
+            return icon;
+    }
+    for (const QString &name : names) {
+        const QIcon icon = FallbackThemeIcon(name);
+        if (!icon.isNull())
+            return icon;
+    }
+    return LetterIcon(caption);
+}
+
+void SetActionIcon(QAction *action, const char *themeName)
+{
+    if (!action)
+        return;
+    QString caption = action->text();
+    caption.remove(QLatin1Char('&'));
+    action->setIcon(ThemeIcon(themeName, caption));
+}
+
+bool IsLetterIcon(const QIcon &icon)
+{
+    return !icon.isNull() && LetterIconKeys().contains(icon.cacheKey());
+}

@@ -1,0 +1,192 @@
+#include "app/main/output/CardJoin.h"
+
+#include "app/oCustomStyles.h"
+#include "docxml/RichViewXML.h"
+#include "model/oCrdCardFile.h"
+#include "platform/richview/RVItem.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString kCardHeader = QStringLiteral("Card Header");
+
+void PrepareBodyXML(TRichViewXML &xml, TRVDocument *doc)
+{
+    xml.SetRichView(doc);
+    xml.SetRootElement(QStringLiteral("qorcardfile"));
+    xml.SetEncoding(QStringLiteral("UTF-8"));
+    xml.SetLoadPrint(false);
+    xml.SetLoadTagMode(true);
+    xml.SetDefaultStyleNo(0);
+    xml.SetDefaultParaNo(0);
+    xml.SetDefaultBreakColor(clNone);
+    xml.SetDefaultBreakWidth(1);
+    xml.SetDefaultVAlign(rvvaBaseline);
+}
+
+QString CardName(const TCard &card)
+{
+    return QStringLiteral("\"%1\"").arg(card.Title());
+}
+
+} // namespace
+
+std::unique_ptr<TCards> CreateCardsFromJoinType(int aJoinType, const tJoinSource &source)
+{
+    auto cards = std::make_unique<TCards>(source.File ? source.File->XMLCards : nullptr);
+    switch (aJoinType) {
+    case -1:
+    case jtAllCards:
+        if (source.File && source.File->Cards) {
+            // A copy is sorted: the file's own list keeps its order.
+            for (const TCards::Entry &entry : source.File->Cards->List())
+                cards->AddCard(entry.Card);
+            cards->SetSortBy(source.Listed ? source.Listed->SortBy() : 0);
+            cards->Sort();
+        }
+        break;
+    case jtAllGroup:
+    case jtFilteredCards:
+        if (source.Listed) {
+            for (const TCards::Entry &entry : source.Listed->List())
+                cards->AddCard(entry.Card);
+        }
+        break;
+    case jtSelectedCards:
+        for (TCard *card : source.Selected)
+            cards->AddCard(card);
+        break;
+    case jtSelectedText:
+        if (!source.Selected.isEmpty())
+            cards->AddCard(source.Selected.first());
+        break;
+    default:
+        break;
+    }
+    return cards;
+}
+
+int FindRVtextStyle(const TRVStyle &sheet, const QString &aStyleName)
+{
+    for (int i = 0; i < sheet.TextStyles.Count(); ++i) {
+        if (sheet.TextStyles[i].StyleName == aStyleName)
+            return i;
+    }
+    return -1;
+}
+
+int FindRVparaStyle(const TRVStyle &sheet, const QString &aStyleName)
+{
+    for (int i = 0; i < sheet.ParaStyles.Count(); ++i) {
+        if (sheet.ParaStyles[i].StyleName == aStyleName)
+            return i;
+    }
+    return -1;
+}
+
+int GetUpdatedHeaderTextStyle(TRVStyle &sheet, const TRVStyle &header)
+{
+    int index = FindRVtextStyle(sheet, kCardHeader);
+    if (index < 0) {
+        sheet.TextStyles.Add();
+        index = sheet.TextStyles.Count() - 1;
+    }
+    sheet.TextStyles[index] = header.TextStyles[0];
+    sheet.TextStyles[index].StyleName = kCardHeader;
+    return index;
+}
+
+int GetUpdatedHeaderParaStyle(TRVStyle &sheet, const TRVStyle &header)
+{
+    int index = FindRVparaStyle(sheet, kCardHeader);
+    if (index < 0) {
+        sheet.ParaStyles.Add();
+        index = sheet.ParaStyles.Count() - 1;
+    }
+    sheet.ParaStyles[index] = header.ParaStyles[0];
+    sheet.ParaStyles[index].StyleName = kCardHeader;
+    return index;
+}
+
+TRVDocument NewBufferDocument()
+{
+    // Style 0 is the user's default formatting, as in the card editor: titles of a list-only join show in
+    // it. Its references point into the named styles' sheet, not this one.
+    auto style = std::make_shared<TRVStyle>();
+    TFontInfo &text = style->TextStyles[0];
+    text = GetDefaultTextStyle();
+    text.NextStyleNo = -1;
+    text.BaseStyleNo = -1;
+    TParaInfo &para = style->ParaStyles[0];
+    para = GetDefaultParaStyle();
+    para.NextParaNo = -1;
+    para.DefStyleNo = -1;
+    TRVDocument doc(true, std::move(style));
+    doc.Properties.Options |= rvoTagsArePChars;
+    return doc;
+}
+
+TRVDocument LoadCardBody(const TCard &card)
+{
+    TRVDocument doc = NewBufferDocument();
+    if (TXMLTag *element = card.XMLtag(); element && card.GetDocumentTag()) {
+        TRichViewXML xml;
+        PrepareBodyXML(xml, &doc);
+        xml.SetStyleLoadingMode(slmReplace);
+        xml.SetLoadBackground(true);
+        try {
+            xml.LoadFromXML(element);
+        } catch (const ERichViewXMLError &error) {
+            throw ERichViewXMLError(QStringLiteral("The text of card %1 cannot be read: %2")
+                                        .arg(CardName(card), error.Message()));
+        }
+    }
+    return doc;
+}
+
+TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header)
+{
+    TRVDocument buffer = NewBufferDocument();
+    const int headerText = GetUpdatedHeaderTextStyle(buffer.Style(), header);
+    const int headerPara = GetUpdatedHeaderParaStyle(buffer.Style(), header);
+    // The items of all cards are collected and placed in one step: placing them card by card would
+    // check the whole growing document each time.
+    TRVItemList joined;
+    for (int i = 0; i < cards.CardsCount(); ++i) {
+        const TCard *card = cards.GetCard(i);
+        if (!card)
+            continue;
+        if (aListOnly) {
+            joined.push_back(std::make_unique<TRVTextItemInfo>(0, card->Title()));
+            continue;
+        }
+        auto title = std::make_unique<TRVTextItemInfo>(headerText, card->Title());
+        title->ParaNo = headerPara;
+        title->SetPageBreakBefore(PgBreaks && !joined.empty());
+        joined.push_back(std::move(title));
+        // An empty paragraph after the title keeps it apart from the body. It stays outside the header's
+        // paragraph style: that style's rules frame the title alone.
+        joined.push_back(std::make_unique<TRVTextItemInfo>(headerText, QString()));
+        // A card without a body (never edited) adds nothing below its title; nothing is written into it.
+        if (!card->XMLtag() || !card->GetDocumentTag())
+            continue;
+        // Each body is read with its own sheet, whose styles then merge into the buffer's; a card's
+        // background belongs to that card alone.
+        TRVDocument body = LoadCardBody(*card);
+        const TRVStyleMaps maps = buffer.Style().MergeWith(body.Style(), rvs_merge_SmartMerge);
+        RVRenumberItems(body.RVData, maps);
+        // The body is read for the join alone: its items move over rather than being copied.
+        TRVItemList items = body.RVData.TakeItems();
+        if (!items.empty()) {
+            // The body's first item starts its own paragraph below the title.
+            items.front()->SetSameAsPrev(false);
+            items.front()->SetBR(false);
+        }
+        std::move(items.begin(), items.end(), std::back_inserter(joined));
+    }
+    if (!joined.empty())
+        buffer.ReplaceItems(std::move(joined));
+    return buffer;
+}

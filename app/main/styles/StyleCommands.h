@@ -1,0 +1,160 @@
+#pragma once
+
+#include "app/main/base/ActionTable.h"
+#include "app/main/base/CommandArea.h"
+#include "platform/richview/RVStyle.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <span>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QWidget;
+class TCard;
+class TCustomRVData;
+class TRVDocument;
+class TRichViewEdit;
+
+// What applying a named style across cards compares: the reference styles (the caret's styles when
+// the apply started) for "to all like selected", the named style's name for all "Default".
+enum tStyleApplyObject { saoSelection = 0, saoLikeSelected = 1, saoSameName = 2 };
+enum tStyleApplyCards { sacSelected = 0, sacAll = 1 };
+
+struct tStyleReplacement
+{
+    tStyleApplyObject Object = saoLikeSelected;
+    bool Text = true;
+    bool Para = true;
+    TFontInfo RefText; // compared for saoLikeSelected
+    TParaInfo RefPara;
+    TFontInfo NewText; // the named style's halves, names included
+    TParaInfo NewPara;
+    TRVFontInfoProperties SameText; // properties left out of the comparison
+    TRVParaInfoProperties SamePara;
+};
+
+// Overwrites the styles of Sheet that match (by equality outside the ignore sets, or by name) with
+// the named style's halves; true when any style changed. Items keep their numbers, so all text in
+// a replaced style takes the named style.
+bool ReplaceMatchingStyles(TRVStyle &sheet, const tStyleReplacement &how);
+
+// Removes all formatting of a card body: every paragraph in paragraph style 0, list markers gone,
+// text in the default text style (text of the other character kind in a byte-string copy of it),
+// table cells included; tagged text outside tables keeps its link in one link style.
+void ClearCardFormatting(TRVDocument &doc);
+
+// The styles at the editor's caret, or the default styles when it reports none (or there is no editor).
+TFontInfo GetCurrentTextStyle(const TRichViewEdit *editor);
+TParaInfo GetCurrentParaStyle(const TRichViewEdit *editor);
+
+// What a run over card bodies did: the cards stored changed, the locked ones left alone, and the titles
+// of the cards whose body could not be read or written (left unchanged).
+struct tCardRunResult
+{
+    QList<TCard *> Changed;
+    int SkippedLocked = 0;
+    QStringList Unreadable;
+};
+
+// Loads each card's body into a document of its own, runs Change on it and stores it back when Change
+// reports a change (unused styles dropped first, as the editor stores). Locked cards are skipped.
+// Progress gets the index of each card before it is done. For a change that depends on the style sheet
+// alone, SheetMayChange is asked first with a copy of the card's sheet: a card it answers false for is
+// left without loading its body.
+tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function<bool(TRVDocument &)> &change,
+                                const std::function<void(int)> &progress = {},
+                                const std::function<bool(TRVStyle &)> &sheetMayChange = {});
+
+// ChangeCardBodies for a command of the window: the shown card's edits stored first, the busy cursor
+// and the progress window (Caption) while it runs, the shown card reloaded when it changed, the file
+// marked modified when any card changed, and a message for locked and unreadable cards.
+tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards, const QString &caption,
+                            const std::function<bool(TRVDocument &)> &change,
+                            const std::function<bool(TRVStyle &)> &sheetMayChange = {});
+// Before a change across all cards: the open file as it is now, unsaved changes included, goes to its usual
+// backup name, so that opening the backup takes a wrong change back. Nothing to do for an untitled file.
+// False, after telling the user, when the backup could not be made: the change must not run then.
+bool BackupBeforeChangingAllCards(tMainWindowLink &window);
+// Every card of the open file, in file order.
+QList<TCard *> AllCards(const tMainWindowLink &window);
+
+// The named styles, applying them to the selection or across cards, and clearing formatting: the
+// page "Styles and Formatting" and the "Styles" actions. Work across cards runs on the card bodies
+// in memory, never through the editor; locked cards are left alone.
+class tStyleCommands : public tCommandArea
+{
+    Q_OBJECT
+
+public:
+    explicit tStyleCommands(tMainWindowLink &window, QObject *parent = nullptr);
+
+    void CreateActions(tActionList &actions) override;
+    void Create() override;
+    void ApplySettings(bool DlgOnly) override;
+    void TakeSettings() override;
+    void UpdateActions() override;
+    void CardFileReplaced() override;
+
+    QWidget *Page() const { return fPage; }
+    QListWidget *lb_CustomStyles() const { return flb_CustomStyles; }
+    TRichViewEdit *RV_CustomStyle() const { return fRV_CustomStyle; }
+    QCheckBox *chb_CustStyle_text() const { return fchb_CustStyle_text; }
+    QCheckBox *chb_CustStyle_para() const { return fchb_CustStyle_para; }
+    QComboBox *cb_StyleApplyObject() const { return fcb_StyleApplyObject; }
+    QComboBox *cb_StyleApplyCards() const { return fcb_StyleApplyCards; }
+    QComboBox *cb_ClearFormatingObject() const { return fcb_ClearFormatingObject; }
+
+    void SetCustomStyles();
+    void UpdateCustomStyleActions();
+    // Replaces the named styles from the file's "Custom_Styles" after a confirmation; nothing for a
+    // missing file, and a section that holds no usable sheet is refused with a message.
+    void LoadCustomStyles(const QString &fName);
+    void ApplyStyle(int idObject, int idCards, bool bText, bool bPara);
+
+    // The caret's styles in the card editor, or the default styles when it reports none.
+    TFontInfo GetCurrentTextStyle() const;
+    TParaInfo GetCurrentParaStyle() const;
+
+    // Cards skipped by the last run across cards because they were locked.
+    int LastSkippedLocked() const { return fSkippedLocked; }
+
+    void ac_Format_StylesExecute();
+    void ac_Styles_ApplyExecute();
+    void ac_Styles_AddExecute();
+    void ac_Styles_DeleteExecute();
+    void ac_Styles_ChangeExecute();
+    void ac_Styles_LoadExecute();
+    void ac_Styles_SaveExecute();
+    void ac_Styles_RestoreDefaultExecute();
+    void ac_Styles_HelpExecute();
+    void ac_Styles_ApplyOptionsExecute();
+    void ac_Styles_ClearFormattingExecute();
+
+    static std::span<const tActionDefFor<tStyleCommands>> Table();
+
+signals:
+    // The named styles were replaced or changed (the default style may have changed with them).
+    void CustomStylesChanged();
+
+private:
+    void ShowPreview();
+    int SelectedIndex() const;
+    void ApplyStyleToSelection(bool bText, bool bPara);
+    void ApplyStyleToCards(const tStyleReplacement &how, bool allCards);
+    void ClearFormattingOfCards(bool allCards);
+    QList<TCard *> CardsToProcess(bool allCards) const;
+
+    QWidget *fPage = nullptr;
+    QListWidget *flb_CustomStyles = nullptr;
+    TRichViewEdit *fRV_CustomStyle = nullptr;
+    QCheckBox *fchb_CustStyle_text = nullptr;
+    QCheckBox *fchb_CustStyle_para = nullptr;
+    QComboBox *fcb_StyleApplyObject = nullptr;
+    QComboBox *fcb_StyleApplyCards = nullptr;
+    QComboBox *fcb_ClearFormatingObject = nullptr;
+    int fSkippedLocked = 0;
+};

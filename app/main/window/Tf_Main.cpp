@@ -1,0 +1,239 @@
+#include "app/main/window/Tf_Main.h"
+
+#include "app/dialogs/Tf_Options.h"
+#include "app/dialogs/Tf_progress.h"
+#include "app/main/areas/BookmarkCommands.h"
+#include "app/main/areas/DialCommands.h"
+#include "app/main/areas/HelpCommands.h"
+#include "app/main/areas/ImportCommands.h"
+#include "app/main/areas/RecentFiles.h"
+#include "app/main/areas/SpellCommands.h"
+#include "app/main/areas/oBookmark.h"
+#include "app/main/base/DesktopKeys.h"
+#include "app/main/editor/EditCommands.h"
+#include "app/main/editor/InsertCommands.h"
+#include "app/main/editor/ParagraphCommands.h"
+#include "app/main/editor/TableCommands.h"
+#include "app/main/editor/TextCommands.h"
+#include "app/main/list/CardListView.h"
+#include "app/main/output/ExportCommands.h"
+#include "app/main/output/PrintCommands.h"
+#include "app/main/styles/DefaultFormatting.h"
+#include "app/main/styles/StyleCommands.h"
+#include "app/main/window/CardFinder.h"
+#include "app/main/window/TaskPanel.h"
+#include "app/main/window/WindowLayout.h"
+#include "app/oOptions.h"
+#include "model/oCrd.h"
+#include "platform/system/InstanceChannel.h"
+#include "platform/zip/TZipMaster.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+static void InitMainResources()
+{
+    // The icons live in this static library; naming its resource keeps the linker from dropping them.
+    Q_INIT_RESOURCE(qorcardfile);
+}
+
+Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
+    : tMainWindowBase(parent)
+    , fStartupArguments(arguments)
+{
+    InitMainResources();
+    setObjectName(QStringLiteral("f_Main"));
+    setWindowTitle(QApplication::applicationName());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/qorcardfile.png")));
+    // Every dialog and message box of the program shows the program's icon too.
+    QApplication::setWindowIcon(windowIcon());
+    setMinimumSize(400, 400);
+    resize(774, 620);
+    SetProgressOwner(this);
+    fTaskPanel = AddArea<tTaskPanel>();
+    // The Dial toolbar and the bookmarks' drop-down are there before the window layout takes stock of the
+    // toolbars.
+    fDialCommands = AddArea<tDialCommands>();
+    fBookmarkCommands = AddArea<tBookmarkCommands>();
+    fWindowLayout = AddArea<tWindowLayout>();
+    fImport = AddArea<tImportCommands>();
+    fHelpCommands = AddArea<tHelpCommands>();
+    fSpelling = AddArea<tSpellCommands>();
+    fEditCommands = AddArea<tEditCommands>();
+    fTextCommands = AddArea<tTextCommands>();
+    fParagraphCommands = AddArea<tParagraphCommands>();
+    fInsertCommands = AddArea<tInsertCommands>();
+    fTableCommands = AddArea<tTableCommands>();
+    fExportCommands = AddArea<tExportCommands>();
+    fPrintCommands = AddArea<tPrintCommands>();
+    fStyleCommands = AddArea<tStyleCommands>();
+    fDefaultFormatting = AddArea<tDefaultFormatting>();
+    connect(fDefaultFormatting, &tDefaultFormatting::DefaultStyleChanged, fStyleCommands,
+            &tStyleCommands::SetCustomStyles);
+    // Last, so that Reopen sits in the File menu below what the other areas put there.
+    fRecentFiles = AddArea<tRecentFiles>();
+    connect(fRecentFiles, &tRecentFiles::RecentFilesChanged, fTaskPanel, &tTaskPanel::PrepareMRUlabels);
+    CreateActions();
+    CreateCardList();
+    CreateCardEditor();
+    CreateCardCommands();
+    CreateFilterBox();
+    CreateSearchDialogs();
+    CreateMenus();
+    CreateGroupTabs();
+    CreateTrayIcon();
+    CreateOptionsDialog();
+    fRV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fRV, &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
+    for (tCommandArea *area : fAreas)
+        area->Create();
+    // The list's pop-up menu ends with the clipboard's entries, after the bookmarks' ones.
+    CreateCardClipboard();
+    // Tab goes from the card list to the filter box to the editor, whatever else stands between them.
+    setTabOrder(LV(), fe_Filter);
+    setTabOrder(fe_Filter, fRV);
+    AddDesktopKeys(fActions, {fGroupTabs.AssignMenu()->menuAction()});
+    ReachShortcutsFromTheWholeWindow();
+    SetupFileCommands();
+    FormCreate();
+}
+
+Tf_Main::~Tf_Main() = default;
+
+void Tf_Main::CreateActions()
+{
+    for (const std::span<const tActionDef> table : {
+             FileActions(),
+             CardListActions(),
+             CardActions(),
+             ToolsActions(),
+             GroupActions(),
+             EditActions(),
+             FilterActions(),
+             SearchActions(),
+             ClipboardActions(),
+         }) {
+        fActions.AddTable(table, this);
+    }
+    for (tCommandArea *area : fAreas)
+        area->CreateActions(fActions);
+}
+
+// A shortcut works only where its action is placed: commands that sit on no menu, or only on the list's or
+// the editor's own menus, would answer their keys in those widgets alone. The window carries them all.
+void Tf_Main::ReachShortcutsFromTheWholeWindow()
+{
+    for (const QString &name : fActions.Names()) {
+        QAction *action = fActions.Find(name);
+        if (action && !action->shortcut().isEmpty())
+            addAction(action);
+    }
+    addAction(fGroupTabs.AssignMenu()->menuAction());
+}
+
+QAction *Tf_Main::Action(const QString &name) const
+{
+    return fActions.Find(name);
+}
+
+QMenu *Tf_Main::Menu(const QString &name) const
+{
+    if (pm_LV() && name == pm_LV()->objectName())
+        return pm_LV();
+    return menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QToolBar *Tf_Main::Toolbar(const QString &name) const
+{
+    return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
+}
+
+Tf_Options *Tf_Main::OptionsDialog() const
+{
+    return fOptionsDialog;
+}
+
+bool Tf_Main::IsReadOnly() const
+{
+    const QAction *lock = Action(QStringLiteral("ac_File_Lock"));
+    return lock && lock->isChecked();
+}
+
+void Tf_Main::StoreCurrentCard()
+{
+    UpdateCurrentCard();
+}
+
+void Tf_Main::AddTaskPage(const QString &caption, QWidget *page)
+{
+    fTaskPanel->AddPage(caption, page);
+}
+
+void Tf_Main::GoToTask(QWidget *page)
+{
+    fTaskPanel->GoToTask(page);
+}
+
+bool Tf_Main::ViewPartVisible(tViewPart part) const
+{
+    switch (part) {
+    case tViewPart::Groups:
+        return !fGroupTabs.Panel()->isHidden();
+    case tViewPart::Header:
+        return Options().RV_Header__Visible;
+    case tViewPart::Ruler:
+        return fRulerWanted;
+    case tViewPart::StatusBar:
+        return !statusBar()->isHidden();
+    }
+    return false;
+}
+
+void Tf_Main::SetViewPartVisible(tViewPart part, bool visible)
+{
+    switch (part) {
+    case tViewPart::Groups:
+        fGroupTabs.Panel()->setVisible(visible);
+        // Cards of a tab nobody can see would stay filtered out with no way back.
+        if (!visible)
+            GoToAllGroups();
+        break;
+    case tViewPart::Header:
+        Options().RV_Header__Visible = visible;
+        fRV_Header->setVisible(visible && fCurrentCard);
+        break;
+    case tViewPart::Ruler:
+        fRulerWanted = visible;
+        fRVRuler->setVisible(visible && !fRV->isHidden());
+        break;
+    case tViewPart::StatusBar:
+        statusBar()->setVisible(visible);
+        break;
+    }
+}
+
+QMenu *Tf_Main::createPopupMenu()
+{
+    return fWindowLayout->CreateToolbarsMenu(this);
+}
+
+QStringList Tf_Main::ActionNames() const
+{
+    return fActions.Names();
+}
+
+void Tf_Main::SetStatus(tStatus status)
+{
+    fStatus = status;
+}
+
+void Tf_Main::SetMinimizeOnClosing(bool value)
+{
+    fMinimizeOnClosing = value;
+}

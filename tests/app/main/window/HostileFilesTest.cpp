@@ -1,0 +1,222 @@
+// Damaged and hostile files opened in the window: each is refused with a message, and the open
+// file, its card on screen, its hold and its next backup stay as they were.
+
+#include "app/main/areas/ImportCommands.h"
+#include "app/main/list/CardListModel.h"
+#include "app/main/window/StartupArguments.h"
+#include "app/main/window/Tf_Main.h"
+#include "app/oOptions.h"
+#include "app/support/MainWindowFixture.h"
+#include "model/CardFileContainer.h"
+#include "model/oCrd.h"
+#include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/CardFileLock.h"
+#include "platform/system/PromptHook.h"
+#include "platform/zip/TZipMaster.h"
+#include "support/TestFiles.h"
+#include "support/ZipBomb.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using qortest::ReadFileBytes;
+using qortest::ReadTestData;
+using qortest::WriteFileBytes;
+
+namespace {
+
+QString Zipped(const QString &path, const QByteArray &xml)
+{
+    TZipMaster zip;
+    zip.SetZipFileName(path);
+    EXPECT_TRUE(zip.AddStreamToFile(QLatin1String(kCardFileEntryName), xml, TZipWriteMode::Replace));
+    return path;
+}
+
+} // namespace
+
+using HostileFilesInTheWindow = qortest::MainWindowFixture;
+
+TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlone)
+{
+    Options().chb_Backup__checked = true;
+    Options().e_BackupLocation__Text.clear();
+    MakeWindow(false);
+    window->ZipMaster().SetPassword(QString());
+    window->ZipMaster().SetAddEncrypt(false);
+
+    const QByteArray sample = ReadTestData(QStringLiteral("cards/sample.qorx"));
+    const QString good = Zipped(Path(QStringLiteral("good.qor")), sample);
+    window->OpenFile(good);
+    ASSERT_EQ(window->CurrentFileName(), good);
+    ASSERT_GE(window->CardFile().Cards->CardsCount(), 2);
+    ASSERT_TRUE(window->GotoCardInd(1));
+    const TCard *shown = window->CurrentCard();
+    ASSERT_NE(shown, nullptr);
+    const QByteArray content = window->CardFile().SaveToBytes();
+    const QByteArray goodBytes = ReadFileBytes(good);
+
+    qortest::BombEntry zeros;
+    zeros.Units = 1024;
+    qortest::BombEntry claims = zeros;
+    claims.Units = 1;
+    claims.ClaimedSize = qint64(100) << 30;
+    const QString link = Path(QStringLiteral("link.qor"));
+    {
+        QTemporaryDir work;
+        ASSERT_EQ(
+            symlink("/etc/hostname", QFile::encodeName(work.filePath(QLatin1String(kCardFileEntryName)))), 0);
+        ASSERT_EQ(qortest::RunProgram(QStringLiteral("zip"),
+                                      {QStringLiteral("-q"), QStringLiteral("--symlinks"), link,
+                                       QLatin1String(kCardFileEntryName)},
+                                      nullptr, work.path()),
+                  0);
+    }
+    struct Case
+    {
+        const char *Name;
+        QString File;
+        bool AsksRetry; // the compressed container offers Retry and Cancel
+    };
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        EXPECT_TRUE(WriteFileBytes(Path(name), bytes));
+        return Path(name);
+    };
+    const Case cases[] = {
+        {"1 GiB of zeros", write(QStringLiteral("zeros.qor"), qortest::BuildBombZip(zeros)), true},
+        {"header claiming 100 GB", write(QStringLiteral("claims.qor"), qortest::BuildBombZip(claims)), true},
+        {"half a plain file", write(QStringLiteral("half.qorx"), sample.left(sample.size() / 2)), false},
+        {"plain file cut in its end tag", write(QStringLiteral("end.qorx"), sample.left(sample.size() - 3)),
+         false},
+        {"half a compressed file", Zipped(Path(QStringLiteral("half.qor")), sample.left(sample.size() / 2)),
+         true},
+        {"entry that is a symbolic link", link, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        PromptHook::PushButton(c.AsksRetry ? QMessageBox::Cancel : QMessageBox::Ok);
+        window->OpenFile(c.File);
+        QStringList errors;
+        for (const PromptHook::Prompt &p : PromptHook::Shown())
+            if (p.kind == PromptHook::Kind::Error)
+                errors << p.text;
+        ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join(u'|'));
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("file %1 cannot be read: ").arg(c.File)))
+            << qPrintable(errors[0]);
+        EXPECT_EQ(window->CurrentFileName(), good);
+        EXPECT_EQ(window->CurrentCard(), shown);
+        EXPECT_EQ(window->CardFile().SaveToBytes(), content);
+        EXPECT_EQ(CheckFileAccess(good), ERROR_SHARING_VIOLATION) << "the open file is no longer held";
+        EXPECT_EQ(PromptHook::PendingAnswers(), 0);
+        EXPECT_EQ(PromptHook::UnansweredPrompts(), 0);
+    }
+    // The next save backs up the good file, never a refused one.
+    window->SetModified(true);
+    window->Action(QStringLiteral("ac_File_Save"))->trigger();
+    EXPECT_EQ(ReadFileBytes(good + QStringLiteral(".bak")), goodBytes);
+}
+
+// A card whose body nests tables far deeper than the body reader accepts: the file opens, the card is
+// shown read-only with the text that can still be read, and nothing that walks the card's elements
+// (the salvage, the filter's search, saving, copying it in by import or paste) runs out of stack.
+TEST_F(HostileFilesInTheWindow, ACardNestedAHundredThousandLevelsDeepIsShownSearchedSavedImportedAndPasted)
+{
+    constexpr int kLevels = 100000;
+    const QByteArray open = "<table rows=\"1\" cols=\"1\"><row><cell>";
+    const QByteArray close = "</cell></row></table>";
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qorcardfile version=\"4\">\r\n"
+                           "<cards>\r\n<card UID=\"cDEEP\" title=\"Deep\"><document>" +
+                           open.repeated(kLevels) + "<utext>innermost words</utext>" +
+                           close.repeated(kLevels) +
+                           "</document></card>\r\n</cards>\r\n<groups>\r\n</groups>\r\n</qorcardfile>";
+    const QString deep = Path(QStringLiteral("deep.qorx"));
+    ASSERT_TRUE(WriteFileBytes(deep, xml));
+    const QString refusal = QStringLiteral("The text of card \"Deep\" cannot be read");
+    const auto errors = [] {
+        QStringList texts;
+        for (const PromptHook::Prompt &p : PromptHook::Shown())
+            if (p.kind == PromptHook::Kind::Error)
+                texts << p.text;
+        return texts;
+    };
+    const auto showsSalvage = [&](const char *how) {
+        SCOPED_TRACE(how);
+        ASSERT_NE(window->CurrentCard(), nullptr);
+        EXPECT_EQ(window->CurrentCard()->Title(), QStringLiteral("Deep"));
+        EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("innermost words"));
+        EXPECT_TRUE(window->RV()->isReadOnly());
+        const QStringList shown = errors();
+        ASSERT_EQ(shown.size(), 1) << qPrintable(shown.join(u'|'));
+        EXPECT_TRUE(shown[0].startsWith(refusal)) << qPrintable(shown[0]);
+    };
+
+    // From the command line.
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
+    tStartupArguments arguments;
+    arguments.FileName = deep;
+    MakeWindow(true, arguments);
+    EXPECT_EQ(window->CurrentFileName(), deep);
+    showsSalvage("command line");
+    const QString saved = Path(QStringLiteral("saved.qorx"));
+    ASSERT_TRUE(window->SaveFile(saved));
+    EXPECT_EQ(ReadFileBytes(saved).count("<cell>"), kLevels) << "the card was stored unchanged";
+
+    // Opened from the menu.
+    CloseWindow();
+    MakeWindow(true);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
+    window->OpenFile(saved);
+    showsSalvage("open");
+
+    // Imported into another file, and pasted there from the card clipboard.
+    const QString good = Path(QStringLiteral("good.qorx"));
+    ASSERT_TRUE(WriteFileBytes(good, ReadTestData(QStringLiteral("cards/sample.qorx"))));
+    window->OpenFile(good);
+    const int cards = window->CardFile().Cards->CardsCount();
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushAnswer({true, tImportCommands::itCardFile, deep, {}, false});
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_File_Import");
+    ASSERT_EQ(window->CardFile().Cards->CardsCount(), cards + 1);
+    // The filter looks through every card's stored text; a body that cannot be read matches nothing.
+    window->e_Filter()->setFocus();
+    QTest::keyClicks(window->e_Filter(), QStringLiteral("innermost"));
+    EXPECT_EQ(window->LVModel()->rowCount(), 0);
+    Trigger("ac_ClearFilter");
+    ASSERT_EQ(window->LVModel()->rowCount(), cards + 1);
+    int imported = 0;
+    while (imported < window->LVModel()->rowCount() &&
+           window->LVModel()->Card(imported)->Title() != QStringLiteral("Deep"))
+        ++imported;
+    PromptHook::PushButton(QMessageBox::Ok);
+    window->GotoCardInd(imported);
+    showsSalvage("import");
+
+    // Copied and pasted back as a new card.
+    Trigger("ac_Card_Copy");
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        d.findChild<QRadioButton *>(QStringLiteral("rg_3"))->click();
+        d.findChild<QPushButton *>(QStringLiteral("b_Ok"))->click();
+    });
+    Trigger("ac_Card_Paste");
+    EXPECT_EQ(window->CardFile().Cards->CardsCount(), cards + 2);
+    AllowUnansweredPrompts();
+    const QString again = Path(QStringLiteral("again.qorx"));
+    ASSERT_TRUE(window->SaveFile(again));
+    EXPECT_EQ(ReadFileBytes(again).count("<cell>") - ReadFileBytes(good).count("<cell>"), 2 * kLevels);
+}
