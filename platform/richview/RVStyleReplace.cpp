@@ -261,3 +261,17 @@ void TakeReplacedProperties(TParaInfo &style, const TParaInfo &replaced, const T
         style.Standard = replacement.Standard;
     }
 }
+
+TFontInfo Detached(TFontInfo style)
+{
+    style.NextStyleNo = -1;
+    style.BaseStyleNo = -1;
+    return style;
+}
+
+TParaInfo Detached(TParaInfo style)
+{
+    style.NextParaNo = -1;
+    style.DefStyleNo = -1;
+    return style;
+}

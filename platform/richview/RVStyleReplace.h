@@ -19,3 +19,8 @@ void TakeReplacedProperties(TFontInfo &style, const TFontInfo &replaced, const T
                             TRVFontInfoProperties regardless = {});
 void TakeReplacedProperties(TParaInfo &style, const TParaInfo &replaced, const TParaInfo &replacement,
                             TRVParaInfoProperties regardless = {});
+
+// A style copied into another sheet: its references to other styles (next, base, default style) are
+// numbers of the sheet it came from and mean nothing in the other, so the copy has none.
+TFontInfo Detached(TFontInfo style);
+TParaInfo Detached(TParaInfo style);

@@ -86,20 +86,6 @@ QCursor FormatPainterCursor()
     return QCursor(pixmap, 1, 6);
 }
 
-TFontInfo Detached(TFontInfo f)
-{
-    f.NextStyleNo = -1;
-    f.BaseStyleNo = -1;
-    return f;
-}
-
-TParaInfo Detached(TParaInfo p)
-{
-    p.NextParaNo = -1;
-    p.DefStyleNo = -1;
-    return p;
-}
-
 bool IsSelectionKey(const QKeyEvent *event)
 {
     if (event->matches(QKeySequence::SelectAll))

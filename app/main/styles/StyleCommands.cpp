@@ -88,21 +88,6 @@ QString ChooseStylesFile(QWidget *parent, bool save)
     return dialog.selectedFiles().constFirst();
 }
 
-// A style copied between sheets: its references to other styles mean nothing in the other sheet.
-TFontInfo Detached(TFontInfo f)
-{
-    f.NextStyleNo = -1;
-    f.BaseStyleNo = -1;
-    return f;
-}
-
-TParaInfo Detached(TParaInfo p)
-{
-    p.NextParaNo = -1;
-    p.DefStyleNo = -1;
-    return p;
-}
-
 // After deleting style Index, references to it point nowhere and those behind it move up one.
 int Renumbered(int ref, int index)
 {
