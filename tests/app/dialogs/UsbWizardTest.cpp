@@ -24,11 +24,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+void ClickNext(Tf_flash &wizard)
+{
+    QTest::mouseClick(wizard.b_next(), Qt::LeftButton);
+}
 
 // A computer with one fixed disk and removable drives mounted on folders of the test: the sysfs
 // tree and mount table the drive functions read are faked, and the program, its settings, the
@@ -261,10 +267,10 @@ TEST_F(UsbWizardTest, TheActionDecidesDirectionAndCheckMarks)
     Write(usb + QStringLiteral("/case.qor"), "usb case");
 
     Tf_flash wizard;
-    wizard.b_nextClick();
+    ClickNext(wizard);
     wizard.e_USBfolder()->setText(usb);
-    wizard.b_nextClick();
-    wizard.b_nextClick();
+    ClickNext(wizard);
+    ClickNext(wizard);
     ASSERT_EQ(wizard.nb_wizard()->currentIndex(), Tf_flash::pgSynch);
 
     const struct
@@ -305,7 +311,7 @@ TEST_F(UsbWizardTest, TheActionDecidesDirectionAndCheckMarks)
         wizard.chb_synch_MR()->click();
     wizard.chb_CreateAutorun()->click();
     const QStringList before = FilesBelow(fStick);
-    wizard.b_nextClick();
+    ClickNext(wizard);
     ASSERT_EQ(wizard.nb_wizard()->currentIndex(), Tf_flash::pgFinish);
     EXPECT_TRUE(PromptHook::Shown().isEmpty()) << PromptHook::Shown().value(0).text.toStdString();
     EXPECT_EQ(FilesBelow(fStick), before);
@@ -319,7 +325,7 @@ TEST_F(UsbWizardTest, TheActionDecidesDirectionAndCheckMarks)
 TEST_F(UsbWizardTest, OnlyARemovableDriveIsAccepted)
 {
     Tf_flash wizard;
-    wizard.b_nextClick();
+    ClickNext(wizard);
     const char *refused[] = {"fixed/qor", "", "media/STICK"};
     for (const char *folder : refused) {
         SCOPED_TRACE(folder);
@@ -331,7 +337,7 @@ TEST_F(UsbWizardTest, OnlyARemovableDriveIsAccepted)
                              : *folder                           ? Path(QString::fromLatin1(folder))
                                                                  : QString();
         wizard.e_USBfolder()->setText(text);
-        wizard.b_nextClick();
+        ClickNext(wizard);
         EXPECT_EQ(wizard.nb_wizard()->currentIndex(), Tf_flash::pgUSBfolder);
         ASSERT_EQ(PromptHook::Shown().size(), 1);
         EXPECT_EQ(PromptHook::Shown()[0].kind, PromptHook::Kind::Error);
@@ -358,7 +364,7 @@ TEST_F(UsbWizardTest, TheLastRemovableDriveIsPreselected)
         Mounts(c.mounts);
         EXPECT_EQ(Tf_flash::FindRemovableDrive(), c.chosen);
         Tf_flash wizard;
-        wizard.b_nextClick();
+        ClickNext(wizard);
         EXPECT_EQ(wizard.e_USBfolder()->text(), c.chosen);
     }
 }
@@ -399,13 +405,13 @@ TEST_F(UsbWizardTest, RunningFromTheDriveCopiesNothingOntoItself)
     const QByteArray settingsBefore = qortest::ReadFileBytes(GetSettingsFileName(false));
 
     Tf_flash wizard;
-    wizard.b_nextClick();
+    ClickNext(wizard);
     wizard.e_USBfolder()->setText(usb);
-    wizard.b_nextClick();
-    wizard.b_nextClick();
+    ClickNext(wizard);
+    ClickNext(wizard);
     wizard.chb_UpdateINI()->click();
     wizard.chb_UpdateDict()->click();
-    wizard.b_nextClick();
+    ClickNext(wizard);
     ASSERT_EQ(wizard.nb_wizard()->currentIndex(), Tf_flash::pgFinish);
     EXPECT_TRUE(PromptHook::Shown().isEmpty()) << PromptHook::Shown().value(0).text.toStdString();
     EXPECT_EQ(qortest::ReadFileBytes(usb + QLatin1Char('/') + fProgramName), QByteArray("the program"));
