@@ -159,16 +159,7 @@ int main(int argc, char **argv)
         PrintGrowthTable(sizes, rows);
         return 0;
     }
-    QString keep;
-    std::vector<int> numbers;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
-            keep = QString::fromLocal8Bit(argv[++i]);
-        else
-            numbers.push_back(std::max(1, QByteArray(argv[i]).toInt()));
-    }
-    const int cardCount = numbers.size() > 0 ? numbers[0] : 1000;
-    const int runs = numbers.size() > 1 ? numbers[1] : 3;
-    Report(Measure(cardCount, runs, keep));
+    const tBenchArguments arguments = ReadBenchArguments(argc, argv);
+    Report(Measure(arguments.Number(0, 1000), arguments.Number(1, 3), arguments.Keep));
     return 0;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
-// The --keep FOLDER option of the export and print benchmarks: the files a run wrote are copied out of
-// its temporary folder, replacing older copies, so that two builds can be compared byte for byte with cmp.
+// The command line of the export and print benchmarks, and their --keep FOLDER option: the files a run wrote
+// are copied out of its temporary folder, replacing older copies, so that two builds can be compared byte for
+// byte with cmp.
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 inline void KeepOutputs(const QString &from, const QString &keep, const QStringList &names)
 {
@@ -17,4 +22,28 @@ inline void KeepOutputs(const QString &from, const QString &keep, const QStringL
         QFile::remove(QDir(keep).filePath(name));
         QFile::copy(QDir(from).filePath(name), QDir(keep).filePath(name));
     }
+}
+
+// The numbers of the command line (cards, runs, each at least 1) and the folder of --keep, in any order.
+struct tBenchArguments
+{
+    QString Keep;
+    std::vector<int> Numbers;
+
+    int Number(std::size_t index, int fallback) const
+    {
+        return index < Numbers.size() ? Numbers[index] : fallback;
+    }
+};
+
+inline tBenchArguments ReadBenchArguments(int argc, char **argv)
+{
+    tBenchArguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
+            arguments.Keep = QString::fromLocal8Bit(argv[++i]);
+        else
+            arguments.Numbers.push_back(std::max(1, QByteArray(argv[i]).toInt()));
+    }
+    return arguments;
 }

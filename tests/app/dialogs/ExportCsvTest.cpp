@@ -29,18 +29,6 @@ using namespace importtest;
 
 namespace {
 
-template <typename T> T *Child(QDialog &dialog, const char *name)
-{
-    T *child = dialog.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-void Click(QDialog &d, const char *name)
-{
-    Child<QAbstractButton>(d, name)->click();
-}
-
 QStringList Sample(QDialog &d)
 {
     return Child<QPlainTextEdit>(d, "m_Sample")->toPlainText().split(QLatin1Char('\n'));

@@ -26,18 +26,6 @@ using namespace importtest;
 
 namespace {
 
-template <typename T> T *Child(QDialog &dialog, const char *name)
-{
-    T *child = dialog.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-void Click(QDialog &d, const char *name)
-{
-    Child<QAbstractButton>(d, name)->click();
-}
-
 int Page(QDialog &d)
 {
     return Child<QStackedWidget>(d, "nb_importTxt")->currentIndex();

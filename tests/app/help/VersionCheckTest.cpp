@@ -5,7 +5,7 @@
 #include "app/help/WebSite.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
-#include "app/support/MainWindowFixture.h"
+#include "app/support/OpenRecordingFixture.h"
 #include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
@@ -66,24 +66,9 @@ private:
     QList<QPointer<QTcpSocket>> fAnswered;
 };
 
-// The main window's settings place is the test's own; what the desktop would open is recorded instead.
-class VersionCheckTest : public qortest::MainWindowFixture
+class VersionCheckTest : public qortest::OpenRecordingFixture
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        SetShellOpenHook([this](const QUrl &url) {
-            fOpened.append(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        SetShellOpenHook({});
-        MainWindowFixture::TearDown();
-    }
-
     tVersionCheckResult Check(const tFakeServer &server, int timeoutMs = 5000, qint64 maxBytes = 64 * 1024)
     {
         return CheckForNewerVersion(QUrl(server.Root() + QStringLiteral("qorCardfileVersion.txt")),
@@ -99,8 +84,6 @@ protected:
                                             "[Help]\r\nWebSite__URL=" + site.toUtf8() +
                                                 "\r\nSupportMail__Address=" + mail.toUtf8() + "\r\n"));
     }
-
-    QList<QUrl> fOpened;
 };
 
 const QString kNotAccessible = QStringLiteral("Version information file is not accessable");

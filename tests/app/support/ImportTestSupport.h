@@ -1,15 +1,32 @@
 #pragma once
 
-// Reading back what the importers made: a card's body as its document, and its paragraphs.
+// Reading back what the importers made: a card's body as its document, and its paragraphs; and the wizards'
+// controls by name.
 
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCard.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace importtest {
+
+template <typename T> T *Child(QDialog &dialog, const char *name)
+{
+    T *child = dialog.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+inline void Click(QDialog &d, const char *name)
+{
+    Child<QAbstractButton>(d, name)->click();
+}
 
 inline TRVDocument CardBody(const TCard &card)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/main/editor/CardBody.h"
+#include "app/oCustomStyles.h"
+#include "app/uStylesProperties.h"
 #include "model/oCrd.h"
 #include "model/oCrdCards.h"
 #include "platform/richview/RVDocument.h"
@@ -13,6 +15,15 @@
 // Cards whose body is one paragraph in a text style of their own, and the style their text has once stored:
 // how the style and default-formatting tests build the cards they restyle and read back what became of them.
 namespace qortest {
+
+// The named styles and the properties that make two styles the same are program-wide: a test that changed
+// them puts the shipped ones back for the next.
+inline void RestoreShippedStyles()
+{
+    RVCustomStyles() = LayoutCustomStyles();
+    SameTextProperties() = DefaultSameTextProperties();
+    SameParaProperties() = DefaultSameParaProperties();
+}
 
 // A card of file whose body is one paragraph of text in text style font (style 1) and, when para is given, in
 // paragraph style para (style 1); otherwise in the default paragraph style.

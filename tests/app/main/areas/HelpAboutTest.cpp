@@ -4,7 +4,7 @@
 #include "app/help/WebSite.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
-#include "app/support/MainWindowFixture.h"
+#include "app/support/OpenRecordingFixture.h"
 #include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
@@ -28,24 +28,9 @@
 
 namespace {
 
-// A main window on settings of the test's own; what the desktop would open is recorded instead.
-class HelpAboutTest : public qortest::MainWindowFixture
+class HelpAboutTest : public qortest::OpenRecordingFixture
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        SetShellOpenHook([this](const QUrl &url) {
-            fOpened.append(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        SetShellOpenHook({});
-        MainWindowFixture::TearDown();
-    }
-
     // The "Help" keys of the settings file, where the addresses come from.
     static void SetHelpSettings(const QString &site, const QString &mail = QString())
     {
@@ -54,8 +39,6 @@ protected:
                                             "[Help]\r\nWebSite__URL=" + site.toUtf8() +
                                                 "\r\nSupportMail__Address=" + mail.toUtf8() + "\r\n"));
     }
-
-    QList<QUrl> fOpened;
 };
 
 QStringList ActionNamesOf(const QMenu *menu)

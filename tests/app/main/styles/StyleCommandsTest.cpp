@@ -58,9 +58,7 @@ protected:
     void TearDown() override
     {
         CloseWindow();
-        RVCustomStyles() = LayoutCustomStyles();
-        SameTextProperties() = DefaultSameTextProperties();
-        SameParaProperties() = DefaultSameParaProperties();
+        qortest::RestoreShippedStyles();
         MainWindowFixture::TearDown();
     }
 
