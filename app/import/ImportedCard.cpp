@@ -15,24 +15,32 @@
 
 #include <exception>
 
+void SplitPlainTextLines(QStringView Text, std::vector<QStringView> &Lines)
+{
+    Lines.clear();
+    const qsizetype n = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t c = i < n ? Text[i].unicode() : u'\n';
+        if (c != u'\r' && c != u'\n')
+            continue;
+        Lines.push_back(Text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+}
+
 TRVDocument PlainTextBody(const QString &Text, const std::shared_ptr<const TRVStyle> &Style)
 {
     TRVDocument doc(true, Style ? std::make_shared<TRVStyle>(*Style) : std::make_shared<TRVStyle>());
     // The card editor keeps link targets as item tags; so must a body made for it.
     doc.Properties.Options |= rvoTagsArePChars;
-    // CR LF, CR and LF each end a line; the text after the last break is a line even when empty.
     TRVItemList items;
-    const QStringView text(Text);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const char16_t c = i < text.size() ? text[i].unicode() : u'\n';
-        if (c != u'\r' && c != u'\n')
-            continue;
-        items.push_back(std::make_unique<TRVTextItemInfo>(0, text.sliced(start, i - start).toString()));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
+    std::vector<QStringView> lines;
+    SplitPlainTextLines(Text, lines);
+    for (const QStringView line : lines)
+        items.push_back(std::make_unique<TRVTextItemInfo>(0, line.toString()));
     doc.ReplaceItems(std::move(items));
     if (!IsCardEmpty(doc.RVData))
         ScanCardURLs(doc, false);

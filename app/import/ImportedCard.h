@@ -5,8 +5,10 @@
 // hand, and stored in a new card of the import's card file.
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
+#include <vector>
 
 class TCard;
 class TRVDocument;
@@ -16,6 +18,10 @@ struct TOldCardValues;
 
 // The sheet an imported body starts from, the one the card editor starts every card with.
 std::shared_ptr<TRVStyle> CardEditorDefaultStyle();
+
+// The lines of a plain text, into Lines (cleared first): CR LF, CR and LF each end one, and the text after
+// the last break is a line even when empty.
+void SplitPlainTextLines(QStringView Text, std::vector<QStringView> &Lines);
 
 // The body of plain Text: every line (CR LF, CR or LF end one) a paragraph of text style 0 and
 // paragraph style 0, web and mail addresses and link words turned into links. The document works

@@ -50,24 +50,11 @@ tPlainTextCardMaker::~tPlainTextCardMaker() = default;
 
 bool tPlainTextCardMaker::SplitLinkless(QStringView Text)
 {
-    fLines.clear();
-    // The lines as PlainTextBody splits them: CR LF, CR and LF each end one, and the text after the
-    // last break is a line even when empty.
-    const qsizetype n = Text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        const char16_t c = i < n ? Text[i].unicode() : u'\n';
-        if (c != u'\r' && c != u'\n')
-            continue;
-        const QStringView line = Text.sliced(start, i - start);
-        // The scan the importers run cuts a line with a link into pieces and adds a link style.
+    SplitPlainTextLines(Text, fLines);
+    // The scan the importers run cuts a line with a link into pieces and adds a link style.
+    for (const QStringView line : fLines)
         if (!SplitURLPieces(line).empty())
             return false;
-        fLines.push_back(line);
-        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
     return true;
 }
 
