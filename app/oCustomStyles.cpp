@@ -71,45 +71,46 @@ TRVStyle LayoutCustomStyles()
     return s;
 }
 
-TRVStyle &RVCustomStyles()
+void KeepDefaultStyle(TRVStyle &custom)
 {
-    static TRVStyle sheet = LayoutCustomStyles();
-    return sheet;
+    // A loaded sheet always has a pair 0; the guard only keeps a broken state from crashing.
+    if (custom.TextStyles.Count() == 0)
+        custom.TextStyles.Add(LayoutCustomStyles().TextStyles[0]);
+    if (custom.ParaStyles.Count() == 0)
+        custom.ParaStyles.Add(LayoutCustomStyles().ParaStyles[0]);
+    TFontInfo &f = custom.TextStyles[0];
+    f.Unicode = true;
+    f.Standard = true;
 }
 
-TFontInfo GetDefaultTextStyle()
+TFontInfo GetDefaultTextStyle(const TRVStyle &custom)
 {
-    TRVStyle &sheet = RVCustomStyles();
-    // A loaded sheet always has a pair 0; the guard only keeps a broken state from crashing.
-    if (sheet.TextStyles.Count() == 0)
-        sheet.TextStyles.Add(LayoutCustomStyles().TextStyles[0]);
-    TFontInfo &f = sheet.TextStyles[0];
+    TFontInfo f = custom.TextStyles.Count() > 0 ? custom.TextStyles[0] : LayoutCustomStyles().TextStyles[0];
     f.Unicode = true;
     f.Standard = true;
     return f;
 }
 
-TParaInfo GetDefaultParaStyle()
+TParaInfo GetDefaultParaStyle(const TRVStyle &custom)
 {
-    TRVStyle &sheet = RVCustomStyles();
-    if (sheet.ParaStyles.Count() == 0)
-        sheet.ParaStyles.Add(LayoutCustomStyles().ParaStyles[0]);
-    return sheet.ParaStyles[0];
+    return custom.ParaStyles.Count() > 0 ? custom.ParaStyles[0] : LayoutCustomStyles().ParaStyles[0];
 }
 
-void ClearStyles(TRVStyle &sheet)
+void ClearStyles(TRVStyle &sheet, const TRVStyle &custom)
 {
+    TFontInfo text = GetDefaultTextStyle(custom);
+    TParaInfo para = GetDefaultParaStyle(custom);
     sheet.TextStyles.Clear();
-    sheet.TextStyles.Add(GetDefaultTextStyle());
+    sheet.TextStyles.Add(std::move(text));
     sheet.ParaStyles.Clear();
-    sheet.ParaStyles.Add(GetDefaultParaStyle());
+    sheet.ParaStyles.Add(std::move(para));
     sheet.ListStyles.Clear();
 }
 
-std::shared_ptr<TRVStyle> NewCardStyle()
+std::shared_ptr<TRVStyle> NewCardStyle(const TRVStyle &custom)
 {
     auto sheet = std::make_shared<TRVStyle>();
-    ClearStyles(*sheet);
+    ClearStyles(*sheet, custom);
     return sheet;
 }
 

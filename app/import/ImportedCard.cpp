@@ -71,19 +71,19 @@ TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QStrin
     return added;
 }
 
-std::shared_ptr<TRVStyle> CardEditorDefaultStyle()
+std::shared_ptr<TRVStyle> CardEditorDefaultStyle(const TRVStyle &custom)
 {
     // The named default style, as new cards get it.
-    return NewCardStyle();
+    return NewCardStyle(custom);
 }
 
 namespace {
 
 // The body of an old card as the card editor would hold it: RTF or plain lines, its background,
 // link words turned into links, and (when the file is opened) only the styles it uses.
-TRVDocument OldCardBody(const TOldCardValues &values, bool dropUnusedStyles)
+TRVDocument OldCardBody(const TOldCardValues &values, const TRVStyle &custom, bool dropUnusedStyles)
 {
-    TRVDocument doc(true, CardEditorDefaultStyle());
+    TRVDocument doc(true, CardEditorDefaultStyle(custom));
     doc.Properties.Options |= rvoTagsArePChars;
     if (values.BodyIsRtf)
         RVLoadRTF(doc, values.Body);
@@ -99,10 +99,11 @@ TRVDocument OldCardBody(const TOldCardValues &values, bool dropUnusedStyles)
 
 } // namespace
 
-bool AddOldFormatCard(tCardFile &target, const TOldCardValues &values, bool dropUnusedStyles, QString *error)
+bool AddOldFormatCard(tCardFile &target, const TOldCardValues &values, const TRVStyle &custom,
+                      bool dropUnusedStyles, QString *error)
 {
     try {
-        TRVDocument body = OldCardBody(values, dropUnusedStyles);
+        TRVDocument body = OldCardBody(values, custom, dropUnusedStyles);
         auto card = std::make_unique<TCard>(target.XMLCards);
         card->SetTitle(values.Title);
         card->SetCreatedAt(values.CreatedAt);

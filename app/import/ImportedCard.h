@@ -16,8 +16,9 @@ class TRVStyle;
 class tCardFile;
 struct TOldCardValues;
 
-// The sheet an imported body starts from, the one the card editor starts every card with.
-std::shared_ptr<TRVStyle> CardEditorDefaultStyle();
+// The sheet an imported body starts from, the one the card editor starts every card with: the default style
+// of the named styles Custom, which the caller hands in (the window's, or the shipped ones without a window).
+std::shared_ptr<TRVStyle> CardEditorDefaultStyle(const TRVStyle &custom);
 
 // The lines of a plain text, into Lines (cleared first): CR LF, CR and LF each end one, and the text after
 // the last break is a line even when empty.
@@ -41,7 +42,7 @@ TCard *AddPlainTextCard(tCardFile &aCardfile, const QString &Title, const QStrin
 
 // A new card on aCardfile's "cards" element made from a card of the old formats: its title, times
 // and phone number, its body read as RTF or as plain lines, its background, link words turned
-// into links; dropUnusedStyles keeps only the styles the body uses. False with a message in
-// error when the body cannot be made; aCardfile is unchanged then.
-bool AddOldFormatCard(tCardFile &aCardfile, const TOldCardValues &values, bool dropUnusedStyles,
-                      QString *error);
+// into links; the body starts from CardEditorDefaultStyle(custom); dropUnusedStyles keeps only the styles
+// the body uses. False with a message in error when the body cannot be made; aCardfile is unchanged then.
+bool AddOldFormatCard(tCardFile &aCardfile, const TOldCardValues &values, const TRVStyle &custom,
+                      bool dropUnusedStyles, QString *error);

@@ -10,6 +10,7 @@
 
 #include "app/main/output/CardExport.h"
 #include "app/main/output/CardJoin.h"
+#include "app/oCustomStyles.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
@@ -76,17 +77,19 @@ tExportRun Measure(int cardCount, int runs, const QString &keep)
         all.File = &file;
         const std::unique_ptr<TCards> cards = CreateCardsFromJoinType(jtAllCards, all);
         const TRVStyle header = HeaderStyle();
+        // No window here: the named styles as the program ships them.
+        const TRVStyle shipped = LayoutCustomStyles();
         r.Cards = cards->CardsCount();
 
         TRVDocument joined;
-        r.Join = MedianMs(runs, [&] { joined = JoinCards(*cards, false, true, header); });
+        r.Join = MedianMs(runs, [&] { joined = JoinCards(*cards, shipped, false, true, header); });
         r.Items = joined.RVData.ItemCount();
         const QString rtf = dir.filePath(QStringLiteral("cards.rtf"));
         const QString html = dir.filePath(QStringLiteral("cards.html"));
         r.WriteRtf = MedianMs(runs, [&] { Export_rtf(joined, rtf); });
         r.WriteHtml = MedianMs(runs, [&] { Export_html(joined, html); });
         // File > Export of the cards as HTML, which joins and writes a card at a time.
-        r.ExportHtml = MedianMs(runs, [&] { Export_html(*cards, false, true, header, html); });
+        r.ExportHtml = MedianMs(runs, [&] { Export_html(*cards, shipped, false, true, header, html); });
         r.RtfMB = MB(rtf);
         r.HtmlMB = MB(html);
     }
@@ -135,13 +138,16 @@ int ExportFiles(const QString &outDir, const QStringList &files)
                 tJoinSource all;
                 all.File = &file;
                 const std::unique_ptr<TCards> cards = CreateCardsFromJoinType(jtAllCards, all);
-                const TRVDocument joined = JoinCards(*cards, false, true, HeaderStyle());
+                const TRVStyle shipped = LayoutCustomStyles();
+                const TRVDocument joined = JoinCards(*cards, shipped, false, true, HeaderStyle());
                 Export_rtf(joined, out.filePath(QStringLiteral("cards.rtf")));
-                Export_html(*cards, false, true, HeaderStyle(), out.filePath(QStringLiteral("cards.html")));
+                Export_html(*cards, shipped, false, true, HeaderStyle(),
+                            out.filePath(QStringLiteral("cards.html")));
                 Export_txt(joined, out.filePath(QStringLiteral("cards.txt")));
-                const TRVDocument list = JoinCards(*cards, true, false, HeaderStyle());
+                const TRVDocument list = JoinCards(*cards, shipped, true, false, HeaderStyle());
                 Export_rtf(list, out.filePath(QStringLiteral("list.rtf")));
-                Export_html(*cards, true, false, HeaderStyle(), out.filePath(QStringLiteral("list.html")));
+                Export_html(*cards, shipped, true, false, HeaderStyle(),
+                            out.filePath(QStringLiteral("list.html")));
             } else {
                 TRVDocument doc;
                 TRichViewXML xml;

@@ -8,6 +8,7 @@
 //   bench_print --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
 
 #include "app/main/output/CardJoin.h"
+#include "app/oCustomStyles.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
@@ -78,9 +79,11 @@ tPrintRun Measure(int cardCount, int runs, const QString &keep)
     result.Cards = cards->CardsCount();
     TRVStyle header;
     header.ParaStyles[0].Border.Style = rvbDouble;
+    // No window here: the named styles as the program ships them.
+    const TRVStyle shipped = LayoutCustomStyles();
 
     TRVDocument joined;
-    result.Join = MedianMs(runs, [&] { joined = JoinCards(*cards, false, true, header); });
+    result.Join = MedianMs(runs, [&] { joined = JoinCards(*cards, shipped, false, true, header); });
 
     const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
     std::vector<double> build, layout, draw;

@@ -8,6 +8,7 @@
 
 #include "app/main/editor/CardBody.h"
 #include "app/main/window/CardReplace.h"
+#include "app/oCustomStyles.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardText.h"
@@ -81,11 +82,13 @@ int main(int argc, char **argv)
     const double sed = sedMs / 1000;
 
     const TRVReplaceRule rule{QStringLiteral("budget"), QStringLiteral("BUDGET"), false, false};
+    // No window here: the named styles as the program ships them.
+    const TRVStyle shipped = LayoutCustomStyles();
     const tRun stored =
-        TimeOverCards(path, runs, [&](TCard &card) { return ReplaceInCardBody(card, rule).Count; });
+        TimeOverCards(path, runs, [&](TCard &card) { return ReplaceInCardBody(card, rule, shipped).Count; });
     const tRun viaDocument = TimeOverCards(path, runs, [&](TCard &card) {
         TRVDocument doc;
-        if (!LoadCardBody(card, doc))
+        if (!LoadCardBody(card, shipped, doc))
             return 0;
         const int n = RVReplaceText(doc.RVData, doc.Style(), rule);
         if (n > 0) {

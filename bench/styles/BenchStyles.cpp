@@ -95,13 +95,14 @@ bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {
         return false;
     }
 
+    // No window here: the named styles as the program ships them.
+    const TRVStyle custom = LayoutCustomStyles();
     // The reference style: the first text style of the first card, as a caret in it would report.
     TRVDocument first;
-    if (!LoadCardBody(*cards.value(0), first, &error)) {
+    if (!LoadCardBody(*cards.value(0), custom, first, &error)) {
         std::fprintf(stderr, "first card unreadable: %s\n", qPrintable(error));
         return false;
     }
-    const TRVStyle custom = LayoutCustomStyles();
     tStyleReplacement like{saoLikeSelected,
                            true,
                            true,
@@ -136,7 +137,7 @@ bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {
     // As the command runs it: each card's sheet asked first, the body read only where the sheet changes.
     const auto apply = [&](const tStyleReplacement &how) {
         return ChangeCardBodies(
-            cards, [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); }, {},
+            cards, custom, [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); }, {},
             [&how](TRVStyle &sheet) { return ReplaceMatchingStyles(sheet, how); });
     };
     timer.restart();
@@ -160,7 +161,8 @@ bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {
 
     reload();
     timer.restart();
-    result = ChangeCardBodies(cards, &ClearCardFormattingChanges);
+    result = ChangeCardBodies(
+        cards, custom, [&custom](TRVDocument &doc) { return ClearCardFormattingChanges(doc, custom); });
     times.Clear = Seconds(timer);
     Report(print, "clear formatting", times.Clear, lintSeconds, result);
     save("clear.qorx");

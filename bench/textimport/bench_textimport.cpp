@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_Import_txt.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/ImportedCard.h"
+#include "app/oCustomStyles.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "model/oCrdCardFile.h"
@@ -85,7 +86,8 @@ int main(int argc, char **argv)
     PromptHook::SetScripted(true);
     tCardFile file;
     file.SetXMLTags();
-    const auto style = CardEditorDefaultStyle();
+    // No window here: the named styles as the program ships them.
+    const auto style = CardEditorDefaultStyle(LayoutCustomStyles());
     PromptHook::PushDialogAnswer([](QDialog &d) {
         for (int page = 0; page < 3; ++page)
             d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();

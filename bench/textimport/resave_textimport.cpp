@@ -1,5 +1,6 @@
 #include "app/dialogs/Tf_Import_txt.h"
 #include "app/import/ImportedCard.h"
+#include "app/oCustomStyles.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
@@ -40,7 +41,7 @@ bool ImportAndSave(const QString &in, const QString &out, bool names)
         Click(d, "b_next");
     });
     QString error;
-    if (!LoadCardfile_TXT(file, in, nullptr, &error, CardEditorDefaultStyle())) {
+    if (!LoadCardfile_TXT(file, in, nullptr, &error, CardEditorDefaultStyle(LayoutCustomStyles()))) {
         std::fprintf(stderr, "%s: not imported: %s\n", qPrintable(in), qPrintable(error));
         return false;
     }

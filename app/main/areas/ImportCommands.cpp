@@ -368,8 +368,8 @@ bool tImportCommands::LoadCardfile_v1_3(tCardFile &aCardfile, const QString &fNa
     if (!OpenOldFile(fName, nullptr, false))
         return false;
     int emptyDates = 0;
-    const auto addCard = [&aCardfile](const TOldCardValues &values, QString *why) {
-        return AddOldFormatCard(aCardfile, values, true, why);
+    const auto addCard = [&aCardfile, this](const TOldCardValues &values, QString *why) {
+        return AddOldFormatCard(aCardfile, values, Window().CustomStyles(), true, why);
     };
     if (!ConvertOldCards(*OldFormatCards(), CurrentHeapFileName(), addCard, &progress, &error, &emptyDates)) {
         aCardfile.Cards->ClearCards();
@@ -384,7 +384,7 @@ bool tImportCommands::LoadCardfile_v1_3(tCardFile &aCardfile, const QString &fNa
 void tImportCommands::LoadCardfile_CRD(tCardFile &aCardfile, const QString &fName)
 {
     QString error;
-    if (!::LoadCardfile_CRD(aCardfile, fName, &error, CardEditorDefaultStyle()))
+    if (!::LoadCardfile_CRD(aCardfile, fName, &error, CardEditorDefaultStyle(Window().CustomStyles())))
         ShowError(error);
 }
 
@@ -392,7 +392,8 @@ void tImportCommands::LoadCardfile_TXT(tCardFile &aCardfile, const QString &fNam
 {
     QString error;
     // Cancelling the wizard is no error.
-    if (!::LoadCardfile_TXT(aCardfile, fName, Window().DialogParent(), &error, CardEditorDefaultStyle()) &&
+    if (!::LoadCardfile_TXT(aCardfile, fName, Window().DialogParent(), &error,
+                            CardEditorDefaultStyle(Window().CustomStyles())) &&
         !error.isEmpty())
         ShowError(error);
 }

@@ -15,6 +15,7 @@ class TCard;
 class TCards;
 class tBookmark;
 class TRVRuler;
+class TRVStyle;
 class TRichViewEdit;
 class TZipMaster;
 class Tf_Options;
@@ -111,4 +112,9 @@ public:
     virtual void DeleteRecentFile(int i) = 0;
     // The options dialog (created with the window).
     virtual Tf_Options *OptionsDialog() const = 0;
+    // The window's named styles (oCustomStyles.h), owned by its styles area: pair 0 is the default style of
+    // new cards and of every document the window's commands build. Whoever changes them calls the styles
+    // area's SetCustomStyles afterwards.
+    virtual const TRVStyle &CustomStyles() const = 0;
+    virtual TRVStyle &CustomStyles() = 0;
 };

@@ -8,9 +8,9 @@
 #include "model/xmltree/RVXMLBase.h"
 
 // The per-document values every card starts from; the loaded card may replace background and margins.
-TRVDocument NewEditorDocument()
+TRVDocument NewEditorDocument(const TRVStyle &custom)
 {
-    TRVDocument doc(true, NewCardStyle());
+    TRVDocument doc(true, NewCardStyle(custom));
     TRVDocumentProperties &p = doc.Properties;
     p.Options = TRVOptions(rvoAllowSelection | rvoClientTextWidth | rvoShowPageBreaks | rvoTagsArePChars |
                            rvoAutoCopyText | rvoAutoCopyUnicodeText | rvoAutoCopyRTF | rvoAutoCopyImage |
@@ -47,9 +47,10 @@ void PrepareCardXML(TRichViewXML &xml, TRVDocument *doc)
 namespace {
 
 // Reads the card's body into Doc; with Sheet, the body's items against that sheet, its own not read.
-bool ReadCardBody(const TCard &card, const TRVStyle *sheet, TRVDocument &doc, QString *error)
+bool ReadCardBody(const TCard &card, const TRVStyle &custom, const TRVStyle *sheet, TRVDocument &doc,
+                  QString *error)
 {
-    doc = NewEditorDocument();
+    doc = NewEditorDocument(custom);
     doc.Properties.Color = clNone;
     TXMLTag *element = card.XMLtag();
     if (!element)
@@ -75,21 +76,22 @@ bool ReadCardBody(const TCard &card, const TRVStyle *sheet, TRVDocument &doc, QS
 
 } // namespace
 
-bool LoadCardBody(const TCard &card, TRVDocument &doc, QString *error)
+bool LoadCardBody(const TCard &card, const TRVStyle &custom, TRVDocument &doc, QString *error)
 {
-    return ReadCardBody(card, nullptr, doc, error);
+    return ReadCardBody(card, custom, nullptr, doc, error);
 }
 
-bool LoadCardBody(const TCard &card, const TRVStyle &sheet, TRVDocument &doc, QString *error)
+bool LoadCardBodyOnSheet(const TCard &card, const TRVStyle &sheet, TRVDocument &doc, QString *error)
 {
-    return ReadCardBody(card, &sheet, doc, error);
+    // The document's own sheet is replaced by Sheet before anything is read.
+    return ReadCardBody(card, sheet, &sheet, doc, error);
 }
 
-bool LoadCardStyleSheet(const TCard &card, TRVStyle &sheet)
+bool LoadCardStyleSheet(const TCard &card, const TRVStyle &custom, TRVStyle &sheet)
 {
     // The sheet a body's own sheet replaces: the default style of new cards as it is now, which the user may
     // have changed since the last card was read.
-    sheet = *NewCardStyle();
+    sheet = *NewCardStyle(custom);
     TXMLTag *element = card.XMLtag();
     if (!element)
         return true;

@@ -68,15 +68,15 @@ void Export_html(const TRVDocument &joined, const QString &fName)
     }
 }
 
-void Export_html(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header,
-                 const QString &fName)
+void Export_html(const TCards &cards, const TRVStyle &custom, bool aListOnly, bool PgBreaks,
+                 const TRVStyle &header, const QString &fName)
 {
     // Each card is turned into HTML and let go before the next one is read: the joined document of a
     // large file takes several times the memory of its page, and most of the time went into making it.
-    TRVDocument buffer = NewBufferDocument();
+    TRVDocument buffer = NewBufferDocument(custom);
     try {
         TRVHTMLPageWriter page(buffer.Style(), ExportHtmlOptions(), fName);
-        JoinCardsInTurn(buffer, cards, aListOnly, PgBreaks, header, [&](TRVItemList items) {
+        JoinCardsInTurn(buffer, cards, custom, aListOnly, PgBreaks, header, [&](TRVItemList items) {
             TCustomRVData part;
             part.ReplaceItems(std::move(items), buffer.Style());
             page.AddPart(part);
@@ -139,8 +139,8 @@ QStringList TitlesLosingCharactersInFormat3(const TCards &cards)
     return lossy;
 }
 
-void Export_qor_3(const TCards &cards, bool listOnly, const QString &fName, TZipMaster *zip,
-                  const QString &privateFolder, TOldFormatPrompts &prompts)
+void Export_qor_3(const TCards &cards, const TRVStyle &custom, bool listOnly, const QString &fName,
+                  TZipMaster *zip, const QString &privateFolder, TOldFormatPrompts &prompts)
 {
     QString error;
     if (!InitOldFormat(zip, privateFolder, &prompts, nullptr, &error))
@@ -158,7 +158,7 @@ void Export_qor_3(const TCards &cards, bool listOnly, const QString &fName, TZip
         } else {
             TRVDocument body;
             try {
-                body = LoadCardBody(*card);
+                body = LoadCardBody(*card, custom);
             } catch (const ERichViewXMLError &e) {
                 throw tExportError(e.Message());
             }

@@ -110,17 +110,17 @@ int GetUpdatedHeaderParaStyle(TRVStyle &sheet, const TRVStyle &header)
     return index;
 }
 
-TRVDocument NewBufferDocument()
+TRVDocument NewBufferDocument(const TRVStyle &custom)
 {
     // Style 0 is the user's default formatting, as in the card editor: titles of a list-only join show in
     // it. Its references point into the named styles' sheet, not this one.
     auto style = std::make_shared<TRVStyle>();
     TFontInfo &text = style->TextStyles[0];
-    text = GetDefaultTextStyle();
+    text = GetDefaultTextStyle(custom);
     text.NextStyleNo = -1;
     text.BaseStyleNo = -1;
     TParaInfo &para = style->ParaStyles[0];
-    para = GetDefaultParaStyle();
+    para = GetDefaultParaStyle(custom);
     para.NextParaNo = -1;
     para.DefStyleNo = -1;
     TRVDocument doc(true, std::move(style));
@@ -128,9 +128,9 @@ TRVDocument NewBufferDocument()
     return doc;
 }
 
-TRVDocument LoadCardBody(const TCard &card)
+TRVDocument LoadCardBody(const TCard &card, const TRVStyle &custom)
 {
-    TRVDocument doc = NewBufferDocument();
+    TRVDocument doc = NewBufferDocument(custom);
     if (TXMLTag *element = card.XMLtag(); element && card.GetDocumentTag()) {
         TRichViewXML xml;
         PrepareBodyXML(xml, &doc);
@@ -146,8 +146,8 @@ TRVDocument LoadCardBody(const TCard &card)
     return doc;
 }
 
-void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, bool aListOnly, bool PgBreaks,
-                     const TRVStyle &header, const std::function<void(TRVItemList)> &take)
+void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, const TRVStyle &custom, bool aListOnly,
+                     bool PgBreaks, const TRVStyle &header, const std::function<void(TRVItemList)> &take)
 {
     const int headerText = GetUpdatedHeaderTextStyle(buffer.Style(), header);
     const int headerPara = GetUpdatedHeaderParaStyle(buffer.Style(), header);
@@ -177,7 +177,7 @@ void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, bool aListOnly, b
         }
         // Each body is read with its own sheet, whose styles then merge into the buffer's; a card's
         // background belongs to that card alone.
-        TRVDocument body = LoadCardBody(*card);
+        TRVDocument body = LoadCardBody(*card, custom);
         const TRVStyleMaps maps = buffer.Style().MergeWith(body.Style(), rvs_merge_SmartMerge);
         RVRenumberItems(body.RVData, maps);
         // The body is read for the join alone: its items move over rather than being copied.
@@ -192,13 +192,14 @@ void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, bool aListOnly, b
     }
 }
 
-TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header)
+TRVDocument JoinCards(const TCards &cards, const TRVStyle &custom, bool aListOnly, bool PgBreaks,
+                      const TRVStyle &header)
 {
-    TRVDocument buffer = NewBufferDocument();
+    TRVDocument buffer = NewBufferDocument(custom);
     // The items of all cards are collected and placed in one step: placing them card by card would
     // check the whole growing document each time.
     TRVItemList joined;
-    JoinCardsInTurn(buffer, cards, aListOnly, PgBreaks, header, [&joined](TRVItemList items) {
+    JoinCardsInTurn(buffer, cards, custom, aListOnly, PgBreaks, header, [&joined](TRVItemList items) {
         std::move(items.begin(), items.end(), std::back_inserter(joined));
     });
     if (!joined.empty())

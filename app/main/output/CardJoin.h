@@ -52,22 +52,24 @@ int FindRVparaStyle(const TRVStyle &sheet, const QString &aStyleName);
 int GetUpdatedHeaderTextStyle(TRVStyle &sheet, const TRVStyle &header);
 int GetUpdatedHeaderParaStyle(TRVStyle &sheet, const TRVStyle &header);
 
-// The empty document cards are joined into: a style sheet of its own whose styles 0 are the user's
-// default formatting (as new cards have it), and the editor's document options.
-TRVDocument NewBufferDocument();
+// The empty document cards are joined into: a style sheet of its own whose styles 0 are the default style of
+// the named styles Custom (as new cards have it), and the editor's document options.
+TRVDocument NewBufferDocument(const TRVStyle &custom);
 
 // The cards joined in order. With aListOnly every title is a paragraph in style 0; otherwise each card's
 // title is a paragraph in the "Card Header" styles (taken from header's style 0), then an empty paragraph
 // in the header's text style, then the card's body, and with PgBreaks every title but the first starts a new
-// page. Throws ERichViewXMLError or ERichViewError naming the card whose body cannot be read.
-TRVDocument JoinCards(const TCards &cards, bool aListOnly, bool PgBreaks, const TRVStyle &header);
+// page. The join starts from NewBufferDocument(custom). Throws ERichViewXMLError or ERichViewError naming the
+// card whose body cannot be read.
+TRVDocument JoinCards(const TCards &cards, const TRVStyle &custom, bool aListOnly, bool PgBreaks,
+                      const TRVStyle &header);
 
 // JoinCards a card at a time, for a writer that can take the join in parts: take receives each card's
 // items (the title alone with aListOnly) in the numbering of buffer's style sheet, which gathers the cards'
 // styles as they come and ends as JoinCards' sheet. buffer is a NewBufferDocument. Throws as JoinCards.
-void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, bool aListOnly, bool PgBreaks,
-                     const TRVStyle &header, const std::function<void(TRVItemList)> &take);
+void JoinCardsInTurn(TRVDocument &buffer, const TCards &cards, const TRVStyle &custom, bool aListOnly,
+                     bool PgBreaks, const TRVStyle &header, const std::function<void(TRVItemList)> &take);
 
-// Loads a card's body into a fresh document with a sheet of its own (an empty document for a card
-// without one). Throws as JoinCards does.
-TRVDocument LoadCardBody(const TCard &card);
+// Loads a card's body into a fresh NewBufferDocument(Custom) (left empty for a card without a body). Throws
+// as JoinCards does.
+TRVDocument LoadCardBody(const TCard &card, const TRVStyle &custom);

@@ -36,12 +36,13 @@ TRVDocument JoinCardsOfWindow(tMainWindowLink &window, int aJoinType, bool aList
     if (aJoinType == jtSelectedText) {
         TRichViewEdit *editor = window.CardEditor();
         if (!editor || !window.CurrentCard() || window.SelectedCards().isEmpty())
-            return NewBufferDocument();
+            return NewBufferDocument(window.CustomStyles());
         return editor->SelectionDocument();
     }
     const std::unique_ptr<TCards> cards = CardsOfWindow(window, aJoinType);
     const TRichViewEdit *header = window.RV_Header();
-    return JoinCards(*cards, aListOnly, PgBreaks, header ? header->Style() : TRVStyle());
+    return JoinCards(*cards, window.CustomStyles(), aListOnly, PgBreaks,
+                     header ? header->Style() : TRVStyle());
 }
 
 std::span<const tActionDefFor<tExportCommands>> tExportCommands::Table()
@@ -114,7 +115,7 @@ bool tExportCommands::ExportTo(int type, const QString &fName)
                 Export_html(JoinCardsOfWindow(Window(), joinType, listOnly, pageBreaks), fName);
             } else {
                 const TRichViewEdit *header = Window().RV_Header();
-                Export_html(*CardsOfWindow(Window(), joinType), listOnly, pageBreaks,
+                Export_html(*CardsOfWindow(Window(), joinType), Window().CustomStyles(), listOnly, pageBreaks,
                             header ? header->Style() : TRVStyle(), fName);
             }
             break;
@@ -150,7 +151,8 @@ bool tExportCommands::ExportTo(int type, const QString &fName)
                     return false;
             }
             TAppOldFormatPrompts prompts(Window().DialogParent());
-            Export_qor_3(*cards, listOnly, fName, &Window().ZipMaster(), GetPrivateTempDir(), prompts);
+            Export_qor_3(*cards, Window().CustomStyles(), listOnly, fName, &Window().ZipMaster(),
+                         GetPrivateTempDir(), prompts);
             break;
         }
         default:

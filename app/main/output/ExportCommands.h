@@ -14,8 +14,9 @@ class TCards;
 
 // The cards of a join type as the window shows them: the list's rows, its sort order and selection.
 std::unique_ptr<TCards> CardsOfWindow(tMainWindowLink &window, int aJoinType);
-// The cards of a join type joined into a document with a style sheet of its own (Selected Text: the card
-// editor's selection). The card editor, its sheet and the cards stay as they were. Throws as JoinCards.
+// The cards of a join type joined into a document with a style sheet of its own, starting from the window's
+// named styles (Selected Text: the card editor's selection). The card editor, its sheet and the cards stay as
+// they were. Throws as JoinCards.
 TRVDocument JoinCardsOfWindow(tMainWindowLink &window, int aJoinType, bool aListOnly, bool PgBreaks);
 
 // File > Export: the save dialog with its options panel and the six export formats.

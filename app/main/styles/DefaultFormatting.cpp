@@ -316,14 +316,16 @@ void tDefaultFormatting::SetHeaderLook(const tHeaderLook &look)
 
 void tDefaultFormatting::NamedStylesChanged()
 {
-    if (fRV_Default && !(GetDefaultTextStyle() == fSampleText && GetDefaultParaStyle() == fSamplePara))
+    const TRVStyle &custom = Window().CustomStyles();
+    if (fRV_Default &&
+        !(GetDefaultTextStyle(custom) == fSampleText && GetDefaultParaStyle(custom) == fSamplePara))
         PrepareRV_Default();
 }
 
 void tDefaultFormatting::PrepareRV_Default()
 {
-    fSampleText = GetDefaultTextStyle();
-    fSamplePara = GetDefaultParaStyle();
+    fSampleText = GetDefaultTextStyle(Window().CustomStyles());
+    fSamplePara = GetDefaultParaStyle(Window().CustomStyles());
     auto sheet = std::make_shared<TRVStyle>();
     sheet->TextStyles[0] = fSampleText;
     sheet->ParaStyles[0] = fSamplePara;
@@ -439,7 +441,7 @@ void tDefaultFormatting::ac_Format_DefaultExecute()
 
 void tDefaultFormatting::ApplyDefaultToNew()
 {
-    TRVStyle &custom = RVCustomStyles();
+    TRVStyle &custom = Window().CustomStyles();
     const TRVStyle &sample = fRV_Default->Style();
     TFontInfo text = sample.TextStyles.IsValidIndex(fRV_Default->CurTextStyleNo())
                          ? sample.TextStyles[fRV_Default->CurTextStyleNo()]
@@ -459,9 +461,10 @@ void tDefaultFormatting::ApplyDefaultToNew()
         custom.ParaStyles.Add(para);
     else
         custom.ParaStyles[0] = para;
+    KeepDefaultStyle(custom);
     fRV_Default->DeleteUnusedStyles();
-    fSampleText = GetDefaultTextStyle();
-    fSamplePara = GetDefaultParaStyle();
+    fSampleText = GetDefaultTextStyle(custom);
+    fSamplePara = GetDefaultParaStyle(custom);
     emit DefaultStyleChanged();
 }
 
@@ -485,11 +488,12 @@ void tDefaultFormatting::ApplyDefaultToAll(bool Advanced)
     // Cards still carry the default being replaced; that is what they are compared with.
     tDefaultReplacement how;
     how.Advanced = Advanced;
-    how.OldText = GetDefaultTextStyle();
-    how.OldPara = GetDefaultParaStyle();
+    const TRVStyle &custom = Window().CustomStyles();
+    how.OldText = GetDefaultTextStyle(custom);
+    how.OldPara = GetDefaultParaStyle(custom);
     ApplyDefaultToNew();
-    how.NewText = GetDefaultTextStyle();
-    how.NewPara = GetDefaultParaStyle();
+    how.NewText = GetDefaultTextStyle(custom);
+    how.NewPara = GetDefaultParaStyle(custom);
     how.SameText = SameTextProperties();
     how.SamePara = SameParaProperties();
     fSkippedLocked = RunOverCards(Window(), AllCards(Window()), QStringLiteral("Applying Default Style"),
@@ -523,8 +527,8 @@ void tDefaultFormatting::SetPainter(bool on)
         static const QCursor cursor = FormatPainterCursor();
         editor->viewport()->setCursor(cursor);
         const TRichViewEdit *source = Window().CurrentCard() ? editor : nullptr;
-        fRVStyle_FormatPainter.TextStyles[0] = GetCurrentTextStyle(source);
-        fRVStyle_FormatPainter.ParaStyles[0] = GetCurrentParaStyle(source);
+        fRVStyle_FormatPainter.TextStyles[0] = GetCurrentTextStyle(source, Window().CustomStyles());
+        fRVStyle_FormatPainter.ParaStyles[0] = GetCurrentParaStyle(source, Window().CustomStyles());
     } else {
         editor->viewport()->setCursor(Qt::IBeamCursor);
     }
@@ -603,9 +607,9 @@ void tDefaultFormatting::ac_CurrStyleToHeaderExecute()
     const TRichViewEdit *source = Window().CurrentCard() ? Window().CardEditor() : nullptr;
     // The name stays "Card Header": printing and export find the header style by it.
     TRVStyle sheet;
-    sheet.TextStyles[0] = Detached(GetCurrentTextStyle(source));
+    sheet.TextStyles[0] = Detached(GetCurrentTextStyle(source, Window().CustomStyles()));
     sheet.TextStyles[0].StyleName = kHeaderName;
-    sheet.ParaStyles[0] = Detached(GetCurrentParaStyle(source));
+    sheet.ParaStyles[0] = Detached(GetCurrentParaStyle(source, Window().CustomStyles()));
     sheet.ParaStyles[0].StyleName = kHeaderName;
     SetHeaderStyle(sheet, header->Properties().Color);
 }

@@ -287,11 +287,11 @@ bool ReplaceMatchingStyles(TRVStyle &sheet, const tStyleReplacement &how)
     return changed;
 }
 
-void ClearCardFormatting(TRVDocument &doc)
+void ClearCardFormatting(TRVDocument &doc, const TRVStyle &custom)
 {
     const TRVStyle old = doc.Style();
     TRVStyle &sheet = doc.Style();
-    ClearStyles(sheet);
+    ClearStyles(sheet, custom);
     ClearDocumentStyles(doc.RVData, old, sheet);
     RestoreURLsFromURLTags(doc);
 }
@@ -320,19 +320,20 @@ struct tItemStyleNumbers
 
 } // namespace
 
-bool ClearCardFormattingChanges(TRVDocument &doc)
+bool ClearCardFormattingChanges(TRVDocument &doc, const TRVStyle &custom)
 {
     // Clearing touches nothing else of an item than its style numbers, and removes the list markers: those
     // and the sheet tell whether the body changed, without a copy of the whole body to compare with.
     const TRVStyle oldStyle = doc.Style();
     const tItemStyleNumbers oldNumbers(doc.RVData);
-    ClearCardFormatting(doc);
+    ClearCardFormatting(doc, custom);
     doc.DeleteUnusedStyles();
     return oldNumbers.HasMarker || !(doc.Style() == oldStyle) ||
            !(tItemStyleNumbers(doc.RVData) == oldNumbers);
 }
 
-tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function<bool(TRVDocument &)> &change,
+tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const TRVStyle &custom,
+                                const std::function<bool(TRVDocument &)> &change,
                                 const std::function<void(int)> &progress,
                                 const std::function<bool(TRVStyle &)> &sheetMayChange)
 {
@@ -356,7 +357,7 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
         std::optional<TRVStyle> sheet;
         if (sheetMayChange) {
             sheet.emplace();
-            if (LoadCardStyleSheet(*card, *sheet)) {
+            if (LoadCardStyleSheet(*card, custom, *sheet)) {
                 TRVStyle asked = *sheet;
                 if (!sheetMayChange(asked))
                     continue;
@@ -366,7 +367,7 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
         }
         TRVDocument doc;
         try {
-            if (!(sheet ? LoadCardBody(*card, *sheet, doc) : LoadCardBody(*card, doc))) {
+            if (!(sheet ? LoadCardBodyOnSheet(*card, *sheet, doc) : LoadCardBody(*card, custom, doc))) {
                 result.Unreadable << card->Title();
                 continue;
             }
@@ -388,7 +389,10 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function
 
 tStyleCommands::tStyleCommands(tMainWindowLink &window, QObject *parent)
     : tCommandArea(window, parent)
-{}
+    , fCustomStyles(LayoutCustomStyles())
+{
+    KeepDefaultStyle(fCustomStyles);
+}
 
 std::span<const tActionDefFor<tStyleCommands>> tStyleCommands::Table()
 {
@@ -554,7 +558,7 @@ void tStyleCommands::ApplySettings(bool DlgOnly)
         if (loaded.LoadINI(ini, kCustomStyles))
             sheet = std::move(loaded);
     }
-    RVCustomStyles() = std::move(sheet);
+    fCustomStyles = std::move(sheet);
     SameTextProperties() = LoadSameTextProperties(o.SameTextProperties);
     SameParaProperties() = LoadSameParaProperties(o.SameParaProperties);
     SetCustomStyles();
@@ -565,7 +569,7 @@ void tStyleCommands::TakeSettings()
 {
     tOptions &o = Options();
     tIniFile ini;
-    RVCustomStyles().SaveToINI(ini, kCustomStyles);
+    fCustomStyles.SaveToINI(ini, kCustomStyles);
     o.CustomStyles = ini.ReadSection(kCustomStyles);
     o.SameTextProperties = SaveSameTextProperties(SameTextProperties(), o.SameTextProperties);
     o.SameParaProperties = SaveSameParaProperties(SameParaProperties(), o.SameParaProperties);
@@ -593,11 +597,12 @@ int tStyleCommands::SelectedIndex() const
 
 void tStyleCommands::SetCustomStyles()
 {
+    KeepDefaultStyle(fCustomStyles);
     if (!flb_CustomStyles)
         return;
     const QSignalBlocker block(flb_CustomStyles);
     flb_CustomStyles->clear();
-    for (const TFontInfo &f : RVCustomStyles().TextStyles)
+    for (const TFontInfo &f : fCustomStyles.TextStyles)
         flb_CustomStyles->addItem(f.StyleName);
     if (flb_CustomStyles->count() > 0)
         flb_CustomStyles->setCurrentRow(0);
@@ -609,7 +614,7 @@ void tStyleCommands::ShowPreview()
 {
     if (!fRV_CustomStyle)
         return;
-    const TRVStyle &custom = RVCustomStyles();
+    const TRVStyle &custom = fCustomStyles;
     const int i = SelectedIndex();
     TRVDocument doc(false, std::make_shared<TRVStyle>(custom));
     if (i >= 0 && i < custom.TextStyles.Count() && i < custom.ParaStyles.Count()) {
@@ -638,28 +643,28 @@ void tStyleCommands::UpdateCustomStyleActions()
     Window().Action(QStringLiteral("ac_Styles_ClearFormatting"))->setEnabled(!readOnly);
 }
 
-TFontInfo GetCurrentTextStyle(const TRichViewEdit *editor)
+TFontInfo GetCurrentTextStyle(const TRichViewEdit *editor, const TRVStyle &custom)
 {
     if (editor && editor->Style().TextStyles.IsValidIndex(editor->CurTextStyleNo()))
         return editor->Style().TextStyles[editor->CurTextStyleNo()];
-    return GetDefaultTextStyle();
+    return GetDefaultTextStyle(custom);
 }
 
-TParaInfo GetCurrentParaStyle(const TRichViewEdit *editor)
+TParaInfo GetCurrentParaStyle(const TRichViewEdit *editor, const TRVStyle &custom)
 {
     if (editor && editor->Style().ParaStyles.IsValidIndex(editor->CurParaStyleNo()))
         return editor->Style().ParaStyles[editor->CurParaStyleNo()];
-    return GetDefaultParaStyle();
+    return GetDefaultParaStyle(custom);
 }
 
 TFontInfo tStyleCommands::GetCurrentTextStyle() const
 {
-    return ::GetCurrentTextStyle(Window().CurrentCard() ? Window().CardEditor() : nullptr);
+    return ::GetCurrentTextStyle(Window().CurrentCard() ? Window().CardEditor() : nullptr, fCustomStyles);
 }
 
 TParaInfo tStyleCommands::GetCurrentParaStyle() const
 {
-    return ::GetCurrentParaStyle(Window().CurrentCard() ? Window().CardEditor() : nullptr);
+    return ::GetCurrentParaStyle(Window().CurrentCard() ? Window().CardEditor() : nullptr, fCustomStyles);
 }
 
 void tStyleCommands::LoadCustomStyles(const QString &fName)
@@ -679,7 +684,7 @@ void tStyleCommands::LoadCustomStyles(const QString &fName)
         ShowError(QStringLiteral("The styles of \"%1\" were not loaded. %2").arg(fName, error));
         return;
     }
-    RVCustomStyles() = std::move(sheet);
+    fCustomStyles = std::move(sheet);
     SetCustomStyles();
     emit CustomStylesChanged();
 }
@@ -698,7 +703,7 @@ void tStyleCommands::ac_Styles_ApplyExecute()
 void tStyleCommands::ApplyStyle(int idObject, int idCards, bool bText, bool bPara)
 {
     const int i = SelectedIndex();
-    const TRVStyle &custom = RVCustomStyles();
+    const TRVStyle &custom = fCustomStyles;
     if (i < 0 || i >= custom.TextStyles.Count() || i >= custom.ParaStyles.Count() || Window().IsReadOnly())
         return;
     if (idObject != saoSelection && idCards == sacAll &&
@@ -734,11 +739,11 @@ void tStyleCommands::ApplyStyleToSelection(bool bText, bool bPara)
         return;
     // Matched by name too: a style of the same look but another name would not bring the named style.
     if (bText) {
-        const int styleNo = FindOrAddNamedText(editor->Style(), Detached(RVCustomStyles().TextStyles[i]));
+        const int styleNo = FindOrAddNamedText(editor->Style(), Detached(fCustomStyles.TextStyles[i]));
         editor->ApplyTextStyle(styleNo);
     }
     if (bPara) {
-        const int paraNo = FindOrAddNamedPara(editor->Style(), Detached(RVCustomStyles().ParaStyles[i]));
+        const int paraNo = FindOrAddNamedPara(editor->Style(), Detached(fCustomStyles.ParaStyles[i]));
         editor->ApplyParaStyle(paraNo);
     }
 }
@@ -761,7 +766,7 @@ tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards
         const tBusyGuard busy(caption, int(cards.size()) - 1);
         // Letting pending messages run for every card would cost more than many a card itself.
         result = ChangeCardBodies(
-            cards, change,
+            cards, window.CustomStyles(), change,
             [](int n) {
                 if (n % 64 == 0)
                     SetProgress(n);
@@ -815,9 +820,11 @@ void tStyleCommands::ApplyStyleToCards(const tStyleReplacement &how, bool allCar
 
 void tStyleCommands::ClearFormattingOfCards(bool allCards)
 {
-    fSkippedLocked = RunOverCards(Window(), CardsToProcess(allCards), QStringLiteral("Removing Formatting"),
-                                  &ClearCardFormattingChanges)
-                         .SkippedLocked;
+    const TRVStyle &custom = fCustomStyles;
+    fSkippedLocked =
+        RunOverCards(Window(), CardsToProcess(allCards), QStringLiteral("Removing Formatting"),
+                     [&custom](TRVDocument &doc) { return ClearCardFormattingChanges(doc, custom); })
+            .SkippedLocked;
 }
 
 void tStyleCommands::ac_Styles_AddExecute()
@@ -830,7 +837,7 @@ void tStyleCommands::ac_Styles_AddExecute()
         ShowInformation(QStringLiteral("A style needs a name."));
         return;
     }
-    TRVStyle &custom = RVCustomStyles();
+    TRVStyle &custom = fCustomStyles;
     for (const TFontInfo &f : custom.TextStyles) {
         if (f.StyleName == *name) {
             ShowInformation(QStringLiteral("There is a style \"%1\" already.").arg(*name));
@@ -850,7 +857,7 @@ void tStyleCommands::ac_Styles_AddExecute()
 void tStyleCommands::ac_Styles_DeleteExecute()
 {
     const int i = SelectedIndex();
-    TRVStyle &custom = RVCustomStyles();
+    TRVStyle &custom = fCustomStyles;
     if (i < 0 || i >= custom.TextStyles.Count())
         return;
     const QString name = custom.TextStyles[i].StyleName;
@@ -886,7 +893,7 @@ void tStyleCommands::ac_Styles_DeleteExecute()
 void tStyleCommands::ac_Styles_ChangeExecute()
 {
     const int i = SelectedIndex();
-    TRVStyle &custom = RVCustomStyles();
+    TRVStyle &custom = fCustomStyles;
     if (i < 0 || i >= custom.TextStyles.Count() || i >= custom.ParaStyles.Count())
         return;
     const QString name = custom.TextStyles[i].StyleName;
@@ -899,6 +906,7 @@ void tStyleCommands::ac_Styles_ChangeExecute()
     para.StyleName = custom.ParaStyles[i].StyleName;
     custom.TextStyles[i] = text;
     custom.ParaStyles[i] = para;
+    KeepDefaultStyle(custom);
     ShowPreview();
     emit CustomStylesChanged();
 }
@@ -921,7 +929,7 @@ void tStyleCommands::ac_Styles_SaveExecute()
         ShowError(error);
         return;
     }
-    RVCustomStyles().SaveToINI(ini, kCustomStyles);
+    fCustomStyles.SaveToINI(ini, kCustomStyles);
     if (!ini.Save(fName, &error))
         ShowError(error);
 }

@@ -43,16 +43,17 @@ struct tStyleReplacement
 bool ReplaceMatchingStyles(TRVStyle &sheet, const tStyleReplacement &how);
 
 // Removes all formatting of a card body: every paragraph in paragraph style 0, list markers gone,
-// text in the default text style (text of the other character kind in a byte-string copy of it),
-// table cells included; tagged text outside tables keeps its link in one link style.
-void ClearCardFormatting(TRVDocument &doc);
+// text in the default text style of the named styles Custom (text of the other character kind in a
+// byte-string copy of it), table cells included; tagged text outside tables keeps its link in one link style.
+void ClearCardFormatting(TRVDocument &doc, const TRVStyle &custom);
 // ClearCardFormatting as the command runs it on each card: the styles left unused dropped too; true when the
 // body changed, so that a card that had no formatting to clear is not stored again.
-bool ClearCardFormattingChanges(TRVDocument &doc);
+bool ClearCardFormattingChanges(TRVDocument &doc, const TRVStyle &custom);
 
-// The styles at the editor's caret, or the default styles when it reports none (or there is no editor).
-TFontInfo GetCurrentTextStyle(const TRichViewEdit *editor);
-TParaInfo GetCurrentParaStyle(const TRichViewEdit *editor);
+// The styles at the editor's caret, or the default styles of the named styles Custom when it reports none
+// (or there is no editor).
+TFontInfo GetCurrentTextStyle(const TRichViewEdit *editor, const TRVStyle &custom);
+TParaInfo GetCurrentParaStyle(const TRichViewEdit *editor, const TRVStyle &custom);
 
 // What a run over card bodies did: the cards stored changed, the locked ones left alone, and the titles
 // of the cards whose body could not be read or written (left unchanged).
@@ -64,11 +65,13 @@ struct tCardRunResult
 };
 
 // Loads each card's body into a document of its own, runs Change on it and stores it back when Change
-// reports a change (unused styles dropped first, as the editor stores). Locked cards are skipped.
+// reports a change (unused styles dropped first, as the editor stores); a body without a sheet of its own
+// starts from the default style of the named styles Custom. Locked cards are skipped.
 // Progress gets the index of each card before it is done. For a change that depends on the style sheet
 // alone, SheetMayChange is asked first with a copy of the card's sheet: a card it answers false for is
 // left without loading its body.
-tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const std::function<bool(TRVDocument &)> &change,
+tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const TRVStyle &custom,
+                                const std::function<bool(TRVDocument &)> &change,
                                 const std::function<void(int)> &progress = {},
                                 const std::function<bool(TRVStyle &)> &sheetMayChange = {});
 
@@ -94,6 +97,11 @@ class tStyleCommands : public tCommandArea
 
 public:
     explicit tStyleCommands(tMainWindowLink &window, QObject *parent = nullptr);
+
+    // The named styles of this window, which the window's link hands to the other areas. Whoever changes
+    // them calls SetCustomStyles afterwards.
+    const TRVStyle &CustomStyles() const { return fCustomStyles; }
+    TRVStyle &CustomStyles() { return fCustomStyles; }
 
     void CreateActions(tActionList &actions) override;
     void Create() override;
@@ -160,4 +168,7 @@ private:
     QComboBox *fcb_StyleApplyCards = nullptr;
     QComboBox *fcb_ClearFormatingObject = nullptr;
     int fSkippedLocked = 0;
+    // Replaced whole from the settings file's "Custom_Styles" or a styles file; style 0 kept as
+    // KeepDefaultStyle leaves it.
+    TRVStyle fCustomStyles;
 };

@@ -76,7 +76,7 @@ void tCardEditorPart::Create(QMainWindow *window, std::function<void()> noCardCl
     layout->addWidget(fRVRuler);
     fRV->setObjectName(QStringLiteral("RV"));
     fRV->setFrameShape(QFrame::NoFrame);
-    fRV->LoadDocument(NewEditorDocument());
+    fRV->LoadDocument(NewEditorDocument(fWindow.CustomStyles()));
     layout->addWidget(fRV, 1);
 
     fNoCardLabel = new tLinkLabel(QString(), std::move(noCardClicked), fCardPanel);
@@ -137,7 +137,7 @@ void tCardEditorPart::LoadCardIntoEditor(TCard *aCard, bool listUpdating)
     fChangedSinceStore = false;
     fNeedRescanURL = false;
     if (aCard) {
-        TRVDocument doc = NewEditorDocument();
+        TRVDocument doc = NewEditorDocument(fWindow.CustomStyles());
         doc.Properties.Color = Options().cb_CardBackground__Selected;
         fBackgroundIsDefault = true;
         TXMLTag *element = aCard->XMLtag();
@@ -167,7 +167,7 @@ void tCardEditorPart::LoadCardIntoEditor(TCard *aCard, bool listUpdating)
             fBackgroundIsDefault = true;
             QStringList lines;
             CollectText(element, lines);
-            TRVDocument salvage = NewEditorDocument();
+            TRVDocument salvage = NewEditorDocument(fWindow.CustomStyles());
             salvage.Properties.Color = Options().cb_CardBackground__Selected;
             TRVItemList items;
             for (const QString &line : std::as_const(lines))
@@ -188,7 +188,7 @@ void tCardEditorPart::LoadCardIntoEditor(TCard *aCard, bool listUpdating)
         fCardPicture->setVisible(false);
         fNoCardLabel->clear();
     } else {
-        fRV->LoadDocument(NewEditorDocument());
+        fRV->LoadDocument(NewEditorDocument(fWindow.CustomStyles()));
         fRV->setVisible(false);
         fNoCardLabel->setVisible(true);
         fCardPicture->setVisible(true);

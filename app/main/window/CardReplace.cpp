@@ -166,7 +166,7 @@ void SetElementText(TXMLTag &element, const QString &text)
 
 } // namespace
 
-tCardReplace ReplaceInCardBody(TCard &card, const TRVReplaceRule &rule, bool store)
+tCardReplace ReplaceInCardBody(TCard &card, const TRVReplaceRule &rule, const TRVStyle &custom, bool store)
 {
     tCardReplace result;
     if (rule.Text.isEmpty())
@@ -183,7 +183,7 @@ tCardReplace ReplaceInCardBody(TCard &card, const TRVReplaceRule &rule, bool sto
         }
     }
     TRVDocument doc;
-    if (!LoadCardBody(card, doc, &result.Error)) {
+    if (!LoadCardBody(card, custom, doc, &result.Error)) {
         result.Count = -1;
         return result;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class TCard;
+class TRVStyle;
 
 // Replace All in a card that is not in the editor: the card's stored body is changed as the editor's
 // Replace repeated over the whole body would change it (see TRVReplaceRule), without loading the card
@@ -18,5 +19,7 @@ struct tCardReplace
 };
 
 // Replaces in the card's body; with Store false only counts, leaving the card as it is. The card's
-// times are left alone.
-tCardReplace ReplaceInCardBody(TCard &card, const TRVReplaceRule &rule, bool store = true);
+// times are left alone. A body that goes through a document starts from the named styles Custom, as
+// LoadCardBody reads it.
+tCardReplace ReplaceInCardBody(TCard &card, const TRVReplaceRule &rule, const TRVStyle &custom,
+                               bool store = true);

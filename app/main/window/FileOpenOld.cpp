@@ -34,8 +34,8 @@ bool Tf_Main::Open_v1_3(const QString &fName, int vers)
         return false;
 
     tCardFile converted;
-    const auto addCard = [&converted](const TOldCardValues &values, QString *why) {
-        return AddOldFormatCard(converted, values, true, why);
+    const auto addCard = [&converted, this](const TOldCardValues &values, QString *why) {
+        return AddOldFormatCard(converted, values, CustomStyles(), true, why);
     };
     int emptyDates = 0;
     if (!ConvertOldCards(*OldFormatCards(), CurrentHeapFileName(), addCard, &progress, &error, &emptyDates)) {

@@ -80,6 +80,8 @@ struct tReplaceAllPlace
     int FirstRow = 0;
     int RowCount = 0;
     std::function<TCard *(int row)> CardAt;
+    const TRVStyle *CustomStyles =
+        nullptr; // the window's named styles: what a body without a sheet starts from
 };
 
 struct tReplaceAllOutcome
@@ -103,7 +105,7 @@ tReplaceAllOutcome ReplaceAllInCards(const tReplaceAllPlace &place, const QStrin
     const TRVReplaceRule rule{text, replacement, options.MatchCase, options.WholeWord};
     // A card the user cannot change is only looked at, to name it when it holds the text.
     auto leftAlone = [&](TCard &card) {
-        const tCardReplace r = ReplaceInCardBody(card, rule, false);
+        const tCardReplace r = ReplaceInCardBody(card, rule, *place.CustomStyles, false);
         if (r.Count > 0 && card.Locked())
             outcome.Locked << card.Title();
         else if (r.Count != 0)
@@ -139,7 +141,7 @@ tReplaceAllOutcome ReplaceAllInCards(const tReplaceAllPlace &place, const QStrin
             leftAlone(*card);
             continue;
         }
-        const tCardReplace r = ReplaceInCardBody(*card, rule);
+        const tCardReplace r = ReplaceInCardBody(*card, rule, *place.CustomStyles);
         if (r.Count < 0) {
             outcome.Unreadable << card->Title();
         } else if (r.Count > 0) {
@@ -174,6 +176,7 @@ void Tf_Main::CreateSearchDialogs()
             place.FirstRow = ItemIndex() + 1;
             place.RowCount = LVModel()->rowCount();
             place.CardAt = [this](int row) { return GetCardFromList(row); };
+            place.CustomStyles = &CustomStyles();
             const tReplaceAllOutcome outcome = ReplaceAllInCards(place, text, replacement, options);
             if (outcome.CardsChanged)
                 SetModified(true);

@@ -156,6 +156,16 @@ QToolBar *Tf_Main::Toolbar(const QString &name) const
     return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
 }
 
+const TRVStyle &Tf_Main::CustomStyles() const
+{
+    return fStyleCommands->CustomStyles();
+}
+
+TRVStyle &Tf_Main::CustomStyles()
+{
+    return fStyleCommands->CustomStyles();
+}
+
 Tf_Options *Tf_Main::OptionsDialog() const
 {
     return fOptionsDialog;

@@ -81,6 +81,9 @@ public:
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
     Tf_Options *OptionsDialog() const override;
+    // The named styles, kept by the styles area.
+    const TRVStyle &CustomStyles() const override;
+    TRVStyle &CustomStyles() override;
     tHelpCommands &HelpCommands() const { return *fHelpCommands; }
     tDialCommands &DialCommands() const { return *fDialCommands; }
     tRecentFiles &RecentFiles() const { return *fRecentFiles; }

@@ -1,6 +1,7 @@
 #include "app/import/PlainTextCardMaker.h"
 
 #include "app/import/ImportedCard.h"
+#include "app/oCustomStyles.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
@@ -64,10 +65,12 @@ TEST_F(PlainTextCardMakerTest, MakesTheCardTheDocumentWriterMakes)
         const char *name;
         std::shared_ptr<const TRVStyle> style;
     };
-    auto eightBit = std::make_shared<TRVStyle>(*CardEditorDefaultStyle());
+    const TRVStyle custom = LayoutCustomStyles();
+    auto eightBit = std::make_shared<TRVStyle>(*CardEditorDefaultStyle(custom));
     eightBit->TextStyles[0].Unicode = false;
-    const Sheet sheets[] = {
-        {"the card editor's", CardEditorDefaultStyle()}, {"a fresh one", nullptr}, {"8-bit text", eightBit}};
+    const Sheet sheets[] = {{"the card editor's", CardEditorDefaultStyle(custom)},
+                            {"a fresh one", nullptr},
+                            {"8-bit text", eightBit}};
     for (const Sheet &sheet : sheets) {
         tPlainTextCardMaker maker(sheet.style);
         for (qsizetype i = 0; i < texts.size(); ++i) {

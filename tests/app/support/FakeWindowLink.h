@@ -8,6 +8,7 @@
 #include "app/main/areas/oBookmark.h"
 #include "app/main/base/ActionTable.h"
 #include "app/main/base/MainWindowLink.h"
+#include "app/oCustomStyles.h"
 #include "model/oCrd.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -98,6 +99,19 @@ public:
     void OpenRecentFile(int) override { ADD_FAILURE() << "OpenRecentFile"; }
     void DeleteRecentFile(int) override { ADD_FAILURE() << "DeleteRecentFile"; }
     Tf_Options *OptionsDialog() const override { return nullptr; }
+    const TRVStyle &CustomStyles() const override { return Styles; }
+    TRVStyle &CustomStyles() override { return Styles; }
+
+    // The named styles the link hands out: the shipped ones, as a new window has them.
+    TRVStyle Styles = ShippedStyles();
+
+private:
+    static TRVStyle ShippedStyles()
+    {
+        TRVStyle sheet = LayoutCustomStyles();
+        KeepDefaultStyle(sheet);
+        return sheet;
+    }
 
 private:
     // The file before the list that points into it, and both before the window, which goes first.

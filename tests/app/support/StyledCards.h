@@ -16,22 +16,22 @@
 // how the style and default-formatting tests build the cards they restyle and read back what became of them.
 namespace qortest {
 
-// The named styles and the properties that make two styles the same are program-wide: a test that changed
-// them puts the shipped ones back for the next.
-inline void RestoreShippedStyles()
+// The properties that make two styles the same are program-wide: a test that changed them puts the shipped
+// ones back for the next. (The named styles belong to a window and go with it.)
+inline void RestoreSameProperties()
 {
-    RVCustomStyles() = LayoutCustomStyles();
     SameTextProperties() = DefaultSameTextProperties();
     SameParaProperties() = DefaultSameParaProperties();
 }
 
 // A card of file whose body is one paragraph of text in text style font (style 1) and, when para is given, in
-// paragraph style para (style 1); otherwise in the default paragraph style.
-inline TCard *AddStyledCard(tCardFile &file, const QString &title, const QString &text, const TFontInfo &font,
+// paragraph style para (style 1); otherwise in the default paragraph style of the named styles custom.
+inline TCard *AddStyledCard(tCardFile &file, const TRVStyle &custom, const QString &title,
+                            const QString &text, const TFontInfo &font,
                             const std::optional<TParaInfo> &para = std::nullopt)
 {
     TCard *card = file.Cards->AddNewCard(title);
-    TRVDocument doc = NewEditorDocument();
+    TRVDocument doc = NewEditorDocument(custom);
     doc.Style().TextStyles.Add(font);
     if (para)
         doc.Style().ParaStyles.Add(*para);
@@ -45,11 +45,11 @@ inline TCard *AddStyledCard(tCardFile &file, const QString &title, const QString
     return card;
 }
 
-// The card's stored body.
+// The card's stored body. A stored body carries its own sheet, which replaces the one it is read into.
 inline TRVDocument StoredBody(const TCard *card)
 {
     TRVDocument doc;
-    EXPECT_TRUE(LoadCardBody(*card, doc));
+    EXPECT_TRUE(LoadCardBody(*card, LayoutCustomStyles(), doc));
     return doc;
 }
 

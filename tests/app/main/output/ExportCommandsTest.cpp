@@ -3,7 +3,6 @@
 #include "app/dialogs/Tf_Export.h"
 #include "app/main/output/CardExport.h"
 #include "app/main/output/CardJoin.h"
-#include "app/oCustomStyles.h"
 #include "app/support/CardOutputTestSupport.h"
 #include "model/OldFormatHost.h"
 #include "model/v3.h"
@@ -469,8 +468,7 @@ TEST_F(ExportCommandsTest, JoinedCardsKeepAGapAfterEachTitleAndListsUseTheDefaul
             joined.contains(QString::fromUtf8(spec.Title) + QStringLiteral("\r\n\r\n") + spec.Paragraphs[0]))
             << joined.toStdString();
 
-    const auto restore = qScopeGuard([] { RVCustomStyles() = LayoutCustomStyles(); });
-    RVCustomStyles().TextStyles[0].FontName = QStringLiteral("Courier New");
+    window->CustomStyles().TextStyles[0].FontName = QStringLiteral("Courier New");
     Export(Tdlg_Export::etHTML, QStringLiteral("list.html"), {jtAllCards, true, {}});
     const QString html = Read(QStringLiteral("list.html"));
     EXPECT_TRUE(html.contains(QStringLiteral("Courier New"))) << html.toStdString();
@@ -525,8 +523,8 @@ TEST_F(ExportCommandsTest, HtmlIsThePageOfTheJoinedCards)
         source.Listed = &window->VisibleCards();
         const TRichViewEdit *header = window->RV_Header();
         ASSERT_NE(header, nullptr);
-        const TRVDocument joined =
-            JoinCards(*CreateCardsFromJoinType(jtAllCards, source), listOnly, !listOnly, header->Style());
+        const TRVDocument joined = JoinCards(*CreateCardsFromJoinType(jtAllCards, source),
+                                             window->CustomStyles(), listOnly, !listOnly, header->Style());
         const QString reference = dir.filePath(QStringLiteral("joined/") + name);
         Export_html(joined, reference);
         EXPECT_TRUE(qortest::ReadFileBytes(dir.filePath(name)) == qortest::ReadFileBytes(reference))

@@ -51,7 +51,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        RVCustomStyles() = LayoutCustomStyles();
         MakeWindow(false);
         Options().ac_File_Lock__checked = false;
         Options().CustomStyles.reset();
@@ -65,15 +64,15 @@ protected:
     void TearDown() override
     {
         CloseWindow();
-        qortest::RestoreShippedStyles();
+        qortest::RestoreSameProperties();
         MainWindowFixture::TearDown();
     }
 
     // A card whose body is one paragraph in text style Font and paragraph style Para.
     TCard *AddCard(const QString &title, const TFontInfo &font, const TParaInfo &para = TParaInfo())
     {
-        return qortest::AddStyledCard(window->CardFile(), title, QStringLiteral("some text here"), font,
-                                      para);
+        return qortest::AddStyledCard(window->CardFile(), window->CustomStyles(), title,
+                                      QStringLiteral("some text here"), font, para);
     }
 
     static TFontInfo Named(const QString &name, const QString &fontName = QStringLiteral("Arial"))
@@ -138,13 +137,14 @@ protected:
         QList<TParaInfo> Paras;
     };
 
-    static QMap<QString, tBodyStyles> AllBodyStyles(const TCards &cards)
+    // The cards' bodies as the window reads them, in the default style it has now.
+    QMap<QString, tBodyStyles> AllBodyStyles(const TCards &cards) const
     {
         QMap<QString, tBodyStyles> all;
         for (int i = 0; i < cards.Count(); ++i) {
             const TCard *card = cards.GetCard(i);
             TRVDocument doc;
-            EXPECT_TRUE(LoadCardBody(*card, doc)) << card->Title().toStdString();
+            EXPECT_TRUE(LoadCardBody(*card, window->CustomStyles(), doc)) << card->Title().toStdString();
             CollectRuns(doc.RVData, doc.Style(), all[card->Title()].Runs, all[card->Title()].Paras);
         }
         return all;
@@ -206,7 +206,7 @@ TEST_F(DefaultFormattingTest, SampleFollowsTheDefaultChangedOnTheStylesPage)
     qortest::ClickRow(styles->lb_CustomStyles(), 0);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Change");
-    ASSERT_EQ(GetDefaultTextStyle().FontName, "Courier New");
+    ASSERT_EQ(GetDefaultTextStyle(window->CustomStyles()).FontName, "Courier New");
     EXPECT_EQ(sampleFont(), "Courier New");
 }
 
@@ -221,13 +221,13 @@ TEST_F(DefaultFormattingTest, ApplyToNewAffectsOnlyNewCards)
     PromptHook::PushButton(QMessageBox::Cancel);
     Trigger("ac_Styles_Default_ApplyToNew");
     EXPECT_EQ(PromptHook::Shown().last().text, "Change default style for new cards?");
-    EXPECT_EQ(GetDefaultTextStyle().FontName, "Verdana");
+    EXPECT_EQ(GetDefaultTextStyle(window->CustomStyles()).FontName, "Verdana");
 
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Default_ApplyToNew");
-    EXPECT_EQ(GetDefaultTextStyle().FontName, Family());
-    EXPECT_EQ(GetDefaultTextStyle().StyleName, "Default");
-    EXPECT_EQ(GetDefaultParaStyle().StyleName, "Default");
+    EXPECT_EQ(GetDefaultTextStyle(window->CustomStyles()).FontName, Family());
+    EXPECT_EQ(GetDefaultTextStyle(window->CustomStyles()).StyleName, "Default");
+    EXPECT_EQ(GetDefaultParaStyle(window->CustomStyles()).StyleName, "Default");
     EXPECT_EQ(window->StyleCommands()->lb_CustomStyles()->item(0)->text(), "Default");
     EXPECT_EQ(FirstTextStyle(old).FontName, "Verdana");
     EXPECT_FALSE(window->Modified());
@@ -242,8 +242,8 @@ TEST_F(DefaultFormattingTest, ApplyToNewAffectsOnlyNewCards)
 // take the new default; other names stay. Locked cards are left alone.
 TEST_F(DefaultFormattingTest, ApplyToAllByName)
 {
-    RVCustomStyles().TextStyles[0].StyleName = "Old default";
-    RVCustomStyles().ParaStyles[0].StyleName = "Old default";
+    window->CustomStyles().TextStyles[0].StyleName = "Old default";
+    window->CustomStyles().ParaStyles[0].StyleName = "Old default";
     const struct
     {
         const char *name;
@@ -304,7 +304,7 @@ TEST_F(DefaultFormattingTest, AdvancedApplyWithIgnoreSets)
     Trigger("ac_Styles_Default_ApplyAdvanced");
     EXPECT_TRUE(PromptHook::Shown().isEmpty());
     EXPECT_EQ(FirstTextStyle(alike).FontName, "Times");
-    EXPECT_EQ(GetDefaultTextStyle().FontName, "Verdana");
+    EXPECT_EQ(GetDefaultTextStyle(window->CustomStyles()).FontName, "Verdana");
 
     // In the dialog: stop comparing the font name.
     PromptHook::PushDialogAnswer([](QDialog &d) {
@@ -435,7 +435,6 @@ TEST_F(DefaultFormattingTest, FontDialogKeepsWhatIsNotChangedAndOffersTheColour)
     sheet.TextStyles[0].Color = clBlack;
     tIniFile ini;
     sheet.SaveToINI(ini, QStringLiteral("Custom_Styles"));
-    RVCustomStyles() = sheet;
     MakeWindow(false);
     Options().ac_File_Lock__checked = false;
     Options().CustomStyles = ini.ReadSection(QStringLiteral("Custom_Styles"));
@@ -514,16 +513,16 @@ TEST_F(DefaultFormattingTest, ApplyToAllKeepsWhatSetsEachStyleApartAndBacksUpFir
     window->StoreCurrentCard();
 
     const QMap<QString, tBodyStyles> before = AllBodyStyles(*window->CardFile().Cards);
-    const TFontInfo oldText = GetDefaultTextStyle();
-    const TParaInfo oldPara = GetDefaultParaStyle();
+    const TFontInfo oldText = GetDefaultTextStyle(window->CustomStyles());
+    const TParaInfo oldPara = GetDefaultParaStyle(window->CustomStyles());
     AnswerFont(12, false);
     QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
     PromptHook::PushButton(QMessageBox::Ok);
     PromptHook::PushButton(QMessageBox::Ok); // the sample's locked card is left alone
     Trigger("ac_Styles_Default_ApplyToAll");
     EXPECT_EQ(area->LastSkippedLocked(), 1);
-    const TFontInfo newText = GetDefaultTextStyle();
-    const TParaInfo newPara = GetDefaultParaStyle();
+    const TFontInfo newText = GetDefaultTextStyle(window->CustomStyles());
+    const TParaInfo newPara = GetDefaultParaStyle(window->CustomStyles());
     ASSERT_FALSE(newText.SameProperty(oldText, rvfiFontName) && newText.SameProperty(oldText, rvfiSize));
 
     const QMap<QString, tBodyStyles> after = AllBodyStyles(*window->CardFile().Cards);

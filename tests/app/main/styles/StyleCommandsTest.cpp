@@ -3,6 +3,7 @@
 #include "app/main/styles/StyleCommands.h"
 
 #include "app/main/editor/CardBody.h"
+#include "app/main/styles/DefaultFormatting.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
@@ -58,14 +59,14 @@ protected:
     void TearDown() override
     {
         CloseWindow();
-        qortest::RestoreShippedStyles();
+        qortest::RestoreSameProperties();
         MainWindowFixture::TearDown();
     }
 
     // A card whose body is one paragraph of Text in a text style like Font.
     TCard *AddCard(const QString &title, const QString &text, const TFontInfo &font)
     {
-        return qortest::AddStyledCard(window->CardFile(), title, text, font);
+        return qortest::AddStyledCard(window->CardFile(), window->CustomStyles(), title, text, font);
     }
 
     void ShowList()
@@ -195,7 +196,7 @@ TEST_F(StyleCommandsTest, RowsChosenWithTheMouseAreTheStylesTheCommandsUse)
 // The named style arrives under its own name, even where the card has a style that looks the same.
 TEST_F(StyleCommandsTest, ApplyToSelectionBringsTheNamedStyle)
 {
-    TFontInfo lookalike = RVCustomStyles().TextStyles[1];
+    TFontInfo lookalike = window->CustomStyles().TextStyles[1];
     lookalike.StyleName = "Lookalike";
     TCard *card = AddCard("One", "Hello world", lookalike);
     ShowList();
@@ -255,7 +256,7 @@ TEST_F(StyleCommandsTest, ApplyLikeSelectedAndByNameAcrossCards)
     window->CardEditor()->SetCaretPosition(1);
     EXPECT_EQ(window->CardEditor()->Style().TextStyles[window->CardEditor()->CurTextStyleNo()].StyleName,
               "Heading");
-    EXPECT_EQ(RVCustomStyles().TextStyles.Count(), 5);
+    EXPECT_EQ(window->CustomStyles().TextStyles.Count(), 5);
 
     // By name, in the selected card only: the card's "Keywords" becomes the named "Keywords".
     window->SetModified(false);
@@ -326,8 +327,8 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
     ASSERT_EQ(list->count(), 6);
     EXPECT_EQ(list->item(5)->text(), "Code");
     EXPECT_EQ(list->currentRow(), 0); // the first entry is selected again
-    EXPECT_EQ(RVCustomStyles().TextStyles[5].FontName, "Courier New");
-    EXPECT_EQ(RVCustomStyles().ParaStyles[5].StyleName, "Code");
+    EXPECT_EQ(window->CustomStyles().TextStyles[5].FontName, "Courier New");
+    EXPECT_EQ(window->CustomStyles().ParaStyles[5].StyleName, "Code");
 
     // Update "Keywords" from the caret's styles: its look changes, its name stays.
     list->setCurrentRow(3);
@@ -335,8 +336,8 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
     Trigger("ac_Styles_Change");
     EXPECT_EQ(PromptHook::Shown().last().text,
               "Format of selected text in the Card will be applied to style \"Keywords\"");
-    EXPECT_EQ(RVCustomStyles().TextStyles[3].FontName, "Courier New");
-    EXPECT_EQ(RVCustomStyles().TextStyles[3].StyleName, "Keywords");
+    EXPECT_EQ(window->CustomStyles().TextStyles[3].FontName, "Courier New");
+    EXPECT_EQ(window->CustomStyles().TextStyles[3].StyleName, "Keywords");
 
     list->setCurrentRow(0);
     EXPECT_FALSE(Enabled("ac_Styles_Delete"));
@@ -348,8 +349,8 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
     Trigger("ac_Styles_Delete");
     EXPECT_EQ(PromptHook::Shown().last().text, "Style \"Subheading\" will be deleted");
     ASSERT_EQ(list->count(), 5);
-    EXPECT_EQ(RVCustomStyles().TextStyles[2].StyleName, "Keywords");
-    EXPECT_EQ(RVCustomStyles().ParaStyles[2].StyleName, "Keywords");
+    EXPECT_EQ(window->CustomStyles().TextStyles[2].StyleName, "Keywords");
+    EXPECT_EQ(window->CustomStyles().ParaStyles[2].StyleName, "Keywords");
     EXPECT_FALSE(Enabled("ac_Styles_Delete"));
 }
 
@@ -357,7 +358,7 @@ TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
 {
     const QString saved = Path(QStringLiteral("styles.ini"));
     ASSERT_TRUE(qortest::WriteFileBytes(saved, "[Other]\nKeep=1\n"));
-    RVCustomStyles().TextStyles[4].StyleName = "Link";
+    window->CustomStyles().TextStyles[4].StyleName = "Link";
     styles->SetCustomStyles();
     PromptHook::PushText(saved);
     Trigger("ac_Styles_Save");
@@ -365,13 +366,13 @@ TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
     ASSERT_TRUE(ini.Load(saved));
     EXPECT_EQ(ini.ReadString("Other", "Keep", {}), "1");
 
-    const TRVStyle before = RVCustomStyles();
-    RVCustomStyles() = LayoutCustomStyles();
+    const TRVStyle before = window->CustomStyles();
+    window->CustomStyles() = LayoutCustomStyles();
     PromptHook::PushText(saved);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Load");
     EXPECT_EQ(PromptHook::Shown().last().text, "All styles will be replaced");
-    EXPECT_EQ(RVCustomStyles(), before);
+    EXPECT_EQ(window->CustomStyles(), before);
     EXPECT_EQ(styles->lb_CustomStyles()->item(4)->text(), "Link");
 
     // A sheet that would break cards, and a file without the section: refused, the styles stay.
@@ -387,7 +388,7 @@ TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
         styles->LoadCustomStyles(file);
         ASSERT_EQ(PromptHook::Shown().size(), 2) << file.toStdString();
         EXPECT_EQ(PromptHook::Shown()[1].kind, PromptHook::Kind::Error);
-        EXPECT_EQ(RVCustomStyles(), before);
+        EXPECT_EQ(window->CustomStyles(), before);
     }
     EXPECT_TRUE(PromptHook::Shown()[1].text.contains("no section [Custom_Styles]"));
 
@@ -397,13 +398,13 @@ TEST_F(StyleCommandsTest, SaveLoadRestoreAndRefusedFiles)
     SetSettingsPlaces(places);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_RestoreDefault");
-    EXPECT_EQ(RVCustomStyles(), LayoutCustomStyles());
+    EXPECT_EQ(window->CustomStyles(), LayoutCustomStyles());
 }
 
 // The named styles and the comparison sets go through the settings; new cards start with style 0.
 TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
 {
-    RVCustomStyles().TextStyles[0].FontName = "Courier New";
+    window->CustomStyles().TextStyles[0].FontName = "Courier New";
     SameTextProperties() = {rvfiSize};
     Options().SameTextProperties = tIniKeyValues{{"Future", "1"}};
     window->GetFromForm();
@@ -411,10 +412,10 @@ TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
     ASSERT_EQ(Options().SameTextProperties->size(), 25u);
     EXPECT_EQ(Options().SameTextProperties->back().first, "Future");
 
-    RVCustomStyles() = LayoutCustomStyles();
+    window->CustomStyles() = LayoutCustomStyles();
     SameTextProperties() = {};
     window->SetToForm(true);
-    EXPECT_EQ(RVCustomStyles().TextStyles[0].FontName, "Courier New");
+    EXPECT_EQ(window->CustomStyles().TextStyles[0].FontName, "Courier New");
     EXPECT_EQ(SameTextProperties(), TRVFontInfoProperties{rvfiSize});
 
     TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
@@ -426,7 +427,7 @@ TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
     // A settings file without a usable section gives the shipped named styles.
     Options().CustomStyles = tIniKeyValues{{"TextStyleCount", "0"}};
     window->SetToForm(true);
-    EXPECT_EQ(RVCustomStyles(), LayoutCustomStyles());
+    EXPECT_EQ(window->CustomStyles(), LayoutCustomStyles());
 }
 
 // A card whose sheet has nothing the named style replaces is not read at all: a body that cannot be read
@@ -439,7 +440,7 @@ TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
     TXMLTag *doc = damaged->GetDocumentTag();
     doc->Items.AddTag("utext textstyleno=\"40\"", doc, doc->Root());
     TRVDocument unreadable;
-    ASSERT_FALSE(LoadCardBody(*damaged, unreadable));
+    ASSERT_FALSE(LoadCardBody(*damaged, window->CustomStyles(), unreadable));
     ShowList();
     window->GotoCard(a);
     // "Heading" to all text of that name: neither card has a style of that name.
@@ -452,7 +453,7 @@ TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
     EXPECT_FALSE(window->Modified());
     for (const PromptHook::Prompt &p : PromptHook::Shown())
         EXPECT_NE(p.kind, PromptHook::Kind::Error) << p.text.toStdString();
-    ASSERT_FALSE(LoadCardBody(*damaged, unreadable));
+    ASSERT_FALSE(LoadCardBody(*damaged, window->CustomStyles(), unreadable));
 }
 
 // A card whose body has no sheet of its own reads as a new card does, in the default style as it is now:
@@ -476,7 +477,7 @@ TEST_F(StyleCommandsTest, CardsWithoutASheetOfTheirOwnAreComparedInTheCurrentDef
     qortest::ClickRow(styles->lb_CustomStyles(), 0);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Change");
-    ASSERT_EQ(RVCustomStyles().TextStyles[0].FontName, "Courier New");
+    ASSERT_EQ(window->CustomStyles().TextStyles[0].FontName, "Courier New");
 
     TCard *fresh = window->CardFile().Cards->AddNewCard(QStringLiteral("Fresh"));
     ASSERT_NE(fresh->XMLtag(), nullptr);
@@ -528,8 +529,8 @@ TEST_F(StyleCommandsTest, ByNameKeepsWhatTheEditorGaveEachStyle)
     styles->lb_CustomStyles()->setCurrentRow(0);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Change");
-    ASSERT_EQ(RVCustomStyles().TextStyles[0].Size, 14);
-    const QString name = RVCustomStyles().TextStyles[0].StyleName;
+    ASSERT_EQ(window->CustomStyles().TextStyles[0].Size, 14);
+    const QString name = window->CustomStyles().TextStyles[0].StyleName;
 
     styles->cb_StyleApplyObject()->setCurrentIndex(2);
     styles->cb_StyleApplyCards()->setCurrentIndex(1);
@@ -549,4 +550,43 @@ TEST_F(StyleCommandsTest, ByNameKeepsWhatTheEditorGaveEachStyle)
     EXPECT_EQ(run("bold").Size, 14);
     EXPECT_TRUE(run("bold").Style.testFlag(fsBold));
     EXPECT_TRUE(run("link").Jump);
+}
+
+// The named styles are the window's: a default changed on one window's Styles page reaches that window's new
+// cards and its default-formatting sample, while a second window, which read the settings after the change,
+// keeps the styles it read and starts its cards from them.
+TEST_F(StyleCommandsTest, EachWindowKeepsItsOwnNamedStyles)
+{
+    TCard *mono = AddCard("Mono", "mono", Font("Mono", "Courier New"));
+    ShowList();
+    window->GotoCard(mono);
+    TRichViewEdit *rv = window->CardEditor();
+    rv->setFocus();
+    QTest::keyClick(rv, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(rv, Qt::Key_End, Qt::ShiftModifier);
+    qortest::ClickRow(styles->lb_CustomStyles(), 0);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Change");
+
+    Tf_Main other;
+    other.SetToForm(true);
+    other.show();
+    QCoreApplication::processEvents();
+
+    const auto newCardFont = [](Tf_Main &w) {
+        w.AddNewCard(QStringLiteral("Fresh"));
+        const QString font = w.CardEditor()->Style().TextStyles[0].FontName;
+        w.SetModified(false);
+        return font;
+    };
+    const auto sampleFont = [](const Tf_Main &w) {
+        return w.DefaultFormatting()->RV_Default()->Style().TextStyles[0].FontName;
+    };
+    EXPECT_EQ(window->CustomStyles().TextStyles[0].FontName, "Courier New");
+    EXPECT_EQ(sampleFont(*window), "Courier New");
+    EXPECT_EQ(newCardFont(*window), "Courier New");
+    EXPECT_EQ(other.CustomStyles(), LayoutCustomStyles());
+    EXPECT_EQ(other.StyleCommands()->lb_CustomStyles()->item(0)->text(), "Default text");
+    EXPECT_EQ(sampleFont(other), "Verdana");
+    EXPECT_EQ(newCardFont(other), "Verdana");
 }

@@ -333,7 +333,7 @@ std::unique_ptr<TRVTextItemInfo> TextItem(int style, const QString &text, bool n
 // keeps its text and link targets, and is stored as a card every XML reader takes.
 TEST(ClearFormatting, CardBodyFixture)
 {
-    RVCustomStyles() = LayoutCustomStyles();
+    const TRVStyle custom = LayoutCustomStyles();
     auto sheet = std::make_shared<TRVStyle>();
     TFontInfo big;
     big.Size = 20;
@@ -382,7 +382,7 @@ TEST(ClearFormatting, CardBodyFixture)
     items.push_back(std::move(picture));
     doc.ReplaceItems(std::move(items));
 
-    ClearCardFormatting(doc);
+    ClearCardFormatting(doc, custom);
     doc.DeleteUnusedStyles();
 
     int checked = 0;
@@ -428,7 +428,7 @@ TEST(ClearFormatting, CardBodyFixture)
     EXPECT_EQ(qortest::RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &output), 0)
         << output.toStdString();
     TRVDocument back;
-    ASSERT_TRUE(LoadCardBody(*card, back, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadCardBody(*card, custom, back, &error)) << error.toStdString();
     checked = 0;
     CheckStyleIndices(back.RVData, back.Style(), checked);
     ASSERT_EQ(back.RVData.ItemCount(), doc.RVData.ItemCount());
@@ -445,7 +445,7 @@ TEST(ClearFormatting, CardBodyFixture)
 // the default, cells included).
 TEST(ClearFormatting, ToldChangedExactlyWhenTheBodyChanged)
 {
-    RVCustomStyles() = LayoutCustomStyles();
+    const TRVStyle custom = LayoutCustomStyles();
     struct tCase
     {
         const char *Name;
@@ -508,7 +508,7 @@ TEST(ClearFormatting, ToldChangedExactlyWhenTheBodyChanged)
     };
     for (const tCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        auto sheet = NewCardStyle();
+        auto sheet = NewCardStyle(custom);
         TRVItemList items;
         c.Build(*sheet, items);
         TRVDocument doc(true, sheet);
@@ -516,13 +516,13 @@ TEST(ClearFormatting, ToldChangedExactlyWhenTheBodyChanged)
         doc.ReplaceItems(std::move(items));
 
         TRVDocument expected = doc;
-        ClearCardFormatting(expected);
+        ClearCardFormatting(expected, custom);
         expected.DeleteUnusedStyles();
         ASSERT_EQ(!(expected == doc), c.Changes);
 
-        EXPECT_EQ(ClearCardFormattingChanges(doc), c.Changes);
+        EXPECT_EQ(ClearCardFormattingChanges(doc, custom), c.Changes);
         EXPECT_TRUE(doc == expected);
-        EXPECT_FALSE(ClearCardFormattingChanges(doc));
+        EXPECT_FALSE(ClearCardFormattingChanges(doc, custom));
         EXPECT_TRUE(doc == expected);
     }
 }
@@ -532,7 +532,6 @@ TEST(ClearFormatting, ToldChangedExactlyWhenTheBodyChanged)
 // their bodies.
 TEST(ChangeCardBodies, StoresWhatACardByCardStoreStores)
 {
-    RVCustomStyles() = LayoutCustomStyles();
     const TRVStyle custom = LayoutCustomStyles();
     const auto fill = [&](tCardFile &file) {
         for (int n = 0; n < 300; ++n) {
@@ -579,7 +578,7 @@ TEST(ChangeCardBodies, StoresWhatACardByCardStoreStores)
     for (int i = 0; i < run.Cards->Count(); ++i)
         cards << run.Cards->GetCard(i);
     const tCardRunResult result = ChangeCardBodies(
-        cards, [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); }, {},
+        cards, custom, [&how](TRVDocument &doc) { return ReplaceMatchingStyles(doc.Style(), how); }, {},
         [&how](TRVStyle &sheet) { return ReplaceMatchingStyles(sheet, how); });
     EXPECT_EQ(result.Changed.size(), 100);
     EXPECT_TRUE(result.Unreadable.isEmpty());
@@ -588,7 +587,7 @@ TEST(ChangeCardBodies, StoresWhatACardByCardStoreStores)
     for (int i = 0; i < oneByOne.Cards->Count(); ++i) {
         TCard *card = oneByOne.Cards->GetCard(i);
         TRVDocument doc;
-        ASSERT_TRUE(LoadCardBody(*card, doc));
+        ASSERT_TRUE(LoadCardBody(*card, custom, doc));
         if (!ReplaceMatchingStyles(doc.Style(), how))
             continue;
         doc.DeleteUnusedStyles();

@@ -4,6 +4,7 @@
 #include "app/main/list/CardListModel.h"
 #include "app/main/window/CardReplace.h"
 #include "app/main/window/Tf_Main.h"
+#include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/CardText.h"
@@ -74,7 +75,7 @@ QString Described(const TCustomRVData &data, const TRVStyle &style)
 QString DescribedBody(const TCard &card)
 {
     TRVDocument doc;
-    EXPECT_TRUE(LoadCardBody(card, doc));
+    EXPECT_TRUE(LoadCardBody(card, LayoutCustomStyles(), doc));
     return Described(doc.RVData, doc.Style());
 }
 
@@ -126,6 +127,7 @@ TEST(CardReplaceTest, StoredBodiesChangeAsTheirDocumentsWould)
          {"budget", "B"}},
         {"nowhere", "\r\n<utext>nothing</utext>", {"budget", "B"}},
     };
+    const TRVStyle custom = LayoutCustomStyles();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         tCardFile viaElements;
@@ -136,9 +138,9 @@ TEST(CardReplaceTest, StoredBodiesChangeAsTheirDocumentsWould)
         TCard &expected = *viaDocument.Cards->GetCard(0);
         const QString before = DescribedBody(card);
 
-        const int replaced = ReplaceInCardBody(card, c.Rule).Count;
+        const int replaced = ReplaceInCardBody(card, c.Rule, custom).Count;
         TRVDocument doc;
-        ASSERT_TRUE(LoadCardBody(expected, doc));
+        ASSERT_TRUE(LoadCardBody(expected, custom, doc));
         const int count = RVReplaceText(doc.RVData, doc.Style(), c.Rule);
         doc.DeleteUnusedStyles();
         ASSERT_TRUE(StoreCardBody(expected, doc));
@@ -151,7 +153,7 @@ TEST(CardReplaceTest, StoredBodiesChangeAsTheirDocumentsWould)
         // Counting alone leaves the card as it is.
         tCardFile counted;
         counted.LoadFromBytes(FileXml(CardXml(1, c.Body)));
-        EXPECT_EQ(ReplaceInCardBody(*counted.Cards->GetCard(0), c.Rule, false).Count, count);
+        EXPECT_EQ(ReplaceInCardBody(*counted.Cards->GetCard(0), c.Rule, custom, false).Count, count);
         EXPECT_EQ(DescribedBody(*counted.Cards->GetCard(0)), before);
     }
 }
