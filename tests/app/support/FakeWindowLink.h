@@ -113,7 +113,6 @@ private:
         return sheet;
     }
 
-private:
     // The file before the list that points into it, and both before the window, which goes first.
     const std::unique_ptr<tCardFile> fCardFile = std::make_unique<tCardFile>();
     const std::unique_ptr<TCards> fVisible = std::make_unique<TCards>(nullptr, TCardsOwnership::View);
