@@ -195,7 +195,7 @@ void Report(const tExportRun &r)
                 r.ExportRtf <= r.PyRtf ? "met" : "MISSED");
     std::printf(
         "peak memory added by the RTF export: card by card %.1f MB, through the joined document %.1f MB "
-        "(%.2fx)\n",
+        "(%.3fx)\n",
         r.RtfPeakMB, r.JoinedRtfPeakMB, r.JoinedRtfPeakMB > 0 ? r.RtfPeakMB / r.JoinedRtfPeakMB : 0.0);
 }
 
