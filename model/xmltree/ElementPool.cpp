@@ -86,6 +86,10 @@ struct PoolState
     std::size_t blocks = 0;
     // Batches alive on any thread: while one is, emptied slabs keep their pages (see ReleaseSlab).
     std::size_t batches = 0;
+    // A region could not be made one huge page again (none free, or a kernel without the request): no
+    // other is tried until more pages have gone back, so that a machine short of huge pages does not pay
+    // for a refused request on every region.
+    bool collapseRefused = false;
 };
 
 PoolState &State()
@@ -177,8 +181,8 @@ Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
         // last in first out, and those given back together lie side by side, so the next ones mostly
         // come from the same region.
         Region *r = RegionOf(p, at);
-        if (r->pagesGiven > 0 && r->hugePages)
-            madvise(reinterpret_cast<void *>(r->start), kRegionBytes, MADV_COLLAPSE);
+        if (r->pagesGiven > 0 && r->hugePages && !p.collapseRefused)
+            p.collapseRefused = madvise(reinterpret_cast<void *>(r->start), kRegionBytes, MADV_COLLAPSE) != 0;
         r->pagesGiven = 0;
     } else {
         if (p.regionNext == p.regionEnd)
@@ -218,6 +222,7 @@ void GiveBackResident(PoolState &p)
             ++RegionOf(p, p.resident[i])->pagesGiven;
     }
     p.cached.insert(p.cached.end(), p.resident.begin(), p.resident.end());
+    p.collapseRefused = false;
     p.resident.clear();
 }
 
