@@ -7,11 +7,11 @@
 #include "platform/zip/TZipMaster.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -51,10 +51,12 @@ int GrowthTable(int largest)
                 "free growth");
     double lastLoad = 0, lastFree = 0;
     int lastCards = 0;
+    // A folder of its own: another run of this benchmark on the machine must not write or remove these files.
+    const QTemporaryDir dir;
     for (const int cards : {1000, 5000, 20000, 100000}) {
         if (cards > largest)
             break;
-        const QString path = QDir::temp().filePath(QString("bench_cardfile_growth_%1.qorx").arg(cards));
+        const QString path = dir.filePath(QString("bench_cardfile_growth_%1.qorx").arg(cards));
         if (!WriteSyntheticCardFile(path, cards)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
@@ -107,8 +109,9 @@ int main(int argc, char **argv)
     if (args.size() > 1 && args[1] == QLatin1String("growth"))
         return GrowthTable(args.size() > 2 ? args[2].toInt() : 100000);
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;
+    const QTemporaryDir dir;
     const QString path =
-        args.size() > 2 ? args[2] : QDir::temp().filePath(QString("bench_cardfile_%1.qorx").arg(cardCount));
+        args.size() > 2 ? args[2] : dir.filePath(QString("bench_cardfile_%1.qorx").arg(cardCount));
     const QString savedPath = path + ".saved";
 
     if (!WriteSyntheticCardFile(path, cardCount)) {

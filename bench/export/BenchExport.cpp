@@ -1,7 +1,8 @@
 // Exports a synthetic card file of many cards (20,000 by default) to RTF and to HTML the way File > Export
-// does (RTF: join into one document, write it; HTML: join and write a card at a time, with the HTML of the
-// joined document beside it), and, for comparison, a small Python writer (card_writer.py) writes the same
-// cards from the same XML as HTML and as RTF. Prints the median of several runs in milliseconds.
+// does (join and write a card at a time, with the RTF and HTML of the joined document beside it), and, for
+// comparison, a small Python writer (card_writer.py) writes the same cards from the same XML as HTML and as
+// RTF. Prints the median of several runs in milliseconds, and the peak memory the RTF export adds, card by
+// card and through the joined document.
 //
 //   bench_export [cards] [runs] [--keep FOLDER]   (default 20000 and 3; FOLDER keeps the written files, to
 //                                                  compare two builds byte for byte with cmp)
@@ -11,6 +12,7 @@
 #include "app/main/output/CardExport.h"
 #include "app/main/output/CardJoin.h"
 #include "app/oCustomStyles.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
@@ -52,6 +54,9 @@ struct tExportRun
     double WriteRtf = 0;
     double WriteHtml = 0;
     double ExportHtml = 0;
+    double ExportRtf = 0;
+    // The peak resident memory each RTF export added to the process, in MB.
+    double RtfPeakMB = 0, JoinedRtfPeakMB = 0;
     double PyHtml = 0;
     double PyRtf = 0;
     double RtfMB = 0, HtmlMB = 0, PyHtmlMB = 0, PyRtfMB = 0;
@@ -81,11 +86,24 @@ tExportRun Measure(int cardCount, int runs, const QString &keep)
         const TRVStyle shipped = LayoutCustomStyles();
         r.Cards = cards->CardsCount();
 
+        const QString rtf = dir.filePath(QStringLiteral("cards.rtf"));
+        const QString html = dir.filePath(QStringLiteral("cards.html"));
+        // Memory first, each export alone: memory a step has freed stays with the process and would hide
+        // what a later step takes.
+        const auto peakMB = [](const std::function<void()> &step) {
+            ResetPeak();
+            const long before = ResidentKiB();
+            step();
+            return (PeakSinceResetKiB() - before) / 1024.0;
+        };
+        r.RtfPeakMB = peakMB([&] { Export_rtf(*cards, shipped, false, true, header, rtf); });
+        r.JoinedRtfPeakMB = peakMB([&] { Export_rtf(JoinCards(*cards, shipped, false, true, header), rtf); });
+        // File > Export of the cards as RTF, which joins and writes a card at a time.
+        r.ExportRtf = MedianMs(runs, [&] { Export_rtf(*cards, shipped, false, true, header, rtf); });
+
         TRVDocument joined;
         r.Join = MedianMs(runs, [&] { joined = JoinCards(*cards, shipped, false, true, header); });
         r.Items = joined.RVData.ItemCount();
-        const QString rtf = dir.filePath(QStringLiteral("cards.rtf"));
-        const QString html = dir.filePath(QStringLiteral("cards.html"));
         r.WriteRtf = MedianMs(runs, [&] { Export_rtf(joined, rtf); });
         r.WriteHtml = MedianMs(runs, [&] { Export_html(joined, html); });
         // File > Export of the cards as HTML, which joins and writes a card at a time.
@@ -140,12 +158,13 @@ int ExportFiles(const QString &outDir, const QStringList &files)
                 const std::unique_ptr<TCards> cards = CreateCardsFromJoinType(jtAllCards, all);
                 const TRVStyle shipped = LayoutCustomStyles();
                 const TRVDocument joined = JoinCards(*cards, shipped, false, true, HeaderStyle());
-                Export_rtf(joined, out.filePath(QStringLiteral("cards.rtf")));
+                Export_rtf(*cards, shipped, false, true, HeaderStyle(),
+                           out.filePath(QStringLiteral("cards.rtf")));
                 Export_html(*cards, shipped, false, true, HeaderStyle(),
                             out.filePath(QStringLiteral("cards.html")));
                 Export_txt(joined, out.filePath(QStringLiteral("cards.txt")));
-                const TRVDocument list = JoinCards(*cards, shipped, true, false, HeaderStyle());
-                Export_rtf(list, out.filePath(QStringLiteral("list.rtf")));
+                Export_rtf(*cards, shipped, true, false, HeaderStyle(),
+                           out.filePath(QStringLiteral("list.rtf")));
                 Export_html(*cards, shipped, true, false, HeaderStyle(),
                             out.filePath(QStringLiteral("list.html")));
             } else {
@@ -170,8 +189,9 @@ void Report(const tExportRun &r)
 {
     std::printf("%d cards joined into %d items\n", r.Cards, r.Items);
     std::printf("join (JoinCards):            %9.1f ms\n", r.Join);
-    std::printf("RTF export (join + write):   %9.1f ms  (write %.1f ms, %.1f MB)\n", r.Join + r.WriteRtf,
+    std::printf("RTF of the joined document:  %9.1f ms  (write %.1f ms, %.1f MB)\n", r.Join + r.WriteRtf,
                 r.WriteRtf, r.RtfMB);
+    std::printf("RTF export (card by card):   %9.1f ms\n", r.ExportRtf);
     std::printf("HTML of the joined document: %9.1f ms  (write %.1f ms, %.1f MB)\n", r.Join + r.WriteHtml,
                 r.WriteHtml, r.HtmlMB);
     std::printf("HTML export (card by card):  %9.1f ms\n", r.ExportHtml);
@@ -179,8 +199,12 @@ void Report(const tExportRun &r)
     std::printf("reference card_writer.py rtf:  %9.1f ms  (%.1f MB)\n", r.PyRtf, r.PyRtfMB);
     std::printf("ratio HTML export / card_writer.py: %.3f   target <= 1: %s\n", r.ExportHtml / r.PyHtml,
                 r.ExportHtml <= r.PyHtml ? "met" : "MISSED");
-    std::printf("ratio RTF export / card_writer.py:  %.3f   target <= 1: %s\n",
-                (r.Join + r.WriteRtf) / r.PyRtf, r.Join + r.WriteRtf <= r.PyRtf ? "met" : "MISSED");
+    std::printf("ratio RTF export / card_writer.py:  %.3f   target <= 1: %s\n", r.ExportRtf / r.PyRtf,
+                r.ExportRtf <= r.PyRtf ? "met" : "MISSED");
+    std::printf(
+        "peak memory added by the RTF export: card by card %.1f MB, through the joined document %.1f MB "
+        "(%.3fx)\n",
+        r.RtfPeakMB, r.JoinedRtfPeakMB, r.JoinedRtfPeakMB > 0 ? r.RtfPeakMB / r.JoinedRtfPeakMB : 0.0);
 }
 
 } // namespace
@@ -195,8 +219,9 @@ int main(int argc, char **argv)
         std::vector<tGrowthRow> rows = {{"join", {}},
                                         {"write RTF", {}},
                                         {"write HTML", {}},
-                                        {"RTF export (join + write)", {}},
+                                        {"RTF of the joined document", {}},
                                         {"HTML of the joined document", {}},
+                                        {"RTF export (card by card)", {}},
                                         {"HTML export (card by card)", {}},
                                         {"reference card_writer.py rtf", {}},
                                         {"reference card_writer.py html", {}}};
@@ -205,7 +230,7 @@ int main(int argc, char **argv)
             Report(r);
             std::fflush(stdout);
             const double figures[] = {
-                r.Join,       r.WriteRtf, r.WriteHtml, r.Join + r.WriteRtf, r.Join + r.WriteHtml,
+                r.Join,       r.WriteRtf, r.WriteHtml, r.Join + r.WriteRtf, r.Join + r.WriteHtml, r.ExportRtf,
                 r.ExportHtml, r.PyRtf,    r.PyHtml};
             for (size_t i = 0; i < rows.size(); ++i)
                 rows[i].Ms.push_back(figures[i]);

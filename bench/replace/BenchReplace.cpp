@@ -16,10 +16,10 @@
 #include "platform/richview/RVItem.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +67,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int cardCount = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const QString path = QDir::temp().filePath(QStringLiteral("bench_replace_%1.qorx").arg(cardCount));
+    // A folder of its own: another run of this benchmark on the machine must not write or remove this file.
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench_replace_%1.qorx").arg(cardCount));
     if (!WriteSyntheticCardFile(path, cardCount)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;
@@ -105,6 +107,5 @@ int main(int argc, char **argv)
                 stored.Seconds <= 10 * sed ? "met" : "MISSED");
     std::printf("  through documents       %7.3f s   %6.2f x sed   %ld replaced (information)\n",
                 viaDocument.Seconds, viaDocument.Seconds / sed, viaDocument.Replaced);
-    QFile::remove(path);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,9 @@ struct tTimes
 // a file could not be written or read.
 bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {})
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("bench_styles_%1.qorx").arg(cardCount));
+    // A folder of its own: another run of this benchmark on the machine must not write or remove this file.
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench_styles_%1.qorx").arg(cardCount));
     if (!WriteSyntheticCardFile(path, cardCount)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
@@ -152,21 +155,26 @@ bool Measure(int cardCount, bool print, tTimes &times, const QString &outDir = {
     Report(print, "again, nothing to change", times.Again, lintSeconds, result);
     save("again.qorx");
 
-    reload();
+    if (!reload()) {
+        std::fprintf(stderr, "reload failed: %s\n", qPrintable(error));
+        return false;
+    }
     timer.restart();
     result = apply(byName);
     times.ByName = Seconds(timer);
     Report(print, "apply, all of the same name", times.ByName, lintSeconds, result);
     save("byname.qorx");
 
-    reload();
+    if (!reload()) {
+        std::fprintf(stderr, "reload failed: %s\n", qPrintable(error));
+        return false;
+    }
     timer.restart();
     result = ChangeCardBodies(
         cards, custom, [&custom](TRVDocument &doc) { return ClearCardFormattingChanges(doc, custom); });
     times.Clear = Seconds(timer);
     Report(print, "clear formatting", times.Clear, lintSeconds, result);
     save("clear.qorx");
-    QFile::remove(path);
     return saved;
 }
 

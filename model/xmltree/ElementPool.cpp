@@ -20,6 +20,10 @@
 #if defined(__linux__) && !defined(QOR_HEAP_ONLY)
 #include <sys/mman.h>
 #define QOR_POOLING 1
+// Older C library headers lack it; a kernel that does not know it refuses the call, which costs nothing.
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
 #endif
 
 #ifdef QOR_POOLING
@@ -60,7 +64,9 @@ constexpr std::size_t kHeaderBytes = (sizeof(Slab) + kGrain - 1) / kGrain * kGra
 struct Region
 {
     std::uintptr_t start;
-    std::size_t slabsInUse; // slabs cut from it and not given back
+    std::size_t slabsInUse;     // slabs cut from it and not given back
+    bool hugePages = false;     // asked for huge pages
+    std::size_t pagesGiven = 0; // slabs whose pages went back since it was last made whole again
 };
 
 struct PoolState
@@ -73,11 +79,17 @@ struct PoolState
     std::size_t lastRegion = 0;  // where the last lookup found its block; the next one mostly lies there too
     char *regionNext = nullptr;  // slabs of the newest region never used yet
     char *regionEnd = nullptr;
-    std::vector<Slab *> cached;   // emptied slabs, their pages given back, ready for any size
+    // Emptied slabs, their pages given back (or taken again with their region's huge page), ready for any
+    // size.
+    std::vector<Slab *> cached;
     std::vector<Slab *> resident; // emptied slabs still holding their pages, ready for any size
     std::size_t blocks = 0;
     // Batches alive on any thread: while one is, emptied slabs keep their pages (see ReleaseSlab).
     std::size_t batches = 0;
+    // A region could not be made one huge page again (none free, or a kernel without the request): no
+    // other is tried until more pages have gone back, so that a machine short of huge pages does not pay
+    // for a refused request on every region.
+    bool collapseRefused = false;
 };
 
 PoolState &State()
@@ -128,11 +140,12 @@ void AddRegion(PoolState &p)
     // A large document fills region after region, and on many machines most of that time goes to
     // the kernel supplying the memory a 4 KiB page at a time; huge pages cut that. The first region
     // stays with small pages, so that a small document does not take 2 MiB at once.
-    if (!p.regions.empty())
+    const bool hugePages = !p.regions.empty();
+    if (hugePages)
         madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_HUGEPAGE);
     const auto at = std::upper_bound(p.regions.begin(), p.regions.end(), start,
                                      [](std::uintptr_t a, const Region &r) { return a < r.start; });
-    p.regions.insert(at, Region{start, 0});
+    p.regions.insert(at, Region{start, 0, hugePages, 0});
     p.regionNext = reinterpret_cast<char *>(start);
     p.regionEnd = p.regionNext + kRegionBytes;
 }
@@ -160,6 +173,17 @@ Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
     } else if (!p.cached.empty()) {
         at = p.cached.back();
         p.cached.pop_back();
+        // Giving back part of a region split its huge page, and each of its pages taken again faulted in
+        // alone: after a large file was replaced by another (whose blocks partly landed in the old file's
+        // slabs), the next run over all cards faulted hundreds of megabytes in 4 KiB at a time and then
+        // reached them through as many address-cache entries, half as long again as the same run on a
+        // freshly loaded file. The region is made one huge page again at once; emptied slabs are taken
+        // last in first out, and those given back together lie side by side, so the next ones mostly
+        // come from the same region.
+        Region *r = RegionOf(p, at);
+        if (r->pagesGiven > 0 && r->hugePages && !p.collapseRefused)
+            p.collapseRefused = madvise(reinterpret_cast<void *>(r->start), kRegionBytes, MADV_COLLAPSE) != 0;
+        r->pagesGiven = 0;
     } else {
         if (p.regionNext == p.regionEnd)
             AddRegion(p);
@@ -194,9 +218,11 @@ void GiveBackResident(PoolState &p)
                reinterpret_cast<char *>(p.resident[j]) == first + (j - i) * kSlabBytes)
             ++j;
         madvise(first, (j - i) * kSlabBytes, MADV_DONTNEED);
-        i = j;
+        for (; i < j; ++i)
+            ++RegionOf(p, p.resident[i])->pagesGiven;
     }
     p.cached.insert(p.cached.end(), p.resident.begin(), p.resident.end());
+    p.collapseRefused = false;
     p.resident.clear();
 }
 

@@ -10,7 +10,11 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTemporaryFile>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -22,23 +26,63 @@ bool IsEmf(const QByteArray &data)
            data.mid(40, 4) == " EMF";
 }
 
+// A body written before its header (a document written a part at a time) cannot know yet the numbers that
+// only the finished style sheet decides: the place of a font or colour in the tables, the numbers of the
+// character styles (after all paragraph styles) and of the list overrides that restart a list (after all
+// lists). Such a number goes into the body as a mark: kMark, its kind, the provisional value in decimal,
+// kMarkEnd. Nothing else the writer makes holds these bytes: text drops control characters and pictures go
+// as hexadecimal.
+constexpr char kMark = '\x01';
+constexpr char kMarkEnd = '\x02';
+constexpr char kFontMark = 'f';
+constexpr char kColorMark = 'c';
+constexpr char kCharStyleMark = 's';
+constexpr char kResetListMark = 'l';
+
 class Writer
 {
 public:
-    Writer(const TRVStyle &style, TRVRTFOptions options, TRVByteSink &out)
+    Writer(const TRVStyle &style, TRVRTFOptions options, TRVByteSink &out, bool deferred = false)
         : fStyle(style)
         , fOptions(options)
         , fCounter(style.ListStyles)
         , fOut(out)
+        , fDeferred(deferred)
     {}
 
+    // The whole document: header, body and end.
     void Write(const TCustomRVData &data);
+
+    // For a document written a part at a time. A deferred writer writes each part's body (Part) with marks
+    // for the late numbers; a second writer over the finished sheet takes over what the first one
+    // collected (TakeCollected), writes the header (Header) and gives each mark its value (Resolve).
+    void Part(const TCustomRVData &data);
+    void TakeCollected(const Writer &deferred);
+    void Header();
+    // The values of the marks of the deferred writer's body, known once TakeCollected has run.
+    struct LateValues
+    {
+        std::vector<long long> Fonts, Colors;
+        long long CharStyleBase = 0, ResetListBase = 0;
+        // The value of a mark, or -1 for a mark that cannot be.
+        long long Resolve(char kind, long long value) const;
+    };
+    LateValues Resolve(const Writer &deferred);
 
 private:
     int FontIndex(const QString &name, int charset);
     int ColorIndex(TColor color);
     unsigned CodePageOf(int charset) const;
+    void CollectSheet();
     void Collect(const TCustomRVData &data);
+    // word and a number that the deferred writer leaves as a mark.
+    void LateNumber(const char *word, char kind, long long value, long long now);
+    void FontWord(const char *word, const QString &name, int charset)
+    {
+        const int index = FontIndex(name, charset);
+        LateNumber(word, kFontMark, index, index);
+    }
+    void ColorWord(const char *word, int index) { LateNumber(word, kColorMark, index, index); }
     void Text(QStringView text, unsigned codePage);
     void Word(const char *word) { fOut += word; }
     void Word(const char *word, long long value)
@@ -56,18 +100,20 @@ private:
                      const std::vector<std::vector<std::pair<int, int>>> &owner);
     void WritePicture(const TRVGraphic &graphic, int width, int height);
     void WriteListTable();
-    void Header(const TCustomRVData &data);
 
     const TRVStyle &fStyle;
     TRVRTFOptions fOptions;
     TRVMarkerCounter fCounter;
     TRVByteSink &fOut;
+    bool fDeferred;
     std::vector<std::pair<QString, int>> fFonts;
     std::vector<TColor> fColors;
+    // Each marker's list override: ListNo + 1, or for a marker that restarts its list -(n + 1) for the
+    // n-th entry of fResets.
     std::map<const TRVMarkerItemInfo *, int> fMarkerLs;
     struct ResetOverride
     {
-        int ListNo, Level, StartFrom, Ls;
+        int ListNo, Level, StartFrom;
     };
     std::vector<ResetOverride> fResets;
     std::unordered_map<unsigned, std::unordered_map<char16_t, QByteArray>> fEncodings;
@@ -171,6 +217,19 @@ void Writer::Text(QStringView text, unsigned codePage)
     }
 }
 
+void Writer::LateNumber(const char *word, char kind, long long value, long long now)
+{
+    fOut += word;
+    if (!fDeferred) {
+        fOut.Number(now);
+        return;
+    }
+    fOut += kMark;
+    fOut += kind;
+    fOut.Number(value);
+    fOut += kMarkEnd;
+}
+
 void Writer::Collect(const TCustomRVData &data)
 {
     data.ForEachItem([this](const TCustomRVItemInfo &item) {
@@ -178,9 +237,8 @@ void Writer::Collect(const TCustomRVData &data)
             if (!fStyle.ListStyles.IsValidIndex(marker->ListNo))
                 return;
             if (marker->Reset) {
-                const int ls = fStyle.ListStyles.Count() + static_cast<int>(fResets.size()) + 1;
-                fResets.push_back(ResetOverride{marker->ListNo, marker->Level, marker->StartFrom, ls});
-                fMarkerLs[marker] = ls;
+                fMarkerLs[marker] = -static_cast<int>(fResets.size()) - 1;
+                fResets.push_back(ResetOverride{marker->ListNo, marker->Level, marker->StartFrom});
             } else {
                 fMarkerLs[marker] = marker->ListNo + 1;
             }
@@ -195,7 +253,7 @@ void Writer::Collect(const TCustomRVData &data)
     });
 }
 
-void Writer::Header(const TCustomRVData &data)
+void Writer::CollectSheet()
 {
     for (const TFontInfo &fi : fStyle.TextStyles) {
         FontIndex(fi.FontName, fi.Charset);
@@ -213,8 +271,52 @@ void Writer::Header(const TCustomRVData &data)
             ColorIndex(lv.Font.Color);
         }
     }
-    Collect(data);
+}
 
+void Writer::TakeCollected(const Writer &deferred)
+{
+    CollectSheet();
+    fResets = deferred.fResets;
+}
+
+Writer::LateValues Writer::Resolve(const Writer &deferred)
+{
+    // Every font, and every colour but those of lines and table cells, comes from the sheet. The colours the
+    // sheet lacks are therefore those, which the deferred writer met in document order: they take their
+    // places after the sheet's in that order, as in the joined document.
+    LateValues values;
+    for (const auto &[name, charset] : deferred.fFonts)
+        values.Fonts.push_back(FontIndex(name, charset));
+    values.Colors.push_back(0);
+    for (TColor color : deferred.fColors)
+        values.Colors.push_back(ColorIndex(color));
+    values.CharStyleBase = fStyle.ParaStyles.Count();
+    values.ResetListBase = fStyle.ListStyles.Count() + 1;
+    return values;
+}
+
+long long Writer::LateValues::Resolve(char kind, long long value) const
+{
+    const auto in = [value](const std::vector<long long> &table) {
+        return value >= 0 && value < static_cast<long long>(table.size()) ? table[static_cast<size_t>(value)]
+                                                                          : -1;
+    };
+    switch (kind) {
+    case kFontMark:
+        return in(Fonts);
+    case kColorMark:
+        return in(Colors);
+    case kCharStyleMark:
+        return CharStyleBase + value;
+    case kResetListMark:
+        return ResetListBase + value;
+    default:
+        return -1;
+    }
+}
+
+void Writer::Header()
+{
     fOut += "{\\rtf1\\ansi";
     Word("\\ansicpg", ResolveCodePage(static_cast<unsigned>(fStyle.DefCodePage)));
     fOut += "\\deff0\\uc1\r\n{\\fonttbl";
@@ -348,13 +450,14 @@ void Writer::WriteListTable()
         Word("\\listoverridecount0\\ls", n + 1);
         fOut += '}';
     }
-    for (const ResetOverride &r : fResets) {
+    for (size_t n = 0; n < fResets.size(); ++n) {
+        const ResetOverride &r = fResets[n];
         Word("\r\n{\\listoverride\\listid", r.ListNo + 1);
         Word("\\listoverridecount", r.Level + 1);
         for (int l = 0; l < r.Level; ++l)
             fOut += "{\\lfolevel}";
         Word("{\\lfolevel\\listoverridestartat\\levelstartat", r.StartFrom);
-        Word("}\\ls", r.Ls);
+        Word("}\\ls", fStyle.ListStyles.Count() + static_cast<long long>(n) + 1);
         fOut += '}';
     }
     fOut += "}\r\n";
@@ -367,8 +470,8 @@ void Writer::CharProps(int styleNo)
         return;
     const TFontInfo &fi = fStyle.TextStyles[styleNo];
     if (fOptions.testFlag(rvrtfSaveStyleSheet))
-        Word("\\cs", fStyle.ParaStyles.Count() + styleNo);
-    Word("\\f", FontIndex(fi.FontName, fi.Charset));
+        LateNumber("\\cs", kCharStyleMark, styleNo, fStyle.ParaStyles.Count() + styleNo);
+    FontWord("\\f", fi.FontName, fi.Charset);
     Word("\\fs", static_cast<long long>(fi.Size) * 2);
     if (fi.Style.testFlag(fsBold))
         fOut += "\\b";
@@ -381,7 +484,7 @@ void Writer::CharProps(int styleNo)
         const int kind = static_cast<int>(fi.UnderlineType);
         fOut += kinds[kind >= 0 && kind < 13 ? kind : 0];
         if (fi.UnderlineColor != clNone)
-            Word("\\ulc", ColorIndex(fi.UnderlineColor));
+            ColorWord("\\ulc", ColorIndex(fi.UnderlineColor));
     }
     if (fi.Style.testFlag(fsStrikeOut))
         fOut += "\\strike";
@@ -390,11 +493,11 @@ void Writer::CharProps(int styleNo)
     if (fi.Options.testFlag(rvteoHidden))
         fOut += "\\v";
     if (const int c = ColorIndex(fi.Color))
-        Word("\\cf", c);
+        ColorWord("\\cf", c);
     if (fi.BackColor != clNone) {
         const int c = ColorIndex(fi.BackColor);
-        Word("\\chcbpat", c);
-        Word("\\cb", c);
+        ColorWord("\\chcbpat", c);
+        ColorWord("\\cb", c);
     }
     if (fi.SubSuperScriptType == rvsssSubscript)
         fOut += "\\sub";
@@ -433,7 +536,7 @@ void Writer::BorderSide(const char *side, const TRVBorder &border, int offset)
     Word("\\brdrw", RVPixelsToTwips(border.Width));
     if (offset != 0)
         Word("\\brsp", RVPixelsToTwips(offset));
-    Word("\\brdrcf", ColorIndex(border.Color));
+    ColorWord("\\brdrcf", ColorIndex(border.Color));
 }
 
 void Writer::ParaProps(const TParaInfo &pi, bool withBorders)
@@ -511,7 +614,7 @@ void Writer::ParaProps(const TParaInfo &pi, bool withBorders)
             BorderSide("\\brdrr", b, b.BorderOffsets.Right);
     }
     if (pi.Background.Color != clNone)
-        Word("\\cbpat", ColorIndex(pi.Background.Color));
+        ColorWord("\\cbpat", ColorIndex(pi.Background.Color));
 }
 
 void Writer::WritePicture(const TRVGraphic &graphic, int width, int height)
@@ -595,7 +698,7 @@ void Writer::WriteParagraph(const TCustomRVData &data, int first, int last, int 
         const auto &line = static_cast<const TRVBreakItemInfo &>(head);
         Word("\\brdrb\\brdrs\\brdrw", RVPixelsToTwips(std::max<int>(1, line.LineWidth)));
         if (line.Color != clNone)
-            Word("\\brdrcf", ColorIndex(line.Color));
+            ColorWord("\\brdrcf", ColorIndex(line.Color));
         fOut += terminator;
         fOut += "\r\n";
         return;
@@ -611,13 +714,16 @@ void Writer::WriteParagraph(const TCustomRVData &data, int first, int last, int 
             fOut += "{\\listtext\\pard\\plain";
             if (!list.Levels.empty()) {
                 const TRVMarkerFont &font = list.Levels[static_cast<size_t>(lvl)].Font;
-                Word("\\f", FontIndex(font.Name, font.Charset));
+                FontWord("\\f", font.Name, font.Charset);
                 Word("\\fs", font.Size * 2);
                 fOut += ' ';
                 Text(text, CodePageOf(font.Charset));
             }
             fOut += "\\tab}";
-            Word("\\ls", ls->second);
+            if (ls->second > 0)
+                Word("\\ls", ls->second);
+            else
+                LateNumber("\\ls", kResetListMark, -ls->second - 1, fStyle.ListStyles.Count() - ls->second);
             Word("\\ilvl", lvl);
         }
         ++i;
@@ -727,7 +833,7 @@ void Writer::WriteRowDef(const TRVTableItemInfo &table, int r, const std::vector
         else if (cell->VAlign == rvcBottom)
             fOut += "\\clvertalb";
         if (cell->Color != clNone)
-            Word("\\clcbpat", ColorIndex(cell->Color));
+            ColorWord("\\clcbpat", ColorIndex(cell->Color));
         const long long w = RVPixelsToTwips(std::max(1, table.CellBorderWidth));
         if (cell->VisibleBorders.Top)
             Word("\\clbrdrt\\brdrs\\brdrw", w);
@@ -849,10 +955,21 @@ void Writer::Write(const TCustomRVData &data)
 {
     // Every font and colour comes from the style sheet or from Collect, so the tables in the
     // header are complete before the body is written.
-    Header(data);
+    CollectSheet();
+    Collect(data);
+    Header();
     fOut += "\\viewkind4\r\n";
     WriteData(data, 0);
     fOut += "}\r\n";
+}
+
+void Writer::Part(const TCustomRVData &data)
+{
+    // Markers are known by address, and a part's items are let go once it is written: a later part's
+    // marker may have the address of an earlier one.
+    fMarkerLs.clear();
+    Collect(data);
+    WriteData(data, 0);
 }
 
 } // namespace
@@ -874,4 +991,127 @@ bool RVSaveRTF(const TRVDocument &document, QIODevice &device, QString *why)
 QByteArray RVSaveRTF(const TRVDocument &document)
 {
     return RVSaveRTF(document.RVData, document.Style(), document.Properties.RTFOptions);
+}
+
+struct TRVRTFPartsWriter::Impl
+{
+    Impl(const TRVStyle &style, TRVRTFOptions options, const QString &workFileTemplate)
+        : Style(style)
+        , Options(options)
+        , BodyFile(workFileTemplate)
+        , Body(&BodyFile)
+        , Parts(style, options, Body, true)
+    {}
+
+    bool CopyBody(const Writer::LateValues &late, TRVByteSink &out, QString *why);
+
+    const TRVStyle &Style;
+    TRVRTFOptions Options;
+    // The body waits in a file of its own until the tables can be written: held in memory it would be the
+    // size of the document.
+    QTemporaryFile BodyFile;
+    QString OpenError;
+    TRVByteSink Body;
+    Writer Parts;
+};
+
+bool TRVRTFPartsWriter::Impl::CopyBody(const Writer::LateValues &late, TRVByteSink &out, QString *why)
+{
+    const auto damaged = [why] {
+        if (why)
+            *why = QStringLiteral("the work file was changed while the document was written");
+        return false;
+    };
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    // An unfinished mark at the end of a chunk, completed by the next one.
+    QByteArray carried;
+    for (;;) {
+        const qint64 n = BodyFile.read(chunk.data(), chunk.size());
+        if (n < 0) {
+            if (why)
+                *why = BodyFile.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        QByteArrayView bytes(chunk.constData(), n);
+        if (!carried.isEmpty()) {
+            carried.append(bytes);
+            bytes = carried;
+        }
+        const char *at = bytes.data();
+        const char *const end = at + bytes.size();
+        QByteArray rest;
+        while (at < end) {
+            const auto *mark =
+                static_cast<const char *>(std::memchr(at, kMark, static_cast<size_t>(end - at)));
+            if (!mark) {
+                out.Append(at, end - at);
+                break;
+            }
+            out.Append(at, mark - at);
+            const auto *close =
+                static_cast<const char *>(std::memchr(mark, kMarkEnd, static_cast<size_t>(end - mark)));
+            if (!close) {
+                rest = QByteArray(mark, end - mark);
+                break;
+            }
+            long long value = 0;
+            if (close - mark < 3 || std::from_chars(mark + 2, close, value).ptr != close)
+                return damaged();
+            const long long resolved = late.Resolve(mark[1], value);
+            if (resolved < 0)
+                return damaged();
+            out.Number(resolved);
+            at = close + 1;
+        }
+        carried = std::move(rest);
+    }
+    return carried.isEmpty() || damaged();
+}
+
+TRVRTFPartsWriter::TRVRTFPartsWriter(const TRVStyle &style, TRVRTFOptions options,
+                                     const QString &workFileTemplate)
+    : d(std::make_unique<Impl>(style, options, workFileTemplate))
+{
+    if (!d->BodyFile.open())
+        d->OpenError = d->BodyFile.errorString();
+}
+
+TRVRTFPartsWriter::~TRVRTFPartsWriter() = default;
+
+void TRVRTFPartsWriter::AddPart(const TCustomRVData &part)
+{
+    if (d->OpenError.isEmpty())
+        d->Parts.Part(part);
+}
+
+bool TRVRTFPartsWriter::Save(QIODevice &device, QString *why)
+{
+    if (!d->OpenError.isEmpty()) {
+        if (why)
+            *why = d->OpenError;
+        return false;
+    }
+    QString error;
+    if (!d->Body.Finish(&error) || !d->BodyFile.flush() || !d->BodyFile.seek(0)) {
+        if (why)
+            *why = error.isEmpty() ? d->BodyFile.errorString() : error;
+        return false;
+    }
+    TRVByteSink out(&device);
+    Writer whole(d->Style, d->Options, out);
+    whole.TakeCollected(d->Parts);
+    // Every mark's place is settled before the header is written: a font or colour the sheet did not have
+    // would otherwise be missing from the tables.
+    const Writer::LateValues late = whole.Resolve(d->Parts);
+    whole.Header();
+    out += "\\viewkind4\r\n";
+    // A damaged work file ends the writing; what reached the device is incomplete and the caller drops it.
+    if (!d->CopyBody(late, out, why)) {
+        out.Finish(nullptr);
+        return false;
+    }
+    out += "}\r\n";
+    return out.Finish(why);
 }

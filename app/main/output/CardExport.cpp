@@ -41,6 +41,28 @@ void Export_rtf(const TRVDocument &joined, const QString &fName)
         throw tExportError(CannotWrite(fName, why));
 }
 
+void Export_rtf(const TCards &cards, const TRVStyle &custom, bool aListOnly, bool PgBreaks,
+                const TRVStyle &header, const QString &fName)
+{
+    QSaveFile file(fName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw tExportError(CannotWrite(fName, file.errorString()));
+    // Each card is turned into RTF and let go before the next one is read, as for the HTML page: the joined
+    // document of a large file takes several times the memory of its RTF, and making it took longer than
+    // writing it.
+    TRVDocument buffer = NewBufferDocument(custom);
+    TRVRTFPartsWriter writer(buffer.Style(), buffer.Properties.RTFOptions,
+                             fName + QStringLiteral(".body.XXXXXX"));
+    JoinCardsInTurn(buffer, cards, custom, aListOnly, PgBreaks, header, [&](TRVItemList items) {
+        TCustomRVData part;
+        part.ReplaceItems(std::move(items), buffer.Style());
+        writer.AddPart(part);
+    });
+    QString why;
+    if (!writer.Save(file, &why) || !CommitWhole(file, &why))
+        throw tExportError(CannotWrite(fName, why));
+}
+
 void Export_txt(const TRVDocument &joined, const QString &fName, int lineWidth)
 {
     // UTF-8: the code page would turn every character it lacks into "?" without a word.

@@ -29,6 +29,10 @@ private:
 
 // The joined document as RTF.
 void Export_rtf(const TRVDocument &joined, const QString &fName);
+// The same RTF for the cards as JoinCards(cards, custom, aListOnly, PgBreaks, header) would join them, byte
+// for byte, without the joined document ever being held whole.
+void Export_rtf(const TCards &cards, const TRVStyle &custom, bool aListOnly, bool PgBreaks,
+                const TRVStyle &header, const QString &fName);
 // As UTF-8 plain text, lines of at most lineWidth for horizontal lines (80 for the text export, 255 for
 // the list-only delimited export).
 void Export_txt(const TRVDocument &joined, const QString &fName, int lineWidth = 80);

@@ -105,7 +105,13 @@ bool tExportCommands::ExportTo(int type, const QString &fName)
     try {
         switch (type) {
         case Tdlg_Export::etRTF:
-            Export_rtf(JoinCardsOfWindow(Window(), joinType, listOnly, pageBreaks), fName);
+            if (joinType == jtSelectedText) {
+                Export_rtf(JoinCardsOfWindow(Window(), joinType, listOnly, pageBreaks), fName);
+            } else {
+                const TRichViewEdit *header = Window().RV_Header();
+                Export_rtf(*CardsOfWindow(Window(), joinType), Window().CustomStyles(), listOnly, pageBreaks,
+                           header ? header->Style() : TRVStyle(), fName);
+            }
             break;
         case Tdlg_Export::etText:
             Export_txt(JoinCardsOfWindow(Window(), joinType, listOnly, pageBreaks), fName);

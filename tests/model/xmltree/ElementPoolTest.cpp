@@ -4,10 +4,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <sys/resource.h>
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+#endif
 
 namespace {
 
@@ -38,6 +48,37 @@ tBlock Take(std::size_t bytes, unsigned char mark)
     Fill(b);
     return b;
 }
+
+#ifdef __linux__
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Whether this machine can turn a range of small pages into a huge page on request: not where huge
+// pages are switched off, on kernels without the request, or while no huge page is free.
+bool HugePagesOnRequest()
+{
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    if (!std::getline(setting, line) || line.find("[never]") != std::string::npos)
+        return false;
+    constexpr std::size_t kHuge = 2 << 20;
+    void *m = mmap(nullptr, 2 * kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        return false;
+    auto *aligned =
+        reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(m) + kHuge - 1) & ~(kHuge - 1));
+    madvise(aligned, kHuge, MADV_NOHUGEPAGE);
+    aligned[0] = 1;
+    madvise(aligned, kHuge, MADV_HUGEPAGE);
+    const bool collapsed = madvise(aligned, kHuge, MADV_COLLAPSE) == 0;
+    munmap(m, 2 * kHuge);
+    return collapsed;
+}
+#endif
 
 } // namespace
 
@@ -171,3 +212,67 @@ TEST(ElementPool, BlocksFreedInBatchesAllComeBack)
     }
     EXPECT_EQ(tElementPool::Usage().Blocks, before);
 }
+
+#ifdef __linux__
+// A document replaced by another leaves regions partly in use, the rest of their pages given back. The
+// next document's blocks taken there must not fault the region in again a small page at a time: it is
+// made one huge page again when its slabs are taken again.
+TEST(ElementPool, SlabsTakenAgainAfterTheirPagesWentBackDoNotFaultInPageByPage)
+{
+    if (!tElementPool::Pooling())
+        GTEST_SKIP() << "every block comes from the general heap in this build";
+    if (!HugePagesOnRequest())
+        GTEST_SKIP() << "this machine cannot make huge pages on request";
+    constexpr std::size_t kBytes = 296; // 55 to a slab
+    constexpr std::size_t kPerSlab = 55;
+    constexpr std::size_t kRegionSlabs = 128;
+    // Every slab kept for reuse and the rest of the newest region taken first and kept, so that what
+    // follows lies in regions of its own, all asked for huge pages (the first region is not).
+    const tElementPool::tUsage start = tElementPool::Usage();
+    std::vector<void *> filler;
+    filler.reserve((start.CachedSlabs + kRegionSlabs + 1) * kPerSlab);
+    for (std::size_t i = 0; i < filler.capacity(); ++i)
+        filler.push_back(tElementPool::Allocate(kBytes));
+    const std::size_t slabs = 6 * kRegionSlabs;
+    std::vector<void *> blocks;
+    blocks.reserve(slabs * kPerSlab);
+    for (std::size_t i = 0; i < slabs * kPerSlab; ++i)
+        blocks.push_back(tElementPool::Allocate(kBytes));
+    // One slab in 32 stays in use, as the next document's blocks would in the old one's slabs; the rest go
+    // back together, as when a file is closed.
+    std::vector<void *> kept;
+    {
+        const tElementPoolBatch batch;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if ((i / kPerSlab) % 32 == 0)
+                kept.push_back(blocks[i]);
+            else
+                tElementPool::Free(blocks[i]);
+        }
+    }
+    const tElementPool::tUsage freed = tElementPool::Usage();
+    ASSERT_GE(freed.CachedSlabs, 2 * kRegionSlabs) << "the emptied slabs did not give their pages back";
+
+    // Two regions' worth of slabs taken again, each block written as a document's would be.
+    std::vector<void *> again;
+    again.reserve(2 * kRegionSlabs * kPerSlab);
+    std::memset(again.data(), 0, again.capacity() * sizeof(void *));
+    const long before = MinorFaults();
+    for (std::size_t i = 0; i < 2 * kRegionSlabs * kPerSlab; ++i) {
+        again.push_back(tElementPool::Allocate(kBytes));
+        std::memset(again.back(), 0x5a, kBytes);
+    }
+    const long faults = MinorFaults() - before;
+    EXPECT_LT(tElementPool::Usage().CachedSlabs, freed.CachedSlabs)
+        << "the slabs given back were not taken again";
+    // Page by page that is four faults for each slab of 16 KiB; a region made whole again takes one.
+    EXPECT_LT(faults, static_cast<long>(kRegionSlabs))
+        << faults << " faults for " << 2 * kRegionSlabs << " slabs";
+    for (void *b : again)
+        tElementPool::Free(b);
+    for (void *b : kept)
+        tElementPool::Free(b);
+    for (void *b : filler)
+        tElementPool::Free(b);
+}
+#endif

@@ -6,8 +6,12 @@
 #include "platform/richview/RVTextWriter.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 using namespace rvtest;
 
@@ -482,4 +486,149 @@ TEST(RtfWriter, LargeDocumentReachesTheDeviceAsBuiltInMemory)
     QString why;
     EXPECT_TRUE(RVSaveRTF(doc, device, &why)) << why.toStdString();
     EXPECT_TRUE(device.data() == rtf);
+}
+
+namespace {
+
+// A device that takes a number of bytes and then refuses, as a full disk does.
+class RefusingDevice : public QIODevice
+{
+public:
+    explicit RefusingDevice(qint64 room)
+        : fRoom(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        if (fRoom <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 n = std::min(size, fRoom);
+        fRoom -= n;
+        return n;
+    }
+
+private:
+    qint64 fRoom;
+};
+
+// The parts, in order, repeated rounds times, both written a part at a time and joined into one document
+// as the card export joins cards: each part's sheet merged into the document's, its items renumbered.
+// Each part is made twice (the builders are deterministic): the copy given to the writer is let go at once,
+// as the export lets each card go, so later parts' items may take its addresses.
+struct tPartsAndJoined
+{
+    QByteArray Parts;
+    QByteArray Joined;
+    QString Why;
+};
+
+tPartsAndJoined WritePartsAndJoin(const std::vector<TRVDocument (*)()> &makers, int rounds,
+                                  TRVRTFOptions options, QIODevice &device, const QString &workFile)
+{
+    TRVDocument joined;
+    joined.Properties.RTFOptions = options;
+    TRVRTFPartsWriter writer(joined.Style(), options, workFile);
+    TRVItemList all;
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto make : makers) {
+            TRVDocument kept = make();
+            const TRVStyleMaps maps = joined.Style().MergeWith(kept.Style(), rvs_merge_SmartMerge);
+            RVRenumberItems(kept.RVData, maps);
+            {
+                TRVDocument written = make();
+                RVRenumberItems(written.RVData, maps);
+                TCustomRVData part;
+                part.ReplaceItems(written.RVData.TakeItems(), joined.Style());
+                writer.AddPart(part);
+            }
+            TRVItemList items = kept.RVData.TakeItems();
+            // Each part starts a paragraph of its own, as each card does below its title.
+            items.front()->SetSameAsPrev(false);
+            items.front()->SetBR(false);
+            std::move(items.begin(), items.end(), std::back_inserter(all));
+        }
+    }
+    tPartsAndJoined result;
+    if (writer.Save(device, &result.Why)) {
+        if (auto *buffer = dynamic_cast<QBuffer *>(&device))
+            result.Parts = buffer->data();
+    }
+    joined.ReplaceItems(std::move(all));
+    result.Joined = RVSaveRTF(joined);
+    return result;
+}
+
+} // namespace
+
+// A document written a part at a time is byte for byte the document of all the parts joined, whatever the
+// parts bring late: fonts and colours of styles that only a later part adds take places in the tables
+// ahead of the fonts of earlier parts' lists and the colours of their lines and table cells; lists restart;
+// the style sheet's character style numbers follow every paragraph style, of which later parts add more.
+// Many rounds, so that the parts' body is copied in many chunks and marks fall across their edges.
+TEST(RtfWriter, PartsWrittenInTurnAreTheJoinedDocument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *Name;
+        std::vector<TRVDocument (*)()> Makers;
+        int Rounds;
+    } cases[] = {
+        {"lists, cells and lines before the styles",
+         {Lists, Tables, Breaks, Formats, Links, Notes, Pictures, EveryKind},
+         150},
+        {"styles first", {Formats, Links, Pictures, Lists, Tables, Breaks, Notes, EveryKind}, 3},
+        {"a table alone, then a restarted list twice", {OnlyATable, Lists, Lists, PlainParagraphs}, 2},
+        {"one part", {EveryKind}, 1},
+    };
+    for (const auto &c : cases) {
+        for (const TRVRTFOptions options :
+             {TRVDocumentProperties().RTFOptions, TRVRTFOptions(rvrtfSaveStyleSheet), TRVRTFOptions()}) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", options " << options.toInt());
+            QBuffer device;
+            device.open(QIODevice::WriteOnly);
+            const tPartsAndJoined out =
+                WritePartsAndJoin(c.Makers, c.Rounds, options, device, dir.filePath("body.XXXXXX"));
+            EXPECT_TRUE(out.Why.isEmpty()) << out.Why.toStdString();
+            ASSERT_FALSE(out.Joined.isEmpty());
+            if (c.Rounds > 100) {
+                EXPECT_GT(out.Joined.size(), 3 * 256 * 1024) << "too small to be copied in several chunks";
+            }
+            if (out.Parts != out.Joined) {
+                qsizetype at = 0;
+                while (at < out.Parts.size() && at < out.Joined.size() && out.Parts[at] == out.Joined[at])
+                    ++at;
+                ADD_FAILURE() << "the bytes differ from byte " << at << ":\nparts:  "
+                              << out.Parts.mid(std::max<qsizetype>(0, at - 80), 200).toStdString()
+                              << "\njoined: "
+                              << out.Joined.mid(std::max<qsizetype>(0, at - 80), 200).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "the work file stays";
+}
+
+// A device that refuses the document, and a work file that cannot be made, are reported with the reason.
+TEST(RtfWriter, PartsWriterReportsWhatRefusedItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RefusingDevice full(1000);
+    const tPartsAndJoined refused = WritePartsAndJoin(
+        {Formats, Tables}, 40, TRVDocumentProperties().RTFOptions, full, dir.filePath("b.XXXXXX"));
+    EXPECT_EQ(refused.Why, QStringLiteral("No space left on device"));
+
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    const tPartsAndJoined nowhere = WritePartsAndJoin({Formats}, 1, TRVDocumentProperties().RTFOptions,
+                                                      device, dir.filePath("missing/b.XXXXXX"));
+    EXPECT_FALSE(nowhere.Why.isEmpty());
+    EXPECT_TRUE(device.data().isEmpty()) << "nothing is written without the parts";
 }

@@ -541,3 +541,37 @@ TEST_F(ExportCommandsTest, HtmlIsThePageOfTheJoinedCards)
         EXPECT_TRUE(qortest::ReadFileBytes(dir.filePath(picture)) ==
                     qortest::ReadFileBytes(dir.filePath(QStringLiteral("joined/") + picture)));
 }
+
+// The RTF export, too, writes each card as it is read; the font and colour tables that only the last card
+// completes go in front at the end. The document must still be, byte for byte, the RTF of the joined cards.
+TEST_F(ExportCommandsTest, RtfIsTheDocumentOfTheJoinedCards)
+{
+    window->CardFile().LoadFromBytes(qortest::ReadTestData(QStringLiteral("cards/sample.qorx")));
+    window->SetToForm(true);
+    window->UpdateList();
+    window->GoToFirstCard();
+    window->SetModified(false);
+    ASSERT_GT(window->CardFile().Cards->CardsCount(), 3);
+    QDir(dir.path()).mkdir(QStringLiteral("joined"));
+
+    for (const bool listOnly : {false, true}) {
+        const QString name = listOnly ? QStringLiteral("list.rtf") : QStringLiteral("cards.rtf");
+        Export(Tdlg_Export::etRTF, name, {jtAllCards, listOnly, true});
+
+        tJoinSource source;
+        source.File = &window->CardFile();
+        source.Listed = &window->VisibleCards();
+        const TRichViewEdit *header = window->RV_Header();
+        ASSERT_NE(header, nullptr);
+        const TRVDocument joined = JoinCards(*CreateCardsFromJoinType(jtAllCards, source),
+                                             window->CustomStyles(), listOnly, !listOnly, header->Style());
+        const QString reference = dir.filePath(QStringLiteral("joined/") + name);
+        Export_rtf(joined, reference);
+        const QByteArray written = qortest::ReadFileBytes(dir.filePath(name));
+        EXPECT_FALSE(written.isEmpty());
+        EXPECT_TRUE(written == qortest::ReadFileBytes(reference)) << name.toStdString();
+    }
+    // The cards wait in a work file beside the document while they are written; it does not stay.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.body.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
