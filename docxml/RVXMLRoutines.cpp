@@ -133,7 +133,10 @@ void ReadTextElement(TXMLTag *node, TRVXMLReadContext &context, bool unicodeElem
     const unsigned cp = GetStyleCodePage(*context.Style, styleNo);
     if (unicodeElement || unicodeStyle) {
         item->ItemOptions |= rvioUnicode;
-        item->ItemText = node->GetValueString();
+        const bool left = node->UnicodeMode != xmleANSI && node->Value.size() >= kLongTextBytes &&
+                          context.Hooks && context.Hooks->LongText && context.Hooks->LongText(*node, *item);
+        if (!left)
+            item->ItemText = node->GetValueString();
     } else {
         node->ValueCodePage = cp;
         item->ItemText = CodePageToUnicode(cp, node->GetANSIValueString());
