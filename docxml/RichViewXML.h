@@ -147,9 +147,10 @@ public:
     TSaveControlEvent OnSaveControl;
     TUnknownItemEvent OnUnknownItem;
     TUnknownTagEvent OnUnknownTag;
-    // Offered every long text (kLongTextBytes bytes of UTF-8 or UTF-16 and more) as it is read: returning
-    // true places the text item without its text, for a caller that decodes the element's text itself where
-    // it goes (one copy of a text of megabytes less). Such a document is incomplete until that is done.
+    // Offered every long top-level text (kLongTextBytes bytes of UTF-8 or UTF-16 and more) as it is read:
+    // returning true places the text item without its text, for a caller that decodes the element's text
+    // itself where it goes (one copy of a text of megabytes less). Such a document is incomplete until that
+    // is done.
     TLongTextEvent OnLongText;
 
     // The "meta" element of RichView's document: an empty "meta" element when it has none or
