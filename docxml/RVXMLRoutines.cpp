@@ -133,7 +133,13 @@ void ReadTextElement(TXMLTag *node, TRVXMLReadContext &context, bool unicodeElem
     const unsigned cp = GetStyleCodePage(*context.Style, styleNo);
     if (unicodeElement || unicodeStyle) {
         item->ItemOptions |= rvioUnicode;
-        item->ItemText = node->GetValueString();
+        // Only top-level texts: those in cells and notes reach the editor by other ways than its writing of
+        // the top-level items, which alone takes the left texts.
+        const bool left = context.Depth == 0 && node->UnicodeMode != xmleANSI &&
+                          node->Value.size() >= kLongTextBytes && context.Hooks && context.Hooks->LongText &&
+                          context.Hooks->LongText(*node, *item);
+        if (!left)
+            item->ItemText = node->GetValueString();
     } else {
         node->ValueCodePage = cp;
         item->ItemText = CodePageToUnicode(cp, node->GetANSIValueString());

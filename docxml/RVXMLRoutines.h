@@ -34,7 +34,14 @@ struct TRVXMLHooks
     // Reads an element the reader does not know; an item it returns is placed like any read item.
     std::function<std::unique_ptr<TCustomRVItemInfo>(TXMLTag *node, const TRVItemList &items, int itemNo)>
         UnknownTag;
+    // Offered the element of every top-level text of at least kLongTextBytes bytes of UTF-8 or UTF-16: when
+    // it returns true, Item is placed without its text, which the caller takes from the element itself (see
+    // TRichViewXML::OnLongText).
+    std::function<bool(const TXMLTag &node, const TCustomRVItemInfo &item)> LongText;
 };
+
+// Texts from this size on are offered to TRVXMLHooks::LongText.
+constexpr qsizetype kLongTextBytes = 256 * 1024;
 
 struct TRVXMLReadContext
 {

@@ -158,6 +158,11 @@ TRVXMLHooks TRichViewXML::MakeHooks()
         hooks.UnknownItem = [this](const TCustomRVData &rvData, int itemNo, const TCustomRVItemInfo &item,
                                    TXMLTag *node) { OnUnknownItem(*this, rvData, itemNo, item, node); };
     }
+    if (OnLongText) {
+        hooks.LongText = [this](const TXMLTag &node, const TCustomRVItemInfo &item) {
+            return OnLongText(*this, node, item);
+        };
+    }
     if (OnUnknownTag) {
         hooks.UnknownTag = [this](TXMLTag *node, const TRVItemList &items, int itemNo) {
             return OnUnknownTag(*this, node, items, itemNo);

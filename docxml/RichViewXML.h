@@ -71,6 +71,9 @@ public:
     using TUnknownTagEvent = std::function<std::unique_ptr<TCustomRVItemInfo>(
         TRichViewXML &sender, TXMLTag *node, const TRVItemList &items, int itemNo)>;
 
+    using TLongTextEvent =
+        std::function<bool(TRichViewXML &sender, const TXMLTag &node, const TCustomRVItemInfo &item)>;
+
     TRichViewXML();
     TRichViewXML(const TRichViewXML &) = delete;
     TRichViewXML &operator=(const TRichViewXML &) = delete;
@@ -144,6 +147,11 @@ public:
     TSaveControlEvent OnSaveControl;
     TUnknownItemEvent OnUnknownItem;
     TUnknownTagEvent OnUnknownTag;
+    // Offered every long top-level text (kLongTextBytes bytes of UTF-8 or UTF-16 and more) as it is read:
+    // returning true places the text item without its text, for a caller that decodes the element's text
+    // itself where it goes (one copy of a text of megabytes less). Such a document is incomplete until that
+    // is done.
+    TLongTextEvent OnLongText;
 
     // The "meta" element of RichView's document: an empty "meta" element when it has none or
     // RichView is not set. Valid until the document's meta is replaced.

@@ -86,6 +86,56 @@ QString FindPhoneNumber(const QString &text, int MinLen)
     return QString();
 }
 
+tPhoneNumberFinder::tPhoneNumberFinder(int MinLen)
+    : fMinLength(qMax(1, MinLen))
+{}
+
+void tPhoneNumberFinder::Add(QStringView piece)
+{
+    for (const QChar c : piece) {
+        if (c == QLatin1Char('-')) {
+            fThreeDashes = fThreeDashes || ++fDashRun >= 3;
+        } else {
+            fDashRun = 0;
+        }
+        // Past "---" nothing is found; past a number only dashes still matter.
+        if (fThreeDashes)
+            return;
+        if (!fFound.isEmpty())
+            continue;
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+            c == QLatin1Char(' ') || c == QLatin1Char(';')) {
+            EndToken();
+            continue;
+        }
+        fInToken = true;
+        if (fTokenDead)
+            continue;
+        // IsPhoneNumberToken decides at the end; what it would refuse anywhere ends the keeping early.
+        if (c.unicode() <= 32 || IsPhoneChar(c)) {
+            fToken += c;
+        } else {
+            fTokenDead = true;
+            fToken.clear();
+        }
+    }
+}
+
+void tPhoneNumberFinder::EndToken()
+{
+    if (fInToken && !fTokenDead && IsPhoneNumberToken(fToken, fMinLength))
+        fFound = fToken;
+    fToken.clear();
+    fInToken = false;
+    fTokenDead = false;
+}
+
+QString tPhoneNumberFinder::Result()
+{
+    EndToken();
+    return fThreeDashes ? QString() : fFound;
+}
+
 QString PhoneLettersToDigits(const QString &text)
 {
     // Keypad digit of each letter A..Z.

@@ -27,6 +27,28 @@ bool IsPhoneNumberToken(QStringView text, int MinLen);
 // least MinLen characters; empty when there is none or when the text holds "---" anywhere.
 QString FindPhoneNumber(const QString &text, int MinLen);
 
+// FindPhoneNumber over a text handed in pieces (Add them in order, then ask Result), for a text of megabytes
+// that is never held whole. Only the token being read is kept, and only while it may still be a number.
+class tPhoneNumberFinder
+{
+public:
+    explicit tPhoneNumberFinder(int MinLen);
+    void Add(QStringView piece);
+    // What FindPhoneNumber gives for the pieces joined.
+    QString Result();
+
+private:
+    void EndToken();
+
+    int fMinLength;
+    QString fToken;
+    bool fInToken = false;
+    bool fTokenDead = false; // the token holds a character no number holds
+    QString fFound;
+    int fDashRun = 0;
+    bool fThreeDashes = false;
+};
+
 // Letters turned into their telephone-keypad digits ("1-800-flowers" gives "1-800-3569377").
 QString PhoneLettersToDigits(const QString &text);
 

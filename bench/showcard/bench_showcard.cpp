@@ -30,7 +30,9 @@
 // blocks of that size; the reference gets the text in lines of that size too, as a QTextEdit given the
 // unbroken line needs minutes for one megabyte (its line breaking is quadratic in a run without a break
 // opportunity). Each side runs three times; the medians are compared.
-// bench_showcard --write PATH MB only writes the card file; --window PATH and --plain MB run one side.
+// bench_showcard --write PATH MB only writes the card file; --window PATH and --plain MB run one side;
+// --resave PATH SHOWN TYPED saves the file after showing every card, and again after typing into each (to
+// compare with another build's bytes).
 namespace {
 
 constexpr int kKeys = 5;
@@ -85,6 +87,33 @@ int RunWindow(const QString &path)
     QTextEdit *editor = window.findChild<TRichViewEdit *>(QStringLiteral("RV"));
     const tFigures f = Measure(window, editor, [&] { window.GotoCardInd(1 - shortRow); });
     std::printf("%f %f %ld %ld\n", f.OpenMs, f.KeyMs, f.HeldKiB, f.PeakKiB);
+    return 0;
+}
+
+// Shows every card of the file in list order and saves it as Shown; then types "z" at the end of every card
+// and saves it as Typed: the bytes to compare with another build's.
+int RunResave(const QString &path, const QString &shown, const QString &typed)
+{
+    PromptHook::SetScripted(true);
+    Tf_Main window;
+    window.resize(1000, 700);
+    window.show();
+    window.OpenFile(path);
+    QCoreApplication::processEvents();
+    auto *editor = window.findChild<TRichViewEdit *>(QStringLiteral("RV"));
+    for (const bool type : {false, true}) {
+        for (int row = 0; window.GotoCardInd(row); ++row) {
+            QCoreApplication::processEvents();
+            if (type && !editor->isReadOnly()) {
+                editor->setFocus();
+                QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClick(editor, Qt::Key_Z);
+            }
+        }
+        window.GotoCardInd(0);
+        if (!window.SaveFile(type ? typed : shown))
+            return 1;
+    }
     return 0;
 }
 
@@ -164,6 +193,8 @@ int main(int argc, char **argv)
         return RunWindow(args[2]);
     if (args.size() > 2 && args[1] == QLatin1String("--plain"))
         return RunPlain(args[2].toInt());
+    if (args.size() > 4 && args[1] == QLatin1String("--resave"))
+        return RunResave(args[2], args[3], args[4]);
     // Only writes the card file, for profiling the window on it (--window PATH).
     if (args.size() > 3 && args[1] == QLatin1String("--write"))
         return WriteCardFile(args[2], args[3].toInt()) ? 0 : 1;

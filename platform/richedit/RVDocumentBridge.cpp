@@ -264,6 +264,8 @@ void TRVDocumentBridge::Write(QTextCursor &cursor, const TCustomRVData &data, bo
         if (item.IsText()) {
             if (!item.ItemText.isEmpty())
                 InsertText(cursor, item.ItemText, textFormat);
+            else
+                InsertFedText(cursor, item, textFormat);
         } else {
             std::unique_ptr<TCustomRVItemInfo> copy = item.Clone();
             copy->SetSameAsPrev(false);
@@ -281,7 +283,7 @@ bool TRVDocumentBridge::ReadsBackTexts(const TCustomRVData &data) const
 {
     // The characters the text document makes into blocks or frames as they are inserted (frames begin and end
     // with U+FDD0 and U+FDD1), and those a read cuts items at.
-    const auto isStructure = [](const QString &text) {
+    const auto isStructure = [](QStringView text) {
         return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
             const char16_t u = c.unicode();
             if (u > u'\r' && u < LineBreak.unicode())
@@ -298,8 +300,14 @@ bool TRVDocumentBridge::ReadsBackTexts(const TCustomRVData &data) const
             lineTextStyle = -1;
             continue;
         }
+        bool empty = true;
+        bool structure = false;
+        ItemTextPieces(item, [&](QStringView piece) {
+            empty = empty && piece.isEmpty();
+            structure = structure || isStructure(piece);
+        });
         // An empty text writes nothing: the texts on either side of it meet.
-        if (item.ItemText.isEmpty())
+        if (empty)
             continue;
         const int styleNo = item.StyleNo();
         if (item.SameAsPrev() && styleNo == lineTextStyle)
@@ -307,7 +315,7 @@ bool TRVDocumentBridge::ReadsBackTexts(const TCustomRVData &data) const
         if (fStyle.TextStyles.IsValidIndex(styleNo) &&
             fStyle.TextStyles[styleNo].Protection.testFlag(rvprConcateProtect))
             return false;
-        if (isStructure(item.ItemText))
+        if (structure)
             return false;
         lineTextStyle = styleNo;
     }
@@ -318,13 +326,23 @@ bool TRVDocumentBridge::ReadsBackTexts(const TCustomRVData &data) const
 // block shown.
 void TRVDocumentBridge::InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)
 {
+    InsertPieces(cursor, text, format, true);
+}
+
+qsizetype TRVDocumentBridge::InsertPieces(QTextCursor &cursor, const QString &text,
+                                          const QTextCharFormat &format, bool last)
+{
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype room = kMaxShownBlock - (cursor.position() - cursor.block().position());
         if (text.size() - at <= room) {
+            // What is still to come may yet push the block past its room.
+            if (!last)
+                return at;
             cursor.insertText(at == 0 ? text : text.mid(at), format);
-            return;
+            return text.size();
         }
+        // The cut looks only at characters up to the one at cut, which are all here.
         qsizetype cut = at + std::max<qsizetype>(room, 0);
         for (qsizetype k = cut; k > cut - kWordWindow && k > at; --k)
             if (text[k - 1] == u' ') {
@@ -342,6 +360,29 @@ void TRVDocumentBridge::InsertText(QTextCursor &cursor, const QString &text, con
         cursor.insertBlock(piece, format);
         at = cut;
     }
+    return at;
+}
+
+void TRVDocumentBridge::InsertFedText(QTextCursor &cursor, const TCustomRVItemInfo &item,
+                                      const QTextCharFormat &format)
+{
+    if (!fFeed)
+        return;
+    // Only what has not gone in yet is kept: less than a block and the last piece.
+    QString pending;
+    const bool fed = (*fFeed)(item, [&](QStringView piece) {
+        pending.append(piece);
+        pending.remove(0, InsertPieces(cursor, pending, format, false));
+    });
+    if (fed)
+        InsertPieces(cursor, pending, format, true);
+}
+
+void TRVDocumentBridge::ItemTextPieces(const TCustomRVItemInfo &item,
+                                       const std::function<void(QStringView piece)> &piece) const
+{
+    if (!item.ItemText.isEmpty() || !item.IsText() || !fFeed || !(*fFeed)(item, piece))
+        piece(item.ItemText);
 }
 
 int TRVDocumentBridge::StyleOf(const QTextCharFormat &format)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/richedit/RVItemStore.h"
+#include "platform/richedit/RVTextFeed.h"
 #include "platform/richview/RVData.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/richview/RVTable.h"
@@ -40,6 +41,12 @@ public:
     // insertion); without it the cursor stands in an empty block that the first paragraph takes
     // (a load, a cell). The cursor ends after the last item.
     void Write(QTextCursor &cursor, const TCustomRVData &data, bool joinFirst);
+    // Texts the items were read without come from Feed (see TRVTextFeed) while it is set; the feed must
+    // outlive the writes and reads of the items that use it.
+    void SetTextFeed(const TRVTextFeed *feed) { fFeed = feed; }
+    // Hands the characters of a text item to Piece: its own text, or what the feed supplies for it.
+    void ItemTextPieces(const TCustomRVItemInfo &item,
+                        const std::function<void(QStringView piece)> &piece) const;
     // Whether ReadFrame over what Write makes of Data (loaded into an empty document) gives back its
     // top-level items with text in the same order and with the same texts, empty texts aside. Decided from
     // the items alone, without writing them; false whenever it cannot be sure: a text holding a character the
@@ -102,6 +109,12 @@ private:
     int JoinedCount(TCustomRVData &pieces) const;
     void ReadBlock(const QTextBlock &block, bool filler, bool continuation, TCustomRVData &out);
     void InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
+    // Inserts from the start of Text the pieces InsertText would insert for it; unless Last, stops where what
+    // follows could still change the next cut (more text is to come). Returns how many characters went in.
+    qsizetype InsertPieces(QTextCursor &cursor, const QString &text, const QTextCharFormat &format,
+                           bool last);
+    // Inserts what the feed supplies for Item as InsertText inserts the whole of it.
+    void InsertFedText(QTextCursor &cursor, const TCustomRVItemInfo &item, const QTextCharFormat &format);
     void ReadCell(QTextFrame::iterator begin, QTextFrame::iterator end, TCustomRVData &out);
     void WriteTable(QTextCursor &cursor, const TRVTableItemInfo &table);
     int StyleOf(const QTextCharFormat &format);
@@ -111,6 +124,7 @@ private:
 
     TRVStyle &fStyle;
     TRVItemStore &fStore;
+    const TRVTextFeed *fFeed = nullptr;
     double fZoom;
     QColor fGround;
     // The looks of the styles, made on first use.

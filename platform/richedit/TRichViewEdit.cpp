@@ -80,7 +80,7 @@ void TRichViewEdit::SetStyle(std::shared_ptr<TRVStyle> style)
     fLoading = false;
 }
 
-void TRichViewEdit::Show(const TCustomRVData &items)
+void TRichViewEdit::Show(const TCustomRVData &items, const TRVTextFeed *feed)
 {
     const bool wasLoading = fLoading;
     fLoading = true;
@@ -93,7 +93,9 @@ void TRichViewEdit::Show(const TCustomRVData &items)
         // text it inserts, which for a long paragraph would analyse each of its blocks while writing.
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        Bridge()->Write(cursor, items, false);
+        const std::unique_ptr<TRVDocumentBridge> bridge = Bridge();
+        bridge->SetTextFeed(feed);
+        bridge->Write(cursor, items, false);
         cursor.endEditBlock();
     }
     // Making the layout lays the whole text out at once, as one unwrapped line a paragraph, unless the page
@@ -157,16 +159,16 @@ void TRichViewEdit::UpdateTextWidth()
     }
 }
 
-void TRichViewEdit::LoadDocument(const TRVDocument &document)
+void TRichViewEdit::LoadDocument(const TRVDocument &document, const TRVTextFeed &feed)
 {
     document.RVData.Validate(document.Style());
     *fContext.Style = document.Style();
     fProperties = document.Properties;
     fLoading = true;
-    Show(document.RVData);
+    Show(document.RVData, feed ? &feed : nullptr);
     fLoading = false;
     SetModified(false);
-    AnnounceLoad(document.RVData);
+    AnnounceLoad(document.RVData, feed ? &feed : nullptr);
 }
 
 void TRichViewEdit::LoadItems(const TCustomRVData &items)
@@ -179,11 +181,25 @@ void TRichViewEdit::LoadItems(const TCustomRVData &items)
     AnnounceLoad(items);
 }
 
-void TRichViewEdit::AnnounceLoad(const TCustomRVData &items)
+void TRichViewEdit::AnnounceLoad(const TCustomRVData &items, const TRVTextFeed *feed)
 {
     // Looking through the texts costs a pass over them; most editors have nobody listening.
-    if (isSignalConnected(QMetaMethod::fromSignal(&TRichViewEdit::Loaded)))
-        emit Loaded(items, Bridge()->ReadsBackTexts(items));
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TRichViewEdit::Loaded)))
+        return;
+    const std::unique_ptr<TRVDocumentBridge> bridge = Bridge();
+    bridge->SetTextFeed(feed);
+    const bool asRead = bridge->ReadsBackTexts(items);
+    fAnnouncedFeed = feed;
+    emit Loaded(items, asRead);
+    fAnnouncedFeed = nullptr;
+}
+
+void TRichViewEdit::LoadedTextPieces(const TCustomRVItemInfo &item,
+                                     const std::function<void(QStringView piece)> &piece) const
+{
+    const std::unique_ptr<TRVDocumentBridge> bridge = Bridge();
+    bridge->SetTextFeed(fAnnouncedFeed);
+    bridge->ItemTextPieces(item, piece);
 }
 
 void TRichViewEdit::ReloadItems(const TCustomRVData &items)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/richedit/RVObjectHandler.h"
+#include "platform/richedit/RVTextFeed.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVTable.h"
@@ -74,7 +75,9 @@ public:
     // Shows Document: its style sheet is copied into this editor's sheet (the sheet object stays
     // the same), its properties and items replace the editor's. Clears undo and Modified.
     // Throws ERichViewError when the items do not fit the sheet; the editor is then unchanged.
-    void LoadDocument(const TRVDocument &document);
+    // Texts the document's items were read without come from Feed (see TRVTextFeed), which is used only
+    // during the call: they are decoded once, into the editor's own text.
+    void LoadDocument(const TRVDocument &document, const TRVTextFeed &feed = {});
     // Shows Items against the editor's current sheet (as a load in "replace items" mode).
     void LoadItems(const TCustomRVData &items);
     // Shows Items changed outside the editor (links scanned, formatting cleared) in place of the
@@ -88,6 +91,10 @@ public:
     void ReadItems(TCustomRVData &out) const;
     // The selected part as a document with a copy of the sheet (empty without a selection).
     TRVDocument SelectionDocument() const;
+    // While Loaded is emitted: hands the text of one of the loaded items to Piece, in order, a piece at a
+    // time (a long text read without its text comes from the load's feed).
+    void LoadedTextPieces(const TCustomRVItemInfo &item,
+                          const std::function<void(QStringView piece)> &piece) const;
     // Removes all items; the sheet and properties stay. Clears undo and Modified.
     void Clear();
     // Derives the look of everything shown again from the style sheet and the properties, after
@@ -259,6 +266,7 @@ signals:
     // LoadDocument or LoadItems has just shown Items. TextsAsRead: until the next edit or DocumentReplaced,
     // ReadItems gives the same top-level items with text, with these texts in this order, so that whoever
     // needs only those texts may take them from Items instead of reading a long document back.
+    // The texts are read through LoadedTextPieces, as some may have been loaded from elsewhere.
     void Loaded(const TCustomRVData &items, bool textsAsRead);
     // After a paste that ran the built-in handling; Plain when only text came in.
     void Pasted(bool plain);
@@ -282,9 +290,9 @@ private:
     int EndPosition() const; // where QTextCursor::End stands
     std::unique_ptr<TRVDocumentBridge> Bridge() const;
     QTextDocument *NewDocument();
-    void Show(const TCustomRVData &items);
+    void Show(const TCustomRVData &items, const TRVTextFeed *feed = nullptr);
     void ApplyDocumentProperties();
-    void AnnounceLoad(const TCustomRVData &items);
+    void AnnounceLoad(const TCustomRVData &items, const TRVTextFeed *feed = nullptr);
     void UpdateTextWidth();
     void PaintParagraphBorders(const QRect &area);
     void PrepareTypingFormat();
@@ -324,6 +332,8 @@ private:
     TRVObjectHandler *fHandler;
     bool fModified = false;
     bool fLoading = false;
+    // The feed of the load being announced (Loaded), else null.
+    const TRVTextFeed *fAnnouncedFeed = nullptr;
     int fLastTextStyle = -1;
     int fLastParaStyle = -1;
     QString fHoverTarget;

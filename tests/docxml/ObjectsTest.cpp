@@ -422,4 +422,35 @@ TEST(Pictures, AttributeOrderAndTransparency)
         saved.contains("resizable=\"0\" transparent=\"1\" transparentmode=\"fixed\" class=\"TBitmap\""));
 }
 
+// A long text may be left to the caller (the card editor decodes it straight into its document), but only at
+// the top level, the one the editor writes from the items itself: a long text in a note or a table cell is
+// read into its item as always, or it would be lost.
+TEST(LongTexts, OnlyTopLevelTextsAreLeftToTheCaller)
+{
+    const QByteArray text(300000, 'x');
+    TRVDocument doc;
+    TRichViewXML x;
+    SetUpAsMainWindow(x, doc);
+    std::vector<const TCustomRVItemInfo *> offered;
+    x.OnLongText = [&offered](TRichViewXML &, const TXMLTag &node, const TCustomRVItemInfo &item) {
+        EXPECT_EQ(node.Value.size(), 300000);
+        offered.push_back(&item);
+        return true;
+    };
+    LoadBytes(x, CardFile("<document><utext>" + text + "</utext><footnote><document><utext>" + text +
+                          "</utext></document></footnote><table rows=\"1\" cols=\"1\"><row><cell><utext>" +
+                          text + "</utext></cell></row></table><utext>short</utext></document>"));
+    ASSERT_EQ(doc.RVData.ItemCount(), 4);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], &doc.RVData.Item(0));
+    EXPECT_TRUE(doc.RVData.Item(0).ItemText.isEmpty());
+    const auto &note = dynamic_cast<const TRVNoteItemInfo &>(doc.RVData.Item(1));
+    ASSERT_EQ(note.Document.ItemCount(), 1);
+    EXPECT_EQ(note.Document.Item(0).ItemText.size(), 300000);
+    const auto &table = dynamic_cast<const TRVTableItemInfo &>(doc.RVData.Item(2));
+    ASSERT_EQ(table.Cells(0, 0)->ItemCount(), 1);
+    EXPECT_EQ(table.Cells(0, 0)->Item(0).ItemText.size(), 300000);
+    EXPECT_EQ(doc.RVData.Item(3).ItemText, QStringLiteral("short"));
+}
+
 } // namespace

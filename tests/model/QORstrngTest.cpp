@@ -1,5 +1,6 @@
 #include "model/QORstrng.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,11 +34,33 @@ TEST(QORstrng, FindPhoneNumberTakesTheFirstTokenThatIsANumber)
         {u"  ;; 112", 0, u"112"},
         {u" x 7", -5, u"7"},
         {u"{12} [3]", 2, u"{12}"},
+        // A token kept in pieces may still turn out to be no number, or a number ended by the text's end.
+        {u"12345x 678901", 6, u"678901"},
+        {u"\x01"
+         u"123456\x02",
+         6,
+         u"\x01"
+         u"123456\x02"},
+        {u"12\x01"
+         u"3456",
+         3, u""},
+        {u"a--b-c 123456-", 6, u"123456-"},
     };
     for (const PhoneCase &c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(FindPhoneNumber(text, c.minLen), QString::fromUtf16(c.expected))
             << text.toStdString() << " min " << c.minLen;
+        // Handed in pieces, cut anywhere (inside a token, a separator run or "---"), the text gives the same.
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            for (const qsizetype step : {qsizetype(1), qsizetype(2), text.size() + 1}) {
+                tPhoneNumberFinder finder(c.minLen);
+                finder.Add(QStringView(text).first(cut));
+                for (qsizetype at = cut; at < text.size(); at += step)
+                    finder.Add(QStringView(text).sliced(at, std::min(step, text.size() - at)));
+                EXPECT_EQ(finder.Result(), QString::fromUtf16(c.expected))
+                    << text.toStdString() << " min " << c.minLen << " cut " << cut << " step " << step;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/main/base/MainWindowLink.h"
 #include "app/oOptions.h"
 #include "model/PhoneNumbers.h"
+#include "model/QORstrng.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVData.h"
@@ -148,19 +149,24 @@ void tDialCommands::Create()
             if (editor->SelectionExists())
                 UpdateDialText(editor->SelectedText());
         });
-        connect(editor, &TRichViewEdit::Loaded, this, [this](const TCustomRVData &items, bool textsAsRead) {
-            fLoadedNumber.reset();
-            // A stored number is dialed without looking at the body.
-            const TCard *card = Window().CurrentCard();
-            if (!textsAsRead || (card && !card->PhoneNr().isEmpty()))
-                return;
-            QStringList texts;
-            for (int i = 0; i < items.ItemCount(); ++i)
-                if (const QString text = items.GetItemText(i); !text.isEmpty())
-                    texts << text;
-            const int minLength = CurrentDialSettings().MinLength;
-            fLoadedNumber = tLoadedNumber{minLength, FirstPhoneNumber(texts, minLength)};
-        });
+        connect(editor, &TRichViewEdit::Loaded, this,
+                [this, editor](const TCustomRVData &items, bool textsAsRead) {
+                    fLoadedNumber.reset();
+                    // A stored number is dialed without looking at the body.
+                    const TCard *card = Window().CurrentCard();
+                    if (!textsAsRead || (card && !card->PhoneNr().isEmpty()))
+                        return;
+                    // FirstPhoneNumber over the item texts, each read in pieces: a long one is never held.
+                    const int minLength = CurrentDialSettings().MinLength;
+                    QString number;
+                    for (int i = 0; i < items.ItemCount() && number.isEmpty(); ++i) {
+                        tPhoneNumberFinder finder(minLength);
+                        editor->LoadedTextPieces(items.Item(i),
+                                                 [&finder](QStringView piece) { finder.Add(piece); });
+                        number = finder.Result();
+                    }
+                    fLoadedNumber = tLoadedNumber{minLength, number};
+                });
         connect(editor, &TRichViewEdit::DocumentReplaced, this, [this] { fLoadedNumber.reset(); });
         connect(editor, &TRichViewEdit::Changed, this, [this] { fLoadedNumber.reset(); });
     }

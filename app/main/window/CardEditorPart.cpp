@@ -9,6 +9,7 @@
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "model/xmltree/RVXMLWalk.h"
+#include "model/xmltree/ValuePieces.h"
 #include "platform/richedit/TRVRuler.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVColor.h"
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <unordered_map>
 
 namespace {
 
@@ -145,6 +148,23 @@ void tCardEditorPart::LoadCardIntoEditor(TCard *aCard, bool listUpdating)
         if (element) {
             TRichViewXML xml;
             PrepareCardXML(xml, &doc);
+            // A long text is decoded from the card's element straight into the editor's document, never
+            // held a second time as the item's own text (that would be megabytes more, and the time to
+            // fill them).
+            std::unordered_map<const TCustomRVItemInfo *, const TXMLTag *> longTexts;
+            xml.OnLongText = [&longTexts](TRichViewXML &, const TXMLTag &node,
+                                          const TCustomRVItemInfo &item) {
+                longTexts.emplace(&item, &node);
+                return true;
+            };
+            const TRVTextFeed feed = [&longTexts](const TCustomRVItemInfo &item,
+                                                  const std::function<void(QStringView)> &piece) {
+                const auto found = longTexts.find(&item);
+                if (found == longTexts.end())
+                    return false;
+                ValueStringPieces(*found->second, piece);
+                return true;
+            };
             try {
                 doc.Properties.Color = clNone;
                 xml.LoadFromXML(element);
@@ -152,7 +172,7 @@ void tCardEditorPart::LoadCardIntoEditor(TCard *aCard, bool listUpdating)
                     doc.Properties.Color == clNone && doc.Properties.BackgroundStyle == bsNoBitmap;
                 if (fBackgroundIsDefault)
                     doc.Properties.Color = Options().cb_CardBackground__Selected;
-                fRV->LoadDocument(doc);
+                fRV->LoadDocument(doc, feed);
             } catch (const ERichViewXMLError &error) {
                 failure = error.Message();
             } catch (const ERichViewError &error) {

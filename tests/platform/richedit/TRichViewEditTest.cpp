@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace edittest;
 
@@ -212,6 +213,70 @@ TEST(RichViewEdit, LongParagraphsAreShownInPiecesThatEnterSplitsLikeOne)
         // Undone, the paragraph is whole again.
         edit.undo();
         EXPECT_TRUE(edit.Document() == original) << Dump(edit.Document().RVData);
+    }
+}
+
+// A long text the load takes in pieces from a feed (as a card's long text comes from the card file) is shown,
+// announced, read back, typed into and undone exactly as the same text held by its item, wherever the pieces
+// end: inside a word the cut moves back to, on a surrogate pair the cut must not split, before a line feed.
+TEST(RichViewEdit, ATextFedInPiecesLoadsAsTheSameTextHeldByItsItem)
+{
+    QString words = QString("many words ").repeated(1500);
+    QString pairs = QString(9000, u'x');
+    for (const int at : {4095, 4096, 8190, 8191})
+        pairs.replace(at, 2, QStringLiteral("\U0001F600"));
+    const QString lines = QString(3000, u'a') + u'\n' + QString(6000, u'b') + u'\n' + QString(100, u'c');
+    for (const QString &text : {words, pairs, lines, QStringLiteral("short")}) {
+        for (const qsizetype size : {qsizetype(1), qsizetype(1000), qsizetype(4096), qsizetype(100000)}) {
+            SCOPED_TRACE(testing::Message() << text.left(12).toStdString() << " in pieces of " << size);
+            const auto make = [](const QString &t) {
+                auto a = Text("before", 0, 0);
+                auto b = Text(t, 1);
+                auto c = Text(" after", 0);
+                auto d = Text("next", 0, 0);
+                return Doc(Items({&a, &b, &c, &d}));
+            };
+            const TRVDocument held = make(text);
+            TRVDocument left = make(text);
+            left.RVData.Item(1).ItemText.clear();
+            const TCustomRVItemInfo *leftItem = &left.RVData.Item(1);
+            const TRVTextFeed feed = [&](const TCustomRVItemInfo &item,
+                                         const std::function<void(QStringView)> &piece) {
+                if (&item != leftItem)
+                    return false;
+                for (qsizetype at = 0; at < text.size(); at += size)
+                    piece(QStringView(text).sliced(at, std::min(size, text.size() - at)));
+                return true;
+            };
+            TRichViewEdit plain, fed;
+            QString plainTexts, fedTexts;
+            bool plainAsRead = false, fedAsRead = true;
+            for (auto [edit, texts, asRead] :
+                 {std::tuple{&plain, &plainTexts, &plainAsRead}, std::tuple{&fed, &fedTexts, &fedAsRead}}) {
+                QObject::connect(edit, &TRichViewEdit::Loaded,
+                                 [edit, texts, asRead](const TCustomRVData &items, bool textsAsRead) {
+                                     *asRead = textsAsRead;
+                                     for (int i = 0; i < items.ItemCount(); ++i)
+                                         edit->LoadedTextPieces(items.Item(i),
+                                                                [&](QStringView p) { *texts += p; });
+                                 });
+            }
+            plain.LoadDocument(held);
+            fed.LoadDocument(left, feed);
+            EXPECT_EQ(fed.document()->blockCount(), plain.document()->blockCount());
+            EXPECT_TRUE(fed.document()->toRawText() == plain.document()->toRawText());
+            EXPECT_EQ(fedAsRead, plainAsRead);
+            EXPECT_TRUE(fedTexts == plainTexts);
+            EXPECT_EQ(fedTexts.size(), text.size() + 16);
+            // A line feed in a text becomes a paragraph break: what comes back is what the held text gives.
+            const TRVDocument shown = plain.Document();
+            ASSERT_TRUE(fed.Document() == shown);
+            fed.SetCaretPosition(int(text.size()) / 2);
+            Type(fed, QStringLiteral("z"));
+            EXPECT_FALSE(fed.Document() == shown);
+            fed.undo();
+            EXPECT_TRUE(fed.Document() == shown);
+        }
     }
 }
 

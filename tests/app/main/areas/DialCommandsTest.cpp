@@ -175,6 +175,29 @@ TEST_F(DialCommandsTest, TheBodysNumberIsTheOneInTheTextShown)
     EXPECT_EQ(DialBox(), QStringLiteral("0228"));
 }
 
+// A body of megabytes goes into the editor without being held whole a second time, and is looked through for
+// its number in pieces: a number far into it is found, and three dashes anywhere still mean no number.
+TEST_F(DialCommandsTest, TheNumberOfALongBodyIsFound)
+{
+    const QString filler = QStringLiteral("words ").repeated(30000);
+    const struct
+    {
+        const char *title;
+        QString body;
+        const char *expected;
+    } table[] = {
+        {"Long", filler + QStringLiteral("call 0171-2345678 ") + filler, "0171-2345678"},
+        {"Long dashed", filler + QStringLiteral("0171-2345678 ") + filler + QStringLiteral("--- end"), ""},
+    };
+    for (const auto &row : table) {
+        StoreBody(window->CardFile().Cards->AddNewCard(QString::fromUtf8(row.title)), {row.body});
+        window->UpdateList();
+        Show("Empty");
+        Show(row.title);
+        EXPECT_EQ(DialBox(), QString::fromUtf8(row.expected)) << row.title;
+    }
+}
+
 TEST_F(DialCommandsTest, SelectedEditorTextGoesIntoTheDialBox)
 {
     Show("Plain");

@@ -5,6 +5,7 @@
 #include "app/support/MainWindowFixture.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
+#include "model/xmltree/RVXMLWalk.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVColor.h"
 #include "platform/system/PromptHook.h"
@@ -124,6 +125,59 @@ TEST_F(CardEditorTest, AnEditSurvivesLeavingAndComingBackAndMarksTheFile)
     EXPECT_EQ(window->RV()->toPlainText(), QStringLiteral("Buy milk"));
     EXPECT_FALSE(window->RV()->Modified()) << "loading a card clears the editor's changed flag";
     EXPECT_EQ(window->RV_Header()->toPlainText(), QStringLiteral("First"));
+}
+
+// A body of megabytes is decoded from the card straight into the editor. Shown, typed into and undone, or
+// typed into and stored, it is the same card as when its text was held whole, whether that text came from a
+// file (UTF-8) or from an earlier store (UTF-16).
+TEST_F(CardEditorTest, ALongBodyIsShownTypedIntoAndStoredWhole)
+{
+    const QString body =
+        QStringLiteral("long words \u00E9\U0001F600 ").repeated(20000) + QStringLiteral("end");
+    TCard *card = window->CardFile().Cards->AddNewCard(QStringLiteral("Long"));
+    window->UpdateList();
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "UTF-16");
+        {
+            TRVDocument doc;
+            TRVItemList items;
+            items.push_back(std::make_unique<TRVTextItemInfo>(0, body));
+            doc.ReplaceItems(std::move(items));
+            TRichViewXML xml;
+            xml.SetRichView(&doc);
+            card->XMLtag()->Items.Clear();
+            xml.SaveToXML(card->XMLtag());
+        }
+        if (utf8) {
+            // As a card file read from disk holds it.
+            const TXMLTag *text = nullptr;
+            VisitDescendants(*card->XMLtag(), [&](const TXMLTag &t) {
+                if (t.UnicodeMode == xmleRawUnicode && t.GetValueString() == body)
+                    text = &t;
+                return true;
+            });
+            ASSERT_NE(text, nullptr);
+            auto *element = const_cast<TXMLTag *>(text);
+            element->Value = TXMLBytes(body.toUtf8());
+            element->UnicodeMode = xmleUTF8;
+        }
+        Show("First");
+        Show("Long");
+        const TRVDocument shown = window->RV()->Document();
+        ASSERT_EQ(shown.RVData.ItemCount(), 1);
+        EXPECT_TRUE(shown.RVData.Item(0).ItemText == body);
+        window->RV()->setFocus();
+        QTest::keyClick(window->RV(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(window->RV(), QStringLiteral("z"));
+        QTest::keyClick(window->RV(), Qt::Key_Z, Qt::ControlModifier);
+        Show("First");
+        EXPECT_TRUE(StoredText(card) == body) << "typed and undone";
+        Show("Long");
+        QTest::keyClick(window->RV(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(window->RV(), QStringLiteral("z"));
+        Show("First");
+        EXPECT_TRUE(StoredText(card) == body + u'z') << "typed and stored";
+    }
 }
 
 TEST_F(CardEditorTest, StoringAgainWithoutAnEditLeavesTheFileUnmarked)
