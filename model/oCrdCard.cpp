@@ -176,12 +176,12 @@ TDateTime TCard::GetModifiedDT(bool *Ok) const
     return CardStrToDateTime(fModifiedAt.ToString(), Ok);
 }
 
-QString TCard::CreatedFormated() const
+QString TCard::CreatedFormatted() const
 {
     return FormatCardDateTime(fCreatedAt.ToString());
 }
 
-QString TCard::ModifiedFormated() const
+QString TCard::ModifiedFormatted() const
 {
     return FormatCardDateTime(fModifiedAt.ToString());
 }

@@ -73,8 +73,9 @@ public:
     void SetModifiedNow();
     TDateTime GetCreatedDT(bool *Ok = nullptr) const;
     TDateTime GetModifiedDT(bool *Ok = nullptr) const;
-    QString CreatedFormated() const;
-    QString ModifiedFormated() const;
+    // The card's times in the form "yyyy.mm.dd hh:nn". (Once spelt CreatedFormated and ModifiedFormated.)
+    QString CreatedFormatted() const;
+    QString ModifiedFormatted() const;
 
     // Takes the element out of ParentXMLtag's children (destroying it).
     void Clear();

@@ -158,9 +158,9 @@ QStringList Tf_Export_csv::CardFields(const TCard &card) const
 {
     QStringList fields{card.Title()};
     if (ui->chb_CreatedAt->isChecked())
-        fields << card.CreatedFormated();
+        fields << card.CreatedFormatted();
     if (ui->chb_ModifiedAt->isChecked())
-        fields << card.ModifiedFormated();
+        fields << card.ModifiedFormatted();
     if (ui->chb_PhoneNr->isChecked())
         fields << card.PhoneNr();
     return fields;

@@ -313,8 +313,8 @@ void Tf_Main::UpdateStatusBar()
         QStringLiteral("Total: ") + QString::number(fCardFile->Cards->Count()),
         QStringLiteral("Filtered: ") + QString::number(fVisibleCards->Count()),
         QStringLiteral("Selected: ") + QString::number(selected),
-        card ? QStringLiteral("Created: ") + card->CreatedFormated() : QString(),
-        card ? QStringLiteral("Modified: ") + card->ModifiedFormated() : QString(),
+        card ? QStringLiteral("Created: ") + card->CreatedFormatted() : QString(),
+        card ? QStringLiteral("Modified: ") + card->ModifiedFormatted() : QString(),
     };
     fCardList.ShowStatusTexts(texts);
 }

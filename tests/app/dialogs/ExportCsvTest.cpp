@@ -141,7 +141,7 @@ TEST_F(ExportCsvTest, CommaSeparatedValuesReadBackByAnIndependentParser)
         const QJsonArray fields = rows[1 + i].toArray();
         ASSERT_EQ(fields.size(), rows[0].toArray().size()) << i;
         EXPECT_EQ(fields[0].toString(), card.Title()) << i;
-        EXPECT_EQ(fields[1].toString(), card.CreatedFormated()) << i;
+        EXPECT_EQ(fields[1].toString(), card.CreatedFormatted()) << i;
         EXPECT_EQ(fields[2].toString(), card.PhoneNr()) << i;
         EXPECT_EQ(fields[3].toString(), QStringLiteral("Milk\r\nBread")) << i;
     }
