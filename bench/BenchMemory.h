@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Memory figures of this process from /proc, for the benchmarks that print memory beside time.
@@ -37,4 +38,12 @@ inline long PeakSinceResetKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// Page faults this process has taken so far that needed no reading from disk: mostly the first touch of
+// memory, which on some virtual machines costs more than the work done in it.
+inline long MinorPageFaults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
 }

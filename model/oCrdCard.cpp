@@ -4,6 +4,9 @@
 
 #include <vector>
 
+// Larger blocks would come from the general heap after all (see operator new).
+static_assert(sizeof(TCard) <= tElementPool::kLargestPooled);
+
 namespace {
 
 // Reading a card must never write its element; the switch comes back on however the read ends.

@@ -30,6 +30,11 @@ public:
     TCard &operator=(const TCard &) = delete;
     ~TCard();
 
+    // Cards live beside their elements in the slab pool, on large pages: a million cards from the general
+    // heap took a hundred megabytes of small pages, and supplying those cost more than making the cards.
+    static void *operator new(std::size_t Size) { return tElementPool::Allocate(Size); }
+    static void operator delete(void *P) { tElementPool::Free(P); }
+
     QString UID() const { return fUID.ToString(); }
     const TXMLAttrValue &UIDValue() const { return fUID; }
     void SetUID(const QString &Value);

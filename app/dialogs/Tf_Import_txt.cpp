@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_Import_txt.h"
 
 #include "app/dialogs/Tf_progress.h"
+#include "app/import/DelimitedFileReader.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/PlainTextCardMaker.h"
 #include "model/oCrdCardFile.h"
@@ -17,6 +18,8 @@ enum { pgFirst = 0, pgFields = 1, pgLast = 2 };
 
 const QString NoQualifier = QStringLiteral("{none}");
 const QString Undefined = QStringLiteral("undefined");
+// The wizard sees a file's first megabyte: its first lines and records unless they are longer.
+constexpr qsizetype kPreviewBytes = 1 << 20;
 
 // A field that holds nothing but blanks and control characters.
 bool IsBlankField(const QString &field)
@@ -327,11 +330,14 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
             *ErrorMessage = QStringLiteral("Cannot read ") + fName + QStringLiteral(": ") + f.errorString();
         return false;
     }
+    // The bytes are copied, not mapped: a file cut short by another program while the wizard is open
+    // would end a mapping's reader with a bus error. The text is decoded a piece at a time, since the whole
+    // of it took twice the file's size in fresh memory, which costs more than reading it on some systems.
     const QByteArray bytes = f.readAll();
     f.close();
 
     Tf_Import_txt wizard(Parent);
-    wizard.SetSourceText(DecodeTextFile(bytes));
+    wizard.SetSourceText(tDelimitedFileReader::Beginning(bytes, kPreviewBytes));
     wizard.SetDefaults();
     if (PromptHook::ExecDialog(wizard) != QDialog::Accepted)
         return false;
@@ -339,7 +345,6 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     // The progress window is updated a thousand times at most: letting events run for each of a
     // million lines would cost more than reading them.
     constexpr int kSteps = 1000;
-    const QString &text = wizard.SourceText();
     ShowProgress(QStringLiteral("Importing file"), kSteps);
     AllowProgressCancel();
     struct HideOnExit
@@ -347,12 +352,12 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
         ~HideOnExit() { HideProgress(); }
     } hide;
     const int before = aCardfile.Cards->CardsCount();
-    tDelimitedReader reader(text, wizard.GetDelimiter(), wizard.GetQuoteChar());
+    tDelimitedFileReader reader(bytes, wizard.GetDelimiter(), wizard.GetQuoteChar());
     tPlainTextCardMaker maker(Style);
     QStringList fields;
     int step = 0;
     for (int i = 0; reader.Next(fields); ++i) {
-        const int now = text.isEmpty() ? kSteps : int(reader.Position() * kSteps / text.size());
+        const int now = bytes.isEmpty() ? kSteps : int(reader.BytesRead() * kSteps / bytes.size());
         if (now != step) {
             step = now;
             SetProgress(step);

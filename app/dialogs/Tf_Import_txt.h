@@ -33,7 +33,7 @@ public:
     static constexpr int kPreviewLines = 200;
     static constexpr int kPreviewRecords = 200;
 
-    // The text of the file; m_Text shows its first lines without the exactly empty ones.
+    // The text of the file, or of its beginning; m_Text shows its first lines without the exactly empty ones.
     void SetSourceText(const QString &Text);
     const QString &SourceText() const { return fText; }
 

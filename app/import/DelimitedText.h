@@ -40,6 +40,8 @@ public:
     bool Next(QStringList &Fields);
     // How many characters of the text have been read.
     qsizetype Position() const { return fPos; }
+    // The line (counted from 1) the reading has reached.
+    qsizetype Line() const { return fLine; }
     // The line (counted from 1) on which a quoted field began that the end of the text closed; 0
     // while there is none.
     qsizetype UnclosedLine() const { return fUnclosedLine; }

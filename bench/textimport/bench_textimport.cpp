@@ -21,7 +21,8 @@
 // bench_textimport [LINES]: writes a delimited text file of LINES lines (default 1,000,000) of
 // "name;phone" under a line of field names, then times
 //   1. decoding the file and reading every record with the import's reader (one pass),
-//   2. the whole import through the wizard (answered with Finish), cards made, and the memory they hold,
+//   2. the whole import through the wizard (answered with Finish), cards made, the memory they hold and the
+//      page faults it took,
 // and, as the reference from the same run, python3's csv module reading the same file (every row,
 // the way the import needs them: split into fields), as the whole process and as the reading alone.
 namespace {
@@ -93,11 +94,13 @@ int main(int argc, char **argv)
             d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
     });
     const long residentBefore = ResidentKiB();
+    const long faultsBefore = MinorPageFaults();
     QElapsedTimer t;
     t.start();
     const bool imported = LoadCardfile_TXT(file, path, nullptr, nullptr, style);
     const double import = double(t.nsecsElapsed()) / 1e6;
     const long residentAfter = ResidentKiB();
+    const long faults = MinorPageFaults() - faultsBefore;
 
     std::printf("fields read: ours %lld, python csv %s\n", static_cast<long long>(fields),
                 pythonOut.constData());
@@ -113,5 +116,7 @@ int main(int argc, char **argv)
                 import / python, import / pythonRead);
     std::printf("memory the imported cards hold:         %8.0f bytes a card\n",
                 double(residentAfter - residentBefore) * 1024 / std::max(lines, 1));
+    std::printf("page faults during the import:          %8ld (%.1f a thousand cards)\n", faults,
+                double(faults) * 1000 / std::max(lines, 1));
     return imported ? 0 : 1;
 }

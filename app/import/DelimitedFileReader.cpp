@@ -1,0 +1,125 @@
+#include "app/import/DelimitedFileReader.h"
+
+#include "platform/codepage/CodePage.h"
+
+#include <algorithm>
+
+namespace {
+
+// The decoder DecodeTextFile's choice makes for Bytes and how many bytes of mark it skips, or no
+// decoder when the bytes are text in the system's code page.
+std::optional<QStringDecoder> DecoderFor(QByteArrayView Bytes, qsizetype &Skip)
+{
+    Skip = 0;
+    if (Bytes.startsWith("\xEF\xBB\xBF")) {
+        Skip = 3;
+        // A second mark goes too, as QString::fromUtf8 drops it.
+        return QStringDecoder(QStringConverter::Utf8);
+    }
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
+        Skip = 2;
+        return QStringDecoder(Bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE);
+    }
+    if (Bytes.isValidUtf8())
+        return QStringDecoder(QStringConverter::Utf8);
+    return std::nullopt;
+}
+
+} // namespace
+
+tDelimitedFileReader::tDelimitedFileReader(QByteArrayView Bytes, QChar Delimiter, std::optional<QChar> Quote)
+    : fBytes(Bytes)
+    , fDelimiter(Delimiter)
+    , fQuote(Quote)
+{
+    fDecoder = DecoderFor(fBytes, fDecoded);
+    if (!fDecoder) {
+        fText = CodePageToUnicode(SystemAnsiCodePage(), fBytes);
+        fDecoded = fBytes.size();
+        fCharsDecoded = fText.size();
+    }
+    ReadOn(0);
+}
+
+QString tDelimitedFileReader::Beginning(QByteArrayView Bytes, qsizetype MaxBytes)
+{
+    qsizetype skip = 0;
+    std::optional<QStringDecoder> decoder = DecoderFor(Bytes, skip);
+    const QByteArrayView first = Bytes.first(std::min(Bytes.size(), MaxBytes));
+    if (!decoder)
+        return CodePageToUnicode(SystemAnsiCodePage(), first);
+    return (*decoder)(first.sliced(std::min(skip, first.size())));
+}
+
+void tDelimitedFileReader::Decode(qsizetype Bytes)
+{
+    const QByteArrayView piece = fBytes.sliced(fDecoded, std::min(Bytes, fBytes.size() - fDecoded));
+    const qsizetype kept = fText.size();
+    fText.resize(kept + fDecoder->requiredSpace(piece.size()));
+    const QChar *end = fDecoder->appendToBuffer(fText.data() + kept, piece);
+    fText.resize(end - fText.constData());
+    fDecoded += piece.size();
+    fCharsDecoded += fText.size() - kept;
+}
+
+void tDelimitedFileReader::ReadOn(qsizetype Keep)
+{
+    // What the reader finished goes. Moved down rather than removed, so that the block stays and the next
+    // piece is decoded into it.
+    std::copy(fText.cbegin() + Keep, fText.cend(), fText.begin());
+    fText.truncate(fText.size() - Keep);
+    const qsizetype readBefore = fReaderEnd - Keep;
+    qsizetype end = fText.size();
+    if (fDecoder) {
+        for (;;) {
+            end = AtEnd() ? fText.size() : fText.lastIndexOf(QLatin1Char('\n')) + 1;
+            if (AtEnd() || end > readBefore)
+                break;
+            // A record longer than the pieces so far: the next piece is as long as all of them.
+            Decode(std::max(kPieceBytes, fText.size()));
+        }
+    }
+    fReaderEnd = end;
+    fReader.emplace(QStringView(fText).first(end), fDelimiter, fQuote);
+}
+
+bool tDelimitedFileReader::Next(QStringList &Fields)
+{
+    for (;;) {
+        const qsizetype start = fReader->Position();
+        const qsizetype line = fReader->Line();
+        const bool read = fReader->Next(Fields);
+        if (AtEnd() && fReaderEnd == fText.size()) {
+            CountBytesRead();
+            return read;
+        }
+        // More text follows: a record the read text ends inside (a quoted value open at its end) is read
+        // again once more of the file has been decoded.
+        if (read && fReader->UnclosedLine() == 0) {
+            CountBytesRead();
+            return true;
+        }
+        fLinesBefore += line - 1;
+        ReadOn(start);
+    }
+}
+
+qsizetype tDelimitedFileReader::UnclosedLine() const
+{
+    const qsizetype line = fReader->UnclosedLine();
+    return line > 0 ? fLinesBefore + line : 0;
+}
+
+void tDelimitedFileReader::CountBytesRead()
+{
+    // Characters and bytes are not counted one by one: the text not yet read is taken to need the bytes a
+    // character has needed so far.
+    const qsizetype unread = fText.size() - fReader->Position();
+    const qsizetype read =
+        fCharsDecoded == 0 || unread <= 0
+            ? fDecoded
+            : fDecoded - qsizetype(double(unread) * double(fDecoded) / double(fCharsDecoded));
+    // The guess may fall back a little where a new piece begins; progress never does.
+    fBytesRead = std::max(fBytesRead, std::min(read, fDecoded));
+}
