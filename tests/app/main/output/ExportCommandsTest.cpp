@@ -88,6 +88,31 @@ protected:
         return QString::fromUtf8(output);
     }
 
+    // The sample card file shown from its first card, unmodified, with a folder "joined" for the reference
+    // outputs made from the joined document.
+    void OpenSampleWithJoinedFolder()
+    {
+        window->CardFile().LoadFromBytes(qortest::ReadTestData(QStringLiteral("cards/sample.qorx")));
+        window->SetToForm(true);
+        window->UpdateList();
+        window->GoToFirstCard();
+        window->SetModified(false);
+        ASSERT_GT(window->CardFile().Cards->CardsCount(), 3);
+        QDir(dir.path()).mkdir(QStringLiteral("joined"));
+    }
+
+    // All cards joined into one document, as the exports did before they wrote card by card.
+    TRVDocument JoinAllCards(bool listOnly) const
+    {
+        tJoinSource source;
+        source.File = &window->CardFile();
+        source.Listed = &window->VisibleCards();
+        const TRichViewEdit *header = window->RV_Header();
+        EXPECT_NE(header, nullptr);
+        return JoinCards(*CreateCardsFromJoinType(jtAllCards, source), window->CustomStyles(), listOnly,
+                         !listOnly, header ? header->Style() : TRVStyle());
+    }
+
     // The positions of the texts in haystack must rise.
     static void ExpectInOrder(const QString &haystack, const QStringList &texts)
     {
@@ -506,25 +531,15 @@ TEST_F(ExportCommandsTest, TheDialogOpensBesideTheCardFileThenWhereTheLastExport
 // picture, page breaks, and the list of titles.
 TEST_F(ExportCommandsTest, HtmlIsThePageOfTheJoinedCards)
 {
-    window->CardFile().LoadFromBytes(qortest::ReadTestData(QStringLiteral("cards/sample.qorx")));
-    window->SetToForm(true);
-    window->UpdateList();
-    window->GoToFirstCard();
-    window->SetModified(false);
-    ASSERT_GT(window->CardFile().Cards->CardsCount(), 3);
-    QDir(dir.path()).mkdir(QStringLiteral("joined"));
+    OpenSampleWithJoinedFolder();
+    if (HasFatalFailure())
+        return;
 
     for (const bool listOnly : {false, true}) {
         const QString name = listOnly ? QStringLiteral("list.html") : QStringLiteral("cards.html");
         Export(Tdlg_Export::etHTML, name, {jtAllCards, listOnly, true});
 
-        tJoinSource source;
-        source.File = &window->CardFile();
-        source.Listed = &window->VisibleCards();
-        const TRichViewEdit *header = window->RV_Header();
-        ASSERT_NE(header, nullptr);
-        const TRVDocument joined = JoinCards(*CreateCardsFromJoinType(jtAllCards, source),
-                                             window->CustomStyles(), listOnly, !listOnly, header->Style());
+        const TRVDocument joined = JoinAllCards(listOnly);
         const QString reference = dir.filePath(QStringLiteral("joined/") + name);
         Export_html(joined, reference);
         EXPECT_TRUE(qortest::ReadFileBytes(dir.filePath(name)) == qortest::ReadFileBytes(reference))
@@ -546,25 +561,15 @@ TEST_F(ExportCommandsTest, HtmlIsThePageOfTheJoinedCards)
 // completes go in front at the end. The document must still be, byte for byte, the RTF of the joined cards.
 TEST_F(ExportCommandsTest, RtfIsTheDocumentOfTheJoinedCards)
 {
-    window->CardFile().LoadFromBytes(qortest::ReadTestData(QStringLiteral("cards/sample.qorx")));
-    window->SetToForm(true);
-    window->UpdateList();
-    window->GoToFirstCard();
-    window->SetModified(false);
-    ASSERT_GT(window->CardFile().Cards->CardsCount(), 3);
-    QDir(dir.path()).mkdir(QStringLiteral("joined"));
+    OpenSampleWithJoinedFolder();
+    if (HasFatalFailure())
+        return;
 
     for (const bool listOnly : {false, true}) {
         const QString name = listOnly ? QStringLiteral("list.rtf") : QStringLiteral("cards.rtf");
         Export(Tdlg_Export::etRTF, name, {jtAllCards, listOnly, true});
 
-        tJoinSource source;
-        source.File = &window->CardFile();
-        source.Listed = &window->VisibleCards();
-        const TRichViewEdit *header = window->RV_Header();
-        ASSERT_NE(header, nullptr);
-        const TRVDocument joined = JoinCards(*CreateCardsFromJoinType(jtAllCards, source),
-                                             window->CustomStyles(), listOnly, !listOnly, header->Style());
+        const TRVDocument joined = JoinAllCards(listOnly);
         const QString reference = dir.filePath(QStringLiteral("joined/") + name);
         Export_rtf(joined, reference);
         const QByteArray written = qortest::ReadFileBytes(dir.filePath(name));

@@ -573,8 +573,16 @@ TEST_F(StyleCommandsTest, EachWindowKeepsItsOwnNamedStyles)
     other.show();
     QCoreApplication::processEvents();
 
+    // Card > New, answering the title prompt.
     const auto newCardFont = [](Tf_Main &w) {
-        w.AddNewCard(QStringLiteral("Fresh"));
+        QAction *add = w.Action(QStringLiteral("ac_Card_New"));
+        if (!add || !add->isEnabled()) {
+            ADD_FAILURE() << "Card > New is not available";
+            return QString();
+        }
+        PromptHook::PushText(QStringLiteral("Fresh"));
+        add->trigger();
+        EXPECT_EQ(w.CurrentCard() ? w.CurrentCard()->Title() : QString(), "Fresh");
         const QString font = w.CardEditor()->Style().TextStyles[0].FontName;
         w.SetModified(false);
         return font;
