@@ -68,6 +68,9 @@ struct tTyping
     double MedianMs = 0;
     double WorstMs = 0;
     int WorstKey = 0; // 1 for the first key typed
+    // The slowest key of the text, each key taken as the median of its runs: a key that is slow every time,
+    // where WorstMs may be one run's hiccup of the machine.
+    double SlowestKeyMedianMs = 0;
     int RowsAtEnd = 0;
     // Deleting the text again with Backspace, a key at a time: the list grows back.
     double DeleteMedianMs = 0;
@@ -111,6 +114,13 @@ tTyping TypeKeys(QLineEdit *edit, QAbstractItemView *view, int runs)
     edit->clear();
     QCoreApplication::processEvents();
     result.MedianMs = Median(keys);
+    for (qsizetype k = 0; k < typed.size(); ++k) {
+        std::vector<double> runsOfKey;
+        for (std::size_t i = static_cast<std::size_t>(k); i < keys.size();
+             i += static_cast<std::size_t>(typed.size()))
+            runsOfKey.push_back(keys[i]);
+        result.SlowestKeyMedianMs = std::max(result.SlowestKeyMedianMs, Median(runsOfKey));
+    }
     result.DeleteMedianMs = Median(deletes);
     result.DeleteWorstMs = *std::max_element(deletes.begin(), deletes.end());
     return result;
@@ -198,6 +208,8 @@ int main(int argc, char **argv)
                 static_cast<int>(qstrlen(kTyped)), runs);
     PrintRatio("  median key", ours.MedianMs, reference.MedianMs, "QSortFilterProxyModel");
     PrintRatio("  worst key", ours.WorstMs, reference.WorstMs, "QSortFilterProxyModel");
+    PrintRatio("  slowest key, median of its runs", ours.SlowestKeyMedianMs, reference.SlowestKeyMedianMs,
+               "QSortFilterProxyModel");
     PrintRatio("  median Backspace", ours.DeleteMedianMs, reference.DeleteMedianMs, "QSortFilterProxyModel");
     PrintRatio("  worst Backspace", ours.DeleteWorstMs, reference.DeleteWorstMs, "QSortFilterProxyModel");
     std::printf("  worst key: key %d (\"%s\"), reference key %d\n", ours.WorstKey,
