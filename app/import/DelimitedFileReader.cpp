@@ -26,6 +26,23 @@ std::optional<QStringDecoder> DecoderFor(QByteArrayView Bytes, qsizetype &Skip)
     return std::nullopt;
 }
 
+// Where the last complete character of UTF-8 Bytes ends. The bytes after it are part of a character
+// the file ends inside, or bytes that begin none.
+qsizetype CompleteUtf8End(QByteArrayView Bytes)
+{
+    qsizetype next = Bytes.size();
+    for (qsizetype at = Bytes.size() - 1; at >= 0; --at) {
+        const auto c = static_cast<unsigned char>(Bytes[at]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (at + length <= next)
+            return at + length;
+        next = at;
+    }
+    return 0;
+}
+
 } // namespace
 
 tDelimitedFileReader::tDelimitedFileReader(QByteArrayView Bytes, QChar Delimiter, std::optional<QChar> Quote)
@@ -34,6 +51,9 @@ tDelimitedFileReader::tDelimitedFileReader(QByteArrayView Bytes, QChar Delimiter
     , fQuote(Quote)
 {
     fDecoder = DecoderFor(fBytes, fDecoded);
+    fCompleteEnd = fBytes.size();
+    if (fDecoder && QByteArrayView(fDecoder->name()) == "UTF-8")
+        fCompleteEnd = std::max(fDecoded, CompleteUtf8End(fBytes));
     if (!fDecoder) {
         fText = CodePageToUnicode(SystemAnsiCodePage(), fBytes);
         fDecoded = fBytes.size();
@@ -54,12 +74,22 @@ QString tDelimitedFileReader::Beginning(QByteArrayView Bytes, qsizetype MaxBytes
 
 void tDelimitedFileReader::Decode(qsizetype Bytes)
 {
-    const QByteArrayView piece = fBytes.sliced(fDecoded, std::min(Bytes, fBytes.size() - fDecoded));
+    const QByteArrayView piece = fBytes.sliced(fDecoded, std::min(Bytes, fCompleteEnd - fDecoded));
     const qsizetype kept = fText.size();
-    fText.resize(kept + fDecoder->requiredSpace(piece.size()));
-    const QChar *end = fDecoder->appendToBuffer(fText.data() + kept, piece);
-    fText.resize(end - fText.constData());
+    const qsizetype tail = fBytes.size() - fCompleteEnd;
+    fText.resize(kept + fDecoder->requiredSpace(piece.size()) + tail);
+    QChar *end = fDecoder->appendToBuffer(fText.data() + kept, piece);
     fDecoded += piece.size();
+    if (fDecoded == fCompleteEnd && tail > 0) {
+        // A decoder fed in pieces keeps the bytes of a character the file ends inside for a next piece
+        // that never comes; decoding the whole text turns each of them into a replacement character, and
+        // so does a decoder that takes them as the whole of its input.
+        QStringDecoder alone(QStringConverter::Utf8,
+                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        end = alone.appendToBuffer(end, fBytes.sliced(fCompleteEnd));
+        fDecoded = fBytes.size();
+    }
+    fText.resize(end - fText.constData());
     fCharsDecoded += fText.size() - kept;
 }
 

@@ -48,6 +48,8 @@ private:
     // Null when the text is not UTF-8 or UTF-16: it is then decoded at once.
     std::optional<QStringDecoder> fDecoder;
     qsizetype fDecoded = 0;
+    // Where the file's last complete character ends (UTF-8); the bytes after it are decoded on their own.
+    qsizetype fCompleteEnd = 0;
     qsizetype fCharsDecoded = 0;
     qsizetype fBytesRead = 0;
     // Decoded text not yet read; fReader reads the part of it that ends in a line break.
