@@ -13,6 +13,7 @@
 #include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "app/support/StyledCards.h"
+#include "app/support/StyledWindowFixture.h"
 #include "app/uStylesProperties.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
@@ -45,27 +46,14 @@ namespace {
 using qortest::FirstTextStyle;
 using qortest::StoredBody;
 
-class DefaultFormattingTest : public qortest::MainWindowFixture
+class DefaultFormattingTest : public qortest::StyledWindowFixture
 {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        MakeWindow(false);
-        Options().ac_File_Lock__checked = false;
-        Options().CustomStyles.reset();
-        Options().HeaderStyle.reset();
-        window->SetToForm(true);
-        window->show();
+        StyledWindowFixture::SetUp();
         area = window->DefaultFormatting();
         ASSERT_NE(area, nullptr);
-    }
-
-    void TearDown() override
-    {
-        CloseWindow();
-        qortest::RestoreSameProperties();
-        MainWindowFixture::TearDown();
     }
 
     // A card whose body is one paragraph in text style Font and paragraph style Para.

@@ -11,6 +11,7 @@
 #include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "app/support/StyledCards.h"
+#include "app/support/StyledWindowFixture.h"
 #include "app/uStylesProperties.h"
 #include "model/oCrd.h"
 #include "model/xmltree/RVXMLBase.h"
@@ -39,28 +40,14 @@ namespace {
 using qortest::FirstTextStyle;
 using qortest::StoredBody;
 
-class StyleCommandsTest : public qortest::MainWindowFixture
+class StyleCommandsTest : public qortest::StyledWindowFixture
 {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        MakeWindow(false);
-        Options().ac_File_Lock__checked = false;
-        Options().CustomStyles.reset();
-        Options().SameTextProperties.reset();
-        Options().SameParaProperties.reset();
-        window->SetToForm(true);
-        window->show();
+        StyledWindowFixture::SetUp();
         styles = window->StyleCommands();
         ASSERT_NE(styles, nullptr);
-    }
-
-    void TearDown() override
-    {
-        CloseWindow();
-        qortest::RestoreSameProperties();
-        MainWindowFixture::TearDown();
     }
 
     // A card whose body is one paragraph of Text in a text style like Font.
@@ -74,6 +61,20 @@ protected:
         window->SetSelectedTab(QStringLiteral("all"), nullptr);
         window->UpdateList();
         window->SetModified(false);
+    }
+
+    // A card of one line in Courier New, shown, its line selected with the keyboard: the caret's styles for
+    // the Styles page.
+    TRichViewEdit *ShowMonoCardSelected()
+    {
+        TCard *mono = AddCard("Mono", "mono", Font("Mono", "Courier New"));
+        ShowList();
+        window->GotoCard(mono);
+        TRichViewEdit *rv = window->CardEditor();
+        rv->setFocus();
+        QTest::keyClick(rv, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(rv, Qt::Key_End, Qt::ShiftModifier);
+        return rv;
     }
 
     bool Enabled(const char *name) const { return window->Action(QString::fromLatin1(name))->isEnabled(); }
@@ -331,7 +332,7 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
     EXPECT_EQ(window->CustomStyles().ParaStyles[5].StyleName, "Code");
 
     // Update "Keywords" from the caret's styles: its look changes, its name stays.
-    list->setCurrentRow(3);
+    qortest::ClickRow(list, 3);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Change");
     EXPECT_EQ(PromptHook::Shown().last().text,
@@ -339,12 +340,14 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
     EXPECT_EQ(window->CustomStyles().TextStyles[3].FontName, "Courier New");
     EXPECT_EQ(window->CustomStyles().TextStyles[3].StyleName, "Keywords");
 
-    list->setCurrentRow(0);
+    qortest::ClickRow(list, 0);
     EXPECT_FALSE(Enabled("ac_Styles_Delete"));
+    // No control reaches Delete while the default style is selected; the command still refuses it, should
+    // it be reached some other way.
     PromptHook::PushButton(QMessageBox::Ok);
     styles->ac_Styles_DeleteExecute();
     EXPECT_EQ(PromptHook::Shown().last().text, "You can't delete Default text style");
-    list->setCurrentRow(2);
+    qortest::ClickRow(list, 2);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Delete");
     EXPECT_EQ(PromptHook::Shown().last().text, "Style \"Subheading\" will be deleted");
@@ -460,13 +463,7 @@ TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
 // after the default changed, a style applied to all text like the new default's reaches such a card too.
 TEST_F(StyleCommandsTest, CardsWithoutASheetOfTheirOwnAreComparedInTheCurrentDefault)
 {
-    TCard *mono = AddCard("Mono", "mono", Font("Mono", "Courier New"));
-    ShowList();
-    window->GotoCard(mono);
-    TRichViewEdit *rv = window->CardEditor();
-    rv->setFocus();
-    QTest::keyClick(rv, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(rv, Qt::Key_End, Qt::ShiftModifier);
+    TRichViewEdit *rv = ShowMonoCardSelected();
     // A run across all cards while the default is still the shipped one: "Heading" to all of its name.
     qortest::ClickRow(styles->lb_CustomStyles(), 1);
     styles->cb_StyleApplyObject()->setCurrentIndex(2);
@@ -526,7 +523,7 @@ TEST_F(StyleCommandsTest, ByNameKeepsWhatTheEditorGaveEachStyle)
     QTest::keyClick(sizeBox->lineEdit(), Qt::Key_Return);
     rv->setFocus();
     rv->SetSelection(0, 3);
-    styles->lb_CustomStyles()->setCurrentRow(0);
+    qortest::ClickRow(styles->lb_CustomStyles(), 0);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Change");
     ASSERT_EQ(window->CustomStyles().TextStyles[0].Size, 14);
@@ -557,13 +554,7 @@ TEST_F(StyleCommandsTest, ByNameKeepsWhatTheEditorGaveEachStyle)
 // keeps the styles it read and starts its cards from them.
 TEST_F(StyleCommandsTest, EachWindowKeepsItsOwnNamedStyles)
 {
-    TCard *mono = AddCard("Mono", "mono", Font("Mono", "Courier New"));
-    ShowList();
-    window->GotoCard(mono);
-    TRichViewEdit *rv = window->CardEditor();
-    rv->setFocus();
-    QTest::keyClick(rv, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(rv, Qt::Key_End, Qt::ShiftModifier);
+    ShowMonoCardSelected();
     qortest::ClickRow(styles->lb_CustomStyles(), 0);
     PromptHook::PushButton(QMessageBox::Ok);
     Trigger("ac_Styles_Change");

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,7 +125,9 @@ TEST_F(StylesOptionsDialog, ListsShowTheSetsAndOkWritesThem)
         text->item(i)->setCheckState(Qt::Checked);
     QListWidget *para = dialog.chlb_ParaProperties();
     para->item(0)->setCheckState(Qt::Unchecked);
-    dialog.b_OkClick();
+    auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("b_Ok"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(SameTextProperties().IsEmpty());
     TRVParaInfoProperties expectedPara = DefaultSameParaProperties();
     expectedPara.Include(rvpiFirstIndent);

@@ -4,6 +4,7 @@
 #include "app/main/list/CardListView.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -214,7 +215,7 @@ TEST_F(TaskPanelTest, AnIconSetOnTheCardIconPageSurvivesSavingAndOpening)
     QWidget *page = panel->ActivePage();
     auto *picker = page->findChild<QListWidget *>(QStringLiteral("lv_CardIcons"));
     ASSERT_NE(picker, nullptr);
-    picker->setCurrentRow(3);
+    qortest::ClickRow(picker, 3);
     auto *apply = page->findChild<QPushButton *>(QStringLiteral("b_ac_CardIcons_Apply"));
     ASSERT_NE(apply, nullptr);
     apply->click();

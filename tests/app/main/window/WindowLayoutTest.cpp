@@ -4,6 +4,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
+#include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/ini/IniFile.h"
@@ -484,7 +485,7 @@ TEST_F(WindowLayoutTest, TheOptionsDialogWorksOnTheWindowsToolbarsAndModem)
             for (int i = 0; i < toolbars->count(); ++i)
                 rows << toolbars->item(i)->text();
             EXPECT_TRUE(rows.contains(QStringLiteral("Navigation"))) << rows.join(',').toStdString();
-            toolbars->setCurrentRow(int(rows.indexOf(QStringLiteral("Navigation"))));
+            qortest::ClickRow(toolbars, int(rows.indexOf(QStringLiteral("Navigation"))));
             auto *buttons = Control<QListWidget>(dialog, "lv_Buttons");
             for (int i = 0; i < buttons->count(); ++i) {
                 if (buttons->item(i)->text() == QLatin1String("Next"))
