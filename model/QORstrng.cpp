@@ -52,38 +52,11 @@ bool IsPhoneNumberToken(QStringView text, int MinLen)
     return true;
 }
 
-// Whether text holds "---". Found by way of its dashes, which the library looks for many characters at a
-// time: a general substring search takes several times as long over a text of megabytes.
-static bool HasThreeDashes(QStringView text)
-{
-    for (qsizetype at = text.indexOf(u'-'); at >= 0 && at + 2 < text.size();
-         at = text.indexOf(u'-', at + 1)) {
-        if (text[at + 1] == u'-' && text[at + 2] == u'-')
-            return true;
-    }
-    return false;
-}
-
 QString FindPhoneNumber(const QString &text, int MinLen)
 {
-    if (HasThreeDashes(text))
-        return QString();
-    // An empty token would pass a minimum of 0 and end the search before any real number.
-    const int minLength = qMax(1, MinLen);
-    // Tokens are looked at where they stand: a card's text may be megabytes long.
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size()) {
-            const QChar c = text.at(i);
-            if (c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
-                c != QLatin1Char(' ') && c != QLatin1Char(';'))
-                continue;
-        }
-        if (i > start && IsPhoneNumberToken(QStringView(text).sliced(start, i - start), minLength))
-            return text.sliced(start, i - start);
-        start = i + 1;
-    }
-    return QString();
+    tPhoneNumberFinder finder(MinLen);
+    finder.Add(text);
+    return finder.Result();
 }
 
 tPhoneNumberFinder::tPhoneNumberFinder(int MinLen)
