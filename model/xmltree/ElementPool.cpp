@@ -3,9 +3,14 @@
 #include "model/xmltree/ElementPoolBatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
 // A sanitizer's checks only see blocks its own allocator hands out.
@@ -24,6 +29,10 @@
 #ifndef MADV_COLLAPSE
 #define MADV_COLLAPSE 25
 #endif
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#include <sched.h>
 #endif
 
 #ifdef QOR_POOLING
@@ -43,6 +52,37 @@ constexpr std::size_t kResidentSlabs = 512;
 // Slabs are cut from regions this large and aligned to their size, so a block's region is found by
 // masking its address.
 constexpr std::size_t kRegionBytes = 2 << 20;
+
+// Every block taken and given back goes through the pool's lock, ten million times for a large import, and
+// the C library's mutex spent a tenth of that import in its atomic release alone. Here releasing is a plain
+// store. The lock is held for a few instructions, except around the system calls that map, give back or
+// rebuild a region; a thread that finds it held spins briefly and then yields its processor.
+void CpuRelax() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+class SpinLock
+{
+public:
+    void lock() noexcept
+    {
+        for (int spins = 0; fHeld.exchange(true, std::memory_order_acquire); ++spins)
+            while (fHeld.load(std::memory_order_relaxed)) {
+                if (spins < 64)
+                    CpuRelax();
+                else
+                    sched_yield();
+                ++spins;
+            }
+    }
+    void unlock() noexcept { fHeld.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> fHeld{false};
+};
 
 struct FreeBlock
 {
@@ -72,13 +112,16 @@ struct Region
 struct PoolState
 {
     std::size_t slabsInUse = 0;
-    std::mutex lock;
+    SpinLock lock;
     // For each block size, the slabs in use that have room (and only those).
     Slab *withRoom[kClasses] = {};
     std::vector<Region> regions; // sorted by start
     std::size_t lastRegion = 0;  // where the last lookup found its block; the next one mostly lies there too
     char *regionNext = nullptr;  // slabs of the newest region never used yet
     char *regionEnd = nullptr;
+    // The region to be used when the newest one is full, made present ahead (see tRegionPreparer); 0 when
+    // none is.
+    std::uintptr_t spare = 0;
     // Emptied slabs, their pages given back (or taken again with their region's huge page), ready for any
     // size.
     std::vector<Slab *> cached;
@@ -124,30 +167,115 @@ void Unlink(Slab *&head, Slab *s)
     s->prev = s->next = nullptr;
 }
 
-void AddRegion(PoolState &p)
+// A fresh region aligned to its size, or 0 when the system has no memory for one.
+std::uintptr_t MapRegion(bool hugePages)
 {
-    p.regions.reserve(p.regions.size() + 1);
     // Twice the size, so that an aligned region fits; the rest goes back at once.
     void *m = mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED)
-        throw std::bad_alloc();
+        return 0;
     const auto raw = reinterpret_cast<std::uintptr_t>(m);
     const std::uintptr_t start = (raw + kRegionBytes - 1) & ~(kRegionBytes - 1);
     if (start > raw)
         munmap(m, start - raw);
     if (const std::uintptr_t tail = raw + 2 * kRegionBytes - (start + kRegionBytes))
         munmap(reinterpret_cast<void *>(start + kRegionBytes), tail);
+    if (hugePages)
+        madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_HUGEPAGE);
+    return start;
+}
+
+// Makes the next region of a growing document present on a thread of its own while the document fills
+// the current one. Supplying fresh memory means the kernel zeroing every page of it, and importing a
+// million cards spent a fifth of its time waiting for that, a processor or more standing idle meanwhile.
+class tRegionPreparer
+{
+public:
+    // Hands a mapped region to the thread; its memory is made present as if written, its contents (all
+    // zero) unchanged, so the region may be taken into use at any time, before or while this happens.
+    void Prepare(std::uintptr_t start) noexcept
+    {
+        // After a fork the thread is gone, and the lock may have been held by it at that moment.
+        std::unique_lock l(fLock, std::try_to_lock);
+        if (!l.owns_lock() || fRefused)
+            return;
+        if (!fStarted) {
+            try {
+                std::thread([this] { Run(); }).detach();
+            } catch (...) {
+                fRefused = true;
+                return;
+            }
+            fStarted = true;
+        }
+        fPending = start;
+        fWake.notify_one();
+    }
+
+    bool Refused() const noexcept { return fRefused; }
+    // The region made present last.
+    std::uintptr_t Prepared() const noexcept { return fPrepared.load(std::memory_order_acquire); }
+
+private:
+    void Run()
+    {
+        std::unique_lock l(fLock);
+        for (;;) {
+            fWake.wait(l, [this] { return fPending != 0; });
+            const std::uintptr_t start = std::exchange(fPending, 0);
+            l.unlock();
+            // The region may be given back meanwhile, and its addresses even mapped again for something
+            // else: making memory present changes no contents, so that costs at most its pages.
+            const bool made =
+                madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_POPULATE_WRITE) == 0;
+            const bool unknown = !made && errno == EINVAL;
+            l.lock();
+            if (made)
+                fPrepared.store(start, std::memory_order_release);
+            // A kernel without the request (before Linux 5.14) refuses it: the regions fault in as they are
+            // written, as they did before.
+            if (unknown)
+                fRefused = true;
+        }
+    }
+
+    std::mutex fLock;
+    std::condition_variable fWake;
+    std::uintptr_t fPending = 0;
+    std::atomic<bool> fRefused{false};
+    bool fStarted = false;
+    std::atomic<std::uintptr_t> fPrepared{0};
+};
+
+tRegionPreparer &Preparer()
+{
+    // Never destroyed, like the pool: its thread waits on it until the program ends.
+    static tRegionPreparer *preparer = new tRegionPreparer;
+    return *preparer;
+}
+
+void AddRegion(PoolState &p)
+{
+    p.regions.reserve(p.regions.size() + 1);
     // A large document fills region after region, and on many machines most of that time goes to
     // the kernel supplying the memory a 4 KiB page at a time; huge pages cut that. The first region
     // stays with small pages, so that a small document does not take 2 MiB at once.
-    const bool hugePages = !p.regions.empty();
-    if (hugePages)
-        madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_HUGEPAGE);
+    const bool hugePages = !p.regions.empty() || p.spare;
+    const std::uintptr_t start = p.spare ? std::exchange(p.spare, 0) : MapRegion(hugePages);
+    if (!start)
+        throw std::bad_alloc();
     const auto at = std::upper_bound(p.regions.begin(), p.regions.end(), start,
                                      [](std::uintptr_t a, const Region &r) { return a < r.start; });
     p.regions.insert(at, Region{start, 0, hugePages, 0});
     p.regionNext = reinterpret_cast<char *>(start);
     p.regionEnd = p.regionNext + kRegionBytes;
+    // A document past its first region is likely to go on growing: the region after this one is mapped
+    // now and made present while this one fills. At most one region waits so, 2 MiB.
+    if (hugePages && !Preparer().Refused()) {
+        p.spare = MapRegion(true);
+        if (p.spare)
+            Preparer().Prepare(p.spare);
+    }
 }
 
 // The region holding Address, or null when the pool never handed it out.
@@ -390,7 +518,8 @@ tElementPool::tUsage tElementPool::Usage()
     std::size_t slabs = 0;
     for (const Region &r : p.regions)
         slabs += r.slabsInUse;
-    return {p.blocks, slabs, p.cached.size() + p.resident.size(), p.regions.size()};
+    return {p.blocks, slabs, p.cached.size() + p.resident.size(), p.regions.size(),
+            p.spare != 0 && Preparer().Prepared() == p.spare};
 }
 
 bool tElementPool::Pooling()

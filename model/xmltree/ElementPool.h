@@ -8,7 +8,8 @@
 // comes to about an eighth of the memory the loaded file takes. Here a block is rounded up to 8 bytes
 // and carries nothing else: blocks of one size share slabs, and a slab whose blocks are all freed goes
 // back to the system. Larger blocks come from the general heap, and so does every block in a sanitizer
-// build, so that its checks still see each one. Safe to call from any thread.
+// build, so that its checks still see each one. Safe to call from any thread. Once a document grows past
+// its first region, a thread of the pool's own makes the next region's memory present ahead of its use.
 class tElementPool
 {
 public:
@@ -22,10 +23,11 @@ public:
 
     struct tUsage
     {
-        std::size_t Blocks = 0;      // blocks handed out from slabs and not yet freed
-        std::size_t Slabs = 0;       // slabs in use
-        std::size_t CachedSlabs = 0; // emptied slabs kept for reuse, their memory given back
-        std::size_t Regions = 0;     // address ranges the slabs are cut from, 2 MiB each
+        std::size_t Blocks = 0;       // blocks handed out from slabs and not yet freed
+        std::size_t Slabs = 0;        // slabs in use
+        std::size_t CachedSlabs = 0;  // emptied slabs kept for reuse, their memory given back
+        std::size_t Regions = 0;      // address ranges the slabs are cut from, 2 MiB each
+        bool NextRegionReady = false; // the region to be used next is already present
     };
     static tUsage Usage();
     // False where every block comes from the general heap (sanitizer builds).

@@ -2,6 +2,7 @@
 
 #include "model/xmltree/ElementPoolBatch.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,9 @@
 #include <sys/resource.h>
 #ifndef MADV_COLLAPSE
 #define MADV_COLLAPSE 25
+#endif
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
 #endif
 #endif
 
@@ -55,6 +59,25 @@ long MinorFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
+}
+
+long ThisThreadsMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Whether this kernel makes memory present on request (Linux 5.14 on).
+bool PopulateOnRequest()
+{
+    constexpr std::size_t kBytes = 64 << 10;
+    void *m = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        return false;
+    const bool made = madvise(m, kBytes, MADV_POPULATE_WRITE) == 0;
+    munmap(m, kBytes);
+    return made;
 }
 
 // Whether this machine can turn a range of small pages into a huge page on request: not where huge
@@ -274,5 +297,63 @@ TEST(ElementPool, SlabsTakenAgainAfterTheirPagesWentBackDoNotFaultInPageByPage)
         tElementPool::Free(b);
     for (void *b : filler)
         tElementPool::Free(b);
+}
+#endif
+
+#ifdef __linux__
+// A growing document's next region is made present by the pool's own thread while the current one fills,
+// so that the thread building the document does not wait for the kernel to supply and zero its memory:
+// filling region after region faults nothing in on the document's thread (a region at least one fault
+// otherwise, 512 without huge pages).
+TEST(ElementPool, AGrowingDocumentFindsItsNextRegionInMemory)
+{
+    if (!tElementPool::Pooling())
+        GTEST_SKIP() << "every block comes from the general heap in this build";
+    if (!PopulateOnRequest())
+        GTEST_SKIP() << "this kernel cannot make memory present on request";
+    constexpr std::size_t kBytes = 296; // 55 to a slab
+    constexpr std::size_t kRegionBlocks = 128 * 55;
+    constexpr int kRegions = 8;
+    std::vector<void *> blocks;
+    // Every slab kept for reuse used up first, then two new regions, so that a document of this size is
+    // taken as growing.
+    blocks.reserve((tElementPool::Usage().CachedSlabs + 1) * 55 + (kRegions + 4) * kRegionBlocks);
+    std::memset(blocks.data(), 0, blocks.capacity() * sizeof(void *));
+    const auto fillRegion = [&] {
+        const std::size_t regions = tElementPool::Usage().Regions;
+        while (tElementPool::Usage().Regions == regions) {
+            for (std::size_t i = 0; i < 55; ++i) {
+                blocks.push_back(tElementPool::Allocate(kBytes));
+                std::memset(blocks.back(), 0x3c, kBytes);
+            }
+        }
+    };
+    const auto waitForNextRegion = [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!tElementPool::Usage().NextRegionReady && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return tElementPool::Usage().NextRegionReady;
+    };
+    for (std::size_t i = tElementPool::Usage().CachedSlabs * 55; i > 0; --i)
+        blocks.push_back(tElementPool::Allocate(kBytes));
+    fillRegion();
+    fillRegion();
+
+    // The first round only makes sure the region being filled was itself made present.
+    long faults = 0;
+    for (int r = 0; r <= kRegions; ++r) {
+        // The pool's thread is given the moment a loaded machine may deny it.
+        ASSERT_TRUE(waitForNextRegion()) << "the next region was not made present within 20 s";
+        const long before = ThisThreadsMinorFaults();
+        fillRegion();
+        if (r > 0)
+            faults += ThisThreadsMinorFaults() - before;
+    }
+    EXPECT_LT(faults, kRegions / 2) << faults << " faults filling " << kRegions << " regions";
+    {
+        const tElementPoolBatch batch;
+        for (void *b : blocks)
+            tElementPool::Free(b);
+    }
 }
 #endif
