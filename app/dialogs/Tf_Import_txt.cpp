@@ -296,26 +296,47 @@ void Tf_Import_txt::ShowSelectedCard()
 
 bool Tf_Import_txt::GetCard(int Index, const QStringList &fields, QString &sTitle, QString &sBody) const
 {
-    const bool firstRow = ui->chb_FirstRow->isChecked();
-    if ((firstRow && Index == 0) || Index < 0)
+    return CardRecipe().MakeCard(Index, fields, sTitle, sBody);
+}
+
+Tf_Import_txt::tCardRecipe Tf_Import_txt::CardRecipe() const
+{
+    tCardRecipe recipe;
+    recipe.FirstRow = ui->chb_FirstRow->isChecked();
+    recipe.TitleField = GetTitleFieldIndex();
+    recipe.WithNames = recipe.FirstRow && ui->chb_IncludeFieldNames->isChecked();
+    recipe.IgnoreBlank = ui->chb_IgnoreEmptyLines->isChecked();
+    recipe.IncludeTitle = ui->chb_IncludeTitleField->isChecked();
+    for (int i = 0; i < ui->chlb_fields->count(); ++i) {
+        const QListWidgetItem *entry = ui->chlb_fields->item(i);
+        recipe.Checked.push_back(entry->checkState() == Qt::Checked);
+        recipe.Names.push_back(entry->text());
+    }
+    return recipe;
+}
+
+bool Tf_Import_txt::tCardRecipe::MakeCard(int Index, const QStringList &fields, QString &sTitle,
+                                          QString &sBody) const
+{
+    if ((FirstRow && Index == 0) || Index < 0)
         return false;
-    const int title = GetTitleFieldIndex();
-    sTitle = title >= 0 && title < fields.size() ? fields[title] : Undefined;
-    const bool withNames = firstRow && ui->chb_IncludeFieldNames->isChecked();
+    sTitle = TitleField >= 0 && TitleField < fields.size() ? fields[TitleField] : Undefined;
     QString body;
     for (int i = 0; i < fields.size(); ++i) {
-        const QListWidgetItem *entry = ui->chlb_fields->item(i);
         // A data line may have more fields than the line of names; those have no check mark to
         // ask and stay out, as unchecked fields do.
-        if (firstRow && (!entry || entry->checkState() != Qt::Checked))
+        if (FirstRow && (std::size_t(i) >= Checked.size() || !Checked[std::size_t(i)]))
             continue;
-        if (ui->chb_IgnoreEmptyLines->isChecked() && IsBlankField(fields[i]))
+        if (IgnoreBlank && IsBlankField(fields[i]))
             continue;
-        if (i == title && !ui->chb_IncludeTitleField->isChecked())
+        if (i == TitleField && !IncludeTitle)
             continue;
-        if (withNames)
-            body += entry->text() + QStringLiteral(":   ");
-        body += fields[i] + QStringLiteral("\r\n");
+        if (WithNames) {
+            body += Names[i];
+            body += QLatin1String(":   ");
+        }
+        body += fields[i];
+        body += QLatin1String("\r\n");
     }
     sBody = body;
     return true;
@@ -354,6 +375,7 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     const int before = aCardfile.Cards->CardsCount();
     tDelimitedFileReader reader(bytes, wizard.GetDelimiter(), wizard.GetQuoteChar());
     tPlainTextCardMaker maker(Style);
+    const Tf_Import_txt::tCardRecipe recipe = wizard.CardRecipe();
     QStringList fields;
     int step = 0;
     for (int i = 0; reader.Next(fields); ++i) {
@@ -369,7 +391,7 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
         }
         QString title;
         QString body;
-        if (wizard.GetCard(i, fields, title, body))
+        if (recipe.MakeCard(i, fields, title, body))
             maker.Add(aCardfile, title, body);
     }
     HideProgress();

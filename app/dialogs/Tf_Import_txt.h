@@ -48,6 +48,23 @@ public:
     // field names; else the title and the body, each body line followed by CR LF.
     bool GetCard(int Index, const QStringList &Fields, QString &sTitle, QString &sBody) const;
 
+    // The choices GetCard follows, read from the controls once: asking the check boxes and the field
+    // list's check marks again for every record was a tenth of importing a million of them.
+    struct tCardRecipe
+    {
+        bool FirstRow = false;
+        int TitleField = 0;
+        bool WithNames = false;
+        bool IgnoreBlank = false;
+        bool IncludeTitle = false;
+        // With a line of names, each of its fields: whether it goes into the body, and its name.
+        std::vector<bool> Checked;
+        QStringList Names;
+
+        bool MakeCard(int Index, const QStringList &Fields, QString &sTitle, QString &sBody) const;
+    };
+    tCardRecipe CardRecipe() const;
+
     int DelimiterIndex() const;
     void SetDelimiterIndex(int index);
 
