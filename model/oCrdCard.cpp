@@ -54,8 +54,12 @@ TXMLAttrValue NowValue()
 TCard::TCard(TXMLTag *aParentXMLtag)
     : ParentXMLtag(aParentXMLtag)
 {
-    if (XMLWriteThrough && aParentXMLtag)
+    if (XMLWriteThrough && aParentXMLtag) {
         fXMLtag = aParentXMLtag->Items.AddTag(Names().Card, aParentXMLtag);
+        // The identifier, the two times and the title follow at once; room for them in one block spares
+        // growing it twice, which a large import does for every card.
+        fXMLtag->Attr.Reserve(4);
+    }
     SetNewUID();
     const TXMLAttrValue now = NowValue();
     StoreText(fCreatedAt, Names().Created, now, true);

@@ -106,6 +106,13 @@ void TCards::AddCard(TCard *aCard)
         fIndex.try_emplace(aCard->UIDValue(), aCard);
 }
 
+void TCards::ReserveMore(std::size_t Count)
+{
+    fList.reserve(fList.size() + Count);
+    if (OwnsCards() && XMLtag)
+        XMLtag->Items.Reserve(std::size_t(XMLtag->Items.Count()) + Count);
+}
+
 TCard *TCards::AddNewCard(const QString &aTitle)
 {
     if (!OwnsCards() || !XMLtag)

@@ -41,6 +41,9 @@ public:
 
     // Appends the entry (aCard's UID now, aCard). An owning list takes ownership of aCard.
     void AddCard(TCard *aCard);
+    // Room for Count more cards (and an owning list's elements), so that an import of a million does not
+    // move the lists a score of times.
+    void ReserveMore(std::size_t Count);
     // New card under XMLtag, with the given title. Owning lists only (a view returns nullptr).
     TCard *AddNewCard(const QString &aTitle);
     // A copy of aCard (from any card file) with a UID of its own. Owning lists only.

@@ -376,6 +376,10 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     tDelimitedFileReader reader(bytes, wizard.GetDelimiter(), wizard.GetQuoteChar());
     tPlainTextCardMaker maker(Style);
     const Tf_Import_txt::tCardRecipe recipe = wizard.CardRecipe();
+    // Every record ends a line or the file: room for that many cards, an estimate from above (room never
+    // filled is never touched).
+    const qsizetype breaks = bytes.count('\n');
+    aCardfile.Cards->ReserveMore(std::size_t((breaks > 0 ? breaks : bytes.count('\r')) + 1));
     QStringList fields;
     int step = 0;
     for (int i = 0; reader.Next(fields); ++i) {

@@ -569,6 +569,8 @@ public:
 
     int Count() const { return static_cast<int>(fList.size()); }
     bool IsEmpty() const { return fList.empty(); }
+    // Room for n children, so that adding that many does not move the list again and again.
+    void Reserve(std::size_t n) { fList.reserve(n); }
     TXMLTag *Items(int Index) const;
     TXMLTag *FindTagOfName(QByteArrayView Name) const;
     int IndexOf(const TXMLTag *Tag) const;
