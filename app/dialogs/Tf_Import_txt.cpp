@@ -5,6 +5,7 @@
 #include "app/import/DelimitedText.h"
 #include "app/import/PlainTextCardMaker.h"
 #include "model/oCrdCardFile.h"
+#include "model/xmltree/ElementPoolGrowth.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "ui_Tf_Import_txt.h"
@@ -373,6 +374,7 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
         ~HideOnExit() { HideProgress(); }
     } hide;
     const int before = aCardfile.Cards->CardsCount();
+    const tElementPoolGrowth growing;
     tDelimitedFileReader reader(bytes, wizard.GetDelimiter(), wizard.GetQuoteChar());
     tPlainTextCardMaker maker(Style);
     const Tf_Import_txt::tCardRecipe recipe = wizard.CardRecipe();

@@ -1,6 +1,7 @@
 #include "model/xmltree/ElementPool.h"
 
 #include "model/xmltree/ElementPoolBatch.h"
+#include "model/xmltree/ElementPoolGrowth.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,7 @@
 #define MADV_POPULATE_WRITE 23
 #endif
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 #ifdef QOR_POOLING
@@ -122,6 +124,8 @@ struct PoolState
     // The region to be used when the newest one is full, made present ahead (see tRegionPreparer); 0 when
     // none is.
     std::uintptr_t spare = 0;
+    // Growth scopes alive on any thread: while one is, the spare region is made present ahead.
+    std::size_t growing = 0;
     // Emptied slabs, their pages given back (or taken again with their region's huge page), ready for any
     // size.
     std::vector<Slab *> cached;
@@ -195,9 +199,10 @@ public:
     // zero) unchanged, so the region may be taken into use at any time, before or while this happens.
     void Prepare(std::uintptr_t start) noexcept
     {
-        // After a fork the thread is gone, and the lock may have been held by it at that moment.
-        std::unique_lock l(fLock, std::try_to_lock);
-        if (!l.owns_lock() || fRefused)
+        if (!InOwnProcess())
+            return;
+        std::lock_guard l(fLock);
+        if (fRefused)
             return;
         if (!fStarted) {
             try {
@@ -212,24 +217,43 @@ public:
         fWake.notify_one();
     }
 
+    // Drops what is waiting and returns once the thread has stopped touching memory, so that a region's
+    // pages given back afterwards stay given back.
+    void Cancel() noexcept
+    {
+        if (!InOwnProcess())
+            return;
+        std::unique_lock l(fLock);
+        fPending = 0;
+        fIdle.wait(l, [this] { return !fBusy; });
+        fPrepared.store(0, std::memory_order_release);
+    }
+
     bool Refused() const noexcept { return fRefused; }
-    // The region made present last.
+    // The region made present last, while it stays so.
     std::uintptr_t Prepared() const noexcept { return fPrepared.load(std::memory_order_acquire); }
 
 private:
+    // A child forked while the thread ran has no such thread, and may hold the lock as the thread left it.
+    bool InOwnProcess() const noexcept { return !fStarted.load() || getpid() == fProcess; }
+
     void Run()
     {
         std::unique_lock l(fLock);
         for (;;) {
             fWake.wait(l, [this] { return fPending != 0; });
             const std::uintptr_t start = std::exchange(fPending, 0);
+            fBusy = true;
             l.unlock();
-            // The region may be given back meanwhile, and its addresses even mapped again for something
-            // else: making memory present changes no contents, so that costs at most its pages.
+            // The region may be unmapped meanwhile, with the pool's last blocks there, and its addresses
+            // even mapped again for something else: making memory present changes no contents, so that
+            // costs at most its pages.
             const bool made =
                 madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_POPULATE_WRITE) == 0;
             const bool unknown = !made && errno == EINVAL;
             l.lock();
+            fBusy = false;
+            fIdle.notify_all();
             if (made)
                 fPrepared.store(start, std::memory_order_release);
             // A kernel without the request (before Linux 5.14) refuses it: the regions fault in as they are
@@ -241,9 +265,12 @@ private:
 
     std::mutex fLock;
     std::condition_variable fWake;
+    std::condition_variable fIdle;
     std::uintptr_t fPending = 0;
+    bool fBusy = false;
     std::atomic<bool> fRefused{false};
-    bool fStarted = false;
+    std::atomic<bool> fStarted{false};
+    const pid_t fProcess = getpid();
     std::atomic<std::uintptr_t> fPrepared{0};
 };
 
@@ -269,9 +296,9 @@ void AddRegion(PoolState &p)
     p.regions.insert(at, Region{start, 0, hugePages, 0});
     p.regionNext = reinterpret_cast<char *>(start);
     p.regionEnd = p.regionNext + kRegionBytes;
-    // A document past its first region is likely to go on growing: the region after this one is mapped
-    // now and made present while this one fills. At most one region waits so, 2 MiB.
-    if (hugePages && !Preparer().Refused()) {
+    // While a large document is being made (see tElementPoolGrowth) the region after this one is mapped now
+    // and made present while this one fills. At most one region waits so, 2 MiB.
+    if (hugePages && p.growing > 0 && !Preparer().Refused()) {
         p.spare = MapRegion(true);
         if (p.spare)
             Preparer().Prepare(p.spare);
@@ -511,6 +538,26 @@ tElementPoolBatch::~tElementPoolBatch()
         GiveBackResident(p);
 }
 
+tElementPoolGrowth::tElementPoolGrowth()
+{
+    PoolState &p = State();
+    std::lock_guard guard(p.lock);
+    if (p.growing++ == 0 && p.spare)
+        Preparer().Prepare(p.spare);
+}
+
+// The spare region's pages go back: a document loaded or imported must not leave 2 MiB more resident
+// than it holds.
+tElementPoolGrowth::~tElementPoolGrowth()
+{
+    PoolState &p = State();
+    std::lock_guard guard(p.lock);
+    if (--p.growing > 0 || !p.spare)
+        return;
+    Preparer().Cancel();
+    madvise(reinterpret_cast<void *>(p.spare), kRegionBytes, MADV_DONTNEED);
+}
+
 tElementPool::tUsage tElementPool::Usage()
 {
     PoolState &p = State();
@@ -541,6 +588,8 @@ void tElementPool::Free(void *Block) noexcept
 
 tElementPoolBatch::tElementPoolBatch() = default;
 tElementPoolBatch::~tElementPoolBatch() = default;
+tElementPoolGrowth::tElementPoolGrowth() = default;
+tElementPoolGrowth::~tElementPoolGrowth() = default;
 
 tElementPool::tUsage tElementPool::Usage()
 {

@@ -8,8 +8,8 @@
 // comes to about an eighth of the memory the loaded file takes. Here a block is rounded up to 8 bytes
 // and carries nothing else: blocks of one size share slabs, and a slab whose blocks are all freed goes
 // back to the system. Larger blocks come from the general heap, and so does every block in a sanitizer
-// build, so that its checks still see each one. Safe to call from any thread. Once a document grows past
-// its first region, a thread of the pool's own makes the next region's memory present ahead of its use.
+// build, so that its checks still see each one. Safe to call from any thread. While a large document is
+// being made (ElementPoolGrowth.h), a thread of the pool's own makes the next region present ahead of use.
 class tElementPool
 {
 public:

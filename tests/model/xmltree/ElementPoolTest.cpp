@@ -1,6 +1,7 @@
 #include "model/xmltree/ElementPool.h"
 
 #include "model/xmltree/ElementPoolBatch.h"
+#include "model/xmltree/ElementPoolGrowth.h"
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #ifndef MADV_COLLAPSE
 #define MADV_COLLAPSE 25
 #endif
@@ -301,10 +303,20 @@ TEST(ElementPool, SlabsTakenAgainAfterTheirPagesWentBackDoNotFaultInPageByPage)
 #endif
 
 #ifdef __linux__
-// A growing document's next region is made present by the pool's own thread while the current one fills,
-// so that the thread building the document does not wait for the kernel to supply and zero its memory:
-// filling region after region faults nothing in on the document's thread (a region at least one fault
-// otherwise, 512 without huge pages).
+long ResidentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// While a large document is being made, its next region is made present by the pool's own thread as the
+// current one fills, so that the thread building the document does not wait for the kernel to supply and
+// zero its memory: filling region after region faults nothing in on the document's thread (a region at
+// least one fault otherwise, 512 without huge pages). When the making ends, the region made present and
+// not used gives its pages back, and no other is made present.
 TEST(ElementPool, AGrowingDocumentFindsItsNextRegionInMemory)
 {
     if (!tElementPool::Pooling())
@@ -314,6 +326,7 @@ TEST(ElementPool, AGrowingDocumentFindsItsNextRegionInMemory)
     constexpr std::size_t kBytes = 296; // 55 to a slab
     constexpr std::size_t kRegionBlocks = 128 * 55;
     constexpr int kRegions = 8;
+    std::optional<tElementPoolGrowth> growth(std::in_place);
     std::vector<void *> blocks;
     // Every slab kept for reuse used up first, then two new regions, so that a document of this size is
     // taken as growing.
@@ -350,6 +363,15 @@ TEST(ElementPool, AGrowingDocumentFindsItsNextRegionInMemory)
             faults += ThisThreadsMinorFaults() - before;
     }
     EXPECT_LT(faults, kRegions / 2) << faults << " faults filling " << kRegions << " regions";
+
+    ASSERT_TRUE(waitForNextRegion());
+    const long residentMaking = ResidentKiB();
+    growth.reset();
+    EXPECT_FALSE(tElementPool::Usage().NextRegionReady);
+    EXPECT_GE(residentMaking - ResidentKiB(), 1024) << "the region made ahead kept its pages";
+    fillRegion();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(tElementPool::Usage().NextRegionReady) << "a region was made ahead with no document growing";
     {
         const tElementPoolBatch batch;
         for (void *b : blocks)
