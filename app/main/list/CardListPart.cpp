@@ -93,7 +93,10 @@ void tCardListPart::Create(QMainWindow *window, TCards *visible)
     for (const int width : kStatusPanelWidths) {
         auto *label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusBar_Panel%1").arg(fStatusPanels.size()));
-        label->setFixedWidth(width);
+        // The width is where a panel starts: a count of a million cards, or a large desktop font, needs more,
+        // and a fixed width cut "Total: 1000000" to "Total: 100000".
+        label->setMinimumWidth(width);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setVisible(false);
         bar->addWidget(label);
         fStatusPanels.append(label);

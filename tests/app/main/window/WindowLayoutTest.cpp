@@ -299,6 +299,34 @@ TEST_F(WindowLayoutTest, TheHeaderShowsItsDoubleRules)
     EXPECT_EQ(ruleRows(), 4) << "after going to the next card";
 }
 
+// The count panels start at their set widths and grow to show their whole text: a larger font stands in
+// for the count of a million cards, which a fixed width showed cut to a wrong number.
+TEST_F(WindowLayoutTest, TheStatusPanelsShowTheirWholeCounts)
+{
+    Start();
+    const QString sample = Path("sample.qorx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QOR_TEST_DATA_DIR "/cards/sample.qorx"), sample));
+    window->OpenFile(sample);
+    // Room for every panel at the larger font; on a narrow bar the panels keep to their set widths.
+    window->resize(2400, window->height());
+    const int widths[] = {80, 90, 90};
+    for (const int pixels : {0, 24}) {
+        if (pixels > 0) {
+            QFont font = window->statusBar()->font();
+            font.setPixelSize(pixels);
+            window->statusBar()->setFont(font);
+        }
+        Trigger("ac_Navigation_Next");
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            const QLabel *panel = StatusPanel(i);
+            EXPECT_GE(panel->width(), widths[i]) << panel->text().toStdString();
+            EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+                << panel->text().toStdString() << " in a font of " << pixels << " pixels";
+        }
+    }
+}
+
 TEST_F(WindowLayoutTest, CancelInTheOptionsAppliesAndWritesNothing)
 {
     ASSERT_TRUE(qortest::WriteFileBytes(Options().sIniFile, "[Window]\r\nRVRuler__Visible=0\r\n"));
