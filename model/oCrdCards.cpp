@@ -106,6 +106,53 @@ void TCards::AddCard(TCard *aCard)
         fIndex.try_emplace(aCard->UIDValue(), aCard);
 }
 
+std::vector<TCards::tReleasedCard> TCards::ReleaseCards()
+{
+    std::vector<tReleasedCard> released;
+    if (!OwnsCards())
+        return released;
+    std::vector<Entry> entries = std::move(fList);
+    fList.clear();
+    DropIndex();
+    TCard::KeysChanged();
+    released.resize(entries.size());
+    std::unordered_map<const TXMLTag *, std::size_t> at;
+    at.reserve(entries.size());
+    std::unordered_set<TXMLTag *> parents;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        TCard *card = entries[i].Card;
+        released[i].Card.reset(card);
+        if (card->ParentXMLtag && card->XMLtag()) {
+            at.emplace(card->XMLtag(), i);
+            parents.insert(card->ParentXMLtag);
+        }
+        // A released card no longer takes its element out of a parent when it goes.
+        card->ParentXMLtag = nullptr;
+    }
+    // One pass per parent element, as in ClearCards.
+    for (TXMLTag *parent : parents)
+        parent->Items.ExtractIf([&at](const TXMLTag *t) { return at.count(t) != 0; },
+                                [&](std::unique_ptr<TXMLTag> t) {
+                                    const std::size_t i = at.at(t.get());
+                                    released[i].Element = std::move(t);
+                                });
+    return released;
+}
+
+TCard *TCards::AdoptCard(tReleasedCard &Released)
+{
+    if (!OwnsCards() || !XMLtag || !Released.Card || !Released.Element)
+        return nullptr;
+    TCard *card = Released.Card.release();
+    card->SetXMLtag(XMLtag->Items.AddTagObject(std::move(Released.Element), XMLtag));
+    card->ParentXMLtag = XMLtag;
+    card->SetNewUID();
+    card->CardOptions = {};
+    card->sTag.clear();
+    AddCard(card);
+    return card;
+}
+
 void TCards::ReserveMore(std::size_t Count)
 {
     fList.reserve(fList.size() + Count);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,20 @@ public:
 
     // Appends the entry (aCard's UID now, aCard). An owning list takes ownership of aCard.
     void AddCard(TCard *aCard);
+    // A card taken out of an owning list with its element, to go into another list without being copied.
+    // Destroying it destroys both.
+    struct tReleasedCard
+    {
+        std::unique_ptr<TCard> Card;
+        std::unique_ptr<TXMLTag> Element;
+    };
+    // Empties this owning list without destroying its cards: each comes back with its element, taken out of
+    // its parent element, in list order. Views keep the cards, which live on. A view returns nothing.
+    std::vector<tReleasedCard> ReleaseCards();
+    // Appends a released card to this owning list as ImportCard appends a copy: its element goes at the end
+    // of XMLtag's children and it takes a new UID; its other properties and its body stay as they are.
+    // Released is left empty; a view returns nullptr and leaves it as it was.
+    TCard *AdoptCard(tReleasedCard &Released);
     // Room for Count more cards (and an owning list's elements), so that an import of a million does not
     // move the lists a score of times.
     void ReserveMore(std::size_t Count);

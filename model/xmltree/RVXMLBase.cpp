@@ -364,6 +364,21 @@ int TXMLTagList::DeleteIf(const std::function<bool(const TXMLTag *)> &Pred)
     return count;
 }
 
+void TXMLTagList::ExtractIf(const std::function<bool(const TXMLTag *)> &Pred,
+                            const std::function<void(std::unique_ptr<TXMLTag>)> &Take)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fList.size(); ++i) {
+        if (Pred(fList[i].get()))
+            Take(std::move(fList[i]));
+        else
+            fList[kept++] = std::move(fList[i]);
+    }
+    fList.truncate(kept);
+    if (std::uint32_t *hint = fList.Hint())
+        *hint = 0;
+}
+
 void TXMLTagList::Move(int CurIndex, int NewIndex)
 {
     if (CurIndex < 0 || static_cast<std::size_t>(CurIndex) >= fList.size())

@@ -582,6 +582,10 @@ public:
     std::unique_ptr<TXMLTag> Extract(int Index);
     // Destroys every element for which Pred is true, in one pass; returns how many.
     int DeleteIf(const std::function<bool(const TXMLTag *)> &Pred);
+    // Takes every element for which Pred is true out of the list, in one pass, and hands each to Take in
+    // list order; the others keep their order.
+    void ExtractIf(const std::function<bool(const TXMLTag *)> &Pred,
+                   const std::function<void(std::unique_ptr<TXMLTag>)> &Take);
     void Move(int CurIndex, int NewIndex);
     void Clear();
 

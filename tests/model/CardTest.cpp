@@ -333,4 +333,70 @@ TEST(Cards, ImportCardCopiesIntoTheDestination)
     EXPECT_EQ(dup->GetDocumentTag()->Items.Items(0)->GetValueString(), "body");
 }
 
+// An import moves the cards of the file it read into the open one: each card goes with its element, under a
+// new UID, as ImportCard's copy would read, and the cards it leaves out live on for the views of the file
+// read until they are dropped.
+TEST(Cards, ReleasedCardsMoveWithTheirElementsUnderNewUids)
+{
+    auto source = std::make_unique<tCardFile>();
+    TCard *a = source->Cards->AddNewCard("a");
+    a->SetPhoneNr("123");
+    a->SetIconID(4);
+    a->SetLocked(true);
+    TXMLTag *doc = a->XMLtag()->Items.AddTag("document", a->XMLtag(), source->XMLTree.get());
+    doc->Items.AddTag("text", doc, source->XMLTree.get())->SetValueString("body");
+    TCard *b = source->Cards->AddNewCard("b");
+    TCard *c = source->Cards->AddNewCard("c");
+    source->XMLCards->Items.AddTag("note", source->XMLCards, source->XMLTree.get());
+    const QStringList names = AttrNames(a->XMLtag());
+    const QString created = a->CreatedAt();
+    const QString uidA = a->UID();
+    TCards view(nullptr);
+    view.AddCard(b);
+
+    std::vector<TCards::tReleasedCard> released = source->Cards->ReleaseCards();
+    ASSERT_EQ(released.size(), 3u);
+    EXPECT_EQ(source->Cards->CardsCount(), 0);
+    ASSERT_EQ(source->XMLCards->Items.Count(), 1) << "only the card elements leave";
+    EXPECT_EQ(source->XMLCards->Items.Items(0)->Name, "note");
+    EXPECT_EQ(view.GetCard(0), b);
+    EXPECT_EQ(released[0].Card.get(), a);
+    EXPECT_EQ(released[2].Element.get(), c->XMLtag());
+
+    tCardFile dest;
+    dest.Cards->AddNewCard("open");
+    EXPECT_EQ(dest.Cards->AdoptCard(released[0]), a);
+    EXPECT_EQ(dest.Cards->AdoptCard(released[2]), c);
+    EXPECT_FALSE(released[0].Card);
+    source.reset();
+    ASSERT_EQ(dest.Cards->CardsCount(), 3);
+    ASSERT_EQ(dest.XMLCards->Items.Count(), 3);
+    EXPECT_EQ(dest.XMLCards->Items.Items(1), a->XMLtag());
+    EXPECT_EQ(dest.XMLCards->Items.Items(2), c->XMLtag());
+    EXPECT_NE(a->UID(), uidA);
+    EXPECT_EQ(a->XMLtag()->Attr.FindAttrOfName("UID")->Value, a->UID());
+    EXPECT_EQ(dest.Cards->GetCardbyUID(a->UID()), a);
+    EXPECT_EQ(dest.Cards->GetCardbyUID(uidA), nullptr);
+    EXPECT_EQ(AttrNames(a->XMLtag()), names);
+    EXPECT_EQ(a->Title(), "a");
+    EXPECT_EQ(a->PhoneNr(), "123");
+    EXPECT_EQ(a->IconID(), 4);
+    EXPECT_TRUE(a->Locked());
+    EXPECT_EQ(a->CreatedAt(), created);
+    TXMLTag *moved = a->GetDocumentTag();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->Items.Items(0)->Root(), dest.XMLTree.get());
+    EXPECT_EQ(moved->Items.Items(0)->Level(), 4);
+    EXPECT_EQ(moved->Items.Items(0)->GetValueString(), "body");
+
+    // The card left out still reads, and goes with its element; the view lets go of it first.
+    EXPECT_EQ(view.GetCard(0)->Title(), "b");
+    view.ClearCards();
+    released.clear();
+    EXPECT_EQ(dest.Cards->CardsCount(), 3);
+    // A card destroyed by its new owner leaves the list and the document.
+    dest.Cards->DeleteCard(c);
+    EXPECT_EQ(dest.XMLCards->Items.Count(), 2);
+}
+
 } // namespace

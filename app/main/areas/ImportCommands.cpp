@@ -230,10 +230,14 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
     const bool editorUpdates = editor && editor->updatesEnabled();
     if (editor)
         editor->setUpdatesEnabled(false);
+    // Runs after the source card file below is gone: the view of its cards goes before the cards it did
+    // not give up.
     const auto finish = qScopeGuard([&] {
         fSourceName.clear();
         fMerge.reset();
         fTitles.clear();
+        fBySourceUID.reset();
+        fReleased.clear();
         if (editor)
             editor->setUpdatesEnabled(editorUpdates);
     });
@@ -406,15 +410,28 @@ void tImportCommands::ImportCards(tCardFile &source)
     const int count = source.Cards->Count();
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
+    if (source.Groups->Count() > 0) {
+        fBySourceUID = std::make_unique<TCards>(nullptr);
+        for (const TCards::Entry &entry : source.Cards->List())
+            fBySourceUID->AddCard(entry.Card);
+    }
+    // The source was read for this import alone: its cards move into the open file with their elements
+    // instead of being copied, which for a million imported lines took three times as long as reading
+    // them, and as long again to free the source afterwards.
+    fReleased = source.Cards->ReleaseCards();
     for (int i = 0; i < count; ++i) {
         StepProgress(i, count);
-        TCard *card = source.Cards->GetCard(i);
+        TCards::tReleasedCard &released = fReleased[std::size_t(i)];
+        TCard *card = released.Card.get();
         card->sTag.clear();
         bool doImport = true;
         const bool existed = ResolveDuplicateCard(card, doImport);
         if (!doImport)
             continue;
-        TCard *copy = target.Cards->ImportCard(card);
+        TCard *copy = target.Cards->AdoptCard(released);
+        // A card without an element of its own is copied, as every card once was.
+        if (!copy)
+            copy = target.Cards->ImportCard(card);
         if (!copy)
             continue;
         fChanged = true;
@@ -499,7 +516,7 @@ void tImportCommands::ImportGroups(tCardFile &source)
             fChanged = true;
         }
         for (const QString &uid : from->Members()) {
-            const TCard *member = source.Cards->GetCardbyUID(uid);
+            const TCard *member = fBySourceUID ? fBySourceUID->GetCardbyUID(uid) : nullptr;
             if (!member || member->sTag.isEmpty())
                 continue;
             if (const TCard *copy = target.Cards->GetCardbyUID(member->sTag)) {

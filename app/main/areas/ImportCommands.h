@@ -2,6 +2,7 @@
 
 #include "app/main/base/ActionTable.h"
 #include "app/main/base/CommandArea.h"
+#include "model/oCrdCards.h"
 
 #include <QHash>
 #include <QString>
@@ -104,6 +105,10 @@ private:
     void TitleRemoved(TCard *aCard);
 
     std::unique_ptr<Tdlg_Merge> fMerge; // lives for one import
+    // The source's cards for one import, taken out of the source: those not imported stay here until the
+    // source is gone, and the view finds each card by the UID it had in the source (for its groups).
+    std::vector<TCards::tReleasedCard> fReleased;
+    std::unique_ptr<TCards> fBySourceUID;
     QHash<QString, std::vector<TCard *>> fTitles;
     QString fSourceName; // for one import
     bool fHadCards = false;
