@@ -1,4 +1,6 @@
 #include "app/dialogs/Tf_Import_txt.h"
+#include "app/main/areas/ImportCommands.h"
+#include "app/main/window/Tf_Main.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/ImportedCard.h"
 #include "app/oCustomStyles.h"
@@ -23,6 +25,8 @@
 //   1. decoding the file and reading every record with the import's reader (one pass),
 //   2. the whole import through the wizard (answered with Finish), cards made, the memory they hold and the
 //      page faults it took,
+//   3. what a user waits for: File > Import of the file in a window with an empty file (the wizard
+//      answered with Finish), until the list shows the cards,
 // and, as the reference from the same run, python3's csv module reading the same file (every row,
 // the way the import needs them: split into fields), as the whole process and as the reading alone.
 namespace {
@@ -102,6 +106,25 @@ int main(int argc, char **argv)
     const long residentAfter = ResidentKiB();
     const long faults = MinorPageFaults() - faultsBefore;
 
+    // The window's import reads the file into a card file of its own first, as above, and then merges it.
+    double windowImport = 0;
+    int windowCards = 0;
+    {
+        Tf_Main window;
+        window.show();
+        QCoreApplication::processEvents();
+        PromptHook::PushDialogAnswer([](QDialog &d) {
+            for (int page = 0; page < 3; ++page)
+                d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
+        });
+        t.restart();
+        window.ImportCommands()->Import(path, tImportCommands::itByExtension);
+        QCoreApplication::processEvents();
+        windowImport = double(t.nsecsElapsed()) / 1e6;
+        windowCards = window.CardFile().Cards->Count();
+        window.SetModified(false);
+    }
+
     std::printf("fields read: ours %lld, python csv %s\n", static_cast<long long>(fields),
                 pythonOut.constData());
     std::printf("read every record (decode + one pass): %8.0f ms\n", read);
@@ -114,6 +137,9 @@ int main(int argc, char **argv)
                 imported ? "finished" : "FAILED", import, import * 1000 / std::max(lines, 1));
     std::printf("ratio import / python csv:              %8.2f (process), %8.2f (reading alone)\n",
                 import / python, import / pythonRead);
+    std::printf("File > Import in a window, %d cards:  %8.0f ms\n", windowCards, windowImport);
+    std::printf("ratio window import / python csv:       %8.2f (process), %8.2f (reading alone)\n",
+                windowImport / python, windowImport / pythonRead);
     std::printf("memory the imported cards hold:         %8.0f bytes a card\n",
                 double(residentAfter - residentBefore) * 1024 / std::max(lines, 1));
     std::printf("page faults during the import:          %8ld (%.1f a thousand cards)\n", faults,
