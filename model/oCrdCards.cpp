@@ -116,26 +116,47 @@ std::vector<TCards::tReleasedCard> TCards::ReleaseCards()
     DropIndex();
     TCard::KeysChanged();
     released.resize(entries.size());
-    std::unordered_map<const TXMLTag *, std::size_t> at;
-    at.reserve(entries.size());
     std::unordered_set<TXMLTag *> parents;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         TCard *card = entries[i].Card;
         released[i].Card.reset(card);
-        if (card->ParentXMLtag && card->XMLtag()) {
-            at.emplace(card->XMLtag(), i);
+        if (card->ParentXMLtag && card->XMLtag())
             parents.insert(card->ParentXMLtag);
-        }
-        // A released card no longer takes its element out of a parent when it goes.
-        card->ParentXMLtag = nullptr;
     }
-    // One pass per parent element, as in ClearCards.
-    for (TXMLTag *parent : parents)
-        parent->Items.ExtractIf([&at](const TXMLTag *t) { return at.count(t) != 0; },
-                                [&](std::unique_ptr<TXMLTag> t) {
-                                    const std::size_t i = at.at(t.get());
-                                    released[i].Element = std::move(t);
-                                });
+    // Mostly every card's element stands under one parent in the list's order: they are matched in one
+    // walk. Otherwise a map finds each card's element, in one pass per parent element as in ClearCards.
+    bool inOrder = parents.size() == 1;
+    if (inOrder) {
+        std::size_t i = 0;
+        for (const auto &child : (*parents.begin())->Items.List())
+            if (i < released.size() && child.get() == released[i].Card->XMLtag())
+                ++i;
+        inOrder = i == released.size();
+    }
+    if (inOrder) {
+        std::size_t next = 0;
+        (*parents.begin())
+            ->Items.ExtractIf(
+                [&](const TXMLTag *t) {
+                    return next < released.size() && t == released[next].Card->XMLtag();
+                },
+                [&](std::unique_ptr<TXMLTag> t) { released[next++].Element = std::move(t); });
+    } else {
+        std::unordered_map<const TXMLTag *, std::size_t> at;
+        at.reserve(released.size());
+        for (std::size_t i = 0; i < released.size(); ++i)
+            if (released[i].Card->ParentXMLtag && released[i].Card->XMLtag())
+                at.emplace(released[i].Card->XMLtag(), i);
+        for (TXMLTag *parent : parents)
+            parent->Items.ExtractIf([&at](const TXMLTag *t) { return at.count(t) != 0; },
+                                    [&](std::unique_ptr<TXMLTag> t) {
+                                        const std::size_t i = at.at(t.get());
+                                        released[i].Element = std::move(t);
+                                    });
+    }
+    // A released card no longer takes its element out of a parent when it goes.
+    for (tReleasedCard &r : released)
+        r.Card->ParentXMLtag = nullptr;
     return released;
 }
 

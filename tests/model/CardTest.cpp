@@ -397,6 +397,19 @@ TEST(Cards, ReleasedCardsMoveWithTheirElementsUnderNewUids)
     // A card destroyed by its new owner leaves the list and the document.
     dest.Cards->DeleteCard(c);
     EXPECT_EQ(dest.XMLCards->Items.Count(), 2);
+
+    // A sorted list is not in its elements' order: each card still goes with its own element.
+    tCardFile sorted;
+    sorted.Cards->AddNewCard("z");
+    sorted.Cards->AddNewCard("y");
+    sorted.Cards->AddNewCard("x");
+    sorted.Cards->SetSortBy(0);
+    ASSERT_EQ(sorted.Cards->GetCard(0)->Title(), "x");
+    const std::vector<TCards::tReleasedCard> out = sorted.Cards->ReleaseCards();
+    ASSERT_EQ(out.size(), 3u);
+    for (const TCards::tReleasedCard &r : out)
+        EXPECT_EQ(r.Element.get(), r.Card->XMLtag()) << r.Card->Title().toStdString();
+    EXPECT_EQ(sorted.XMLCards->Items.Count(), 0);
 }
 
 } // namespace

@@ -406,8 +406,8 @@ void tImportCommands::ImportCards(tCardFile &source)
 {
     tCardFile &target = Window().CardFile();
     tCardGroup *currentGroup = Window().CurrentGroup();
-    IndexTitles();
     const int count = source.Cards->Count();
+    IndexTitles(count);
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
     if (source.Groups->Count() > 0) {
@@ -528,9 +528,10 @@ void tImportCommands::ImportGroups(tCardFile &source)
     Window().AddGroupsFromCardfile();
 }
 
-void tImportCommands::IndexTitles()
+void tImportCommands::IndexTitles(int incoming)
 {
     fTitles.clear();
+    fTitles.reserve(Window().CardFile().Cards->Count() + incoming);
     for (const TCards::Entry &entry : Window().CardFile().Cards->List())
         fTitles[entry.Card->Title()].push_back(entry.Card);
 }
@@ -551,5 +552,5 @@ void tImportCommands::TitleRemoved(TCard *aCard)
     const auto it = fTitles.find(aCard->Title());
     if (it == fTitles.end())
         return;
-    std::erase(*it, aCard);
+    it->removeAll(aCard);
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -99,7 +100,7 @@ private:
 
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
-    void IndexTitles();
+    void IndexTitles(int incoming);
     TCard *FirstCardByTitle(const QString &title) const;
     void TitleAdded(TCard *aCard);
     void TitleRemoved(TCard *aCard);
@@ -109,7 +110,8 @@ private:
     // source is gone, and the view finds each card by the UID it had in the source (for its groups).
     std::vector<TCards::tReleasedCard> fReleased;
     std::unique_ptr<TCards> fBySourceUID;
-    QHash<QString, std::vector<TCard *>> fTitles;
+    // Most titles name one card: it is kept in place, without a block of its own for each.
+    QHash<QString, QVarLengthArray<TCard *, 1>> fTitles;
     QString fSourceName; // for one import
     bool fHadCards = false;
     bool fChanged = false;
