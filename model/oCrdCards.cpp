@@ -164,8 +164,10 @@ TCard *TCards::AdoptCard(tReleasedCard &Released)
 {
     if (!OwnsCards() || !XMLtag || !Released.Card || !Released.Element)
         return nullptr;
+    // The element first: should that fail, the card is still Released's to destroy.
+    TXMLTag *element = XMLtag->Items.AddTagObject(std::move(Released.Element), XMLtag);
     TCard *card = Released.Card.release();
-    card->SetXMLtag(XMLtag->Items.AddTagObject(std::move(Released.Element), XMLtag));
+    card->SetXMLtag(element);
     card->ParentXMLtag = XMLtag;
     card->SetNewUID();
     card->CardOptions = {};

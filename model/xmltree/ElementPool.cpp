@@ -55,10 +55,12 @@ constexpr std::size_t kResidentSlabs = 512;
 // masking its address.
 constexpr std::size_t kRegionBytes = 2 << 20;
 
-// Every block taken and given back goes through the pool's lock, ten million times for a large import, and
-// the C library's mutex spent a tenth of that import in its atomic release alone. Here releasing is a plain
-// store. The lock is held for a few instructions, except around the system calls that map, give back or
-// rebuild a region; a thread that finds it held spins briefly and then yields its processor.
+// Every block taken and given back goes through the pool's lock, ten million times for a large import. The C
+// library's mutex takes and releases with an atomic exchange each, and each waits for the processor's
+// pending writes (a document being built writes to fresh memory all the time): a tenth of that import went
+// to the two. Here releasing is a plain store. The lock is held for a few instructions, except around the
+// system calls that map, give back or rebuild a region; a thread that finds it held spins briefly and then
+// yields its processor.
 void CpuRelax() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
