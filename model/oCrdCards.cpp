@@ -26,42 +26,51 @@ std::vector<TCards *> &Views()
 }
 
 // The two texts a sort order compares, first and second.
-std::pair<QString, QString> SortTexts(const TCard *c, int sortBy)
+QString SortText(const TCard *c, int sortBy, bool second)
 {
     switch (sortBy) {
     case 0:
-        return {c->Title(), c->CreatedAt()};
+        return second ? c->CreatedAt() : c->Title();
     case 1:
-        return {c->CreatedAt(), c->Title()};
+        return second ? c->Title() : c->CreatedAt();
     case 2:
-        return {c->ModifiedAt(), c->Title()};
+        return second ? c->Title() : c->ModifiedAt();
     default:
-        return {QString::number(c->IconID()), c->Title()};
+        return second ? c->Title() : QString::number(c->IconID());
     }
 }
 
 // Entries in the given order by the keys of sortBy. Stable, so that cards equal on both keys keep the
 // order they came in: sorting a list and then leaving cards out gives the same as leaving them out first.
+// The second key is made only for cards equal on the first: making both for every card spent half the sort
+// of a million cards on keys that mostly decided nothing, and held twice the memory meanwhile.
 template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sortBy, CardOf cardOf)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     struct Keyed
     {
-        QCollatorSortKey first;
-        QCollatorSortKey second;
+        QCollatorSortKey key;
         std::size_t index;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto [first, second] = SortTexts(cardOf(items[i]), sortBy);
-        keyed.push_back({collator.sortKey(first), collator.sortKey(second), i});
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keyed.push_back({collator.sortKey(SortText(cardOf(items[i]), sortBy, false)), i});
+    const auto byKey = [](const Keyed &a, const Keyed &b) { return a.key.compare(b.key) < 0; };
+    std::stable_sort(keyed.begin(), keyed.end(), byKey);
+    // Each run of equal first keys, in the order it came in, sorted by the second key.
+    for (auto run = keyed.begin(); run != keyed.end();) {
+        auto end = std::next(run);
+        while (end != keyed.end() && run->key.compare(end->key) == 0)
+            ++end;
+        if (end - run > 1) {
+            for (auto k = run; k != end; ++k)
+                k->key = collator.sortKey(SortText(cardOf(items[k->index]), sortBy, true));
+            std::stable_sort(run, end, byKey);
+        }
+        run = end;
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        const int r = a.first.compare(b.first);
-        return r != 0 ? r < 0 : a.second.compare(b.second) < 0;
-    });
     std::vector<T> sorted;
     sorted.reserve(items.size());
     for (const Keyed &k : keyed)
