@@ -169,7 +169,7 @@ std::vector<TCards::tReleasedCard> TCards::ReleaseCards()
     return released;
 }
 
-TCard *TCards::AdoptCard(tReleasedCard &Released)
+TCard *TCards::AdoptCard(tReleasedCard &Released, bool KeepUID)
 {
     if (!OwnsCards() || !XMLtag || !Released.Card || !Released.Element)
         return nullptr;
@@ -178,7 +178,8 @@ TCard *TCards::AdoptCard(tReleasedCard &Released)
     TCard *card = Released.Card.release();
     card->SetXMLtag(element);
     card->ParentXMLtag = XMLtag;
-    card->SetNewUID();
+    if (!KeepUID)
+        card->SetNewUID();
     card->CardOptions = {};
     card->sTag.clear();
     AddCard(card);

@@ -53,9 +53,10 @@ public:
     // its parent element, in list order. Views keep the cards, which live on. A view returns nothing.
     std::vector<tReleasedCard> ReleaseCards();
     // Appends a released card to this owning list as ImportCard appends a copy: its element goes at the end
-    // of XMLtag's children and it takes a new UID; its other properties and its body stay as they are.
-    // Released is left empty; a view returns nullptr and leaves it as it was.
-    TCard *AdoptCard(tReleasedCard &Released);
+    // of XMLtag's children and it takes a new UID (unless KeepUID: a card made moments ago, by an import,
+    // has one as new); its other properties and its body stay as they are. Released is left empty; a view
+    // returns nullptr and leaves it as it was.
+    TCard *AdoptCard(tReleasedCard &Released, bool KeepUID = false);
     // Room for Count more cards (and an owning list's elements), so that an import of a million does not
     // move the lists a score of times.
     void ReserveMore(std::size_t Count);

@@ -366,7 +366,11 @@ TEST(Cards, ReleasedCardsMoveWithTheirElementsUnderNewUids)
     tCardFile dest;
     dest.Cards->AddNewCard("open");
     EXPECT_EQ(dest.Cards->AdoptCard(released[0]), a);
-    EXPECT_EQ(dest.Cards->AdoptCard(released[2]), c);
+    // A card made moments ago by the import may keep its UID.
+    const QString uidC = c->UID();
+    EXPECT_EQ(dest.Cards->AdoptCard(released[2], true), c);
+    EXPECT_EQ(c->UID(), uidC);
+    EXPECT_EQ(dest.Cards->GetCardbyUID(uidC), c);
     EXPECT_FALSE(released[0].Card);
     source.reset();
     ASSERT_EQ(dest.Cards->CardsCount(), 3);

@@ -225,6 +225,7 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
     fHadCards = window.CardFile().Cards->Count() > 0;
     fChanged = false;
     fSourceSeconds = false;
+    fSourceMadeNow = false;
     fMerge = std::make_unique<Tdlg_Merge>(window.DialogParent());
     QPointer<QWidget> editor = window.CardEditor();
     const bool editorUpdates = editor && editor->updatesEnabled();
@@ -255,9 +256,11 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
             break;
         case itMSCardfile:
             LoadCardfile_CRD(source, fName);
+            fSourceMadeNow = true;
             break;
         case itText:
             LoadCardfile_TXT(source, fName);
+            fSourceMadeNow = true;
             break;
         default:
             // Choosing a file of another kind must not look like an import that found nothing.
@@ -428,7 +431,7 @@ void tImportCommands::ImportCards(tCardFile &source)
         const bool existed = ResolveDuplicateCard(card, doImport);
         if (!doImport)
             continue;
-        TCard *copy = target.Cards->AdoptCard(released);
+        TCard *copy = target.Cards->AdoptCard(released, fSourceMadeNow);
         // A card without an element of its own is copied, as every card once was.
         if (!copy)
             copy = target.Cards->ImportCard(card);

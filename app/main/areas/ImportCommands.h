@@ -117,4 +117,7 @@ private:
     bool fChanged = false;
     // The source keeps card times to the second (the old formats), so times compare at whole seconds.
     bool fSourceSeconds = false;
+    // The source's cards were made by this import (text, Microsoft Cardfile), each with a UID as new as the
+    // one a copy would take.
+    bool fSourceMadeNow = false;
 };
