@@ -342,10 +342,11 @@ TEST_F(StyleCommandsTest, AddUpdateDelete)
 
     qortest::ClickRow(list, 0);
     EXPECT_FALSE(Enabled("ac_Styles_Delete"));
-    // No control reaches Delete while the default style is selected; the command still refuses it, should
-    // it be reached some other way.
+    // No control reaches Delete while the default style is selected; the action is enabled here to stand in
+    // for another way there, and the command still refuses.
+    window->Action(QStringLiteral("ac_Styles_Delete"))->setEnabled(true);
     PromptHook::PushButton(QMessageBox::Ok);
-    styles->ac_Styles_DeleteExecute();
+    Trigger("ac_Styles_Delete");
     EXPECT_EQ(PromptHook::Shown().last().text, "You can't delete Default text style");
     qortest::ClickRow(list, 2);
     PromptHook::PushButton(QMessageBox::Ok);
