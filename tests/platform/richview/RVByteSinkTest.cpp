@@ -1,38 +1,12 @@
 #include "platform/richview/RVByteSink.h"
 
+#include "support/FillingDevice.h"
+
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A device that takes a fixed number of bytes and then refuses, as a full disk does.
-class FillingDevice : public QIODevice
-{
-public:
-    explicit FillingDevice(qint64 room)
-        : fRoom(room)
-    {
-        open(QIODevice::WriteOnly);
-    }
-    QByteArray Written;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        const qint64 n = std::min(size, fRoom - Written.size());
-        if (n <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        Written.append(data, n);
-        return n;
-    }
-
-private:
-    qint64 fRoom;
-};
 
 // Pieces of every size, numbers and reserved room, across many chunk boundaries.
 QByteArray WriteMixture(TRVByteSink &sink)
@@ -78,7 +52,7 @@ TEST(ByteSink, CollectsOrHandsOnEveryByteInOrder)
 
 TEST(ByteSink, ARefusingDeviceIsReportedAtTheEnd)
 {
-    FillingDevice device(300 * 1024);
+    qortest::FillingDevice device(300 * 1024);
     TRVByteSink sink(&device);
     const QByteArray expected = WriteMixture(sink);
     QString why;

@@ -4,6 +4,7 @@
 #include "platform/richview/RVRTFReader.h"
 #include "platform/richview/RVRTFWriter.h"
 #include "platform/richview/RVTextWriter.h"
+#include "support/FillingDevice.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -490,33 +491,6 @@ TEST(RtfWriter, LargeDocumentReachesTheDeviceAsBuiltInMemory)
 
 namespace {
 
-// A device that takes a number of bytes and then refuses, as a full disk does.
-class RefusingDevice : public QIODevice
-{
-public:
-    explicit RefusingDevice(qint64 room)
-        : fRoom(room)
-    {
-        open(QIODevice::WriteOnly);
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *, qint64 size) override
-    {
-        if (fRoom <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 n = std::min(size, fRoom);
-        fRoom -= n;
-        return n;
-    }
-
-private:
-    qint64 fRoom;
-};
-
 // The parts, in order, repeated rounds times, both written a part at a time and joined into one document
 // as the card export joins cards: each part's sheet merged into the document's, its items renumbered.
 // Each part is made twice (the builders are deterministic): the copy given to the writer is let go at once,
@@ -620,7 +594,7 @@ TEST(RtfWriter, PartsWriterReportsWhatRefusedItsBytes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    RefusingDevice full(1000);
+    qortest::FillingDevice full(1000);
     const tPartsAndJoined refused = WritePartsAndJoin(
         {Formats, Tables}, 40, TRVDocumentProperties().RTFOptions, full, dir.filePath("b.XXXXXX"));
     EXPECT_EQ(refused.Why, QStringLiteral("No space left on device"));
