@@ -74,14 +74,20 @@ template <typename Show> tFigures Measure(QWidget &top, QTextEdit *&editor, Show
     return result;
 }
 
-int RunWindow(const QString &path)
+// The file open in a shown window of a fixed size, every question answered by script.
+void OpenInWindow(Tf_Main &window, const QString &path)
 {
     PromptHook::SetScripted(true);
-    Tf_Main window;
     window.resize(1000, 700);
     window.show();
     window.OpenFile(path);
     QCoreApplication::processEvents();
+}
+
+int RunWindow(const QString &path)
+{
+    Tf_Main window;
+    OpenInWindow(window, path);
     const int shortRow = window.CardFile().Cards->GetCardIndexByTitle(QStringLiteral("A short card"), true);
     window.GotoCardInd(shortRow);
     QTextEdit *editor = window.findChild<TRichViewEdit *>(QStringLiteral("RV"));
@@ -94,12 +100,8 @@ int RunWindow(const QString &path)
 // and saves it as Typed: the bytes to compare with another build's.
 int RunResave(const QString &path, const QString &shown, const QString &typed)
 {
-    PromptHook::SetScripted(true);
     Tf_Main window;
-    window.resize(1000, 700);
-    window.show();
-    window.OpenFile(path);
-    QCoreApplication::processEvents();
+    OpenInWindow(window, path);
     auto *editor = window.findChild<TRichViewEdit *>(QStringLiteral("RV"));
     for (const bool type : {false, true}) {
         for (int row = 0; window.GotoCardInd(row); ++row) {
