@@ -24,15 +24,8 @@
 #endif
 
 #if defined(__linux__) && !defined(QOR_HEAP_ONLY)
-#include <sys/mman.h>
+#include "model/xmltree/MemoryAdvice.h"
 #define QOR_POOLING 1
-// Older C library headers lack it; a kernel that does not know it refuses the call, which costs nothing.
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25
-#endif
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
 #include <sched.h>
 #include <unistd.h>
 #endif

@@ -14,15 +14,10 @@
 #include <vector>
 
 #ifdef __linux__
-#include <sys/mman.h>
+#include "model/xmltree/MemoryAdvice.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25
-#endif
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
 #endif
 
 namespace {
