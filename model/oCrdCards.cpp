@@ -132,8 +132,9 @@ std::vector<TCards::tReleasedCard> TCards::ReleaseCards()
         if (card->ParentXMLtag && card->XMLtag())
             parents.insert(card->ParentXMLtag);
     }
-    // Mostly every card's element stands under one parent in the list's order: they are matched in one
-    // walk. Otherwise a map finds each card's element, in one pass per parent element as in ClearCards.
+    // Taking the elements out one card at a time would shift the parent's children once per card. Mostly
+    // every card's element stands under one parent in the list's order: they are matched in one walk.
+    // Otherwise a map finds each card's element, in one pass per parent element.
     bool inOrder = parents.size() == 1;
     if (inOrder) {
         std::size_t i = 0;
@@ -295,30 +296,18 @@ int TCards::GetCardIndex(const TCard *aCard) const
 
 void TCards::ClearCards()
 {
-    std::vector<Entry> entries = std::move(fList);
-    fList.clear();
-    DropIndex();
-    if (!OwnsCards())
+    if (!OwnsCards()) {
+        fList.clear();
+        DropIndex();
         return;
+    }
     std::vector<TCard *> cards;
-    cards.reserve(entries.size());
-    for (const Entry &e : entries)
+    cards.reserve(fList.size());
+    for (const Entry &e : fList)
         cards.push_back(e.Card);
     ForgetInViews(cards);
-    // Taking the elements out one card at a time would shift the cards element's children once per
-    // card; one pass per parent element does the same work in linear time.
-    std::unordered_map<TXMLTag *, std::unordered_set<const TXMLTag *>> byParent;
-    for (const TCard *c : cards)
-        if (c->ParentXMLtag && c->XMLtag())
-            byParent[c->ParentXMLtag].insert(c->XMLtag());
-    for (auto &entry : byParent) {
-        const auto &tags = entry.second;
-        entry.first->Items.DeleteIf([&tags](const TXMLTag *t) { return tags.count(t) != 0; });
-    }
-    for (TCard *c : cards) {
-        c->SetXMLtag(nullptr);
-        delete c;
-    }
+    // Dropped at once: each card goes with its element, all taken out of the document together.
+    ReleaseCards();
 }
 
 void TCards::Clear()
