@@ -6,26 +6,6 @@
 
 namespace {
 
-// The decoder DecodeTextFile's choice makes for Bytes and how many bytes of mark it skips, or no
-// decoder when the bytes are text in the system's code page.
-std::optional<QStringDecoder> DecoderFor(QByteArrayView Bytes, qsizetype &Skip)
-{
-    Skip = 0;
-    if (Bytes.startsWith("\xEF\xBB\xBF")) {
-        Skip = 3;
-        // A second mark goes too, as QString::fromUtf8 drops it.
-        return QStringDecoder(QStringConverter::Utf8);
-    }
-    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
-        Skip = 2;
-        return QStringDecoder(Bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                           : QStringConverter::Utf16BE);
-    }
-    if (Bytes.isValidUtf8())
-        return QStringDecoder(QStringConverter::Utf8);
-    return std::nullopt;
-}
-
 // Where the last complete character of UTF-8 Bytes ends. The bytes after it are part of a character
 // the file ends inside, or bytes that begin none.
 qsizetype CompleteUtf8End(QByteArrayView Bytes)
@@ -50,7 +30,7 @@ tDelimitedFileReader::tDelimitedFileReader(QByteArrayView Bytes, QChar Delimiter
     , fDelimiter(Delimiter)
     , fQuote(Quote)
 {
-    fDecoder = DecoderFor(fBytes, fDecoded);
+    fDecoder = TextFileDecoder(fBytes, fDecoded);
     fCompleteEnd = fBytes.size();
     if (fDecoder && QByteArrayView(fDecoder->name()) == "UTF-8")
         fCompleteEnd = std::max(fDecoded, CompleteUtf8End(fBytes));
@@ -65,7 +45,7 @@ tDelimitedFileReader::tDelimitedFileReader(QByteArrayView Bytes, QChar Delimiter
 QString tDelimitedFileReader::Beginning(QByteArrayView Bytes, qsizetype MaxBytes)
 {
     qsizetype skip = 0;
-    std::optional<QStringDecoder> decoder = DecoderFor(Bytes, skip);
+    std::optional<QStringDecoder> decoder = TextFileDecoder(Bytes, skip);
     const QByteArrayView first = Bytes.first(std::min(Bytes.size(), MaxBytes));
     if (!decoder)
         return CodePageToUnicode(SystemAnsiCodePage(), first);

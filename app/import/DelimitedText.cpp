@@ -5,22 +5,38 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+std::optional<QStringDecoder> TextFileDecoder(QByteArrayView Bytes, qsizetype &MarkBytes)
+{
+    MarkBytes = 0;
+    if (Bytes.startsWith("\xEF\xBB\xBF")) {
+        MarkBytes = 3;
+        // A second mark goes too, as QString::fromUtf8 drops it.
+        return QStringDecoder(QStringConverter::Utf8);
+    }
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
+        MarkBytes = 2;
+        return QStringDecoder(Bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE);
+    }
+    // Exports of today are UTF-8 without a mark; bytes that are not valid UTF-8 are older text in the
+    // Windows code page.
+    if (Bytes.isValidUtf8())
+        return QStringDecoder(QStringConverter::Utf8);
+    return std::nullopt;
+}
+
 QString DecodeTextFile(const QByteArray &Bytes)
 {
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(QByteArrayView(Bytes).sliced(3));
-    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decode(Bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                           : QStringConverter::Utf16BE);
-        return decode(QByteArrayView(Bytes).sliced(2));
-    }
-    // Exports of today are UTF-8 without a mark; bytes that are not valid UTF-8 are older text in
-    // the Windows code page.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(Bytes);
-    if (!utf8.hasError())
-        return text;
-    return CodePageToUnicode(SystemAnsiCodePage(), Bytes);
+    qsizetype mark = 0;
+    std::optional<QStringDecoder> decoder = TextFileDecoder(Bytes, mark);
+    if (!decoder)
+        return CodePageToUnicode(SystemAnsiCodePage(), Bytes);
+    const QByteArrayView text = QByteArrayView(Bytes).sliced(mark);
+    // The bytes of a UTF-8 character the file ends inside become replacement characters, which a decoder
+    // waiting for more would keep.
+    if (QByteArrayView(decoder->name()) == "UTF-8")
+        return QString::fromUtf8(text);
+    return (*decoder)(text);
 }
 
 QStringList SplitTextLines(const QString &Text)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
 
@@ -13,6 +14,9 @@
 // The text of a text file's bytes: UTF-8 or UTF-16 when a byte-order mark says so, UTF-8 when
 // the bytes are valid UTF-8, else the system's ANSI code page.
 QString DecodeTextFile(const QByteArray &Bytes);
+// The decoder DecodeTextFile chooses for Bytes, and in MarkBytes the bytes of byte-order mark it skips; no
+// decoder for text in the system's ANSI code page.
+std::optional<QStringDecoder> TextFileDecoder(QByteArrayView Bytes, qsizetype &MarkBytes);
 
 // The lines of Text; CR LF, CR and LF each end a line, and a line break at the very end adds no
 // empty line.
