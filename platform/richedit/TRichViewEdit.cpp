@@ -1022,6 +1022,19 @@ void TRichViewEdit::SetZoomPercent(int percent)
 
 void TRichViewEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Home && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        QTextEdit::keyPressEvent(event);
+        // An item's text starts after its marker, so Home stops there as it does in every editor.
+        QTextCursor c = textCursor();
+        const QTextBlock block = c.block();
+        if (c.position() == block.position() && ListMarker(block)) {
+            c.setPosition(block.position() + 1, event->modifiers().testFlag(Qt::ShiftModifier)
+                                                    ? QTextCursor::KeepAnchor
+                                                    : QTextCursor::MoveAnchor);
+            setTextCursor(c);
+        }
+        return;
+    }
     if (!isReadOnly()) {
         const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (isReturn && fProperties.EditorOptions.testFlag(rvoDoNotWantReturns)) {
@@ -1041,6 +1054,14 @@ void TRichViewEdit::keyPressEvent(QKeyEvent *event)
             auto tab = std::make_unique<TRVTabItemInfo>();
             tab->TextStyleNo = CurTextStyleNo();
             InsertItem(std::move(tab));
+            event->accept();
+            return;
+        }
+        // Where Tab types a tab, Shift+Tab must not take the caret out of the editor either: left
+        // unhandled it would reach the window, which moves the focus on.
+        const bool backtab = event->key() == Qt::Key_Backtab ||
+                             (event->key() == Qt::Key_Tab && event->modifiers().testFlag(Qt::ShiftModifier));
+        if (backtab && wantTabs) {
             event->accept();
             return;
         }

@@ -39,6 +39,8 @@ const tListKind kListKinds[] = {
 };
 constexpr int kBulletEntry = 1;
 constexpr int kNumberingEntry = 5;
+// Levels of a list Tab and Shift+Tab move items between.
+constexpr int kListLevels = 9;
 
 bool IsBullet(TRVListType type)
 {
@@ -58,22 +60,31 @@ QStringList tParagraphCommands::ListStyleNames()
 
 TRVListInfo tParagraphCommands::ListStyle(int entry)
 {
-    const tListKind &kind = kListKinds[std::clamp(entry, 1, int(std::size(kListKinds)) - 1)];
+    entry = std::clamp(entry, 1, int(std::size(kListKinds)) - 1);
+    const bool bullets = entry < kNumberingEntry;
+    // The deeper levels take turns through the kinds of their family, as word processors do, so that
+    // each level looks different from the one it sits in.
+    const int cycle[2][3] = {{kBulletEntry, 2, 3}, {kNumberingEntry, 7, 9}};
     TRVListInfo list;
-    list.StyleName = QString::fromUtf8(kind.Name);
-    list.Levels.resize(1);
-    TRVListLevel &level = list.Levels[0];
-    level.ListType = kind.Type;
-    const QString format = QString::fromUtf16(kind.Format);
-    if (kind.Type == rvlstUnicodeBullet)
-        level.FormatStringW = format;
-    else
-        level.FormatString = format;
-    level.LeftIndent = kIndentStep;
-    level.FirstIndent = 0;
-    level.MarkerIndent = 0;
-    level.Font.Name = QStringLiteral("Arial");
-    level.Font.Size = 10;
+    list.StyleName = QString::fromUtf8(kListKinds[entry].Name);
+    list.Levels.resize(kListLevels);
+    for (int i = 0; i < kListLevels; ++i) {
+        const tListKind &kind = kListKinds[i == 0 ? entry : cycle[bullets ? 0 : 1][i % 3]];
+        TRVListLevel &level = list.Levels[size_t(i)];
+        level.ListType = kind.Type;
+        QString format = QString::fromUtf16(kind.Format);
+        if (kind.Type == rvlstUnicodeBullet) {
+            level.FormatStringW = format;
+        } else {
+            // A level shows its own counter: "%0:s" is the first level's.
+            level.FormatString = format.replace(QStringLiteral("%0:"), QStringLiteral("%%1:").arg(i));
+        }
+        level.LeftIndent = kIndentStep * (i + 1);
+        level.FirstIndent = 0;
+        level.MarkerIndent = kIndentStep * i;
+        level.Font.Name = QStringLiteral("Arial");
+        level.Font.Size = 10;
+    }
     return list;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -203,6 +204,72 @@ TEST_F(EditingKeysTest, TabAndShiftTabAtAnItemsStartChangeItsLevel)
         EXPECT_EQ(paras[i].Text, QString::fromLatin1(texts[i])) << i;
     }
     EXPECT_EQ(MarkerCount(doc.RVData), 4);
+}
+
+TEST_F(EditingKeysTest, AToolbarListTakesLevelsFromTabAndShiftTabAndHomeStopsAfterTheMarker)
+{
+    struct Case
+    {
+        const char *Action;
+        QStringList Shown;
+    };
+    const Case cases[] = {
+        {"rvActionBullets",
+         {QStringLiteral("\u2022"), QStringLiteral("\u25E6"), QStringLiteral("\u25AA"),
+          QStringLiteral("\u25E6")}},
+        {"rvActionNumbering",
+         {QStringLiteral("1."), QStringLiteral("a."), QStringLiteral("i."), QStringLiteral("b.")}},
+    };
+    QToolBar *paragraph = window->Toolbar(QStringLiteral("TB_Paragraph"));
+    ASSERT_NE(paragraph, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Action);
+        const QString title = QString::fromLatin1(c.Action);
+        NewCard(title);
+        QApplication::setActiveWindow(window.get());
+        ASSERT_EQ(QApplication::focusWidget(), RV());
+        Type("alpha");
+        QWidget *button = paragraph->widgetForAction(Action(c.Action));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Tab);
+        Type("beta");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Tab);
+        Type("gamma");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        Type("delta");
+        // Away from an item's start Shift+Tab does nothing, and the letters after it still go to the card.
+        Key(Qt::Key_Left);
+        Key(Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), RV()) << "Shift+Tab left the editor";
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("q"));
+        // Home goes to the item's start, which is after its marker.
+        Key(Qt::Key_Home);
+        Type("Z");
+        Key(Qt::Key_Up);
+        Key(Qt::Key_End);
+        Key(Qt::Key_Home, Qt::ShiftModifier);
+        Type("G");
+
+        const TRVDocument doc = SavedBody(title);
+        const std::vector<tParagraph> paras = Paragraphs(doc.RVData);
+        ASSERT_EQ(paras.size(), 4u);
+        EXPECT_EQ(MarkerCount(doc.RVData), 4) << "one marker per item";
+        TRVMarkerCounter counter(doc.Style().ListStyles);
+        const int levels[] = {0, 1, 2, 1};
+        const char *texts[] = {"alpha", "beta", "G", "Zdelqta"};
+        for (size_t i = 0; i < 4; ++i) {
+            ASSERT_NE(paras[i].Marker, nullptr) << i;
+            EXPECT_EQ(paras[i].Marker->ListNo, paras[0].Marker->ListNo) << i;
+            EXPECT_EQ(paras[i].Marker->Level, levels[i]) << i;
+            EXPECT_EQ(counter.Next(*paras[i].Marker), c.Shown[qsizetype(i)]) << i;
+            EXPECT_EQ(paras[i].Text, QString::fromLatin1(texts[i])) << i;
+        }
+    }
 }
 
 TEST_F(EditingKeysTest, TabMovesThroughATableAndAddsARowAtItsEnd)

@@ -281,7 +281,7 @@ TEST_F(TaskPanelTest, RecentFileLabelsOpenTheirFileAndLoseDeletedEntries)
     EXPECT_EQ(window->CurrentFileName(), files[1]);
 }
 
-TEST_F(TaskPanelTest, TabGoesFromTheListToTheFilterBoxToTheEditor)
+TEST_F(TaskPanelTest, TabGoesFromTheListToTheFilterBoxToTheEditorAndF6GoesBack)
 {
     window->CardFile().Cards->AddNewCard(QStringLiteral("One"));
     window->UpdateList();
@@ -294,6 +294,9 @@ TEST_F(TaskPanelTest, TabGoesFromTheListToTheFilterBoxToTheEditor)
     EXPECT_EQ(QApplication::focusWidget(), window->e_Filter());
     QTest::keyClick(window->e_Filter(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), window->RV());
+    // Tab types a tab in the card, so Shift+Tab stays there too; F6 is the key back to the filter box.
     QTest::keyClick(window->RV(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->RV());
+    QTest::keyClick(window->RV(), Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), window->e_Filter());
 }
