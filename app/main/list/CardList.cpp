@@ -108,6 +108,11 @@ void Tf_Main::CreateCardList()
         fActions.AddTo(sortMenu, {kSortActions[0], kSortActions[1], kSortActions[2], kSortActions[3]});
     fUnknownActionNames +=
         fActions.AddTo(popup, {kSeparator, "ac_Card_SelectAll", kSeparator, "ac_CustomizeList"});
+    // The editor's Select All has the same key; each answers it where its own widget has the focus.
+    if (QAction *selectAll = Action(QStringLiteral("ac_Card_SelectAll"))) {
+        selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        view->addAction(selectAll);
+    }
 
     SetNavigationActions();
     UpdateCardActions();

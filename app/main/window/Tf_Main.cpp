@@ -128,13 +128,24 @@ void Tf_Main::CreateActions()
 }
 
 // A shortcut works only where its action is placed: commands that sit on no menu, or only on the list's or
-// the editor's own menus, would answer their keys in those widgets alone. The window carries them all.
+// the editor's own menus, would answer their keys in those widgets alone. The window carries them all,
+// except a key two commands share (Select All of the list and of the editor): on the window both would
+// answer it and Qt would run neither, so each keeps it where its own widget has the focus.
 void Tf_Main::ReachShortcutsFromTheWholeWindow()
 {
+    QHash<QKeySequence, int> owners;
+    for (const QString &name : fActions.Names())
+        if (QAction *action = fActions.Find(name))
+            for (const QKeySequence &key : action->shortcuts())
+                ++owners[key];
     for (const QString &name : fActions.Names()) {
         QAction *action = fActions.Find(name);
-        if (action && !action->shortcut().isEmpty())
-            addAction(action);
+        if (!action || action->shortcut().isEmpty())
+            continue;
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (std::any_of(keys.begin(), keys.end(), [&](const QKeySequence &key) { return owners[key] > 1; }))
+            continue;
+        addAction(action);
     }
     addAction(fGroupTabs.AssignMenu()->menuAction());
 }
