@@ -19,6 +19,8 @@ packages=(
   oxygen-icon-theme adwaita-icon-theme
   # the window tests on a real desktop: an X server, a window manager and the X utilities that ask them
   xvfb openbox x11-utils
+  # keys typed on that desktop's keyboard, reaching the window the window manager gave the focus
+  xdotool
   zlib1g-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer
   clang libclang-rt-14-dev

@@ -161,8 +161,14 @@ bool ProgressCancelled()
 
 void HideProgress()
 {
+    const QPointer<QWidget> owner = gProgress ? gProgress->parentWidget() : nullptr;
     delete gProgress.data();
     gProgress = nullptr;
+    // The window manager may have given the focus back to the owner while this modal window was up, when
+    // the prompt before it closed; Qt takes no focus for a window a modal one blocks, and no later event
+    // would tell it, so the owner's keys (its shortcuts, its menus) stayed dead. Ask for the focus again.
+    if (owner && owner->isVisible() && !QApplication::activeWindow())
+        owner->activateWindow();
     RunWaitingWork();
 }
 

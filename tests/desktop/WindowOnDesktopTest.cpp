@@ -2,6 +2,8 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/support/MainWindowFixture.h"
 #include "desktop/DesktopQueries.h"
+#include "model/oCrd.h"
+#include "model/oCrdCards.h"
 #include "platform/system/PromptHook.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
@@ -40,6 +42,36 @@ protected:
         MakeWindow();
         ASSERT_TRUE(SettledFrame(*window)) << "the window manager never showed the window";
         ASSERT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    // Keys typed on the X server's keyboard, as a user types them: they go to the window the window
+    // manager gave the focus, not to a widget the test names.
+    static void TypeOnDesktop(const QStringList &xdotoolArguments)
+    {
+        QByteArray output;
+        ASSERT_EQ(qortest::RunProgram(QStringLiteral("xdotool"), xdotoolArguments, &output), 0)
+            << output.toStdString();
+    }
+
+    // Runs Command while answering every modal box it opens from the desktop's keyboard: the text Answer
+    // gives for the box, then Enter.
+    void AnsweringBoxesFromTheKeyboard(const std::function<void()> &command,
+                                       const std::function<QString(QWidget &)> &answer)
+    {
+        QWidget *answered = nullptr;
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || box == answered || !box->isActiveWindow())
+                return;
+            answered = box;
+            if (const QString text = answer(*box); !text.isEmpty())
+                TypeOnDesktop({QStringLiteral("type"), text});
+            TypeOnDesktop({QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        poll.start();
+        command();
     }
 
     // Runs Check while the next modal box is up, then closes it the way a user does (Escape), so that
@@ -158,6 +190,63 @@ TEST_F(WindowOnDesktopTest, AnAddressTheDesktopCannotOpenIsReported)
     const QString message = PromptTexts(PromptHook::Kind::Error).constFirst();
     EXPECT_TRUE(message.contains(QStringLiteral("https://example.invalid/home"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("no method available"))) << message.toStdString();
+}
+
+// After the password prompt of a protected file of the program's second version the keyboard still reaches
+// the window: Ctrl+O typed on the desktop's keyboard opens the file dialog. The file is opened as a user
+// opens it, every box answered from that keyboard; the progress window of the conversion follows the prompt.
+TEST_F(WindowOnDesktopTest, KeysReachTheWindowAfterAnOldFilesPasswordPrompt)
+{
+    const QString folder = Path(QStringLiteral("old"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(qortest::WriteFileBytes(folder + QStringLiteral("/cards.~QO"),
+                                        "QB7TN Another cardfile\r\n<CARDS>2\r\n<TITLE>One\r\nfirst\r\n"
+                                        "<PHONE>12\r\n<TITLE>Two\r\n"));
+    const QString path = folder + QStringLiteral("/secret2.qor");
+    QByteArray output;
+    ASSERT_EQ(qortest::RunProgram(QStringLiteral("zip"),
+                                  {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"),
+                                   QStringLiteral("s3cret"), path, folder + QStringLiteral("/cards.~QO")},
+                                  &output),
+              0)
+        << output.toStdString();
+
+    MakeWindow();
+    ASSERT_TRUE(SettledFrame(*window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    PromptHook::SetScripted(false);
+    QString prompt;
+    AnsweringBoxesFromTheKeyboard(
+        [&] {
+            TypeOnDesktop({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+            (void)QTest::qWaitFor(
+                [&] { return window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Two")) != nullptr; },
+                20000);
+        },
+        [&](QWidget &box) {
+            if (box.windowTitle().startsWith(QStringLiteral("Open")))
+                return path;
+            if (!box.windowTitle().startsWith(QStringLiteral("Password")))
+                return QString();
+            prompt = box.windowTitle();
+            return QStringLiteral("s3cret");
+        });
+    ASSERT_FALSE(prompt.isEmpty()) << "no password was asked";
+    ASSERT_NE(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Two")), nullptr)
+        << "the file did not open";
+
+    bool dialogCame = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            dialogCame = true;
+            box->close();
+        }
+    });
+    poll.start();
+    TypeOnDesktop({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogCame; }, 5000)) << "Ctrl+O did not reach the window";
 }
 
 // At the first start every toolbar is shown whole, none cut behind its overflow mark, on this screen and
