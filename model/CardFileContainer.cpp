@@ -126,6 +126,16 @@ bool MakePrivatePath(const QString &folder)
            QFileInfo(path).isDir();
 }
 
+QFileDevice::Permissions OwnerPart(QFileDevice::Permissions mode)
+{
+    return mode & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool IsEncrypting(const TZipMaster &zip)
+{
+    return zip.AddEncrypt() && !zip.Password().isEmpty();
+}
+
 QString Extension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -181,6 +191,15 @@ bool IsCardFileProtected(const QString &fName)
     TZipMaster zip;
     zip.SetZipFileName(fName);
     return zip.HasEncryptedEntries();
+}
+
+bool IsPrivateCardFile(const QString &fName, const TZipMaster &protection)
+{
+    if (IsEncrypting(protection))
+        return true;
+    const QFileInfo info(fName);
+    return !fName.isEmpty() && info.isFile() &&
+           !(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
 }
 
 tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &password, tCardFile &target,
@@ -309,7 +328,7 @@ QString BackupFileName(const QString &fName, const QString &backupFolder)
     return QDir(folder).filePath(info.fileName() + QStringLiteral(".bak"));
 }
 
-bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString *error)
+bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString *error, bool ownerOnly)
 {
     const QFileInfo info(fName);
     if (!info.exists() || !info.isFile())
@@ -327,10 +346,11 @@ bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString
     if (!in.open(QIODevice::ReadOnly))
         return fail(in.errorString());
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
+    QString openError;
+    if (!OpenReplacingLink(out, &openError))
+        return fail(openError);
     // The copy is as private as the file it copies.
-    if (!out.setPermissions(in.permissions()))
+    if (!out.setPermissions(ownerOnly ? OwnerPart(in.permissions()) : in.permissions()))
         return fail(out.errorString());
     QByteArray chunk;
     while (!in.atEnd()) {
@@ -362,13 +382,14 @@ bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString 
     const QFileInfo info(fName);
     if (info.exists() && QFileInfo(target).canonicalFilePath() == info.canonicalFilePath())
         return fail(QStringLiteral("it is the file itself"));
-    const QFileDevice::Permissions mode =
+    QFileDevice::Permissions mode =
         info.exists() ? QFile::permissions(fName) : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     // Written as it is made, like a save: the XML is never held whole beside the cards.
     if (IsPlainCardFileName(fName)) {
         QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            return fail(out.errorString());
+        QString openError;
+        if (!OpenReplacingLink(out, &openError))
+            return fail(openError);
         if (!out.setPermissions(mode))
             return fail(out.errorString());
         QString why;
@@ -379,7 +400,10 @@ bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString 
     TZipMaster zip;
     zip.SetPassword(protection.Password());
     zip.SetAddEncrypt(protection.AddEncrypt());
+    zip.SetReplaceLink(true);
     zip.SetZipFileName(target);
+    if (IsEncrypting(zip))
+        mode = OwnerPart(mode);
     const auto write = [&source](QIODevice &device, QString *why) {
         return source.SaveToStream(device, why);
     };
@@ -388,4 +412,94 @@ bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString 
     if (!QFile::setPermissions(target, mode))
         return fail(QStringLiteral("its mode cannot be set"));
     return true;
+}
+
+bool CreateProtectedBackupCopy(const QString &fName, const QString &backupFolder, const QString &readPassword,
+                               const TZipMaster &protection, QString *error)
+{
+    const QFileInfo info(fName);
+    if (!info.exists() || !info.isFile())
+        return true;
+    const QString target = BackupFileName(fName, backupFolder);
+    if (QFileInfo(target).canonicalFilePath() == info.canonicalFilePath()) {
+        if (error)
+            *error = QStringLiteral("The backup copy \"%1\" could not be made: it is the file itself")
+                         .arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    // A backup that cannot be protected is not left behind readable.
+    const auto fail = [&](const QString &why) {
+        QFile::remove(target);
+        if (error)
+            *error = QStringLiteral("The backup copy \"%1\" could not be made: %2")
+                         .arg(QDir::toNativeSeparators(target), why);
+        return false;
+    };
+    TZipMaster source;
+    source.SetZipFileName(fName);
+    source.SetPassword(readPassword);
+    source.SetPasswordReqCount(0);
+    if (source.Count() == 0)
+        return fail(
+            QStringLiteral("\"%1\" is no zip archive to protect").arg(QDir::toNativeSeparators(fName)));
+    TZipMaster backup;
+    backup.SetPassword(protection.Password());
+    backup.SetAddEncrypt(true);
+    backup.SetReplaceLink(true);
+    backup.SetZipFileName(target);
+    TZipWriteMode mode = TZipWriteMode::Replace;
+    for (const TZipEntry &entry : source.Entries()) {
+        if (entry.IsFolder || !entry.IsRegularFile)
+            continue;
+        // The entry goes from one archive into the other as it inflates, never held whole. One wrong
+        // password in 256 passes the check at the start: the password's next form may still open it.
+        for (int passwordForm = 0;;) {
+            const std::unique_ptr<TZipEntryReader> reader = source.OpenEntryReader(entry.Name, passwordForm);
+            if (!reader)
+                return fail(source.ErrorMessage());
+            const auto copy = [&reader](QIODevice &device, QString *why) {
+                QByteArray chunk(256 * 1024, Qt::Uninitialized);
+                for (;;) {
+                    const qint64 n = reader->read(chunk.data(), chunk.size());
+                    if (n < 0) {
+                        *why = reader->ErrorMessage();
+                        return false;
+                    }
+                    if (n == 0)
+                        return true;
+                    if (!WriteWhole(device, QByteArrayView(chunk.constData(), n), why))
+                        return false;
+                }
+            };
+            if (backup.AddStreamToFile(entry.Name, copy, mode))
+                break;
+            if (reader->ErrorCode() == TZipError::WrongPassword && reader->PasswordForm() >= 0) {
+                passwordForm = reader->PasswordForm() + 1;
+                continue;
+            }
+            return fail(reader->ErrorCode() != TZipError::None ? reader->ErrorMessage()
+                                                               : backup.ErrorMessage());
+        }
+        mode = TZipWriteMode::Update;
+    }
+    if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(QStringLiteral("its mode cannot be set"));
+    return true;
+}
+
+bool RemoveBackupCopy(const QString &fName, const QString &backupFolder, QString *error)
+{
+    const QString target = BackupFileName(fName, backupFolder);
+    const QFileInfo info(target);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.canonicalFilePath() == QFileInfo(fName).canonicalFilePath() && !info.isSymLink())
+        return true;
+    QFile backup(target);
+    if (backup.remove())
+        return true;
+    if (error)
+        *error = QStringLiteral("The older backup copy \"%1\" could not be removed: %2")
+                     .arg(QDir::toNativeSeparators(target), backup.errorString());
+    return false;
 }

@@ -41,6 +41,10 @@ bool IsPlainCardFileName(const QString &fName);
 // Whether the compressed card file holds encrypted entries (read from its directory only).
 bool IsCardFileProtected(const QString &fName);
 
+// Whether what is written from the open card file must be readable by its owner alone: it is protected
+// (protection encrypts), or the file fName lets nobody else read it.
+bool IsPrivateCardFile(const QString &fName, const TZipMaster &protection);
+
 // Why reading a compressed card file failed.
 enum class tCardFileReadResult {
     Ok,
@@ -76,12 +80,27 @@ bool WriteCardFileContainer(tCardFile &source, const QString &fName, TZipMaster 
 // with its parents) or else the folder of fName, followed by the file name and ".bak".
 QString BackupFileName(const QString &fName, const QString &backupFolder);
 
-// Copies fName as it is now to BackupFileName, replacing an older backup atomically. Nothing to do
-// (true) when fName does not exist. False with *error when the copy failed.
-bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString *error = nullptr);
+// Copies fName as it is now to BackupFileName, replacing an older backup atomically (and a link at the
+// backup's name, never the file it points to). The copy gets fName's mode, the owner's part alone when
+// ownerOnly. Nothing to do (true) when fName does not exist. False with *error when the copy failed.
+bool CreateBackupCopy(const QString &fName, const QString &backupFolder, QString *error = nullptr,
+                      bool ownerOnly = false);
+
+// The backup of a compressed card file that is being protected or given a new password: the entries of
+// fName as it is now, read with readPassword, are written to BackupFileName encrypted with protection's
+// Password, readable by the owner alone, so that no copy readable without the new password is left. When
+// that cannot be done, an older backup at that name is removed rather than left readable, and false with
+// *error. Nothing to do (true) when fName does not exist.
+bool CreateProtectedBackupCopy(const QString &fName, const QString &backupFolder, const QString &readPassword,
+                               const TZipMaster &protection, QString *error = nullptr);
+
+// Removes the backup of fName at BackupFileName, when there is one: a file whose protection changes while
+// no backups are made must not keep its older copy. False with *error when it stays.
+bool RemoveBackupCopy(const QString &fName, const QString &backupFolder, QString *error = nullptr);
 
 // Writes Source as it is in memory, unsaved changes included, to BackupFileName of fName in the container
 // fName's extension calls for, protected with Protection's Password and AddEncrypt, replacing an older
-// backup. The backup gets fName's mode when fName exists. False with *error when it could not be made.
+// backup (and a link at its name). The backup gets fName's mode when fName exists, the owner's part alone
+// when it is protected. False with *error when it could not be made.
 bool WriteCardFileBackup(tCardFile &source, const QString &fName, const QString &backupFolder,
                          const TZipMaster &protection, QString *error = nullptr);

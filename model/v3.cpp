@@ -3,6 +3,7 @@
 #include "model/OldFormatValues.h"
 #include "model/QORfile.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/io/WholeWrite.h"
 #include "platform/zip/TZipMaster.h"
 #include "platform/zip/ZipNames.h"
 
@@ -11,6 +12,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +27,8 @@ struct OldFormatState
     TOldFormatPrompts *Prompts = nullptr;
     TOldFormatProgress *Progress = nullptr;
     std::unique_ptr<QTemporaryDir> WorkDir;
+    // The lock this run holds on its work folder for as long as it lives (-1: none).
+    int WorkDirLock = -1;
 };
 
 OldFormatState &State()
@@ -104,6 +112,45 @@ QString UnsafeMember(const QString &fileName, const QString &member)
     return CannotOpen(fileName, QStringLiteral("It holds a member with an unsafe name: %1").arg(member));
 }
 
+// A work folder holds decrypted card text. Each run holds a lock on its own folder while it lives, and the
+// system lets go of it however the run ends; a folder nobody holds was left by a run that was killed, and
+// is removed.
+int OpenWorkFolder(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void RemoveStaleWorkFolders(const QString &privateFolder)
+{
+    const QDir folder(privateFolder);
+    const QStringList names = folder.entryList(
+        {QStringLiteral("oldformat-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const int fd = OpenWorkFolder(folder.filePath(name));
+        if (fd < 0)
+            continue;
+        // Removed while it is held, so that a run that has just made it and waits for its lock finds it gone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(folder.filePath(name)).removeRecursively();
+        ::close(fd);
+    }
+}
+
+// Locks the work folder at path for this run: -1 when it cannot be locked, or when another run removed it
+// as stale before the lock was had.
+int LockWorkFolder(const QString &path)
+{
+    const int fd = OpenWorkFolder(path);
+    if (fd < 0)
+        return -1;
+    struct stat st = {};
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 const QString kIndexNotFound =
     QStringLiteral("Index not found.\rIf file was protected, probably, you entered wrong password");
 
@@ -118,18 +165,31 @@ bool InitOldFormat(TZipMaster *zip, const QString &privateFolder, TOldFormatProm
             *error = QStringLiteral("There is no private folder for temporary files.");
         return false;
     }
-    auto workDir =
-        std::make_unique<QTemporaryDir>(QDir(privateFolder).filePath(QStringLiteral("oldformat-XXXXXX")));
-    if (!workDir->isValid()) {
+    RemoveStaleWorkFolders(privateFolder);
+    std::unique_ptr<QTemporaryDir> workDir;
+    int lock = -1;
+    // Another run sweeping stale folders may take a new one before its lock is had: make another.
+    for (int attempt = 0; attempt < 3 && lock < 0; ++attempt) {
+        workDir =
+            std::make_unique<QTemporaryDir>(QDir(privateFolder).filePath(QStringLiteral("oldformat-XXXXXX")));
+        if (!workDir->isValid()) {
+            if (error)
+                *error = QStringLiteral("Cannot create a work folder in %1: %2")
+                             .arg(privateFolder, workDir->errorString());
+            return false;
+        }
+        QFile::setPermissions(workDir->path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        lock = LockWorkFolder(workDir->path());
+    }
+    if (lock < 0) {
         if (error)
-            *error = QStringLiteral("Cannot create a work folder in %1: %2")
-                         .arg(privateFolder, workDir->errorString());
+            *error = QStringLiteral("Cannot lock a work folder in %1").arg(privateFolder);
         return false;
     }
-    QFile::setPermissions(workDir->path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     OldFormatState &state = State();
     state.WorkDir = std::move(workDir);
+    state.WorkDirLock = lock;
     state.Cards = std::make_unique<TCrdList>();
     state.Zip = zip;
     state.Prompts = prompts;
@@ -145,6 +205,9 @@ void DoneOldFormat()
         state.Cards.reset();
     DeleteHeapFile();
     state.WorkDir.reset();
+    if (state.WorkDirLock >= 0)
+        ::close(state.WorkDirLock);
+    state.WorkDirLock = -1;
     SetOldFormatWorkDir(QString());
     state.Zip = nullptr;
     state.Prompts = nullptr;
@@ -405,7 +468,7 @@ void BackupOldFile(const QString &fileName, int version)
     if (source.error() != QFileDevice::NoError)
         return;
     QSaveFile backup(OldFileBackupName(fileName, version));
-    if (!backup.open(QIODevice::WriteOnly))
+    if (!OpenReplacingLink(backup))
         return;
     backup.setPermissions(source.permissions());
     if (backup.write(bytes) != bytes.size() || !backup.commit())

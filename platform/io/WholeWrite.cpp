@@ -1,5 +1,6 @@
 #include "platform/io/WholeWrite.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -59,6 +60,22 @@ bool CommitWhole(QSaveFile &file, QString *why)
         return true;
     if (why)
         *why = Reason(file, errno);
+    return false;
+}
+
+bool OpenReplacingLink(QSaveFile &file, QString *why)
+{
+    const QFileInfo info(file.fileName());
+    if (info.isSymLink() && !QFile::remove(info.filePath())) {
+        if (why)
+            *why = QStringLiteral("a link at its name cannot be removed: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    if (why)
+        *why = file.errorString();
     return false;
 }
 

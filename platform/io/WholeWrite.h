@@ -19,6 +19,11 @@ bool WriteWhole(QIODevice &device, QByteArrayView bytes, QString *why = nullptr)
 // is then left as it was).
 bool CommitWhole(QSaveFile &file, QString *why = nullptr);
 
+// Opens file for writing at its own name. QSaveFile writes through a symbolic link to the file it points
+// to; a file the program names itself (a backup, a work file) must never overwrite whatever a link planted
+// at its name points to, so such a link is removed first and the new file takes its place.
+bool OpenReplacingLink(QSaveFile &file, QString *why = nullptr);
+
 // Replaces the file at path with bytes through a QSaveFile: true when they reached the disk whole;
 // otherwise false with *why, and the file is left as it was.
 bool SaveWhole(const QString &path, QByteArrayView bytes, QString *why = nullptr);

@@ -1150,9 +1150,11 @@ bool TZipMaster::WriteArchive(const std::vector<std::pair<QString, TZipDeflater 
     }
 
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString openError;
+    if (fReplaceLink ? !OpenReplacingLink(file, &openError) : !file.open(QIODevice::WriteOnly)) {
         SetError(TZipError::WriteFailed,
-                 QStringLiteral("cannot write %1: %2").arg(Quoted(name), file.errorString()));
+                 QStringLiteral("cannot write %1: %2")
+                     .arg(Quoted(name), openError.isEmpty() ? file.errorString() : openError));
         return false;
     }
     // An archive the user protected is readable by the user alone, whatever mode the old one had; the

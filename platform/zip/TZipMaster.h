@@ -116,6 +116,11 @@ public:
     // PKWARE encryption. An empty Password always writes plainly.
     bool AddEncrypt() const { return fAddEncrypt; }
     void SetAddEncrypt(bool value) { fAddEncrypt = value; }
+    // When set, an archive written replaces a symbolic link at its name instead of writing through it: an
+    // archive the program names itself (a backup) never overwrites the file such a link points to. Off, a
+    // card file the user opened through a link stays that link.
+    bool ReplaceLink() const { return fReplaceLink; }
+    void SetReplaceLink(bool value) { fReplaceLink = value; }
     // How often the password handler may be asked per entry; 0 never asks.
     int PasswordReqCount() const { return fPasswordReqCount; }
     void SetPasswordReqCount(int count) { fPasswordReqCount = count < 0 ? 0 : count; }
@@ -185,6 +190,7 @@ private:
     std::vector<TZipEntry> fEntries;
     QString fPassword;
     bool fAddEncrypt = false;
+    bool fReplaceLink = false;
     int fPasswordReqCount = 1;
     TZipPasswordErrorEvent fOnPasswordError;
     bool fCancelAll = false;

@@ -1,6 +1,7 @@
 #include "model/CardFileContainer.h"
 
 #include "model/oCrd.h"
+#include "model/v3.h"
 #include "model/xmltree/RVXMLBase.h"
 #include "platform/zip/TZipMaster.h"
 #include "support/TestFiles.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -337,4 +339,82 @@ TEST_F(CardFileContainerTest, BackupsGoToTheBackupFolderOrBesideTheFile)
     QString error;
     EXPECT_FALSE(CreateBackupCopy(Path(QStringLiteral("blocked.qor")), QString(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("blocked.qor.bak"))) << qPrintable(error);
+}
+
+// Every backup the program names itself replaces a link planted at that name: the file the link points to
+// keeps its bytes and its mode. A backup of a protected file is the owner's alone and opens with its
+// password only; the protected re-write of a plain file's backup leaves nothing readable without it.
+TEST_F(CardFileContainerTest, BackupsReplaceALinkAtTheirNameAndKeepProtectedCardsPrivate)
+{
+    const QString victim = Path(QStringLiteral("victim.txt"));
+    TZipMaster protection;
+    protection.SetPassword(QStringLiteral("pw"));
+    protection.SetAddEncrypt(true);
+    TZipMaster none;
+    const QString plainZip = Path(QStringLiteral("plain.qor"));
+    ASSERT_TRUE(WriteCardFileContainer(source, plainZip, none));
+    const QString xml = Path(QStringLiteral("cards.qorx"));
+    ASSERT_TRUE(WriteCardFileContainer(source, xml, none));
+    const QString old = Path(QStringLiteral("old.qor"));
+    ASSERT_TRUE(WriteFileBytes(old, "QB7TN Another cardfile\r\n"));
+    struct Case
+    {
+        const char *Name;
+        QString Backup;
+        std::function<bool(QString *)> Make;
+        QString Password; // the backup opens with this one alone ("" : a plain backup)
+    };
+    const Case cases[] = {
+        {"copy of a plain file",
+         BackupFileName(xml, {}),
+         [&](QString *e) { return CreateBackupCopy(xml, {}, e); },
+         {}},
+        {"backup from memory, plain XML",
+         BackupFileName(xml, {}),
+         [&](QString *e) { return WriteCardFileBackup(source, xml, {}, none, e); },
+         {}},
+        {"backup from memory, protected", BackupFileName(plainZip, {}),
+         [&](QString *e) { return WriteCardFileBackup(source, plainZip, {}, protection, e); },
+         QStringLiteral("pw")},
+        {"plain backup protected anew", BackupFileName(plainZip, {}),
+         [&](QString *e) { return CreateProtectedBackupCopy(plainZip, {}, {}, protection, e); },
+         QStringLiteral("pw")},
+        {"old-format file",
+         OldFileBackupName(old, 1),
+         [&](QString *) {
+             BackupOldFile(old, 1);
+             return true;
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteFileBytes(victim, "somebody's file\n"));
+        ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QFile::remove(c.Backup);
+        ASSERT_TRUE(QFile::link(victim, c.Backup));
+        QString error;
+        EXPECT_TRUE(c.Make(&error)) << error.toStdString();
+        EXPECT_EQ(ReadFileBytes(victim), QByteArray("somebody's file\n"));
+        EXPECT_TRUE(QFileInfo(victim).permissions() & QFileDevice::ReadOther);
+        EXPECT_FALSE(QFileInfo(c.Backup).isSymLink());
+        EXPECT_TRUE(QFileInfo(c.Backup).isFile());
+        if (c.Password.isEmpty())
+            continue;
+        EXPECT_EQ(QFileInfo(c.Backup).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+        EXPECT_FALSE(ReadFileBytes(c.Backup).contains("<card "));
+        EXPECT_TRUE(ZipEntry(c.Backup, QLatin1String(kCardFileEntryName)).isEmpty())
+            << "opens without password";
+        tCardFile back;
+        back.LoadFromBytes(ZipEntry(c.Backup, QLatin1String(kCardFileEntryName), c.Password));
+        EXPECT_EQ(back.SaveToBytes(), source.SaveToBytes());
+    }
+
+    // A backup that cannot be protected (the file is no archive) is not left behind readable.
+    ASSERT_TRUE(WriteFileBytes(BackupFileName(old, {}), "older readable copy"));
+    QString error;
+    EXPECT_FALSE(CreateProtectedBackupCopy(old, {}, {}, protection, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("old.qor.bak"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(BackupFileName(old, {})));
 }

@@ -3,9 +3,14 @@
 #include "model/v3_oCrd.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace oldformattest;
 
@@ -49,6 +54,47 @@ TEST_F(HeapFile, WorkingHeapIsPrivateToThisRun)
     EXPECT_FALSE(NewHeapFile(&error));
     ASSERT_TRUE(InitOldFormat(&fZip, fPrivate.path(), &fPrompts, &fProgress, &error));
     EXPECT_NE(OldFormatWorkDir(), workDir);
+}
+
+// A run killed in the middle of old-format work leaves its work folder with the decrypted card text; the
+// next run removes it, while a folder another living run holds stays.
+TEST_F(HeapFile, WorkFoldersOfKilledRunsAreRemoved)
+{
+    DoneOldFormat();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QString why;
+        const bool made =
+            InitOldFormat(&fZip, fPrivate.path(), &fPrompts, &fProgress, &why) && NewHeapFile(&why);
+        QFile heap(CurrentHeapFileName());
+        const bool written = made && heap.open(QIODevice::Append) && heap.write("secret card text") == 16;
+        heap.close();
+        // Ends as a killed run does: nothing of its own is cleaned up.
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The child's folder and heap: the folder may come again under the same name, the heap must not.
+    ASSERT_EQ(PrivateTree().size(), 2) << PrivateTree().join(QLatin1Char(',')).toStdString();
+    const QString killedHeap = fPrivate.filePath(PrivateTree().constLast());
+    ASSERT_EQ(qortest::ReadFileBytes(killedHeap), QByteArray("secret card text"));
+
+    // A living run holds its folder.
+    const QString living = fPrivate.filePath(QStringLiteral("oldformat-living"));
+    ASSERT_TRUE(QDir().mkdir(living));
+    const int hold = ::open(QFile::encodeName(living).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(hold, 0);
+    ASSERT_EQ(::flock(hold, LOCK_EX | LOCK_NB), 0);
+
+    QString error;
+    ASSERT_TRUE(InitOldFormat(&fZip, fPrivate.path(), &fPrompts, &fProgress, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killedHeap)) << PrivateTree().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(QFileInfo(living).isDir());
+    ::close(hold);
+    DoneOldFormat();
+    EXPECT_EQ(PrivateTree(), QStringList{QStringLiteral("oldformat-living")});
 }
 
 TEST_F(HeapFile, BodiesAppendAndReadBack)

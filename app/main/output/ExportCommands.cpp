@@ -8,8 +8,10 @@
 #include "app/main/output/CardJoin.h"
 #include "app/oOptions.h"
 #include "docxml/RVXMLMisc.h"
+#include "model/CardFileContainer.h"
 #include "model/oCrd.h"
 #include "model/oCrdCardFile.h"
+#include "platform/io/OwnerOnlyOutput.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
@@ -95,6 +97,9 @@ void tExportCommands::ac_File_ExportExecute()
 bool tExportCommands::ExportTo(int type, const QString &fName)
 {
     Window().StoreCurrentCard();
+    // The cards of a private file are exported as privately as they are kept.
+    const tOwnerOnlyOutput privateOutput(fName,
+                                         IsPrivateCardFile(Window().CurrentFileName(), Window().ZipMaster()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const tOptions &o = Options();

@@ -6,6 +6,8 @@
 #include "app/main/output/ExportCommands.h"
 #include "app/oOptions.h"
 #include "docxml/RVXMLMisc.h"
+#include "model/CardFileContainer.h"
+#include "platform/io/OwnerOnlyOutput.h"
 #include "platform/richedit/RVPageRenderer.h"
 #include "platform/richview/RVItem.h"
 #include "platform/system/PromptHook.h"
@@ -225,6 +227,10 @@ void tPrintCommands::ToPrint()
         return;
     TRVPrintOutcome outcome = TRVPrintOutcome::Printed;
     {
+        // A file printed to (and the spool file the print system is handed) holds the cards in the clear: as
+        // private as the card file they come from.
+        const tOwnerOnlyOutput privateOutput(
+            Printer().outputFileName(), IsPrivateCardFile(Window().CurrentFileName(), Window().ZipMaster()));
         tWaitCursor wait;
         ShowProgress(QStringLiteral("Printing"), kProgressSteps);
         AllowProgressCancel();

@@ -30,10 +30,8 @@ namespace {
 bool WritePrivateFile(const QString &fName, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(fName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    if (!OpenReplacingLink(file, error))
         return false;
-    }
     if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();

@@ -102,6 +102,7 @@ bool Tf_Main::OpenFile_v4(const QString &fName)
         fZipMaster->SetZipFileName(fName);
         fZipMaster->SetPassword(isProtected ? reading.Password : QString());
         fZipMaster->SetAddEncrypt(isProtected);
+        fPasswordOnDisk = fZipMaster->Password();
         return true;
     }
     if (AskRetry(reading.Message))

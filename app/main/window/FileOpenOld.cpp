@@ -54,6 +54,7 @@ bool Tf_Main::Open_v1_3(const QString &fName, int vers)
         fZipMaster->SetZipFileName(fName);
         fZipMaster->SetPassword(protection.IsProtected ? protection.Password : QString());
         fZipMaster->SetAddEncrypt(protection.IsProtected);
+        fPasswordOnDisk = fZipMaster->Password();
     }
     return true;
 }

@@ -16,12 +16,25 @@
 // deleted first and a write that fails leaves it as it was. A failed backup is reported; the save goes on,
 // since the file itself is replaced safely.
 
+// The backup of a protected file is protected with its password and readable by the owner alone. When the
+// file is being protected or given a new password, its older copy would stay readable without the new
+// password: the backup is written anew with it, or removed when no backups are made.
 bool Tf_Main::CreateBackupFile(const QString &fName, QString *error)
 {
     const tOptions &o = Options();
+    const bool protect =
+        fZipMaster->AddEncrypt() && !fZipMaster->Password().isEmpty() && !IsPlainCardFileName(fName);
+    const bool sameFile =
+        QFileInfo(fName).absoluteFilePath() == QFileInfo(fZipMaster->ZipFileName()).absoluteFilePath();
+    if (protect && !(sameFile && fPasswordOnDisk == fZipMaster->Password())) {
+        if (!o.chb_Backup__checked)
+            return RemoveBackupCopy(fName, o.e_BackupLocation__Text, error);
+        return CreateProtectedBackupCopy(fName, o.e_BackupLocation__Text,
+                                         sameFile ? fPasswordOnDisk : QString(), *fZipMaster, error);
+    }
     if (!o.chb_Backup__checked)
         return true;
-    return CreateBackupCopy(fName, o.e_BackupLocation__Text, error);
+    return CreateBackupCopy(fName, o.e_BackupLocation__Text, error, protect);
 }
 
 bool Tf_Main::SaveFile(const QString &fName)
@@ -64,6 +77,7 @@ bool Tf_Main::SaveFile(const QString &fName)
             saved = WriteCardFileContainer(*fCardFile, fName, *fZipMaster, &error);
         }
         if (saved) {
+            fPasswordOnDisk = fZipMaster->AddEncrypt() ? fZipMaster->Password() : QString();
             fRecentFiles->AddToMRU(fName);
             SetModified(false);
             HoldCardFileLock(fName);

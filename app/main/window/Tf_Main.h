@@ -468,6 +468,9 @@ private:
     bool fSaving = false;
     bool fEnding = false;
     std::unique_ptr<TZipMaster> fZipMaster;
+    // The password the file at fZipMaster's ZipFileName was last read or written with (empty: none); when the
+    // protection changes from it, the backup of that file is protected anew.
+    QString fPasswordOnDisk;
     QTimer *fAutoSaveTimer = nullptr; // timer_AutoSave
     QString fDialogFolder;
     InstanceChannel *fInstances = nullptr;

@@ -387,6 +387,49 @@ TEST_F(ExportCommandsTest, Format3OfAProtectedFileIsEncryptedAndOwnerOnly)
         << "not encrypted";
 }
 
+// Every export of a protected file is as private as the file, whatever the umask lets others do, also when
+// it replaces an older export anybody could read; a plain file's exports keep the usual mode.
+TEST_F(ExportCommandsTest, ExportsOfAProtectedFileAreOwnerOnly)
+{
+    const mode_t oldMask = umask(022);
+    const auto restoreMask = qScopeGuard([oldMask] { umask(oldMask); });
+    const auto modeOf = [](const QString &path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+    };
+    const struct
+    {
+        Tdlg_Export::tType Type;
+        const char *Name;
+        bool ListOnly;
+    } cases[] = {
+        {Tdlg_Export::etRTF, "cards.rtf", false},       {Tdlg_Export::etText, "cards.txt", false},
+        {Tdlg_Export::etHTML, "cards.html", false},     {Tdlg_Export::etXML, "cards.xml", false},
+        {Tdlg_Export::etDelimited, "titles.csv", true}, {Tdlg_Export::etDelimited, "rows.csv", false},
+    };
+    for (const bool protect : {false, true}) {
+        window->ZipMaster().SetPassword(protect ? QStringLiteral("s3cret") : QString());
+        window->ZipMaster().SetAddEncrypt(protect);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (protect ? ", protected" : ", plain"));
+            const QString path = dir.filePath(QString::fromLatin1(c.Name));
+            const bool existed = QFile::exists(path);
+            AnswerExport(c.Type, QString::fromLatin1(c.Name), {jtAllCards, c.ListOnly, {}});
+            if (existed)
+                PromptHook::PushButton(QMessageBox::Ok); // replace the export of the plain file
+            if (c.Type == Tdlg_Export::etDelimited && !c.ListOnly)
+                PromptHook::PushDialogAnswer(
+                    [](QDialog &d) { d.findChild<QAbstractButton *>(QStringLiteral("OKBtn"))->click(); });
+            Trigger("ac_File_Export");
+            EXPECT_EQ(modeOf(path), protect ? 0600u : 0644u);
+        }
+    }
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        EXPECT_EQ(modeOf(dir.filePath(name)), 0600u) << name.toStdString();
+}
+
 TEST_F(ExportCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     const QString path = dir.filePath(QStringLiteral("old.html"));

@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/output/CardJoin.h"
 #include "app/support/CardOutputTestSupport.h"
+#include "platform/zip/TZipMaster.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace cardoutput;
 
@@ -324,6 +327,25 @@ TEST_F(PrintCommandsTest, PageSetupMarginsGoIntoTheSettingsAndThePrintout)
 
 // A long printout shows its progress and stops at Cancel in the progress window: the PDF file begun is
 // gone again, nothing is reported as an error, and the card file is as it was.
+// A printout to a file holds the cards in the clear: from a protected file it is the owner's alone, also
+// when it replaces an older printout others could read; from a plain file it keeps the usual mode.
+TEST_F(PrintCommandsTest, PrintingAProtectedFileToAFileIsOwnerOnly)
+{
+    const mode_t oldMask = umask(022);
+    const auto restoreMask = qScopeGuard([oldMask] { umask(oldMask); });
+    const auto modeOf = [](const QString &path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+    };
+    EXPECT_EQ(modeOf(PrintToPdf(QStringLiteral("plain.pdf"))), 0644u);
+    window->ZipMaster().SetPassword(QStringLiteral("s3cret"));
+    window->ZipMaster().SetAddEncrypt(true);
+    EXPECT_EQ(modeOf(PrintToPdf(QStringLiteral("protected.pdf"))), 0600u);
+    EXPECT_EQ(modeOf(PrintToPdf(QStringLiteral("plain.pdf"))), 0600u);
+}
+
 TEST_F(PrintCommandsTest, CancelInTheProgressWindowStopsThePrintoutAndLeavesTheFileAsItWas)
 {
     // Enough cards that the pages take several of the window's updates (a few a second) on a fast machine

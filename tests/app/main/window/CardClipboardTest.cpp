@@ -167,6 +167,18 @@ TEST_F(CardClipboardTest, CopyWritesAPrivatePlainCardFileOfCopies)
     EXPECT_EQ(copy.Cards->List()[0].Card->Title(), QStringLiteral("Card 2"));
     ASSERT_EQ(::stat(QFile::encodeName(Clipboard()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // A link planted at the clipboard's name is replaced; the file it points to is not written.
+    const QString other = Path(QStringLiteral("other.txt"));
+    ASSERT_TRUE(qortest::WriteFileBytes(other, "somebody's file\n"));
+    ASSERT_TRUE(QFile::remove(Clipboard()));
+    ASSERT_TRUE(QFile::link(other, Clipboard()));
+    SelectRows({0});
+    window->Action(QStringLiteral("ac_Card_Copy"))->trigger();
+    EXPECT_EQ(qortest::ReadFileBytes(other), QByteArray("somebody's file\n"));
+    EXPECT_FALSE(QFileInfo(Clipboard()).isSymLink());
+    ASSERT_TRUE(copy.LoadFromFile(Clipboard()));
+    EXPECT_EQ(copy.Cards->Count(), 1);
 }
 
 TEST_F(CardClipboardTest, PasteInAnotherInstanceGivesEqualCardsWithNewUIDs)
