@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controls/LinkLabel.h"
 
+#include "app/controls/uGradientPanel.h"
 #include "platform/richview/RVColor.h"
 
 #include <QApplication>
@@ -63,13 +64,38 @@ void tLinkLabel::lbl_MouseLeave()
     SetTextColour(QApplication::palette(this).color(QPalette::Link));
 }
 
-// A dark palette's window may be as dark as the link colours: there they are lightened until they read.
+void tLinkLabel::moveEvent(QMoveEvent *event)
+{
+    QLabel::moveEvent(event);
+    SetTextColour(fWanted);
+}
+
+void tLinkLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    SetTextColour(fWanted);
+}
+
+// A dark palette's window may be as dark as the link colours: there they are lightened until they read. A
+// gradient panel's middle may be neither light nor dark: there the colour is made to read on the gradient
+// where the label stands, whatever the palette.
 void tLinkLabel::SetTextColour(const QColor &colour)
 {
+    fWanted = colour;
     const QPalette desktop = QApplication::palette(this);
+    QColor shown = colour;
+    if (const auto *panel = qobject_cast<const TGradientPanel *>(parentWidget())) {
+        // The grounds above, at and below the middle, over a few lines of text: each step lightens (or
+        // darkens) the colour further, so the last one reads on every ground before it too.
+        const QPoint middle = geometry().center();
+        const int reach = 3 * fontMetrics().height();
+        for (const int dy : {0, -reach, reach, -reach / 2, reach / 2})
+            shown = rvcolor::Readable(shown, panel->ShownColourAt(middle + QPoint(0, dy)));
+    } else if (rvcolor::IsDarkPalette(desktop))
+        shown = rvcolor::Readable(colour, desktop.color(QPalette::Window));
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, rvcolor::IsDarkPalette(desktop)
-                                         ? rvcolor::Readable(colour, desktop.color(QPalette::Window))
-                                         : colour);
+    if (p.color(QPalette::WindowText) == shown)
+        return;
+    p.setColor(QPalette::WindowText, shown);
     setPalette(p);
 }

@@ -7,7 +7,8 @@
 
 // A label that works as a link (the task panel's links, the empty card panel's "Click here to add a new card
 // ..."): underlined and red under the mouse, the desktop's link colour otherwise, a pointing hand; a click,
-// or Space or Enter while it has the focus, runs it.
+// or Space or Enter while it has the focus, runs it. On a gradient panel its colour reads on the part of the
+// gradient it stands on.
 class tLinkLabel : public QLabel
 {
 public:
@@ -18,6 +19,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void lbl_MouseEnter();
@@ -25,4 +28,5 @@ private:
     void SetTextColour(const QColor &colour);
 
     std::function<void()> fRun;
+    QColor fWanted; // the colour asked for, before it is made readable on its ground
 };

@@ -13,12 +13,11 @@ QString OpenerWords(QProcess &opener)
     return QString::fromLocal8Bit(opener.readAllStandardError()).trimmed();
 }
 
+// The opener may say a lot (one line per handler it tried): the sentence stays short, its words go behind the
+// box's details button.
 void Report(const QString &failure, const QUrl &url, const QString &words)
 {
-    QString message = failure.arg(url.toDisplayString());
-    if (!words.isEmpty())
-        message += QStringLiteral("\r") + words;
-    ShowError(message);
+    ShowErrorWithDetails(failure.arg(url.toDisplayString()), words);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QDialog;
 
@@ -43,9 +44,19 @@ enum class Kind {
 // What a prompt shows, as recorded by the hook.
 struct Prompt
 {
+    Prompt() = default;
+    Prompt(Kind aKind, QString aCaption, QString aText, QString aDetails = {})
+        : kind(aKind)
+        , caption(std::move(aCaption))
+        , text(std::move(aText))
+        , details(std::move(aDetails))
+    {}
+
     Kind kind = Kind::Other;
     QString caption;
     QString text;
+    // What the box keeps behind its details button (a program's output), empty when it has none.
+    QString details;
 };
 
 // How the prompt is answered. For message boxes `button` is the QMessageBox::StandardButton

@@ -65,17 +65,18 @@ protected:
 };
 
 int RunBox(PromptHook::Kind kind, QMessageBox::Icon icon, const QString &caption, const QString &msg,
-           QMessageBox::StandardButtons buttons)
+           QMessageBox::StandardButtons buttons, const QString &details = {})
 {
     const QString text = WithLineBreaks(msg);
     const QMessageBox::StandardButton escape =
         buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
-    if (const auto answer = PromptHook::Intercept({kind, caption, text})) {
+    if (const auto answer = PromptHook::Intercept({kind, caption, text, details})) {
         if (answer->accepted && answer->button != QMessageBox::NoButton)
             return answer->button;
         return escape;
     }
     tMessageBox box(icon, caption, text, buttons);
+    box.setDetailedText(details);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(escape);
     return box.exec();
@@ -111,6 +112,12 @@ int ShowError(const QString &msg)
                   QMessageBox::Ok);
 }
 
+int ShowErrorWithDetails(const QString &msg, const QString &details)
+{
+    return RunBox(PromptHook::Kind::Error, QMessageBox::Critical, MessageCaptionError(), msg, QMessageBox::Ok,
+                  details);
+}
+
 bool ConfirmWarning(const QString &msg)
 {
     return RunBox(PromptHook::Kind::Warning, QMessageBox::Warning, MessageCaptionWarning(), msg,
@@ -133,6 +140,18 @@ void ShowPlainMessage(const QString &msg)
 {
     RunBox(PromptHook::Kind::Plain, QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), msg,
            QMessageBox::Ok);
+}
+
+QString NameListForMessage(const QStringList &names)
+{
+    constexpr int kShown = 10;
+    constexpr int kLongest = 100;
+    QStringList lines;
+    for (const QString &name : names.mid(0, kShown))
+        lines << (name.size() > kLongest ? name.left(kLongest - 1) + QChar(0x2026) : name);
+    if (names.size() > kShown)
+        lines << QStringLiteral("... and %1 more").arg(names.size() - kShown);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 void SetSystemIcon(QLabel *image, int id)

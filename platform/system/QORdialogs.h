@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 
@@ -13,6 +14,9 @@ class QLabel;
 int ShowInformation(const QString &msg);
 int ShowWarning(const QString &msg);
 int ShowError(const QString &msg);
+// The error box with Details behind a button of its own (another program's output, say), so that the
+// message stays one short sentence however much the details hold.
+int ShowErrorWithDetails(const QString &msg, const QString &details);
 
 // OK and Cancel: true exactly when OK was chosen. Escape or the close box count as Cancel.
 bool ConfirmWarning(const QString &msg);
@@ -21,6 +25,10 @@ bool AskConfirmation(const QString &msg);
 // The error box of an operation that may be tried again: Cancel and Retry; true for Retry. The text is
 // shown as given.
 bool AskRetry(const QString &msg);
+
+// Names (of cards, files) for a message box, one a line: the first few, each cut to a line's length, and
+// how many more there are, so that a box naming hundreds of cards still fits the screen with its buttons.
+QString NameListForMessage(const QStringList &names);
 
 // A plain box: the text, OK, and the application's name as caption, without an icon.
 void ShowPlainMessage(const QString &msg);

@@ -1,5 +1,6 @@
 #include "app/help/HelpViewer.h"
 #include "app/main/window/Tf_Main.h"
+#include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "desktop/DesktopQueries.h"
 #include "model/oCrd.h"
@@ -72,6 +73,21 @@ protected:
         });
         poll.start();
         command();
+    }
+
+    // Every toolbar shown is shown whole, none cut behind its overflow mark.
+    void ExpectEveryToolbarWhole()
+    {
+        int shown = 0;
+        for (QToolBar *toolbar : window->findChildren<QToolBar *>()) {
+            if (!toolbar->isVisible())
+                continue;
+            ++shown;
+            const auto *overflow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_TRUE(!overflow || !overflow->isVisible())
+                << toolbar->objectName().toStdString() << " is cut";
+        }
+        EXPECT_GE(shown, 6);
     }
 
     // Runs Check while the next modal box is up, then closes it the way a user does (Escape), so that
@@ -155,6 +171,52 @@ TEST_F(WindowOnDesktopTest, AMessageBoxComesAboveAStayOnTopWindow)
                       });
 }
 
+// How a user opens a box: a command picked by name, or text typed into the filter box and Enter.
+struct BoxCommand
+{
+    const char *name;
+    const char *action;     // null when the box comes from the filter box
+    const char *filterText; // typed into the filter box, then Enter
+};
+
+class BoxAboveStayOnTopTest : public WindowOnDesktopTest, public ::testing::WithParamInterface<BoxCommand>
+{
+};
+
+// Every kind of box the program opens (its question boxes, the one-line input, the file chooser, its own
+// dialogs) comes above the window that stays on top.
+TEST_P(BoxAboveStayOnTopTest, TheBoxComesAboveTheWindow)
+{
+    const BoxCommand &command = GetParam();
+    StartOnTop();
+    PromptHook::SetScripted(false);
+    WhileModalBoxIsUp(
+        [&] {
+            if (command.action) {
+                Trigger(command.action);
+                return;
+            }
+            Trigger("ac_FocusFilter");
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClicks(focus, QString::fromUtf8(command.filterText));
+            QTest::keyClick(focus, Qt::Key_Return);
+        },
+        [this](QWidget &box) {
+            ASSERT_TRUE(WaitUntilStacked(box)) << "the box never came on the screen";
+            EXPECT_TRUE(IsStackedAbove(box, *window));
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BoxAboveStayOnTopTest,
+                         ::testing::Values(BoxCommand{"AddCardFromTheFilter", nullptr, "No such card"},
+                                           BoxCommand{"NewCard", "ac_Card_New", nullptr},
+                                           BoxCommand{"OpenFile", "ac_File_Open", nullptr},
+                                           BoxCommand{"About", "ac_Help_About", nullptr}),
+                         [](const ::testing::TestParamInfo<BoxCommand> &command) {
+                             return std::string(command.param.name);
+                         });
+
 TEST_F(WindowOnDesktopTest, TheHelpWindowComesAboveAStayOnTopWindow)
 {
     StartOnTop();
@@ -169,15 +231,18 @@ TEST_F(WindowOnDesktopTest, TheHelpWindowComesAboveAStayOnTopWindow)
 }
 
 // The desktop's opener may start and then find no program for the address: its failure reaches the user,
-// with the address and the opener's own words, instead of the click vanishing.
+// with the address, instead of the click vanishing. The opener's own words, which may run to many lines, are
+// kept behind the box's details button, not in its sentence.
 TEST_F(WindowOnDesktopTest, AnAddressTheDesktopCannotOpenIsReported)
 {
     const QString bin = Path(QStringLiteral("bin"));
     ASSERT_TRUE(QDir().mkpath(bin));
     const QString opener = bin + QStringLiteral("/xdg-open");
-    ASSERT_TRUE(qortest::WriteFileBytes(
-        opener, "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
-                "exit 3\n"));
+    ASSERT_TRUE(qortest::WriteFileBytes(opener,
+                                        "#!/bin/sh\nfor handler in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do\n"
+                                        "  echo \"handler $handler: not found\" >&2\ndone\n"
+                                        "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                        "exit 3\n"));
     ASSERT_TRUE(QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner));
     const qortest::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     ASSERT_TRUE(
@@ -189,7 +254,11 @@ TEST_F(WindowOnDesktopTest, AnAddressTheDesktopCannotOpenIsReported)
         << "the failure was not reported";
     const QString message = PromptTexts(PromptHook::Kind::Error).constFirst();
     EXPECT_TRUE(message.contains(QStringLiteral("https://example.invalid/home"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("no method available"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("handler"))) << message.toStdString();
+    EXPECT_EQ(message.count(QLatin1Char('\n')), 0) << message.toStdString();
+    const QString details = PromptHook::Shown().constLast().details;
+    EXPECT_TRUE(details.contains(QStringLiteral("no method available"))) << details.toStdString();
+    EXPECT_EQ(details.count(QStringLiteral("not found")), 15) << details.toStdString();
 }
 
 // After the password prompt of a protected file of the program's second version the keyboard still reaches
@@ -256,13 +325,25 @@ TEST_F(WindowOnDesktopTest, AtTheFirstStartEveryToolbarIsWhole)
     MakeWindow();
     ASSERT_TRUE(SettledFrame(*window));
     QTest::qWait(200);
-    int shown = 0;
-    for (QToolBar *toolbar : window->findChildren<QToolBar *>()) {
-        if (!toolbar->isVisible())
-            continue;
-        ++shown;
-        const auto *overflow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
-        EXPECT_TRUE(!overflow || !overflow->isVisible()) << toolbar->objectName().toStdString() << " is cut";
-    }
-    EXPECT_GE(shown, 6);
+    ExpectEveryToolbarWhole();
+}
+
+// A layout stored on a wider screen, every toolbar in one row, is restored on this one with every toolbar
+// whole: rows that do not fit the window go on in rows of their own.
+TEST_F(WindowOnDesktopTest, ToolbarsStoredOnAWiderScreenAreWholeOnThisOne)
+{
+    MakeWindow();
+    ASSERT_TRUE(SettledFrame(*window));
+    for (QToolBar *toolbar : window->findChildren<QToolBar *>())
+        window->removeToolBarBreak(toolbar);
+    window->resize(1280, 800);
+    QTest::qWait(200);
+    Trigger("ac_File_Exit");
+    CloseWindow();
+    Options() = tOptions();
+    MakeWindow();
+    ASSERT_FALSE(Options().ToolbarLayout.isEmpty()) << "no layout was stored";
+    ASSERT_TRUE(SettledFrame(*window));
+    QTest::qWait(200);
+    ExpectEveryToolbarWhole();
 }

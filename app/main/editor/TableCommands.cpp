@@ -94,10 +94,13 @@ void tTableCommands::UpdateTablesToolbar()
     QToolBar *toolbar = Window().Toolbar(QStringLiteral("tb_Tables"));
     if (!toolbar || !Options().chb_AutoShowTablesToolbar__checked)
         return;
-    // Once an editable card is shown the toolbar keeps its row, its buttons greyed outside tables:
-    // showing and hiding it with the caret moved the whole window by a row at every table edge. Without a
-    // card to edit (the first start has none) it takes no row of greyed buttons.
-    toolbar->setVisible(EditableEditor() != nullptr);
+    // Once a card has been shown the toolbar keeps its row in every state, its buttons greyed outside
+    // tables: showing and hiding it (with the caret at a table edge, a group or filter that shows no card,
+    // read-only mode) moved everything below it by a row, under the pointer of a user about to click.
+    // Before any card (the first start has none) it takes no row of greyed buttons.
+    if (Window().CurrentCard())
+        fTablesRowTaken = true;
+    toolbar->setVisible(fTablesRowTaken);
 }
 
 void tTableCommands::rvActionTableInsertRowsAboveExecute()

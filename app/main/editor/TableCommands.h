@@ -37,4 +37,6 @@ private:
     void rvActionTableCellBordersExecute();
     void rvActionTablePropertiesExecute();
     TRichViewEdit *TableEditor() const;
+
+    bool fTablesRowTaken = false; // the Tables toolbar has its row for the rest of the run
 };

@@ -17,6 +17,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -47,6 +48,7 @@ constexpr tCardActionRule kCardActionRules[] = {
     {"ac_Card_Duplicate", "Duplicate Card", "Duplicate Cards", true},
     {"ac_Card_Cut", "Cut Card", "Cut Cards", true},
     {"ac_Card_Icon", "Set Card Icon", "Set Cards Icons", true},
+    {"ac_Card_Properties", nullptr, nullptr, true},
     {"ac_Card_RemoveIcon", "Remove Icon", "Remove Icons", true},
     {"ac_CardIcons_Apply", nullptr, nullptr, true},
     {"ac_Card_SelectAll", nullptr, nullptr, false},
@@ -303,6 +305,11 @@ void Tf_Main::UpdateCardActions()
         const QAction *showIcons = Action(QStringLiteral("ac_Card_ShowIcons"));
         const bool iconsShown = showIcons ? showIcons->isChecked() : fCardList.Model()->ShowIcons();
         removeIcon->setEnabled(removeIcon->isEnabled() && iconsShown);
+    }
+    // Another instance may have filled or emptied the card clipboard since the last look.
+    if (QAction *paste = Action(QStringLiteral("ac_Card_Paste"))) {
+        const QString clipboard = GetClipboardFileName();
+        paste->setEnabled(!locked && !clipboard.isEmpty() && QFile::exists(clipboard));
     }
     if (auto *assign = findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup")))
         assign->menuAction()->setEnabled(selected > 0 && fCardFile->Groups->Count() > 0 && !locked);

@@ -156,7 +156,7 @@ bool tExportCommands::ExportTo(int type, const QString &fName)
                     QStringLiteral(
                         "The titles of these cards hold characters the version 3 format cannot store; "
                         "they would be written as \"?\":\r\n%1\r\nExport anyway?")
-                        .arg(lossy.join(QStringLiteral("\r\n"))));
+                        .arg(NameListForMessage(lossy)));
                 QApplication::restoreOverrideCursor();
                 if (!go)
                     return false;

@@ -781,7 +781,7 @@ tCardRunResult RunOverCards(tMainWindowLink &window, const QList<TCard *> &cards
         ShowInformation(QStringLiteral("%1 locked card(s) were left unchanged.").arg(result.SkippedLocked));
     if (!result.Unreadable.isEmpty())
         ShowError(QStringLiteral("The text of these cards cannot be read and was left unchanged:\r\n%1")
-                      .arg(result.Unreadable.join(QStringLiteral("\r\n"))));
+                      .arg(NameListForMessage(result.Unreadable)));
     return result;
 }
 

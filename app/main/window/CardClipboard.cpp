@@ -4,6 +4,7 @@
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
 #include "platform/io/WholeWrite.h"
+#include "platform/system/DialogOwner.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "platform/system/QORpaths.h"
@@ -60,8 +61,6 @@ void Tf_Main::CreateCardClipboard()
 {
     pm_LV()->addSeparator();
     fUnknownActionNames += fActions.AddTo(pm_LV(), {"ac_Card_Copy", "ac_Card_Cut", "ac_Card_Paste"});
-    const QString fName = GetClipboardFileName();
-    Action(QStringLiteral("ac_Card_Paste"))->setEnabled(!fName.isEmpty() && QFile::exists(fName));
     UpdateCardActions();
 }
 
@@ -88,7 +87,7 @@ bool Tf_Main::ListToClipboard()
         ShowError(error);
         return false;
     }
-    Action(QStringLiteral("ac_Card_Paste"))->setEnabled(true);
+    Action(QStringLiteral("ac_Card_Paste"))->setEnabled(!IsReadOnly());
     return true;
 }
 
@@ -133,7 +132,7 @@ void Tf_Main::AskKeepClipboard()
         return;
     QMessageBox box(QMessageBox::Question, MessageCaptionConfirm(),
                     QStringLiteral("Leave contents of the Clipboard to other QOR Cardfile applications?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
+                    QMessageBox::Yes | QMessageBox::No, DialogOwner());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     PromptHook::ExecDialog(box);

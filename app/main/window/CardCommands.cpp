@@ -7,6 +7,7 @@
 #include "app/oOptions.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/DialogOwner.h"
 #include "platform/system/PromptHook.h"
 #include "ui_Tdlg_Card_Properties.h"
 #include "ui_Tf_Duplicate.h"
@@ -139,7 +140,7 @@ QList<TCard *> Tf_Main::SelectedCards() const
 void Tf_Main::ac_Card_NewExecute()
 {
     if (const auto title =
-            InputQuery(this, QStringLiteral("New Card"), QStringLiteral("Enter card title"), {}))
+            InputQuery(DialogOwner(), QStringLiteral("New Card"), QStringLiteral("Enter card title"), {}))
         AddNewCard(*title);
 }
 
@@ -162,7 +163,8 @@ void Tf_Main::ac_Card_DeleteExecute()
     if (!CurrentCard())
         return;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                    QStringLiteral("Delete selected cards?"), QMessageBox::Yes | QMessageBox::No, this);
+                    QStringLiteral("Delete selected cards?"), QMessageBox::Yes | QMessageBox::No,
+                    DialogOwner());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     PromptHook::ExecDialog(box);
@@ -243,8 +245,8 @@ void Tf_Main::ac_RenameCardExecute()
     TCard *card = GetCurrentCard();
     if (!card)
         return;
-    const auto title =
-        InputQuery(this, QStringLiteral("Rename Card"), QStringLiteral("Enter new Title"), card->Title());
+    const auto title = InputQuery(DialogOwner(), QStringLiteral("Rename Card"),
+                                  QStringLiteral("Enter new Title"), card->Title());
     if (!title)
         return;
     card->SetTitle(*title);

@@ -7,6 +7,7 @@
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"
 #include "platform/system/CardFileLock.h"
+#include "platform/system/DialogOwner.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
@@ -108,7 +109,7 @@ bool Tf_Main::CheckDirty()
     if (!fModified)
         return true;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Save changes ?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, DialogOwner());
     // The question may come long after the editing, or from another window's command: it names the file.
     box.setInformativeText(IsUntitled() ? QStringLiteral("Untitled")
                                         : QDir::toNativeSeparators(fCurrentFileName));

@@ -2,6 +2,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/system/DialogOwner.h"
 #include "platform/system/PromptHook.h"
 
 #include <QAction>
@@ -26,8 +27,8 @@ bool AskYesNo(const QString &msg)
     if (const auto answer =
             PromptHook::Intercept({PromptHook::Kind::Confirmation, QStringLiteral("Confirm"), msg}))
         return answer->accepted && answer->button == QMessageBox::Yes;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), msg,
-                    QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), msg, QMessageBox::Yes | QMessageBox::No,
+                    DialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -9,6 +9,7 @@
 #include "platform/richedit/RVEditReplace.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/system/PromptHook.h"
+#include "platform/system/QORdialogs.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -42,16 +43,6 @@ TRVSearchOptions SearchOptionsOf(const TFindReplaceDialog &dialog)
     return options;
 }
 
-// The titles of the cards a Replace All left alone, a few of them when there are many.
-QString TitleList(const QStringList &titles)
-{
-    constexpr int kShown = 10;
-    QStringList lines = titles.mid(0, kShown);
-    if (titles.size() > kShown)
-        lines << QStringLiteral("... and %1 more").arg(titles.size() - kShown);
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 QString ReplaceReport(int replaced, bool cancelled, bool readOnly, const QStringList &locked,
                       const QStringList &unreadable)
 {
@@ -63,10 +54,10 @@ QString ReplaceReport(int replaced, bool cancelled, bool readOnly, const QString
     }
     report += QStringLiteral("\r\n\r\n%1 replacement(s) made.").arg(replaced);
     if (!locked.isEmpty())
-        report += QStringLiteral("\r\n\r\nLocked cards left unchanged:\r\n") + TitleList(locked);
+        report += QStringLiteral("\r\n\r\nLocked cards left unchanged:\r\n") + NameListForMessage(locked);
     if (!unreadable.isEmpty())
         report += QStringLiteral("\r\n\r\nCards whose text cannot be read, left unchanged:\r\n") +
-                  TitleList(unreadable);
+                  NameListForMessage(unreadable);
     return report;
 }
 

@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -157,6 +160,42 @@ void tWindowLayout::FitFirstToolbarRows()
             }
             used += w;
         }
+    }
+}
+
+// A layout stored on a wider screen (or in a wider window) may put more toolbars in a row than this window
+// holds, and the last of them would sit behind overflow marks: a row that does not fit goes on in a row of
+// its own before the first toolbar that would be cut. The rows are read from where the toolbars stand.
+void tWindowLayout::ReflowStoredToolbarRows()
+{
+    QMainWindow *main = Window().MainWindow();
+    int width = main->width();
+    if (const QScreen *screen = main->screen())
+        width = qMin(width, screen->availableGeometry().width() - kFrameAllowance);
+    if (QLayout *layout = main->layout())
+        layout->activate();
+    QList<QToolBar *> shown;
+    for (QToolBar *toolbar : Toolbars())
+        if (!toolbar->isHidden() && main->toolBarArea(toolbar) == Qt::TopToolBarArea)
+            shown << toolbar;
+    std::sort(shown.begin(), shown.end(), [](const QToolBar *a, const QToolBar *b) {
+        const QPoint pa = a->geometry().topLeft();
+        const QPoint pb = b->geometry().topLeft();
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    int rowTop = -1;
+    int used = 0;
+    for (QToolBar *toolbar : shown) {
+        if (toolbar->geometry().y() != rowTop) {
+            rowTop = toolbar->geometry().y();
+            used = 0;
+        }
+        const int w = toolbar->sizeHint().width() + kToolbarSpacing;
+        if (used > 0 && used + w > width) {
+            main->insertToolBarBreak(toolbar);
+            used = 0;
+        }
+        used += w;
     }
 }
 
@@ -525,6 +564,9 @@ void tWindowLayout::ApplySettings(bool DlgOnly)
     // A stored layout is the user's; without one (the first start) the toolbars are fitted to the screen.
     if (!DlgOnly && o.ToolbarLayout.isEmpty())
         FitFirstToolbarRows();
+    // Once the window has its size on this screen.
+    if (!DlgOnly && !o.ToolbarLayout.isEmpty())
+        QMetaObject::invokeMethod(this, &tWindowLayout::ReflowStoredToolbarRows, Qt::QueuedConnection);
     Window().Action(QStringLiteral("ac_Tools_StayOnTop"))->setChecked(o.chb_stayOnTop__checked);
     ac_Tools_StayOnTopExecute();
     SetRulerUnits(o.RulerUnits);

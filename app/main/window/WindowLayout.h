@@ -76,6 +76,7 @@ private:
     QList<QToolBar *> Toolbars() const;
     void ArrangeToolbarRows();
     void FitFirstToolbarRows();
+    void ReflowStoredToolbarRows();
     void SetWindowCommandIcons();
     // Every item a toolbar was built with, in order, also those now hidden; separators included.
     QList<QAction *> &ToolbarItems(QToolBar *toolbar);

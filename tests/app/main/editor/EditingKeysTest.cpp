@@ -1,6 +1,8 @@
 // Lists and tables typed the way a user types them: keys into the editor of the main window, then the
 // card as a saved file holds it.
 
+#include "app/main/list/CardListModel.h"
+#include "app/main/list/CardListView.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/EditorWindowFixture.h"
@@ -16,12 +18,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -338,6 +343,55 @@ TEST_F(EditingKeysTest, TheTablesToolbarKeepsItsRowAsTheCaretMoves)
     EXPECT_TRUE(tables->isVisible()) << "greyed, in its place";
     EXPECT_FALSE(window->Action(QStringLiteral("rvActionTableDeleteRows"))->isEnabled());
     EXPECT_EQ(RV()->mapTo(window.get(), QPoint(0, 0)).y(), top);
+}
+
+// Whatever leaves the window without a card to edit (a group without cards, a filter that finds none,
+// read-only mode) and brings one back, the Tables toolbar keeps its row: the editor and the list stay where
+// the user is about to click.
+TEST_F(EditingKeysTest, TheTablesToolbarKeepsItsRowWhenNoCardIsShown)
+{
+    NewCard(QStringLiteral("T"));
+    Type("Text");
+    QCoreApplication::processEvents();
+    // The card panel holds the editor, or the label that stands for it while no card is shown.
+    QWidget *cardPanel = window->findChild<QWidget *>(QStringLiteral("pn_Card"));
+    ASSERT_NE(cardPanel, nullptr);
+    const auto places = [this, cardPanel] {
+        QCoreApplication::processEvents();
+        return std::pair(cardPanel->geometry(), window->LV()->mapTo(window.get(), QPoint(0, 0)));
+    };
+    const auto start = places();
+    const auto typeIntoFilter = [this](const QString &text) {
+        Trigger("ac_FocusFilter");
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    Options().DontShowAgain_Lock = true;
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Act;
+    } steps[] = {
+        {"a filter that finds no card", [&] { typeIntoFilter(QStringLiteral("no such card")); }},
+        {"the filter cleared", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"read-only mode on", [this] { Trigger("ac_File_Lock"); }},
+        {"read-only mode off", [this] { Trigger("ac_File_Lock"); }},
+        {"a group without cards",
+         [this] {
+             PromptHook::PushDialogAnswer([](QDialog &dialog) {
+                 dialog.findChild<QLineEdit *>(QStringLiteral("e_GroupName"))
+                     ->setText(QStringLiteral("Empty"));
+                 dialog.accept();
+             });
+             Trigger("ac_Groups_New");
+         }},
+    };
+    for (const auto &step : steps) {
+        step.Act();
+        const auto now = places();
+        EXPECT_EQ(now.first, start.first) << "the card panel moved after " << step.Name;
+        EXPECT_EQ(now.second, start.second) << "the list moved after " << step.Name;
+    }
+    EXPECT_EQ(window->LVModel()->rowCount(), 0) << "the new group is shown, without cards";
 }
 
 } // namespace

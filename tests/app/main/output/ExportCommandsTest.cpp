@@ -22,6 +22,9 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 
 #include <optional>
 #include <sys/stat.h>
@@ -302,6 +305,48 @@ public:
 };
 
 } // namespace
+
+// However many titles lose characters, the box that names them fits the screen with its buttons, and
+// still says how many there are.
+TEST_F(ExportCommandsTest, TheFormat3WarningFitsTheScreenWithHundredsOfTitles)
+{
+    constexpr int kLossy = 300;
+    for (int i = 0; i < kLossy; ++i)
+        AddCard(QStringLiteral("\u65e5 card %1").arg(i), {QStringLiteral("text")});
+    window->UpdateList();
+    window->SetModified(false);
+    // The export dialog is answered by the hook; the warning after it is the real box.
+    PromptHook::PushDialogAnswer([this](QDialog &d) {
+        auto &dialog = dynamic_cast<QFileDialog &>(d);
+        dialog.selectNameFilter(Tdlg_Export::Filters().at(Tdlg_Export::etQor3));
+        dialog.selectFile(dir.filePath(QStringLiteral("many.qor")));
+        static_cast<QDialog &>(dialog).accept();
+        PromptHook::SetScripted(false);
+    });
+    QRect box;
+    QRect screen;
+    QString text;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        poll.stop();
+        box = shown->frameGeometry();
+        screen = shown->screen()->availableGeometry();
+        text = shown->text();
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    poll.start();
+    Trigger("ac_File_Export");
+    PromptHook::SetScripted(true);
+    ASSERT_FALSE(box.isEmpty()) << "no warning came";
+    EXPECT_LE(box.height(), screen.height());
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_TRUE(text.contains(QStringLiteral("and %1 more").arg(kLossy + 1 - 10))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("many.qor"))));
+}
 
 TEST_F(ExportCommandsTest, Format3ReadBackByTheOldFormatReaderAndListedByUnzip)
 {

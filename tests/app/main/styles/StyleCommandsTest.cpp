@@ -460,6 +460,38 @@ TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
     ASSERT_FALSE(LoadCardBody(*damaged, window->CustomStyles(), unreadable));
 }
 
+// Hundreds of cards whose text cannot be read are named in a box that fits the screen: the first few, and
+// how many more.
+TEST_F(StyleCommandsTest, ManyUnreadableCardsAreNamedInAShortList)
+{
+    constexpr int kDamaged = 300;
+    TCard *a = AddCard("A", "alpha", Font("Plain", "Arial"));
+    for (int i = 0; i < kDamaged; ++i) {
+        TCard *damaged =
+            AddCard(QStringLiteral("Damaged %1").arg(i), "beta", Font("Heading", "Courier New", 12));
+        TXMLTag *doc = damaged->GetDocumentTag();
+        doc->Items.AddTag("utext textstyleno=\"40\"", doc, doc->Root());
+    }
+    ShowList();
+    window->GotoCard(a);
+    // "Heading" to all text of that name: every damaged card has a style of that name, so each is read.
+    qortest::ClickRow(styles->lb_CustomStyles(), 1);
+    styles->cb_StyleApplyObject()->setCurrentIndex(2);
+    styles->cb_StyleApplyCards()->setCurrentIndex(1);
+    PromptHook::PushButton(QMessageBox::Ok);
+    PromptHook::PushButton(QMessageBox::Ok);
+    Trigger("ac_Styles_Apply");
+    QStringList errors;
+    for (const PromptHook::Prompt &p : PromptHook::Shown())
+        if (p.kind == PromptHook::Kind::Error)
+            errors << p.text;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("Damaged 0\n"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().endsWith(QStringLiteral("... and %1 more").arg(kDamaged - 10)))
+        << errors.first().toStdString();
+    EXPECT_LE(errors.first().count(QLatin1Char('\n')), 12);
+}
+
 // A card whose body has no sheet of its own reads as a new card does, in the default style as it is now:
 // after the default changed, a style applied to all text like the new default's reaches such a card too.
 TEST_F(StyleCommandsTest, CardsWithoutASheetOfTheirOwnAreComparedInTheCurrentDefault)

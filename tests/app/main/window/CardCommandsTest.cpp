@@ -21,10 +21,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -505,6 +507,45 @@ TEST_F(CardCommandsTest, ReadOnlyModeRefusesEveryChangeOfTheFile)
     EXPECT_EQ(alpha->ModifiedAt(), modifiedAt);
     EXPECT_FALSE(window->Modified()) << "nothing in the file changed";
     QFile::remove(Tf_Main::GetClipboardFileName()); // the copy is no other test's business
+}
+
+// Where a command would be refused, its item is greyed: Card Properties and Paste Cards in read-only mode
+// and on a locked card, and both come back when the card or the mode allows changes again.
+TEST_F(CardCommandsTest, PropertiesAndPasteAreGreyedWhereTheyWouldBeRefused)
+{
+    Options().DontShowAgain_Lock = true;
+    TCard *alpha = Card("Alpha");
+    TCard *beta = Card("Beta");
+    ASSERT_TRUE(window->GotoCard(alpha));
+    Trigger("ac_Card_Copy");
+    const auto cleanup = qScopeGuard([] { QFile::remove(Tf_Main::GetClipboardFileName()); });
+    struct tState
+    {
+        const char *Name;
+        std::function<void()> Enter;
+        std::function<void()> Leave;
+    };
+    const tState states[] = {
+        {"read-only mode", [this] { Trigger("ac_File_Lock"); }, [this] { Trigger("ac_File_Lock"); }},
+        {"a locked card",
+         [&] {
+             beta->SetLocked(true);
+             ASSERT_TRUE(window->GotoCard(beta));
+         },
+         [&] { ASSERT_TRUE(window->GotoCard(alpha)); }},
+    };
+    for (const tState &state : states) {
+        EXPECT_TRUE(Action("ac_Card_Properties")->isEnabled()) << "before " << state.Name;
+        EXPECT_TRUE(Action("ac_Card_Paste")->isEnabled()) << "before " << state.Name;
+        state.Enter();
+        ASSERT_TRUE(window->IsReadOnly()) << state.Name;
+        EXPECT_FALSE(Action("ac_Card_Properties")->isEnabled()) << state.Name;
+        EXPECT_FALSE(Action("ac_Card_Paste")->isEnabled()) << state.Name;
+        state.Leave();
+        ASSERT_FALSE(window->IsReadOnly()) << "after " << state.Name;
+        EXPECT_TRUE(Action("ac_Card_Properties")->isEnabled()) << "after " << state.Name;
+        EXPECT_TRUE(Action("ac_Card_Paste")->isEnabled()) << "after " << state.Name;
+    }
 }
 
 TEST_F(CardCommandsTest, IconPickerSetsRemovesAndDefaultsIcons)

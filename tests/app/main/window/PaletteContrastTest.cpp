@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QImage>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
@@ -215,6 +216,39 @@ TEST_P(PaletteContrastTest, ListTabsHeaderAndLinksReadOnThePalette)
             minimum);
     }
     EXPECT_GT(taskLinks, 0);
+}
+
+// Without a card the card panel shows its gradient and "Click here to add a new card ...": the label reads
+// on the gradient as painted where it stands, and under a dark palette the panel is dark like the rest of the
+// window, so that the palette's text reads on all of it.
+TEST_P(PaletteContrastTest, TheEmptyCardPanelReads)
+{
+    MakeWindow();
+    QCoreApplication::processEvents();
+    auto *panel = window->findChild<QWidget *>(QStringLiteral("pn_Card"));
+    auto *label = window->findChild<QLabel *>(QStringLiteral("lbl_pn_Card"));
+    ASSERT_TRUE(panel && label);
+    ASSERT_TRUE(label->isVisible()) << "a card is shown";
+    ASSERT_TRUE(label->text().contains(QStringLiteral("Click here to add a new card")));
+    const QImage shown = panel->grab().toImage();
+    const QColor text = label->palette().color(QPalette::WindowText);
+    // The ground beside the text, over the rows the text may take.
+    const int x = label->geometry().left() + 2;
+    const int rows = 2 * label->fontMetrics().height();
+    const int middle = label->geometry().center().y();
+    for (int y = middle - rows; y <= middle + rows; y += 4) {
+        const QColor ground = shown.pixelColor(x, y);
+        EXPECT_GE(ContrastRatio(text, ground), rvcolor::kReadableContrast)
+            << "text " << text.name().toStdString() << " on " << ground.name().toStdString() << " at " << y;
+    }
+    if (GetParam().Dark) {
+        const QColor windowText = fPalette.color(QPalette::WindowText);
+        for (const int y : {0, shown.height() / 2, shown.height() - 1}) {
+            const QColor ground = shown.pixelColor(x, y);
+            EXPECT_GE(ContrastRatio(windowText, ground), rvcolor::kReadableContrast)
+                << "the panel at " << y << " is " << ground.name().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, PaletteContrastTest,
