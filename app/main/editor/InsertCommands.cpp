@@ -128,6 +128,11 @@ void tInsertCommands::InsertPictureFromFile(const QString &caption)
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
+    QString why;
+    if (!CheckPictureData(bytes, &why)) {
+        ShowError(QStringLiteral("\"%1\" is not a picture this program can show: %2.").arg(fileName, why));
+        return;
+    }
     const QImage image = DecodePictureData(bytes);
     if (image.isNull()) {
         ShowError(QStringLiteral("\"%1\" is not a picture this program can show.").arg(fileName));

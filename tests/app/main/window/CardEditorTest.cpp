@@ -474,6 +474,40 @@ TEST_F(CardEditorTest, PastedRtfKeepsItsFormattingAndPlainTextIsScanned)
     EXPECT_TRUE(linked);
 }
 
+// A pasted picture of many pixels that compresses to a few bytes (a scanned blank page) is kept, and the card
+// holding it opens again editable: the check the paste passed is the one the card is read with.
+TEST_F(CardEditorTest, APastedFlatPictureIsKeptAndItsCardOpensAgainEditable)
+{
+    Show("First");
+    window->RV()->setFocus();
+    QImage page(2550, 3300, QImage::Format_Mono);
+    page.fill(0);
+    QApplication::clipboard()->setImage(page);
+    QTest::keyClick(window->RV(), Qt::Key_V, Qt::ControlModifier);
+    const QString path = Path(QStringLiteral("pasted.qorx"));
+    Show("Second");
+    ASSERT_TRUE(window->SaveFile(path));
+
+    CloseWindow();
+    MakeWindow(true);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    window->OpenFile(path);
+    ASSERT_EQ(window->CurrentFileName(), path);
+    Show("First");
+    for (const PromptHook::Prompt &p : PromptHook::Shown())
+        ADD_FAILURE() << qPrintable(p.text);
+    EXPECT_FALSE(window->RV()->isReadOnly()) << "the card was refused";
+    TRVDocument doc;
+    TRichViewXML xml;
+    xml.SetRichView(&doc);
+    xml.LoadFromXML(Card("First")->XMLtag());
+    ASSERT_EQ(doc.RVData.ItemCount(), 1);
+    ASSERT_EQ(doc.RVData.Item(0).StyleNo(), rvsPicture);
+    EXPECT_EQ(static_cast<const TRVGraphicItemInfo &>(doc.RVData.Item(0)).Image.ToImage().size(),
+              page.size());
+}
+
 TEST_F(CardEditorTest, BackgroundGoesToEverySelectedCardAndTheSelectionStays)
 {
     Show("First");
