@@ -157,6 +157,9 @@ int GetQORfileVersion(const QString &fName)
     const QFileInfo info(fName);
     if (!info.exists() || info.isDir())
         return qorNotFound;
+    // Never opened: a named pipe would wait for a writer.
+    if (!info.isFile())
+        return qorUnknown;
     QFile f(fName);
     if (!f.open(QIODevice::ReadOnly))
         return qorUnknown;
