@@ -87,11 +87,25 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
                                       nullptr, work.path()),
                   0);
     }
+    // Two entries of the card file's name (each a good card file), as Python's zipfile writes them.
+    const QString twice = Path(QStringLiteral("twice.qor"));
+    const QString plain = Path(QStringLiteral("sample.qorx"));
+    ASSERT_TRUE(WriteFileBytes(plain, sample));
+    ASSERT_EQ(qortest::RunProgram(
+                  QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"),
+                   QStringLiteral("import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    for _ in range(2):\n"
+                                  "        z.writestr(sys.argv[2], open(sys.argv[3], 'rb').read())\n"),
+                   twice, QLatin1String(kCardFileEntryName), plain}),
+              0);
     struct Case
     {
         const char *Name;
         QString File;
         bool AsksRetry; // the compressed container offers Retry and Cancel
+        QString Why = {};
     };
     const auto write = [&](const QString &name, const QByteArray &bytes) {
         EXPECT_TRUE(WriteFileBytes(Path(name), bytes));
@@ -106,6 +120,8 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
         {"half a compressed file", Zipped(Path(QStringLiteral("half.qor")), sample.left(sample.size() / 2)),
          true},
         {"entry that is a symbolic link", link, true},
+        {"two entries of the card file's name", twice, true,
+         QStringLiteral("it holds 2 entries named \"%1\"").arg(QLatin1String(kCardFileEntryName))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -120,6 +136,7 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
         ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join(u'|'));
         EXPECT_TRUE(errors[0].startsWith(QStringLiteral("file %1 cannot be read: ").arg(c.File)))
             << qPrintable(errors[0]);
+        EXPECT_TRUE(errors[0].contains(c.Why)) << qPrintable(errors[0]);
         EXPECT_EQ(window->CurrentFileName(), good);
         EXPECT_EQ(window->CurrentCard(), shown);
         EXPECT_EQ(window->CardFile().SaveToBytes(), content);
