@@ -508,6 +508,27 @@ TEST_F(CardEditorTest, APastedFlatPictureIsKeptAndItsCardOpensAgainEditable)
               page.size());
 }
 
+// A pasted picture whose image would not fit the memory a card's picture may take is left out with a
+// message, rather than stored into a card that could then not be read again.
+TEST_F(CardEditorTest, APastedPictureTooLargeToShowIsLeftOutSayingWhy)
+{
+    Show("First");
+    window->RV()->setFocus();
+    QImage huge(8193, 8192, QImage::Format_Mono); // a megabyte here, 256 MB as a card's picture
+    huge.fill(0);
+    QApplication::clipboard()->setImage(huge);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
+    QTest::keyClick(window->RV(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_EQ(PromptHook::Shown().front().kind, PromptHook::Kind::Error);
+    EXPECT_TRUE(PromptHook::Shown().front().text.contains(QStringLiteral("8193 x 8192 pixels")))
+        << qPrintable(PromptHook::Shown().front().text);
+    EXPECT_TRUE(window->RV()->toPlainText().isEmpty());
+    EXPECT_FALSE(window->Modified());
+}
+
 TEST_F(CardEditorTest, BackgroundGoesToEverySelectedCardAndTheSelectionStays)
 {
     Show("First");
