@@ -167,6 +167,9 @@ int GetQORfileVersion(const QString &fName)
     const QFileInfo info(fName);
     if (!info.exists() || info.isDir())
         return qorNotFound;
+    // Never opened: a named pipe would wait for a writer.
+    if (!info.isFile())
+        return qorUnknown;
     QFile f(fName);
     if (!f.open(QIODevice::ReadOnly))
         return qorUnknown;
@@ -211,6 +214,20 @@ tCardFileReadResult ReadCompressedCardFile(const QString &fName, const QString &
     zip.SetPassword(password);
     // A wrong password fails at once instead of asking again.
     zip.SetPasswordReqCount(0);
+    // Two entries of the card file's name: readers of the archive would differ on which one is the
+    // file, so neither is taken.
+    const auto &entries = zip.Entries();
+    const auto named = std::count_if(entries.begin(), entries.end(), [](const TZipEntry &entry) {
+        return entry.Name == QLatin1String(kCardFileEntryName);
+    });
+    if (named > 1) {
+        if (error)
+            *error = QStringLiteral(
+                         "it holds %1 entries named \"%2\", and which one is the card file cannot be told")
+                         .arg(named)
+                         .arg(QLatin1String(kCardFileEntryName));
+        return tCardFileReadResult::Refused;
+    }
     const int index = zip.IndexOf(QLatin1String(kCardFileEntryName));
     if (index >= 0 && !zip.Entry(index).IsRegularFile) {
         // A symbolic link stored with "zip --symlinks" holds a path, never a card file.

@@ -262,8 +262,6 @@ bool OpenOldFile(const QString &fileName, TOldFileProtection *protection, bool b
 {
     tQORfileSpec spec;
     GetOldFileSpec(fileName, spec);
-    if (backup)
-        BackupOldFile(fileName, spec.Version);
     bool result = false;
     switch (spec.Version) {
     case 0:
@@ -280,6 +278,9 @@ bool OpenOldFile(const QString &fileName, TOldFileProtection *protection, bool b
         break;
     }
     SetFileHidden(CurrentHeapFileName());
+    // Only once read: nothing is left beside a file that is refused.
+    if (result && backup)
+        BackupOldFile(fileName, spec.Version);
     return result;
 }
 

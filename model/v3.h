@@ -63,9 +63,10 @@ TZipMaster *OldFormatZip();
 // protected even without a marker member, as the format-3 export of older versions wrote it.
 void GetOldFileSpec(const QString &fileName, tQORfileSpec &spec);
 
-// Backs the file up (BackupOldFile) when Backup is set, then reads it with the reader of its format. Shows
-// its own messages; true when the cards were read. Opening backs up, as the file is then saved over in the
-// current format; an import only reads the file and leaves nothing beside it.
+// Reads the file with the reader of its format, then backs it up (BackupOldFile) when Backup is set and
+// the cards were read. Shows its own messages; true when the cards were read. Opening backs up, as the file
+// is then saved over in the current format; an import only reads the file and leaves nothing beside it,
+// and so does a refused file.
 bool OpenOldFile(const QString &fileName, TOldFileProtection *protection = nullptr, bool backup = true);
 
 // Reads a format-1 or format-2 file into OldFormatCards.

@@ -2,6 +2,7 @@
 
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCards.h"
+#include "platform/io/WholeWrite.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVStyle.h"
@@ -15,7 +16,6 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -246,12 +246,11 @@ bool Tf_Export_csv::ExportToFile(QString *ErrorMessage) const
     for (const QString &line : ExportCards(true))
         text += line + QStringLiteral("\r\n");
     // UTF-8 without a byte-order mark: the code page would silently turn what it lacks into "?".
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(fFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written whole or not at all: a full disk is named with its reason, which a failed commit loses.
+    QString why;
+    if (!SaveWhole(fFileName, text.toUtf8(), &why)) {
         if (ErrorMessage)
-            *ErrorMessage =
-                QStringLiteral("Cannot write ") + fFileName + QStringLiteral(": ") + file.errorString();
+            *ErrorMessage = QStringLiteral("The file \"%1\" cannot be written: %2").arg(fFileName, why);
         return false;
     }
     return true;

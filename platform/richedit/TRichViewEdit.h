@@ -270,6 +270,8 @@ signals:
     void Loaded(const TCustomRVData &items, bool textsAsRead);
     // After a paste that ran the built-in handling; Plain when only text came in.
     void Pasted(bool plain);
+    // A pasted picture was left out as too large to show (Why says how large).
+    void PictureRefused(const QString &why);
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;

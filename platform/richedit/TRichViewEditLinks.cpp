@@ -3,6 +3,7 @@
 #include "platform/richedit/RVEditFormats.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVHTMLWriter.h"
+#include "platform/richview/RVPictureCheck.h"
 #include "platform/richview/RVRTFReader.h"
 #include "platform/richview/RVRTFWriter.h"
 
@@ -491,6 +492,13 @@ void TRichViewEdit::insertFromMimeData(const QMimeData *source)
         if (!image.isNull()) {
             auto picture = std::make_unique<TRVGraphicItemInfo>();
             picture->Image = TRVGraphic::FromImage(image, QStringLiteral("TPNGObject"));
+            // The check a card's pictures pass when the card is read, so that what comes in here is
+            // never refused there.
+            QString why;
+            if (!CheckPictureData(picture->Image.Data, &why)) {
+                emit PictureRefused(why);
+                return;
+            }
             InsertItem(std::move(picture));
             emit Pasted(false);
         }

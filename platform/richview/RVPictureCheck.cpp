@@ -19,8 +19,9 @@ void SetWhy(QString *Why, const QString &text)
 }
 
 // The chunks of a PNG, each whole within the bytes (length, type, data, checksum), the first a
-// header of the right length, up to the end chunk or the end of the bytes; Size is the header's.
-bool CheckPngChunks(QByteArrayView data, QSize &Size, QString *Why)
+// header of the right length, up to the end chunk or the end of the bytes; Size is the header's, and
+// PixelBytes what each pixel takes once decoded (16-bit samples decode to 64-bit pixels).
+bool CheckPngChunks(QByteArrayView data, QSize &Size, qint64 &PixelBytes, QString *Why)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.data());
     qsizetype at = kPngSignatureSize;
@@ -42,9 +43,11 @@ bool CheckPngChunks(QByteArrayView data, QSize &Size, QString *Why)
             SetWhy(Why, QStringLiteral("the PNG header chunk is missing"));
             return false;
         }
-        if (first)
+        if (first) {
             Size = QSize(int(std::min<quint32>(qFromBigEndian<quint32>(bytes + at + 8), INT_MAX)),
                          int(std::min<quint32>(qFromBigEndian<quint32>(bytes + at + 12), INT_MAX)));
+            PixelBytes = bytes[at + 16] == 16 ? 8 : 4;
+        }
         first = false;
         at += 12 + qsizetype(length);
         if (type == "IEND")
@@ -57,19 +60,18 @@ bool CheckPngChunks(QByteArrayView data, QSize &Size, QString *Why)
     return true;
 }
 
-qint64 DecodedLimit(qsizetype encodedSize)
-{
-    return std::min(kMaxDecodedPictureBytes,
-                    std::max(kDecodedPictureAllowance, kMaxPictureRatio * encodedSize));
-}
+// In megabytes for the decoder, which pads each line: a little over the bound, so that every picture
+// the check lets through also decodes.
+constexpr int kDecoderAllocationLimit = int(kMaxDecodedPictureBytes >> 20) + 1;
 
 } // namespace
 
 bool CheckPictureData(const QByteArray &Data, QString *Why)
 {
     QSize size;
+    qint64 pixelBytes = 4;
     if (Data.startsWith(QByteArrayView(kPngSignature, kPngSignatureSize))) {
-        if (!CheckPngChunks(Data, size, Why))
+        if (!CheckPngChunks(Data, size, pixelBytes, Why))
             return false;
     } else {
         QByteArray data = Data;
@@ -79,15 +81,19 @@ bool CheckPictureData(const QByteArray &Data, QString *Why)
         if (reader.format().isEmpty())
             return true;
         size = reader.size();
+        // Some decoders answer with no format at all (not even Format_Invalid) for data they fail on.
+        if (const QImage::Format format = reader.imageFormat();
+            format > QImage::Format_Invalid && format < QImage::NImageFormats)
+            pixelBytes = std::max<qint64>(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
     }
     if (!size.isValid())
         return true;
     // Compared pixel by pixel: the product of two header values in bytes can overflow.
-    if (qint64(size.width()) * size.height() > DecodedLimit(Data.size()) / 4) {
-        SetWhy(Why, QStringLiteral("a picture of %1 x %2 pixels in %3 bytes")
+    if (qint64(size.width()) * size.height() > kMaxDecodedPictureBytes / pixelBytes) {
+        SetWhy(Why, QStringLiteral("a picture of %1 x %2 pixels would take more than %3 MB to show")
                         .arg(size.width())
                         .arg(size.height())
-                        .arg(Data.size()));
+                        .arg(kMaxDecodedPictureBytes >> 20));
         return false;
     }
     return true;
@@ -101,6 +107,6 @@ QImage DecodePictureData(const QByteArray &Data)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(static_cast<int>((DecodedLimit(Data.size()) + (1 << 20) - 1) >> 20));
+    reader.setAllocationLimit(kDecoderAllocationLimit);
     return reader.read();
 }

@@ -27,6 +27,11 @@ QString GetTempDir();
 // that name exists that is not ours (or is a link).
 QString GetPrivateTempDir();
 
+// Why Path cannot be read as a file: "it is a folder", "it is a named pipe", ... (a link counts as what
+// it leads to); empty for a regular file and for a path that does not exist, which the caller reports
+// as missing. Asks the file system only (stat), never opens: opening a named pipe waits for a writer.
+QString WhyNotARegularFile(const QString &path);
+
 // Shell folder identifiers the program asks for.
 constexpr int CSIDL_PERSONAL = 5;
 constexpr int CSIDL_APPDATA = 26;

@@ -1,7 +1,10 @@
 #include "DocXmlTestSupport.h"
+#include "platform/richview/RVPictureCheck.h"
 #include "support/CappedChild.h"
 #include "support/TestFiles.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -176,17 +179,134 @@ QByteArray PngChunk(const QByteArray &type, const QByteArray &data, qint64 claim
     return chunk + body + crc;
 }
 
-QByteArray PngHeader(quint32 width, quint32 height)
+QByteArray PngHeader(quint32 width, quint32 height, quint8 depth = 8)
 {
     QByteArray ihdr(13, '\0');
     qToBigEndian<quint32>(width, ihdr.data());
     qToBigEndian<quint32>(height, ihdr.data() + 4);
-    ihdr[8] = 8; // bits per sample
-    ihdr[9] = 2; // RGB
+    ihdr[8] = char(depth); // bits per sample
+    ihdr[9] = 2;           // RGB
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr);
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format, 0)) << format;
+    return bytes;
+}
+
+// A GIF whose screen is Width x Height and whose one frame is a single pixel: what a flat picture
+// compresses to, and what a hostile one declares.
+QByteArray FlatGif(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    gif += char(width & 0xFF);
+    gif += char(width >> 8);
+    gif += char(height & 0xFF);
+    gif += char(height >> 8);
+    gif += QByteArray("\x80\x00\x00"
+                      "\xFF\xFF\xFF"
+                      "\x00\x00\x00",
+                      9);                                              // two colours, white first
+    gif += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10); // a 1 x 1 frame
+    gif += QByteArray("\x02\x02\x44\x01\x00\x3B", 6);                  // clear, 0, end; trailer
+    return gif;
+}
+
+} // namespace
+
+// Pictures of many pixels in few bytes are ordinary (a blank page, a screenshot of a dialog, a scan in
+// black and white): they are bounded by the memory their image takes, so they load however well they
+// compress, while a picture whose image would not fit that memory is refused before it is decoded.
+TEST(DamagedInput, PicturesAreBoundByTheMemoryTheirImageNeeds)
+{
+    QImage blank(1920, 1080, QImage::Format_Grayscale8);
+    blank.fill(Qt::white);
+    QImage dialog(1920, 1080, QImage::Format_RGB32);
+    dialog.fill(QColor(0xEF, 0xEF, 0xEF));
+    {
+        QPainter p(&dialog);
+        p.fillRect(QRect(660, 390, 600, 300), Qt::white);
+        p.fillRect(QRect(660, 390, 600, 30), QColor(0x30, 0x60, 0xA0));
+        p.fillRect(QRect(1100, 640, 140, 34), QColor(0xDD, 0xDD, 0xDD));
+    }
+    // As screenshot tools store few colours: in a palette.
+    dialog = dialog.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QImage scan(2550, 3300, QImage::Format_Mono);
+    scan.fill(0);
+    for (int y = 300; y < 3000; y += 60)
+        for (int x = 200; x < 2350; ++x)
+            scan.setPixel(x, y, 1);
+    QImage deep(1920, 1080, QImage::Format_RGBA64);
+    deep.fill(Qt::white);
+
+    struct Case
+    {
+        const char *Name;
+        QByteArray Data;
+        const char *ClassName;
+        QSize Size; // empty when the picture is refused
+        bool Flat;  // fewer than one byte for a thousand of its image
+    };
+    const Case cases[] = {
+        {"blank PNG", Encoded(blank, "PNG"), "TPNGObject", {1920, 1080}, true},
+        {"screenshot of a dialog", Encoded(dialog, "PNG"), "TPNGObject", {1920, 1080}, true},
+        {"1-bit scan", Encoded(scan, "PNG"), "TPNGObject", {2550, 3300}, true},
+        {"16-bit PNG", Encoded(deep, "PNG"), "TPNGObject", {1920, 1080}, false},
+        {"flat GIF", FlatGif(1920, 1080), "TGIFImage", {1920, 1080}, true},
+        {"GIF declaring 65535 x 65535", FlatGif(65535, 65535), "TGIFImage", {}, false},
+        {"PNG declaring 40000 x 40000",
+         PngHeader(40000, 40000) + PngChunk("IEND", {}),
+         "TPNGObject",
+         {},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Flat) {
+            EXPECT_LT(c.Data.size() * 1024, qint64(c.Size.width()) * c.Size.height() * 4) << c.Data.size();
+        }
+        const QByteArray body = "<style><font /><para /></style><document><image class=\"" +
+                                QByteArray(c.ClassName) + "\" img=\"" + c.Data.toHex().toUpper() +
+                                "\" /></document>";
+        Loaded l;
+        auto tree = Parse(CardFile(body));
+        QString error;
+        try {
+            l.x.LoadFromXML(Root(*tree));
+        } catch (const ERichViewXMLError &e) {
+            error = e.Message();
+        }
+        if (c.Size.isEmpty()) {
+            EXPECT_TRUE(error.contains(QLatin1String("cannot be read"))) << error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(l.doc.RVData.ItemCount(), 1);
+        const auto &picture = static_cast<const TRVGraphicItemInfo &>(l.doc.RVData.Item(0));
+        EXPECT_EQ(picture.Image.ToImage().size(), c.Size);
+    }
+
+    // Near the bound only the header matters: each sample of a 16-bit picture takes twice the memory.
+    struct Edge
+    {
+        quint32 Width, Height;
+        quint8 Depth;
+        bool Passes;
+    };
+    for (const Edge &e : {Edge{8192, 8192, 8, true}, Edge{8192, 8193, 8, false}, Edge{5792, 5792, 16, true},
+                          Edge{6000, 6000, 16, false}}) {
+        QByteArray png = PngHeader(e.Width, e.Height, e.Depth) + PngChunk("IEND", {});
+        EXPECT_EQ(CheckPictureData(png), e.Passes) << e.Width << " x " << e.Height << " at " << int(e.Depth);
+    }
+}
 
 // A few hundred bytes of picture that claim a gigabyte (a text chunk longer than the picture) or a
 // picture of billions of pixels: the body is refused saying why, and reading it costs a few megabytes,

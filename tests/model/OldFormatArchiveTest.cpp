@@ -150,6 +150,8 @@ TEST_F(OldFormatArchive, Version2ArchivesPlainAndEncrypted)
         } else {
             EXPECT_EQ(fPrompts.Errors, QStringList{path + QString::fromLatin1(c.error)}) << c.name;
             EXPECT_FALSE(protection.IsProtected) << c.name;
+            EXPECT_FALSE(QFile::exists(UserFile(QStringLiteral("v2-%1.version2.qor.bak").arg(n))))
+                << c.name << ": nothing is left beside a refused file";
         }
     }
     // Reading never touched the protection of the open file.
@@ -240,7 +242,8 @@ TEST_F(OldFormatArchive, Version3ArchivesPlainAndProtected)
             EXPECT_EQ(OldFormatCards()->Count(), 0) << c.name;
             EXPECT_EQ(PrivateTree().size(), 1) << PrivateTree().join(QLatin1Char(',')).toStdString();
         }
-        EXPECT_TRUE(QFile::exists(UserFile(QStringLiteral("home%1.version3.qor.bak").arg(n))));
+        // Backed up only once read: nothing is left beside a refused file.
+        EXPECT_EQ(QFile::exists(UserFile(QStringLiteral("home%1.version3.qor.bak").arg(n))), c.ok) << c.name;
     }
     DoneOldFormat();
     EXPECT_TRUE(PrivateTree().isEmpty());

@@ -215,9 +215,16 @@ tCardFileReading ReadCardFileAskingPassword(QWidget *parent, const QString &fNam
 
 bool tImportCommands::Import(const QString &fName, int FileType, const QString &sourceName)
 {
-    if (!QFileInfo(fName).isFile())
-        return false;
     fSourceName = sourceName;
+    if (const QString why = WhyNotARegularFile(fName); !why.isEmpty()) {
+        ShowError(QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), why));
+        fSourceName.clear();
+        return false;
+    }
+    if (!QFileInfo(fName).isFile()) {
+        fSourceName.clear();
+        return false;
+    }
     tMainWindowLink &window = Window();
     // The card being edited goes into its element first, so that the list rebuilds below find
     // nothing left to store and a duplicate is compared with what the user sees.

@@ -8,6 +8,7 @@
 #include "platform/richview/RVTable.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
+#include "platform/system/QORpaths.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -124,10 +125,19 @@ void tInsertCommands::InsertPictureFromFile(const QString &caption)
         fileName = QFileDialog::getOpenFileName(Window().DialogParent(), caption, QString(), filter);
     if (fileName.isEmpty())
         return;
+    if (const QString why = WhyNotARegularFile(fileName); !why.isEmpty()) {
+        ShowError(QStringLiteral("\"%1\" is not a picture this program can show: %2.").arg(fileName, why));
+        return;
+    }
     QFile file(fileName);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
+    QString why;
+    if (!CheckPictureData(bytes, &why)) {
+        ShowError(QStringLiteral("\"%1\" is not a picture this program can show: %2.").arg(fileName, why));
+        return;
+    }
     const QImage image = DecodePictureData(bytes);
     if (image.isNull()) {
         ShowError(QStringLiteral("\"%1\" is not a picture this program can show.").arg(fileName));

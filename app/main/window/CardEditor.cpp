@@ -2,6 +2,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/system/QORdialogs.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -66,6 +67,9 @@ void Tf_Main::CreateCardEditor()
         // Plain text may hold addresses; the change the paste made has already gone by.
         if (plain)
             RescanURLSoon();
+    });
+    connect(rv, &TRichViewEdit::PictureRefused, this, [](const QString &why) {
+        ShowError(QStringLiteral("The pasted picture was left out: %1.").arg(why));
     });
     connect(rv, &TRichViewEdit::CurTextStyleChanged, this, &Tf_Main::UpdateFontControls);
     // Without a stored layout the list starts as a column beside the card; once the window is laid out,

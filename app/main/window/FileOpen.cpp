@@ -8,6 +8,7 @@
 #include "platform/system/InstanceChannel.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
+#include "platform/system/QORpaths.h"
 #include "platform/zip/TZipMaster.h"
 
 #include <QApplication>
@@ -39,6 +40,11 @@ void Tf_Main::OpenFile(const QString &fName)
 {
     if (fEnding || !CheckDirty())
         return;
+    // Before anything reads it: a named pipe would hold the window until something writes to it.
+    if (const QString why = WhyNotARegularFile(fName); !why.isEmpty()) {
+        ShowError(QStringLiteral("file %1 cannot be read: %2").arg(fName, why));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 

@@ -30,7 +30,8 @@ bool Tf_Main::Open_v1_3(const QString &fName, int vers)
     const auto done = qScopeGuard([] { DoneOldFormat(); });
 
     TOldFileProtection protection;
-    if (!OpenOldFile(fName, &protection))
+    // Backed up below, once the cards have also converted: nothing is left beside a refused file.
+    if (!OpenOldFile(fName, &protection, false))
         return false;
 
     tCardFile converted;
@@ -45,6 +46,8 @@ bool Tf_Main::Open_v1_3(const QString &fName, int vers)
     if (emptyDates > 0)
         ShowPlainMessage(OldDatesLeftEmptyMessage(emptyDates));
 
+    if (vers != 0)
+        BackupOldFile(fName, vers);
     ReleaseCardViews();
     // Through the saved form, not by moving the tree over: reading gives every element with children the
     // one-space value that a file read from disk has, so the first save of the converted file writes what

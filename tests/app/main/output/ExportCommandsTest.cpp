@@ -530,16 +530,26 @@ TEST_F(ExportCommandsTest, AFullDiskIsNamedWithTheReason)
         Tdlg_Export::tType Type;
         const char *Name;
     } targets[] = {
-        {Tdlg_Export::etRTF, "cards.rtf"},
-        {Tdlg_Export::etText, "cards.txt"},
-        {Tdlg_Export::etHTML, "cards.html"},
-        {Tdlg_Export::etXML, "cards.xml"},
+        {Tdlg_Export::etRTF, "cards.rtf"},       {Tdlg_Export::etText, "cards.txt"},
+        {Tdlg_Export::etHTML, "cards.html"},     {Tdlg_Export::etXML, "cards.xml"},
+        {Tdlg_Export::etDelimited, "cards.csv"},
     };
     const std::optional<QByteArray> rows = qortest::RunOnFullDisk(disk, [&] {
         QByteArray out;
         for (const auto &target : targets) {
             PromptHook::Reset();
             PromptHook::SetScripted(true);
+            // The delimited export writes from its dialog, which stays open after a failed write.
+            if (target.Type == Tdlg_Export::etDelimited)
+                PromptHook::PushDialogAnswer([](QDialog &d) {
+                    // Comma-separated with the line of field names: never an empty file.
+                    auto *settings = d.findChild<QComboBox *>(QStringLiteral("cb_QuickSettings"));
+                    settings->setCurrentIndex(1);
+                    settings->setCurrentIndex(0);
+                    d.findChild<QAbstractButton *>(QStringLiteral("OKBtn"))->click();
+                    if (d.isVisible())
+                        d.reject();
+                });
             const QString path = disk + QLatin1Char('/') + QLatin1String(target.Name);
             const bool done = exporter->ExportTo(target.Type, path);
             QStringList shown;

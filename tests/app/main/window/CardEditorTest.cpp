@@ -474,6 +474,61 @@ TEST_F(CardEditorTest, PastedRtfKeepsItsFormattingAndPlainTextIsScanned)
     EXPECT_TRUE(linked);
 }
 
+// A pasted picture of many pixels that compresses to a few bytes (a scanned blank page) is kept, and the card
+// holding it opens again editable: the check the paste passed is the one the card is read with.
+TEST_F(CardEditorTest, APastedFlatPictureIsKeptAndItsCardOpensAgainEditable)
+{
+    Show("First");
+    window->RV()->setFocus();
+    QImage page(2550, 3300, QImage::Format_Mono);
+    page.fill(0);
+    QApplication::clipboard()->setImage(page);
+    QTest::keyClick(window->RV(), Qt::Key_V, Qt::ControlModifier);
+    const QString path = Path(QStringLiteral("pasted.qorx"));
+    Show("Second");
+    ASSERT_TRUE(window->SaveFile(path));
+
+    CloseWindow();
+    MakeWindow(true);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    window->OpenFile(path);
+    ASSERT_EQ(window->CurrentFileName(), path);
+    Show("First");
+    for (const PromptHook::Prompt &p : PromptHook::Shown())
+        ADD_FAILURE() << qPrintable(p.text);
+    EXPECT_FALSE(window->RV()->isReadOnly()) << "the card was refused";
+    TRVDocument doc;
+    TRichViewXML xml;
+    xml.SetRichView(&doc);
+    xml.LoadFromXML(Card("First")->XMLtag());
+    ASSERT_EQ(doc.RVData.ItemCount(), 1);
+    ASSERT_EQ(doc.RVData.Item(0).StyleNo(), rvsPicture);
+    EXPECT_EQ(static_cast<const TRVGraphicItemInfo &>(doc.RVData.Item(0)).Image.ToImage().size(),
+              page.size());
+}
+
+// A pasted picture whose image would not fit the memory a card's picture may take is left out with a
+// message, rather than stored into a card that could then not be read again.
+TEST_F(CardEditorTest, APastedPictureTooLargeToShowIsLeftOutSayingWhy)
+{
+    Show("First");
+    window->RV()->setFocus();
+    QImage huge(8193, 8192, QImage::Format_Mono); // a megabyte here, 256 MB as a card's picture
+    huge.fill(0);
+    QApplication::clipboard()->setImage(huge);
+    PromptHook::Reset();
+    PromptHook::SetScripted(true);
+    PromptHook::PushButton(QMessageBox::Ok);
+    QTest::keyClick(window->RV(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(PromptHook::Shown().size(), 1);
+    EXPECT_EQ(PromptHook::Shown().front().kind, PromptHook::Kind::Error);
+    EXPECT_TRUE(PromptHook::Shown().front().text.contains(QStringLiteral("8193 x 8192 pixels")))
+        << qPrintable(PromptHook::Shown().front().text);
+    EXPECT_TRUE(window->RV()->toPlainText().isEmpty());
+    EXPECT_FALSE(window->Modified());
+}
+
 TEST_F(CardEditorTest, BackgroundGoesToEverySelectedCardAndTheSelectionStays)
 {
     Show("First");

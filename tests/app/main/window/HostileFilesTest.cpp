@@ -17,6 +17,7 @@
 #include "support/ZipBomb.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,7 +25,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using qortest::ReadFileBytes;
@@ -80,11 +87,25 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
                                       nullptr, work.path()),
                   0);
     }
+    // Two entries of the card file's name (each a good card file), as Python's zipfile writes them.
+    const QString twice = Path(QStringLiteral("twice.qor"));
+    const QString plain = Path(QStringLiteral("sample.qorx"));
+    ASSERT_TRUE(WriteFileBytes(plain, sample));
+    ASSERT_EQ(qortest::RunProgram(
+                  QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"),
+                   QStringLiteral("import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    for _ in range(2):\n"
+                                  "        z.writestr(sys.argv[2], open(sys.argv[3], 'rb').read())\n"),
+                   twice, QLatin1String(kCardFileEntryName), plain}),
+              0);
     struct Case
     {
         const char *Name;
         QString File;
         bool AsksRetry; // the compressed container offers Retry and Cancel
+        QString Why = {};
     };
     const auto write = [&](const QString &name, const QByteArray &bytes) {
         EXPECT_TRUE(WriteFileBytes(Path(name), bytes));
@@ -99,6 +120,8 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
         {"half a compressed file", Zipped(Path(QStringLiteral("half.qor")), sample.left(sample.size() / 2)),
          true},
         {"entry that is a symbolic link", link, true},
+        {"two entries of the card file's name", twice, true,
+         QStringLiteral("it holds 2 entries named \"%1\"").arg(QLatin1String(kCardFileEntryName))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -113,6 +136,7 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
         ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join(u'|'));
         EXPECT_TRUE(errors[0].startsWith(QStringLiteral("file %1 cannot be read: ").arg(c.File)))
             << qPrintable(errors[0]);
+        EXPECT_TRUE(errors[0].contains(c.Why)) << qPrintable(errors[0]);
         EXPECT_EQ(window->CurrentFileName(), good);
         EXPECT_EQ(window->CurrentCard(), shown);
         EXPECT_EQ(window->CardFile().SaveToBytes(), content);
@@ -124,6 +148,142 @@ TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupA
     window->SetModified(true);
     window->Action(QStringLiteral("ac_File_Save"))->trigger();
     EXPECT_EQ(ReadFileBytes(good + QStringLiteral(".bak")), goodBytes);
+}
+
+namespace {
+
+// Opens a named pipe for writing and closes it again, over and over until destroyed: whoever opens
+// the pipe to read is let go with nothing to read, so that a reader that waits shows as a failure, not
+// as a test that never ends.
+class tPipeReleaser
+{
+public:
+    explicit tPipeReleaser(const QString &pipe)
+        : fThread([this, name = QFile::encodeName(pipe)] {
+            while (!fDone) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        })
+    {}
+    ~tPipeReleaser()
+    {
+        fDone = true;
+        fThread.join();
+    }
+
+private:
+    std::atomic<bool> fDone{false};
+    std::thread fThread;
+};
+
+} // namespace
+
+// What is not a regular file (a named pipe, a folder) is refused by name before anything reads it,
+// whether it is opened, imported or is the card clipboard being pasted, and the open file stays as it
+// was; a link to a card file is read as the file it leads to.
+TEST_F(HostileFilesInTheWindow, OnlyRegularFilesAreOpenedImportedOrPasted)
+{
+    MakeWindow(true);
+    const QString good = Path(QStringLiteral("good.qorx"));
+    ASSERT_TRUE(WriteFileBytes(good, ReadTestData(QStringLiteral("cards/sample.qorx"))));
+    const QString other = Path(QStringLiteral("other.qorx"));
+    ASSERT_TRUE(WriteFileBytes(other,
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qorcardfile version=\"4\">\r\n"
+                               "<cards>\r\n<card UID=\"cLINKED\" title=\"Linked\"><document><utext>via a "
+                               "link</utext></document></card>\r\n</cards>\r\n<groups>\r\n</groups>\r\n"
+                               "</qorcardfile>"));
+    const auto openGood = [&] {
+        window->SetModified(false);
+        window->OpenFile(good);
+        ASSERT_EQ(window->CurrentFileName(), good);
+    };
+    openGood();
+    Trigger("ac_Card_Copy"); // the card clipboard exists, and Paste is offered
+    const QString clipboard = Tf_Main::GetClipboardFileName();
+    ASSERT_FALSE(clipboard.isEmpty());
+
+    enum class Route { Open, Import, Paste };
+    enum class Kind { Pipe, Folder, Link };
+    struct Case
+    {
+        const char *Name;
+        Route How;
+        Kind What;
+    };
+    const Case cases[] = {
+        {"open a named pipe", Route::Open, Kind::Pipe},
+        {"open a folder", Route::Open, Kind::Folder},
+        {"open a link to a card file", Route::Open, Kind::Link},
+        {"import a named pipe", Route::Import, Kind::Pipe},
+        {"import a folder", Route::Import, Kind::Folder},
+        {"import a link to a card file", Route::Import, Kind::Link},
+        {"paste a named pipe", Route::Paste, Kind::Pipe},
+        {"paste a folder", Route::Paste, Kind::Folder},
+        {"paste a link to a card file", Route::Paste, Kind::Link},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        openGood();
+        const QByteArray content = window->CardFile().SaveToBytes();
+        const int cards = window->CardFile().Cards->CardsCount();
+        const QString path = c.How == Route::Paste ? clipboard : Path(QStringLiteral("x.qorx"));
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        const QByteArray name = QFile::encodeName(path);
+        switch (c.What) {
+        case Kind::Pipe:
+            ASSERT_EQ(mkfifo(name.constData(), 0600), 0);
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        case Kind::Link:
+            ASSERT_EQ(symlink(QFile::encodeName(other).constData(), name.constData()), 0);
+            break;
+        }
+        std::optional<tPipeReleaser> releaser;
+        if (c.What == Kind::Pipe)
+            releaser.emplace(path);
+        PromptHook::Reset();
+        PromptHook::SetScripted(true);
+        if (c.How == Route::Open)
+            PromptHook::PushText(path);
+        else if (c.How == Route::Import)
+            PromptHook::PushAnswer({true, tImportCommands::itCardFile, path, {}, false});
+        if (c.What != Kind::Link)
+            PromptHook::PushButton(QMessageBox::Ok);
+        Trigger(c.How == Route::Open     ? "ac_File_Open"
+                : c.How == Route::Import ? "ac_File_Import"
+                                         : "ac_Card_Paste");
+        releaser.reset();
+        QStringList errors;
+        for (const PromptHook::Prompt &p : PromptHook::Shown())
+            if (p.kind == PromptHook::Kind::Error || p.kind == PromptHook::Kind::Warning)
+                errors << p.text;
+        EXPECT_EQ(PromptHook::PendingAnswers(), 0);
+        if (c.What == Kind::Link) {
+            EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'|'));
+            if (c.How == Route::Open) {
+                EXPECT_EQ(window->CurrentFileName(), path);
+                EXPECT_NE(window->CardFile().Cards->GetCardbyTitle(QStringLiteral("Linked")), nullptr);
+            } else {
+                EXPECT_EQ(window->CardFile().Cards->CardsCount(), cards + 1);
+            }
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join(u'|'));
+        const QString named = c.How == Route::Paste ? QStringLiteral("The card clipboard") : path;
+        const QString why = c.What == Kind::Pipe ? QStringLiteral("it is a named pipe, not a file")
+                                                 : QStringLiteral("it is a folder, not a file");
+        EXPECT_TRUE(errors[0].contains(named) && errors[0].endsWith(why)) << qPrintable(errors[0]);
+        EXPECT_EQ(window->CurrentFileName(), good);
+        EXPECT_EQ(window->CardFile().SaveToBytes(), content);
+    }
+    QFile::remove(clipboard);
+    QDir(clipboard).removeRecursively();
 }
 
 // A card whose body nests tables far deeper than the body reader accepts: the file opens, the card is

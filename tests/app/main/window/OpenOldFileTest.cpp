@@ -300,6 +300,7 @@ TEST_F(OpenOldFileTest, DamagedOldFilesGiveAClearMessageAndChangeNothing)
         ASSERT_EQ(PromptHook::Shown().size(), 1) << c.Name;
         EXPECT_EQ(PromptHook::Shown().front().kind, PromptHook::Kind::Error) << c.Name;
         EXPECT_EQ(PromptHook::Shown().front().text.toStdString(), c.Message.toStdString()) << c.Name;
+        EXPECT_FALSE(QFileInfo::exists(OldFileBackupName(c.Path, 3))) << c.Name << ": a backup beside it";
         PromptHook::Reset();
     }
 }
