@@ -9,18 +9,26 @@
 #include <QDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-// Help and version need no screen: they are answered before the application connects to one.
-bool Answered(const tCommandLine &commandLine)
+// Help, version and a wrong command line need no screen: they are answered before the application connects
+// to one (without a display it would end the program at once).
+std::optional<int> Answered(const tCommandLine &commandLine)
 {
-    if (commandLine.Request == tCommandLineRequest::Help ||
-        commandLine.Request == tCommandLineRequest::Version) {
+    switch (commandLine.Request) {
+    case tCommandLineRequest::Help:
+    case tCommandLineRequest::Version:
         std::fputs(commandLine.Message.toLocal8Bit().constData(), stdout);
-        return true;
+        return 0;
+    case tCommandLineRequest::Error:
+        std::fputs(commandLine.Message.toLocal8Bit().constData(), stderr);
+        return 2;
+    case tCommandLineRequest::Run:
+        break;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -30,8 +38,8 @@ int main(int argc, char **argv)
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
-    if (Answered(ParseCommandLine(rawArguments)))
-        return 0;
+    if (const std::optional<int> exitCode = Answered(ParseCommandLine(WithoutToolkitOptions(rawArguments))))
+        return *exitCode;
 
     // The program-wide objects go before the main window, in this order: the style-comparison ignore sets,
     // then Options, which comes after the application's name is set because its folders are named after it.

@@ -244,6 +244,7 @@ void tOptions::ReadWindowSideState(const tIniFile &ini, bool DlgOnly)
         item.Visible = ini.ReadBool(item.Toolbar, item.Item, item.Visible);
 
     Dictionaries.clear();
+    DictionariesChosen = ini.SectionExists(kDictionaries);
     for (const auto &[name, value] : ini.ReadSection(kDictionaries)) {
         if (tIniFile::ParseInteger(value).value_or(0) != 0 && !Dictionaries.contains(name))
             Dictionaries << name;
@@ -279,8 +280,14 @@ void tOptions::WriteWindowSideState(tIniFile &ini) const
         ini.WriteBool(item.Toolbar, item.Item, item.Visible);
 
     ini.EraseSection(kDictionaries);
-    for (const QString &name : Dictionaries)
-        ini.WriteBool(kDictionaries, name, true);
+    // An empty section keeps "no dictionary" as the user's choice; without it the next start would take
+    // the dictionary of the user's language again.
+    if (DictionariesChosen || !Dictionaries.isEmpty()) {
+        tIniKeyValues inUse;
+        for (const QString &name : Dictionaries)
+            inUse.emplace_back(name, QStringLiteral("1"));
+        ini.WriteSection(kDictionaries, inUse);
+    }
 
     if (!ToolbarLayout.isEmpty())
         ini.WriteString(kLayout, kLayoutState, QString::fromLatin1(ToolbarLayout.toHex().toUpper()));

@@ -195,6 +195,9 @@ public:
     // Visible for the items listed here and keeps it where the file has no key.
     QList<tToolbarItemVisibility> ToolbarItems;
     QStringList Dictionaries; // "Dictionaries": the names of the dictionaries in use
+    // Whether Dictionaries is the user's choice, also when it is empty: the section is in the file. A file
+    // without it (a first start) leaves the choice to the start-up, which takes the user's language.
+    bool DictionariesChosen = false;
     QByteArray ToolbarLayout; // "Layout": QMainWindow::saveState of the main window
 
 private:

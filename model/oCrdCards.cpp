@@ -48,6 +48,12 @@ template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sort
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The C locale's collator (LANG=C or POSIX) compares code points and ignores the case option, which
+    // would put "apfel" after "Zebra": there the keys are made of the case-folded text.
+    const bool foldCase = collator.locale().language() == QLocale::C;
+    const auto sortKey = [&collator, foldCase](const QString &text) {
+        return collator.sortKey(foldCase ? text.toCaseFolded() : text);
+    };
     struct Keyed
     {
         QCollatorSortKey key;
@@ -56,7 +62,7 @@ template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sort
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
-        keyed.push_back({collator.sortKey(SortText(cardOf(items[i]), sortBy, false)), i});
+        keyed.push_back({sortKey(SortText(cardOf(items[i]), sortBy, false)), i});
     const auto byKey = [](const Keyed &a, const Keyed &b) { return a.key.compare(b.key) < 0; };
     std::stable_sort(keyed.begin(), keyed.end(), byKey);
     // Each run of equal first keys, in the order it came in, sorted by the second key.
@@ -66,7 +72,7 @@ template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sort
             ++end;
         if (end - run > 1) {
             for (auto k = run; k != end; ++k)
-                k->key = collator.sortKey(SortText(cardOf(items[k->index]), sortBy, true));
+                k->key = sortKey(SortText(cardOf(items[k->index]), sortBy, true));
             std::stable_sort(run, end, byKey);
         }
         run = end;

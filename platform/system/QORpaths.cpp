@@ -25,9 +25,20 @@ static QString ProgramFilePath()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
+bool IsPortableProgramFile(const QString &programFile)
+{
+    if (!IsRemovableDrive(programFile))
+        return false;
+    const QString folder = QFileInfo(programFile).absolutePath();
+    TMountEntry mount;
+    if (FindMountOf(folder, &mount) && mount.ReadOnly)
+        return false;
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
 bool IsRunningFromRemovableDrive()
 {
-    return IsRemovableDrive(ProgramFilePath());
+    return IsPortableProgramFile(ProgramFilePath());
 }
 
 QString WhyNotARegularFile(const QString &path)

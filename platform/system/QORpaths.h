@@ -14,7 +14,12 @@
 // removable media (see RemovableDrives.h). Network file systems never count.
 bool IsRemovableDrive(const QString &drive);
 
-// Whether the program file lies on removable media: the switch of portable mode.
+// Whether a program file at this path runs in portable mode: it lies on removable media and the folder
+// beside it may be written (a system installed on a USB disk keeps its programs in folders the user may not
+// write to, and a read-only medium holds no settings).
+bool IsPortableProgramFile(const QString &programFile);
+
+// IsPortableProgramFile of the running program: the switch of portable mode.
 bool IsRunningFromRemovableDrive();
 
 // The system's folder for temporary files, with a trailing "/".

@@ -82,6 +82,8 @@ QList<TMountEntry> ReadMountTable(const QString &mountInfoFile)
         entry.MountPoint = UnescapeMountField(fields[4]);
         entry.FileSystem = UnescapeMountField(fields[dash + 1]);
         entry.Device = UnescapeMountField(fields[dash + 2]);
+        const auto readOnly = [](const QByteArray &options) { return options.split(',').contains("ro"); };
+        entry.ReadOnly = readOnly(fields[5]) || (dash + 3 < fields.size() && readOnly(fields[dash + 3]));
         mounts.append(entry);
     }
     return mounts;

@@ -30,6 +30,7 @@ struct TMountEntry
     QString MountPoint;
     QString FileSystem;
     QString Device;
+    bool ReadOnly = false; // mounted read-only, or its file system is
 };
 
 // The mounts of a mountinfo file in its order; unreadable or malformed lines are skipped.

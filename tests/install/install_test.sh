@@ -71,4 +71,15 @@ rc=$?
 set -e
 [[ $rc -ne 0 ]] || fail "an unknown option was taken"
 grep -q "unknown option '--no-such-option'" <<<"$err" || fail "the unknown option was not reported: $err"
+# Nor does a wrong command line: without a display it is answered as with one (exit 2, the option named), also
+# beside the toolkit's own options, which are not taken for unknown ones.
+for args in "--unknown-option" "-style Fusion --unknown-option -platform xcb" "cards.qor --unknown-option"; do
+  set +e
+  # shellcheck disable=SC2086 # the words of each case are separate arguments
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/usr/bin/qorcardfile" $args 2>&1 >/dev/null)
+  rc=$?
+  set -e
+  [[ $rc -eq 2 ]] || fail "without a display, '$args' ended with $rc: $err"
+  grep -q "unknown option '--unknown-option'" <<<"$err" || fail "without a display, '$args' said: $err"
+done
 echo "install ok"

@@ -83,6 +83,42 @@ TEST(CardSortIndex, FollowsTheListsOrderAndEveryKeyChange)
     QLocale::setDefault(QLocale::system());
 }
 
+// Titles sort without regard to case in every locale, the C locale of LANG=C and LANG=POSIX too, whose
+// collator takes no case option; cards whose titles differ only in case keep the order of their second key.
+TEST(CardSortIndex, TitlesSortWithoutRegardToCaseInEveryLocale)
+{
+    const struct
+    {
+        QLocale Locale;
+        QStringList Titles;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {"apfel", "Apfel", "\u00c4pfel", "banana", "\u00d6l", "zebra", "Z\u00fcrich"}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         {"apfel", "Apfel", "\u00c4pfel", "banana", "\u00d6l", "zebra", "Z\u00fcrich"}},
+        // Code points after folding: the accented letters after "z".
+        {QLocale::c(), {"apfel", "Apfel", "banana", "zebra", "Z\u00fcrich", "\u00c4pfel", "\u00d6l"}},
+        {QLocale(QStringLiteral("POSIX")),
+         {"apfel", "Apfel", "banana", "zebra", "Z\u00fcrich", "\u00c4pfel", "\u00d6l"}},
+    };
+    tCardFile file;
+    const char *titles[] = {"Z\xc3\xbcrich", "Apfel", "zebra",    "\xc3\x84pfel",
+                            "banana",        "apfel", "\xc3\x96l"};
+    int day = 10;
+    for (const char *title : titles) {
+        TCard *c = file.Cards->AddNewCard(QString::fromUtf8(title));
+        // "apfel" was made before "Apfel".
+        c->SetCreatedAt(QStringLiteral("2011.01.%1 00:00:00:000").arg(title[0] == 'a' ? 1 : day++));
+    }
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.Locale);
+        tCardSortIndex index;
+        EXPECT_EQ(SortedTitles(*file.Cards, 0), c.Titles) << c.Locale.name().toStdString();
+        EXPECT_EQ(Titles(index.Rows(*file.Cards, 0)), c.Titles) << c.Locale.name().toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
 // The titles are searched as one text: a find is never made of the end of one title and the start of the
 // next, each row is named once however often its title holds the text, and a text holding the character
 // that ends each title there is looked for title by title.
@@ -90,7 +126,10 @@ TEST(CardSortIndex, RowsContainingFindEachTitleOnceAndNeverAcrossTwo)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     tCardFile file;
-    for (const char *title : {"banana", "Apple", "cherry", "", "\xc3\xa9" "clair", "anana"})
+    for (const char *title : {"banana", "Apple", "cherry", "",
+                              "\xc3\xa9"
+                              "clair",
+                              "anana"})
         file.Cards->AddNewCard(QString::fromUtf8(title));
     file.Cards->AddNewCard(QStringLiteral("odd") + QChar(0xFFFF) + QStringLiteral("one"));
     tCardSortIndex index;

@@ -58,14 +58,15 @@ QString PlainCaption(QString caption)
     return caption.trimmed();
 }
 
-// The actions of a menu and its submenus, in the order they stand.
+// The actions of a menu and its submenus, in the order they stand. A command that opens a submenu is a
+// command of its own too (Print runs at once from its key or button; its submenu chooses what to print).
 void CollectMenuActions(const QMenu *menu, QList<QAction *> &out)
 {
     for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && !out.contains(action))
+            out.append(action);
         if (action->menu())
             CollectMenuActions(action->menu(), out);
-        else if (!action->isSeparator() && !out.contains(action))
-            out.append(action);
     }
 }
 

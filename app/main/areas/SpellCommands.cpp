@@ -74,8 +74,8 @@ void tSpellCommands::ApplySettings(bool DlgOnly)
         InitRVSpell();
         QStringList names = Options().Dictionaries;
         // A first start names no dictionary: the user's language is the likely one, rather than checking
-        // against nothing (which flags every word).
-        if (names.isEmpty()) {
+        // against nothing (which flags every word). A user who chose none keeps none.
+        if (names.isEmpty() && !Options().DictionariesChosen) {
             QStringList files;
             ListDictionaryFiles(files);
             if (const QString name = DictionaryForLocale(files, SpellingLocale()); !name.isEmpty())
@@ -118,6 +118,7 @@ void tSpellCommands::OptionsDialogAccepted(Tf_Options &dialog)
         choices.append({name, true});
     ApplyDictionaryChoices(*fRVSpell, choices);
     Options().Dictionaries = DictionaryNamesInUse(*fRVSpell);
+    Options().DictionariesChosen = true;
     if (LiveSpelling())
         fLiveSpelling->rehighlight();
 }

@@ -18,7 +18,9 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -105,6 +107,18 @@ bool IsSelectionKey(const QKeyEvent *event)
     default:
         return false;
     }
+}
+
+// The font with the face it is drawn in named as its style. The font dialog looks a face up by its name
+// ("Normal", "Bold Italic"); in a family without a "Normal" or "Regular" face (DejaVu's upright face is
+// "Book") it finds none and starts on the first face it lists, often an italic or a condensed one.
+QFont WithDrawnFace(QFont font)
+{
+    const QFontInfo drawn(font);
+    if (drawn.italic() == font.italic() && drawn.bold() == font.bold() &&
+        QFontDatabase::styles(drawn.family()).contains(drawn.styleName()))
+        font.setStyleName(drawn.styleName());
+    return font;
 }
 
 } // namespace
@@ -369,7 +383,7 @@ void tDefaultFormatting::b_Default_FontClick()
         font.setItalic(current.Style.testFlag(fsItalic));
         font.setUnderline(current.Style.testFlag(fsUnderline));
         font.setStrikeOut(current.Style.testFlag(fsStrikeOut));
-        QFontDialog dialog(font, Window().DialogParent());
+        QFontDialog dialog(WithDrawnFace(font), Window().DialogParent());
         dialog.setObjectName(QStringLiteral("dlg_Font"));
         dialog.setOption(QFontDialog::DontUseNativeDialog);
         // The colour belongs to the font here, as in the editor's own font command: a row of its own

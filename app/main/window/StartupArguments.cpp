@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 tStartupArguments tStartupArguments::Parse(const QStringList &arguments, const QString &startFolder)
 {
     tStartupArguments result;
@@ -56,6 +58,56 @@ tCommandLine ParseCommandLine(const QStringList &arguments)
         result.Message = QStringLiteral("qorcardfile: unknown option '%1'\n\n").arg(unknown) + usage;
     }
     return result;
+}
+
+QStringList WithoutToolkitOptions(const QStringList &arguments)
+{
+    // Those of the application, of the GUI and widget layers and of the X11 platform.
+    static const QStringList withValue = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("icon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("visual"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet")};
+    static const QStringList alone = {QStringLiteral("reverse"),     QStringLiteral("widgetcount"),
+                                      QStringLiteral("testability"), QStringLiteral("sync"),
+                                      QStringLiteral("nograb"),      QStringLiteral("dograb")};
+    static const QStringList withEquals = {QStringLiteral("style="), QStringLiteral("stylesheet="),
+                                           QStringLiteral("qmljsdebugger=")};
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QStringView name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name = name.mid(2);
+        else if (name.startsWith(QLatin1Char('-')))
+            name = name.mid(1);
+        else {
+            rest << argument;
+            continue;
+        }
+        if (withValue.contains(name)) {
+            ++i;
+            continue;
+        }
+        if (alone.contains(name))
+            continue;
+        if (std::any_of(withEquals.begin(), withEquals.end(),
+                        [name](const QString &prefix) { return name.startsWith(prefix); }))
+            continue;
+        rest << argument;
+    }
+    return rest;
 }
 
 tStartupFile ChooseStartupFile(const tStartupArguments &arguments, bool openLast,

@@ -32,6 +32,11 @@ struct tCommandLine
 // wherever they stand before "--".
 tCommandLine ParseCommandLine(const QStringList &arguments);
 
+// arguments without the options the toolkit takes for itself when the application starts (-platform NAME,
+// -style=NAME, -reverse, ..., also written with two dashes), so that the command line can be answered before
+// the application is made, which needs a display.
+QStringList WithoutToolkitOptions(const QStringList &arguments);
+
 enum class tStartupFileAction {
     OpenArgument, // the file named on the command line
     OpenRecent,   // the most recent file

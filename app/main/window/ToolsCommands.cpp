@@ -1,4 +1,5 @@
 #include "app/dialogs/Tf_Options.h"
+#include "app/help/HelpViewer.h"
 #include "app/main/areas/DialCommands.h"
 #include "app/main/styles/DefaultFormatting.h"
 #include "app/main/window/Tf_Main.h"
@@ -36,6 +37,8 @@ void Tf_Main::CreateOptionsDialog()
             });
     connect(fOptionsDialog, &Tf_Options::HeaderLookChanged, fDefaultFormatting,
             &tDefaultFormatting::SetHeaderLook);
+    connect(fOptionsDialog, &Tf_Options::HelpTopicRequested, this,
+            [](const QString &topic) { ShowHelpTopic(topic); });
     // Save settings writes the toolbar and panel layout as it is at that moment; Load settings and
     // Restore Defaults put the layout they read into effect at once.
     connect(fOptionsDialog, &Tf_Options::SettingsFileToBeWritten, this, [this] {

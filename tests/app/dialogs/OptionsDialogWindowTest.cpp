@@ -1,5 +1,6 @@
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_OptionsColorBox.h"
+#include "app/help/HelpViewer.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
@@ -17,6 +18,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 
 // What the dialog does to the main window at once (toolbars, header style), and the Options command.
@@ -218,6 +221,33 @@ TEST_F(OptionsDialogWindowTest, OptionsCommandAppliesAndSavesOnOkOnly)
     tIniFile ini;
     ASSERT_TRUE(ini.Load(settingsFile));
     EXPECT_EQ(ini.ReadString("Window", "chb_MinimizeOnClosing__checked", QString()), QStringLiteral("1"));
+}
+
+// The link under the dictionaries opens the help on spelling in the program itself, while the dialog stays
+// open; the help window stays when the dialog closes.
+TEST_F(OptionsDialogWindowTest, MoreDictionariesLinkOpensTheSpellingHelp)
+{
+    MakeWindow();
+    // A help window left from before shows another page, hidden.
+    if (Tf_Help *earlier = HelpWindow()) {
+        earlier->ShowTopic(QStringLiteral("index"));
+        earlier->hide();
+    }
+    bool dialogOpen = false;
+    PromptHook::PushDialogAnswer([&](QDialog &d) {
+        Control<QTabWidget>(d, "Notebook")->setCurrentIndex(Tf_Options::pgAdvanced);
+        ClickOn(Control<QLabel>(d, "lbl_MoreDictionaries"));
+        dialogOpen = d.isVisible();
+        ClickOn(Control<QPushButton>(d, "CancelBtn"));
+    });
+    Trigger("ac_Options");
+    EXPECT_TRUE(dialogOpen);
+    Tf_Help *help = HelpWindow();
+    ASSERT_NE(help, nullptr) << "the link opened no help";
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->CurrentTopic(), QStringLiteral("howto_SpellCheck"));
+    EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Dictionaries")));
+    help->close();
 }
 
 TEST_F(OptionsDialogWindowTest, ViewOptionsOpenOnTheChosenViewPage)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +140,39 @@ TEST_F(RemovableDrivesTest, ThePortableSwitchFollowsTheDriveOfTheProgram)
     // Started from a network share: never portable.
     WriteMounts({QStringLiteral("60 22 0:50 / %1 rw - cifs //server/share rw").arg(programFolder)});
     EXPECT_FALSE(IsRunningFromRemovableDrive());
+}
+
+// Portable mode needs the folder beside the program to be writable: a system installed on a USB disk, or a
+// stick mounted read-only, keeps its settings where every other installation does.
+TEST_F(RemovableDrivesTest, PortableModeOnlyWhereTheProgramsFolderMayBeWritten)
+{
+    const QString folder = tmp.filePath(QStringLiteral("usr/bin"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/qorcardfile");
+    ASSERT_TRUE(qortest::WriteFileBytes(program, "#!/bin/sh\n"));
+    ASSERT_FALSE(folder.contains(QLatin1Char(' ')));
+    const struct
+    {
+        const char *Mount;
+        bool Portable;
+    } cases[] = {
+        {"60 22 8:17 / %1 rw,nosuid - vfat /dev/sdb1 rw", true},
+        {"60 22 8:17 / %1 ro,nosuid - vfat /dev/sdb1 ro", false},
+        {"60 22 8:17 / %1 rw,relatime - ext4 /dev/sdb1 ro,errors=remount-ro", false},
+        {"60 22 8:1 / %1 rw - ext4 /dev/sda1 rw", false},
+    };
+    for (const auto &c : cases) {
+        WriteMounts({QString::fromLatin1(c.Mount).arg(folder)});
+        EXPECT_EQ(IsPortableProgramFile(program), c.Portable) << c.Mount;
+    }
+    // A folder only its owner may write to; the superuser writes anywhere, so only others can see it.
+    WriteMounts({QStringLiteral("60 22 8:17 / %1 rw - vfat /dev/sdb1 rw").arg(folder)});
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(IsPortableProgramFile(program)) << "a folder the user may not write to";
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(RemovableDrivesSystem, ReadsTheRealMountTable)

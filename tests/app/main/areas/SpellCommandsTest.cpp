@@ -1,8 +1,11 @@
 #include "app/main/areas/SpellCommands.h"
 
+#include "app/dialogs/Tf_Options.h"
 #include "app/main/areas/LiveSpelling.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
+#include "app/oOptionsPaths.h"
+#include "app/support/ClickRow.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"
 #include "platform/ini/IniFile.h"
@@ -21,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -404,6 +408,73 @@ TEST_F(FirstStartSpellingTest, TheUsersLanguageIsInUseAndTheChoiceIsKept)
     EXPECT_FALSE(noDictionary);
     window->GetFromForm();
     EXPECT_EQ(Options().Dictionaries, QStringList{QStringLiteral("de_DE")});
+}
+
+// Unticking the one dictionary in the options is the user's choice: the next start loads none, rather than
+// the user's language again; ticking it again brings it back at the start after.
+TEST_F(FirstStartSpellingTest, NoDictionaryChosenInTheOptionsStaysChosen)
+{
+    Start("de_DE.UTF-8");
+    ASSERT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), QStringList{QStringLiteral("de_DE")});
+    const auto tick = [this](bool inUse) {
+        PromptHook::PushDialogAnswer([inUse](QDialog &d) {
+            d.findChild<QTabWidget *>(QStringLiteral("Notebook"))->setCurrentIndex(Tf_Options::pgAdvanced);
+            auto *list = d.findChild<QListWidget *>(QStringLiteral("lv_Dictionaries"));
+            ASSERT_NE(list, nullptr);
+            const QList<QListWidgetItem *> rows = list->findItems(QStringLiteral("de_DE"), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_NE(rows[0]->checkState() == Qt::Checked, inUse);
+            qortest::ClickRow(list, list->row(rows[0]));
+            QTest::keyClick(list, Qt::Key_Space);
+            EXPECT_EQ(rows[0]->checkState() == Qt::Checked, inUse);
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        });
+        Trigger("ac_Options");
+    };
+    const auto restart = [this] {
+        CloseWindow();
+        Options().Dictionaries = QStringList{QStringLiteral("nl_NL")};
+        Options().DictionariesChosen = false;
+        MakeWindow();
+        return window->Spelling().RVSpell().DictionaryLanguages();
+    };
+
+    tick(false);
+    EXPECT_TRUE(window->Spelling().RVSpell().DictionaryLanguages().isEmpty());
+    EXPECT_TRUE(restart().isEmpty()) << "the user's language came back";
+    tIniFile ini;
+    ASSERT_TRUE(ini.Load(Options().sIniFile));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("Dictionaries")));
+    EXPECT_TRUE(ini.Keys(QStringLiteral("Dictionaries")).isEmpty());
+
+    tick(true);
+    EXPECT_EQ(restart(), QStringList{QStringLiteral("de_DE")});
+}
+
+// A settings file without the dictionaries (one from before, or a first start) still takes the user's
+// language; a section that names only unused dictionaries is a choice of none.
+TEST_F(FirstStartSpellingTest, ASettingsFileWithoutTheSectionTakesTheUsersLanguage)
+{
+    const struct
+    {
+        const char *Settings;
+        QStringList Expected;
+    } cases[] = {
+        {"[Proofing]\nchb_LiveSpellChecking__checked=0\n", {"de_DE"}},
+        {"[Dictionaries]\nnl_NL=0\n", {}},
+        {"[Dictionaries]\n", {}},
+        {"[Dictionaries]\nnl_NL=1\n", {"nl_NL"}},
+    };
+    qortest::ScopedEnv language("LC_ALL", QStringLiteral("de_DE.UTF-8"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Settings);
+        CloseWindow();
+        const QString file = GetSettingsFileName(true);
+        ASSERT_FALSE(file.isEmpty());
+        WriteFile(file, c.Settings);
+        MakeWindow();
+        EXPECT_EQ(window->Spelling().RVSpell().DictionaryLanguages(), c.Expected);
+    }
 }
 
 TEST_F(FirstStartSpellingTest, WithoutADictionaryOfTheLanguageOrEnglishTheDialogSaysSo)

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
@@ -204,6 +206,67 @@ TEST_F(DesktopKeysTest, TheHelpListsEveryKeyAndItsPagesLinkOnlyToPagesThatAreThe
     EXPECT_GT(keys, 40);
     for (const char *key : {"Ctrl+Q", "Ctrl+Shift+Z", "Ctrl+Shift+S", "Alt+Left", "F3"})
         EXPECT_TRUE(page.contains(QString::fromLatin1(key))) << key;
+}
+
+// Each command with a key is listed under the first menu it stands in, also a command that opens a submenu of
+// its own (Print, Print Preview): its row, caption and keys, is in that menu's part of the page.
+TEST_F(DesktopKeysTest, TheKeysPageListsEachCommandUnderItsMenu)
+{
+    Press(QKeySequence(Qt::Key_F1));
+    Tf_Help *help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    help->ShowTopic(QStringLiteral("keys"));
+    ASSERT_EQ(help->CurrentTopic(), QStringLiteral("keys"));
+    const QStringList lines = help->Browser()->toPlainText().split(QLatin1Char('\n'));
+    const auto plain = [](QString caption) {
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        caption.remove(QLatin1Char('&'));
+        caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        if (caption.endsWith(QLatin1String("...")))
+            caption.chop(3);
+        return caption.trimmed();
+    };
+    // Lines of the page from the heading of one part to the next heading.
+    const auto part = [&lines](const QString &heading) {
+        const qsizetype start = lines.indexOf(heading);
+        QStringList rows;
+        for (qsizetype i = start + 1; start >= 0 && i < lines.size(); ++i) {
+            if (lines[i].endsWith(QLatin1String(" menu")) || lines[i] == QLatin1String("Other commands"))
+                break;
+            rows << lines[i];
+        }
+        return rows;
+    };
+    QList<QAction *> listed;
+    int checked = 0;
+    std::function<void(const QMenu *, const QStringList &, const QString &)> check =
+        [&](const QMenu *menu, const QStringList &rows, const QString &heading) {
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator() && !action->shortcuts().isEmpty() && !listed.contains(action)) {
+                    listed << action;
+                    QStringList keys;
+                    for (const QKeySequence &key : action->shortcuts())
+                        keys << key.toString(QKeySequence::PortableText);
+                    const qsizetype at = rows.indexOf(plain(action->text()));
+                    EXPECT_TRUE(at >= 0 && rows.value(at + 1) == keys.join(QStringLiteral(", ")))
+                        << action->objectName().toStdString() << " is not under " << heading.toStdString();
+                    ++checked;
+                }
+                if (action->menu())
+                    check(action->menu(), rows, heading);
+            }
+        };
+    for (QAction *top : window->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        const QString heading = plain(top->text()) + QStringLiteral(" menu");
+        const QStringList rows = part(heading);
+        check(top->menu(), rows, heading);
+    }
+    EXPECT_GT(checked, 30);
+    const QStringList file = part(QStringLiteral("File menu"));
+    for (const char *command : {"Print", "Print Preview"})
+        EXPECT_TRUE(file.contains(QString::fromLatin1(command))) << command;
 }
 
 } // namespace

@@ -163,6 +163,23 @@ TEST_F(CardListTest, RowsFollowTabFilterAndSortOrder)
     }
 }
 
+// The list sorts titles without regard to case in the C locale of LANG=C too (its collator takes no case
+// option), as in English and German.
+TEST_F(CardListTest, TitlesSortWithoutRegardToCaseInTheCLocaleToo)
+{
+    window->CardFile().Cards->AddNewCard(QStringLiteral("Z\u00fcrich"));
+    window->SetSelectedTab(QStringLiteral("all"), nullptr);
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        Trigger("ac_SortByCreated");
+        Trigger("ac_SortbyTitle");
+        window->UpdateList();
+        EXPECT_EQ(Rows(), Split("an apple|apple|Banana|Caf\u00e9|Cherry pie|Z\u00fcrich"))
+            << locale.name().toStdString();
+    }
+}
+
 // Typing in the filter box rebuilds the list from the rebuild before; whatever happens between two keys
 // (a card renamed, added or deleted, another tab, a group that gains a card) shows as a fresh rebuild shows
 // it.

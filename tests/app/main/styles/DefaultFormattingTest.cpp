@@ -29,9 +29,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -411,6 +413,68 @@ namespace {
 
 // The stored default font is what OK without a change keeps, even where this machine shows something else
 // in its place (a family that is not installed); the font colour is offered beside the font.
+// The font dialog starts on the face the default is drawn in, also in a family without a "Regular" face
+// (the DejaVu families of the tests' font set call it "Book"), where the dialog by itself starts on the
+// family's first face, an italic or condensed one; a new size then leaves the face as it was.
+TEST_F(DefaultFormattingTest, FontDialogStartsOnTheFaceOfTheDefault)
+{
+    const struct
+    {
+        const char *Family;
+        bool Bold;
+        bool Italic;
+    } cases[] = {
+        {"DejaVu Serif", false, false}, {"DejaVu Sans", false, false}, {"DejaVu Sans Mono", false, false},
+        {"DejaVu Serif", true, false},  {"DejaVu Serif", false, true}, {"DejaVu Sans", true, true},
+    };
+    for (const auto &c : cases) {
+        const QString family = QString::fromLatin1(c.Family);
+        SCOPED_TRACE(c.Family + std::string(c.Bold ? " bold" : "") + (c.Italic ? " italic" : ""));
+        ASSERT_TRUE(QFontDatabase::hasFamily(family)) << "not in tests/fonts/fonts.conf";
+        CloseWindow();
+        TRVStyle sheet = LayoutCustomStyles();
+        sheet.TextStyles[0].FontName = family;
+        sheet.TextStyles[0].Size = 11;
+        sheet.TextStyles[0].Style = TFontStyles();
+        sheet.TextStyles[0].Style.setFlag(fsBold, c.Bold);
+        sheet.TextStyles[0].Style.setFlag(fsItalic, c.Italic);
+        tIniFile ini;
+        sheet.SaveToINI(ini, QStringLiteral("Custom_Styles"));
+        MakeWindow(false);
+        Options().ac_File_Lock__checked = false;
+        Options().CustomStyles = ini.ReadSection(QStringLiteral("Custom_Styles"));
+        window->SetToForm(true);
+        window->show();
+        area = window->DefaultFormatting();
+        ASSERT_NE(area, nullptr);
+
+        QFont stored(family, 11);
+        stored.setBold(c.Bold);
+        stored.setItalic(c.Italic);
+        const QString face = QFontInfo(stored).styleName();
+        PromptHook::PushDialogAnswer([&](QDialog &d) {
+            auto &dialog = static_cast<QFontDialog &>(d);
+            const QFont shown = dialog.currentFont();
+            EXPECT_EQ(shown.family(), family);
+            EXPECT_EQ(shown.italic(), c.Italic);
+            EXPECT_EQ(shown.bold(), c.Bold);
+            EXPECT_EQ(QFontInfo(shown).styleName(), face);
+            QFont bigger = shown;
+            bigger.setPointSize(16);
+            dialog.setCurrentFont(bigger);
+            QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(area->b_Default_Font(), Qt::LeftButton);
+        const TRVDocument doc = area->RV_Default()->Document();
+        const TFontInfo chosen = doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()];
+        EXPECT_EQ(chosen.FontName, family);
+        EXPECT_EQ(chosen.Size, 16);
+        EXPECT_EQ(chosen.Style.testFlag(fsBold), c.Bold);
+        EXPECT_EQ(chosen.Style.testFlag(fsItalic), c.Italic);
+    }
+}
+
 TEST_F(DefaultFormattingTest, FontDialogKeepsWhatIsNotChangedAndOffersTheColour)
 {
     const QString missing = QStringLiteral("Qor Family Nobody Installs");

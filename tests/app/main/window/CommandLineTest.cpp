@@ -36,3 +36,27 @@ TEST(CommandLine, OptionsAreAnsweredAndTheRestIsPassedOn)
         EXPECT_TRUE(line.Message.contains(QString::fromLatin1(c.MessageHolds))) << where;
     }
 }
+
+// What the toolkit takes for itself at start is left out before the command line is answered; everything
+// else, unknown options included, stays for the answer.
+TEST(CommandLine, TheToolkitsOptionsAreLeftOutBeforeTheAnswer)
+{
+    const struct
+    {
+        QStringList Arguments;
+        QStringList Rest;
+    } cases[] = {
+        {{"-platform", "offscreen", "cards.qor"}, {"cards.qor"}},
+        {{"--platform", "xcb", "-style", "Fusion", "-reverse", "--unknown-option"}, {"--unknown-option"}},
+        {{"-style=Fusion", "-stylesheet=a.qss", "-qmljsdebugger=port:1", "-x"}, {"-x"}},
+        {{"-display", ":1", "-name", "cards", "-title", "T", "-geometry", "10x10", "-sync", "a"}, {"a"}},
+        {{"cards.qor", "-qwindowtitle", "T", "-platformtheme", "gtk3", "--help"}, {"cards.qor", "--help"}},
+        {{"-stylus", "-", "--", "x"}, {"-stylus", "-", "--", "x"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithoutToolkitOptions(c.Arguments), c.Rest) << c.Arguments.join(' ').toStdString();
+    EXPECT_EQ(ParseCommandLine(WithoutToolkitOptions({"-platform", "offscreen", "--version"})).Request,
+              tCommandLineRequest::Version);
+    EXPECT_EQ(ParseCommandLine(WithoutToolkitOptions({"-style", "Fusion", "cards.qor"})).Request,
+              tCommandLineRequest::Run);
+}
