@@ -1,6 +1,7 @@
 // Growth of the inputs that once took quadratic time, each at n and 10n, in CPU seconds of this
 // process (user + system, getrusage) so that other work on the machine moves the figures little:
 //   groups   opening a card file of n groups in the window (the tab strip, the group menus)
+//   import   importing a card file of n groups into the window's empty file
 //   title    importing a card file whose one card has a title of n characters
 //   paste    pasting n characters of plain text without a blank into the card editor
 //   html     pasting HTML of n nested elements into the card editor
@@ -107,6 +108,15 @@ const tCase kCases[] = {
          WriteFile(path, CardFileXml("Card", int(n)));
          return std::function<QString()>([&window, path] {
              window.OpenFile(path);
+             return QStringLiteral("%1 groups").arg(window.CardFile().Groups->Count());
+         });
+     }},
+    {"import", 2000,
+     [](Tf_Main &window, const QTemporaryDir &dir, long long n) {
+         const QString path = dir.filePath(QStringLiteral("import%1.qorx").arg(n));
+         WriteFile(path, CardFileXml("Card", int(n)));
+         return std::function<QString()>([&window, path] {
+             window.ImportCommands()->Import(path, tImportCommands::itByExtension);
              return QStringLiteral("%1 groups").arg(window.CardFile().Groups->Count());
          });
      }},
