@@ -158,8 +158,10 @@ void tCardGroups::DeleteGroup(tCardGroup *aGroup)
 
 void tCardGroups::ClearGroups()
 {
+    // From the last: taking the first each time moved all the others, for time growing with the square of
+    // the groups.
     while (!fList.empty())
-        DeleteGroup(fList.front().Group.get());
+        fList.pop_back();
 }
 
 bool tCardGroups::ContainsCard(const TCard *aCard) const

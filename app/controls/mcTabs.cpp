@@ -70,7 +70,13 @@ void TMCTabSet::SetTab(int index, const QString &caption)
 {
     if (index < 0 || index >= TabCount())
         return;
-    fTabs[std::size_t(index)].Caption = caption;
+    TTabItem &tab = fTabs[std::size_t(index)];
+    if (fTotalSpan >= 0)
+        fTotalSpan -= ItemWidth(index);
+    tab.Caption = caption;
+    tab.Width = -1;
+    if (fTotalSpan >= 0)
+        fTotalSpan += ItemWidth(index);
     LayoutChanged();
 }
 
@@ -97,6 +103,9 @@ void TMCTabSet::InsertTab(int index, const QString &caption, const QVariant &val
     fTabs.insert(fTabs.begin() + index, TTabItem{caption, value});
     if (fTabIndex >= index)
         ++fTabIndex;
+    // The strip's length is kept up to date, so a new tab costs the same however many came before it.
+    if (fTotalSpan >= 0)
+        fTotalSpan += ItemWidth(index) + EdgeWidth;
     LayoutChanged();
 }
 
@@ -104,6 +113,8 @@ void TMCTabSet::DeleteTab(int index)
 {
     if (index < 0 || index >= TabCount())
         return;
+    if (fTotalSpan >= 0)
+        fTotalSpan -= ItemWidth(index) + EdgeWidth;
     fTabs.erase(fTabs.begin() + index);
     if (fTabIndex > index || fTabIndex >= TabCount())
         --fTabIndex;
@@ -131,6 +142,7 @@ void TMCTabSet::MoveTab(int from, int to)
 void TMCTabSet::ClearTabs()
 {
     fTabs.clear();
+    fTotalSpan = -1;
     fTabIndex = -1;
     fFirstIndex = 0;
     LayoutChanged();
@@ -229,13 +241,30 @@ int TMCTabSet::Thickness() const
 }
 
 // Where the spans of the tabs from FirstIndex on begin along the strip, and where the last
-// one ends.
-std::vector<int> TMCTabSet::TabStarts() const
+// one ends; only as far as the first start at or beyond limit, since a strip of many tabs shows a few.
+std::vector<int> TMCTabSet::TabStarts(int limit) const
 {
     std::vector<int> starts{fStartMargin + 4};
-    for (int i = fFirstIndex; i < TabCount(); ++i)
+    for (int i = fFirstIndex; i < TabCount() && starts.back() < limit; ++i)
         starts.push_back(starts.back() + ItemWidth(i) + EdgeWidth);
     return starts;
+}
+
+qint64 TMCTabSet::TotalSpan() const
+{
+    if (fTotalSpan < 0) {
+        fTotalSpan = 0;
+        for (int i = 0; i < TabCount(); ++i)
+            fTotalSpan += ItemWidth(i) + EdgeWidth;
+    }
+    return fTotalSpan;
+}
+
+void TMCTabSet::ForgetWidths()
+{
+    for (const TTabItem &t : fTabs)
+        t.Width = -1;
+    fTotalSpan = -1;
 }
 
 int TMCTabSet::TabStart(int index) const
@@ -248,7 +277,7 @@ int TMCTabSet::TabStart(int index) const
 
 bool TMCTabSet::AllTabsFit() const
 {
-    return fFirstIndex == 0 && TabStart(TabCount()) <= AxisLength();
+    return fFirstIndex == 0 && fStartMargin + 4 + TotalSpan() <= AxisLength();
 }
 
 // The length along the strip that tabs may use: all of it, or what the scroll buttons leave.
@@ -261,7 +290,14 @@ int TMCTabSet::TabArea() const
 
 int TMCTabSet::ItemWidth(int index) const
 {
-    return index >= 0 && index < TabCount() ? fontMetrics().horizontalAdvance(Tab(index)) : 0;
+    if (index < 0 || index >= TabCount())
+        return 0;
+    const TTabItem &tab = fTabs[std::size_t(index)];
+    if (tab.Width < 0) {
+        tab.Width = fontMetrics().horizontalAdvance(tab.Caption);
+        ++fCaptionsMeasured;
+    }
+    return tab.Width;
 }
 
 QRect TMCTabSet::ItemRect(int index) const
@@ -276,7 +312,7 @@ QRect TMCTabSet::ItemRect(int index) const
 int TMCTabSet::VisibleTabs() const
 {
     const int area = TabArea();
-    const std::vector<int> starts = TabStarts();
+    const std::vector<int> starts = TabStarts(area + 1);
     int n = 0;
     while (fFirstIndex + n < TabCount() && starts[std::size_t(n) + 1] <= area)
         ++n;
@@ -291,7 +327,7 @@ int TMCTabSet::ItemAtPos(const QPoint &pos) const
     if (p > TabArea())
         return -1;
     int start = fStartMargin + 4;
-    for (int i = fFirstIndex; i < TabCount(); ++i) {
+    for (int i = fFirstIndex; i < TabCount() && start <= p; ++i) {
         const int span = ItemWidth(i) + EdgeWidth;
         if (start <= p && p <= start + span)
             return i;
@@ -316,9 +352,7 @@ void TMCTabSet::CloseEditor()
 QSize TMCTabSet::sizeHint() const
 {
     const int across = fontMetrics().height() + 6;
-    int along = fStartMargin + 4 + 4;
-    for (int i = 0; i < TabCount(); ++i)
-        along += ItemWidth(i) + EdgeWidth;
+    const int along = int(qMin<qint64>(fStartMargin + 4 + 4 + TotalSpan(), QWIDGETSIZE_MAX));
     return Vertical() ? QSize(across, along) : QSize(along, across);
 }
 
@@ -410,7 +444,12 @@ void TMCTabSet::paintEvent(QPaintEvent *)
 
     const int tip = qMax(1, Thickness() - 3);
     const int area = TabArea();
-    const std::vector<int> starts = TabStarts();
+    const std::vector<int> starts = TabStarts(area);
+    // Only the tabs that begin within the area are painted; the starts reach to the end of the last.
+    auto shown = [&](int i) {
+        return i >= fFirstIndex && std::size_t(i - fFirstIndex) + 1 < starts.size() &&
+               starts[std::size_t(i - fFirstIndex)] < area;
+    };
     auto startOf = [&](int i) { return starts[std::size_t(i - fFirstIndex)]; };
     const QColor edge = palette().color(QPalette::Dark);
     painter.setClipRect(Vertical() ? QRect(0, 0, width(), area) : QRect(0, 0, area, height()));
@@ -442,12 +481,12 @@ void TMCTabSet::paintEvent(QPaintEvent *)
         painter.restore();
     };
 
-    for (int i = fFirstIndex; i < TabCount() && startOf(i) < area; ++i)
+    for (int i = fFirstIndex; shown(i); ++i)
         if (i != fTabIndex)
             paintTab(i);
     painter.setPen(fSoftTop ? palette().color(QPalette::Mid) : edge);
     painter.drawLine(Map(0, 0), Map(AxisLength() - 1, 0));
-    if (fTabIndex >= fFirstIndex && startOf(fTabIndex) < area)
+    if (shown(fTabIndex))
         paintTab(fTabIndex);
 
     painter.setClipping(false);
@@ -575,9 +614,10 @@ void TMCTabSet::resizeEvent(QResizeEvent *event)
 void TMCTabSet::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        ForgetWidths();
         LayoutChanged();
-    else if (event->type() == QEvent::EnabledChange && !isEnabled() && fDragging)
+    } else if (event->type() == QEvent::EnabledChange && !isEnabled() && fDragging)
         EndTabDrag();
 }
 

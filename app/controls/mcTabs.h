@@ -99,6 +99,9 @@ public:
     QRect ItemRect(int index) const;
     int ItemWidth(int index) const;
     int VisibleTabs() const;
+    // How often a caption's width was measured since the strip was made; a caption is measured once
+    // until it or the font changes, so laying out many tabs stays linear in their number.
+    qint64 CaptionsMeasured() const { return fCaptionsMeasured; }
 
     // Selects the tab (OnChange may refuse) and opens the rename box over the selected tab.
     void ShowEditor(int index);
@@ -139,13 +142,16 @@ private:
     {
         QString Caption;
         QVariant Data;
+        mutable int Width = -1; // the caption's width in the current font; -1 until measured
     };
 
     bool Vertical() const { return fTabPosition == tpLeft || fTabPosition == tpRight; }
     int AxisLength() const;
     int Thickness() const;
-    std::vector<int> TabStarts() const;
+    std::vector<int> TabStarts(int limit) const;
     int TabStart(int index) const;
+    qint64 TotalSpan() const;
+    void ForgetWidths();
     int TabArea() const;
     bool AllTabsFit() const;
     QPoint Map(int along, int across) const;
@@ -162,6 +168,9 @@ private:
     void PaintMarker(QPainter &painter);
 
     std::vector<TTabItem> fTabs;
+    // The spans of all tabs together, or -1 until needed again; kept up to date as tabs come and go.
+    mutable qint64 fTotalSpan = -1;
+    mutable qint64 fCaptionsMeasured = 0;
     int fTabIndex = -1;
     int fFirstIndex = 0;
     int fStartMargin = 5;

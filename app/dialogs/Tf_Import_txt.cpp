@@ -21,6 +21,9 @@ const QString NoQualifier = QStringLiteral("{none}");
 const QString Undefined = QStringLiteral("undefined");
 // The wizard sees a file's first megabyte: its first lines and records unless they are longer.
 constexpr qsizetype kPreviewBytes = 1 << 20;
+// The preview of the file shows the beginning of each line: a line of a megabyte takes the text box
+// seconds to lay out, and more than this is wider than any window.
+constexpr qsizetype kPreviewLineChars = 1000;
 
 // A field that holds nothing but blanks and control characters.
 bool IsBlankField(const QString &field)
@@ -87,7 +90,10 @@ void Tf_Import_txt::SetSourceText(const QString &Text)
                      ? 2
                      : 1);
     }
-    ui->m_Text->setPlainText(fPreviewLines.join(QLatin1Char('\n')));
+    QStringList shown;
+    for (const QString &line : std::as_const(fPreviewLines))
+        shown << (line.size() > kPreviewLineChars ? line.left(kPreviewLineChars) : line);
+    ui->m_Text->setPlainText(shown.join(QLatin1Char('\n')));
 }
 
 void Tf_Import_txt::SetDefaults()
@@ -225,10 +231,13 @@ void Tf_Import_txt::LoadFieldNames()
     const std::vector<QStringList> &records = PreviewRecords();
     if (!records.empty()) {
         const QStringList &names = records.front();
+        // Each entry is made whole before it goes into the list: a change to an entry in the list costs
+        // the list's signals, which for a line of many fields took most of the import.
         for (const QString &name : names) {
-            auto *item = new QListWidgetItem(name, ui->chlb_fields);
+            auto *item = new QListWidgetItem(name);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
+            ui->chlb_fields->addItem(item);
         }
         ui->cb_TitleField->addItems(names);
         ui->cb_TitleField->setCurrentIndex(names.isEmpty() ? -1 : 0);

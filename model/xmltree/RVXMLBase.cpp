@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -312,14 +313,20 @@ int TXMLTagList::IndexOf(const TXMLTag *Tag) const
     if (!Tag || n == 0)
         return -1;
     std::uint32_t *hint = fList.Hint();
-    const std::size_t start = hint && *hint < n ? *hint : 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (start + k) % n;
-        if (fList[i].get() == Tag) {
-            if (hint)
-                *hint = static_cast<std::uint32_t>(i + 1);
-            return static_cast<int>(i);
-        }
+    const std::size_t start = hint ? std::min<std::size_t>(*hint, n - 1) : 0;
+    const auto found = [&](std::size_t i) {
+        if (hint)
+            *hint = static_cast<std::uint32_t>(i + 1);
+        return static_cast<int>(i);
+    };
+    // Outward from the hint, the place after the tag found last: a walk forward finds its next tag there,
+    // and removing tags one after another from either end finds each next to it, where a search round the
+    // list from the hint took time growing with the square of the tags.
+    for (std::size_t d = 0; d <= std::max(start, n - 1 - start); ++d) {
+        if (start + d < n && fList[start + d].get() == Tag)
+            return found(start + d);
+        if (d > 0 && d <= start && fList[start - d].get() == Tag)
+            return found(start - d);
     }
     return -1;
 }

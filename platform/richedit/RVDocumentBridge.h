@@ -83,6 +83,9 @@ public:
 
     // The key that stands for the properties of a text item (0 for a plain one).
     int TextKey(const TCustomRVItemInfo &item);
+    // Inserts text of one line, going on in a continuation block whenever the block would grow past the
+    // longest block shown.
+    void InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
 
 private:
     // A child of a frame as ReadCell walks them, and (for counting) where it begins.
@@ -108,7 +111,6 @@ private:
     // how many items are left.
     int JoinedCount(TCustomRVData &pieces) const;
     void ReadBlock(const QTextBlock &block, bool filler, bool continuation, TCustomRVData &out);
-    void InsertText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
     // Inserts from the start of Text the pieces InsertText would insert for it; unless Last, stops where what
     // follows could still change the next cut (more text is to come). Returns how many characters went in.
     qsizetype InsertPieces(QTextCursor &cursor, const QString &text, const QTextCharFormat &format,

@@ -520,8 +520,22 @@ bool TRichViewEdit::InsertText(const QString &text)
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QTextCharFormat format = c.hasSelection() ? FormatAt(c.selectionStart()) : c.charFormat();
     c.beginEditBlock();
-    c.insertText(normalized, c.hasSelection() ? FormatAt(c.selectionStart()) : c.charFormat());
+    if (c.hasSelection())
+        c.removeSelectedText();
+    // A long line goes in as the pieces a loaded one is shown in: laying out one block of a megabyte takes
+    // time that grows with the square of its length. A block after a line break copies the piece's number,
+    // which makes it a paragraph of its own.
+    const std::unique_ptr<TRVDocumentBridge> bridge = Bridge();
+    for (qsizetype start = 0;;) {
+        const qsizetype end = normalized.indexOf(QLatin1Char('\n'), start);
+        bridge->InsertText(c, normalized.mid(start, end < 0 ? -1 : end - start), format);
+        if (end < 0)
+            break;
+        c.insertBlock(c.blockFormat(), format);
+        start = end + 1;
+    }
     c.endEditBlock();
     setTextCursor(c);
     ensureCursorVisible();

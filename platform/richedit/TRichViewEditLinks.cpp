@@ -16,6 +16,8 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 using namespace rvedit;
@@ -38,6 +40,45 @@ TNativeClipboard &NativeClipboard()
 QByteArray NativeToken(quint64 serial)
 {
     return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(serial);
+}
+
+// Qt's HTML reader looks at every element's ancestors, so its time grows with the elements times their
+// depth: past this depth a paste takes the clipboard's plain text instead.
+constexpr int kMaxPastedHtmlDepth = 1000;
+
+// Whether the elements of Html nest deeper than Limit, counted from its tags alone: elements that never
+// hold others or that the next of their kind closes (a paragraph, a list item, a cell) are not counted.
+bool NestsDeeperThan(QStringView html, int limit)
+{
+    static const char16_t *const flat[] = {u"br",    u"img",   u"hr",   u"input", u"meta",   u"link",
+                                           u"col",   u"area",  u"base", u"wbr",   u"source", u"embed",
+                                           u"param", u"track", u"p",    u"li",    u"td",     u"th",
+                                           u"tr",    u"dt",    u"dd",   u"option"};
+    int depth = 0;
+    const qsizetype n = html.size();
+    for (qsizetype i = html.indexOf(u'<'); i >= 0 && i + 1 < n; i = html.indexOf(u'<', i + 1)) {
+        const bool closing = html[i + 1] == u'/';
+        qsizetype nameStart = i + (closing ? 2 : 1);
+        if (nameStart >= n || !html[nameStart].isLetter())
+            continue;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < n && html[nameEnd].isLetterOrNumber())
+            ++nameEnd;
+        const QStringView name = html.sliced(nameStart, nameEnd - nameStart);
+        if (std::any_of(std::begin(flat), std::end(flat), [&](const char16_t *f) {
+                return name.compare(QStringView(f), Qt::CaseInsensitive) == 0;
+            }))
+            continue;
+        const qsizetype close = html.indexOf(u'>', nameEnd);
+        if (close < 0)
+            break;
+        if (closing)
+            depth = qMax(0, depth - 1);
+        else if (html[close - 1] != u'/' && ++depth > limit)
+            return true;
+        i = close;
+    }
+    return false;
 }
 
 } // namespace
@@ -469,7 +510,7 @@ void TRichViewEdit::insertFromMimeData(const QMimeData *source)
         }
         if (PasteHook && PasteHook(*source))
             return;
-        if (source->hasHtml()) {
+        if (source->hasHtml() && !NestsDeeperThan(source->html(), kMaxPastedHtmlDepth)) {
             QTextDocument scratch;
             scratch.setHtml(source->html());
             TCustomRVData items;

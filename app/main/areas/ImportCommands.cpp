@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
@@ -514,15 +515,17 @@ void tImportCommands::AddImportedCardToGroup(TCard *aCard)
 void tImportCommands::ImportGroups(tCardFile &source)
 {
     tCardFile &target = Window().CardFile();
+    // The first group of each title, found by its title: a search through all groups for each group
+    // imported took time growing with the square of their number.
+    QHash<QString, tCardGroup *> byTitle;
+    for (int j = target.Groups->Count() - 1; j >= 0; --j)
+        byTitle.insert(target.Groups->GetGroup(j)->Title(), target.Groups->GetGroup(j));
     for (int i = 0; i < source.Groups->Count(); ++i) {
         const tCardGroup *from = source.Groups->GetGroup(i);
-        tCardGroup *into = nullptr;
-        for (int j = 0; j < target.Groups->Count() && !into; ++j) {
-            if (target.Groups->GetGroup(j)->Title() == from->Title())
-                into = target.Groups->GetGroup(j);
-        }
+        tCardGroup *into = byTitle.value(from->Title());
         if (!into) {
             into = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
+            byTitle.insert(from->Title(), into);
             fChanged = true;
         }
         for (const QString &uid : from->Members()) {

@@ -1,5 +1,6 @@
 #include "app/main/list/CardListModel.h"
 
+#include "app/main/base/ShownTitle.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCards.h"
 
@@ -36,6 +37,7 @@ QVariant tCardListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return ShownTitle(card->Title());
     case Qt::EditRole:
         return card->Title();
     case Qt::DecorationRole: {

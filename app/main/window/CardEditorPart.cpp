@@ -3,6 +3,7 @@
 #include "app/controls/LinkLabel.h"
 #include "app/controls/uGradientPanel.h"
 #include "app/main/base/MainWindowLink.h"
+#include "app/main/base/ShownTitle.h"
 #include "app/main/editor/CardBody.h"
 #include "app/oCustomStyles.h"
 #include "app/oOptions.h"
@@ -275,8 +276,8 @@ void tCardEditorPart::UpdateHeader(TCard *aCard)
     TRVDocument doc(true, std::make_shared<TRVStyle>(fRV_Header->Style()));
     doc.Properties = fRV_Header->Properties();
     TRVItemList items;
-    items.push_back(
-        std::make_unique<TRVTextItemInfo>(0, aCard ? aCard->Title() : QStringLiteral("no card selected")));
+    items.push_back(std::make_unique<TRVTextItemInfo>(0, aCard ? ShownTitle(aCard->Title())
+                                                               : QStringLiteral("no card selected")));
     doc.ReplaceItems(std::move(items));
     FitHeaderMargins(doc);
     fRV_Header->LoadDocument(doc);

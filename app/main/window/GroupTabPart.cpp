@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kGroupsPanelWidth = 18;
 constexpr int kGroupsPanelScrollWidth = 27;
+// Each group menu lists the first groups only: Qt takes longer for a menu entry the more entries the menu
+// has, and nobody picks from a menu many screens tall.
+constexpr qsizetype kMenuGroups = 1000;
 
 const TTabPosition kPositions[] = {tpLeft, tpTop, tpBottom, tpRight}; // by the option's item index
 
@@ -218,7 +221,10 @@ bool tGroupTabPart::CanMove(int from, int to) const
 void tGroupTabPart::AddGroupTab(tCardGroup *group)
 {
     const QVariant value = QVariant::fromValue(group);
-    const int newTab = SpecialTabIndex(TabNew());
+    // "new..." is the last tab when it is shown: looking through all tabs for it made each of many groups
+    // cost more than the one before.
+    const int last = fStrip->TabCount() - 1;
+    const int newTab = last >= 0 && !IsGroupTab(last) && fStrip->Tab(last) == TabNew() ? last : -1;
     if (newTab >= 0)
         fStrip->InsertTab(newTab, group->Title(), value);
     else
@@ -228,6 +234,9 @@ void tGroupTabPart::AddGroupTab(tCardGroup *group)
 std::pair<QAction *, QAction *> tGroupTabPart::AddGroup(tCardGroup *group)
 {
     AddGroupTab(group);
+    // The assign menu holds the groups' entries alone.
+    if (fAssignMenu->actions().size() >= kMenuGroups)
+        return {nullptr, nullptr};
     const QString &title = group->Title();
     QAction *assign = fAssignMenu->addAction(EscapeMnemonic(title));
     assign->setData(title);

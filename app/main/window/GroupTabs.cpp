@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSet>
 
 // The window's side of the group tabs (GroupTabPart.h holds the strip): selecting tabs and what the list
 // shows then, adding and removing group tabs with the card file's groups, and the strip's events.
@@ -99,6 +101,9 @@ void Tf_Main::AddGroupTab(tCardGroup *aGroup)
     // Named copies: the lambdas below capture them, which clang before 16 refuses for structured bindings.
     QAction *const assign = actions.first;
     QAction *const goTo = actions.second;
+    // A group beyond the first many has no menu entries.
+    if (!assign || !goTo)
+        return;
     connect(assign, &QAction::triggered, this,
             [this, assign] { MoveCardsToGroup(GetCardGroupFromTabName(assign->data().toString())); });
     connect(goTo, &QAction::triggered, this, [this, goTo] { GoToTab(goTo->data().toString()); });
@@ -121,11 +126,19 @@ void Tf_Main::AddNewGroup(const QString &aTitle)
 void Tf_Main::AddGroupsFromCardfile()
 {
     const tCardGroups &groups = *fCardFile->Groups;
+    // Titles differing only in letter case cannot be told apart by the tab lookups: the first one wins. The
+    // captions are held folded, as looking each title up among the tabs took time growing with the square
+    // of the groups.
+    const TMCTabSet *strip = fGroupTabs.Strip();
+    QSet<QString> taken;
+    for (int i = 0; i < strip->TabCount(); ++i)
+        taken.insert(strip->Tab(i).toCaseFolded());
     for (int i = 0; i < groups.Count(); ++i) {
         tCardGroup *group = groups.GetGroup(i);
-        // Titles differing only in letter case cannot be told apart by the tab lookups: the first one wins.
-        if (fGroupTabs.Strip()->IndexOfTab(group->Title()) >= 0)
+        const QString key = group->Title().toCaseFolded();
+        if (taken.contains(key))
             continue;
+        taken.insert(key);
         AddGroupTab(group);
     }
     fGroupTabs.Strip()->update();
@@ -139,10 +152,18 @@ void Tf_Main::DeleteGroupsTabs()
     const tGroupTabPart::tQuiet quiet(fGroupTabs);
     SetSelectedTab(tGroupTabPart::TabAll(), nullptr);
     TMCTabSet *strip = fGroupTabs.Strip();
+    // Only the first groups have menu entries; the menus are searched for those alone.
+    QSet<QString> listed;
+    for (const QAction *action : fGroupTabs.AssignMenu()->actions())
+        listed.insert(action->data().toString());
+    for (const QAction *action : fGroupTabs.GoToMenu()->actions())
+        listed.insert(action->data().toString());
     for (int i = strip->TabCount() - 1; i >= 0; --i) {
         if (!fGroupTabs.IsGroupTab(i))
             continue;
-        fGroupTabs.RemoveGroupFromMenus(strip->TabObject<tCardGroup>(i)->Title());
+        const QString &title = strip->TabObject<tCardGroup>(i)->Title();
+        if (listed.contains(title))
+            fGroupTabs.RemoveGroupFromMenus(title);
         strip->DeleteTab(i);
     }
     fGroupTabs.SelectAllTab();

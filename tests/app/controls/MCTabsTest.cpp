@@ -407,3 +407,49 @@ TEST_F(MCTabsTest, SelectionAsksTheOwnerAndHiddenTabsScrollIntoView)
     strip->SetTabIndex(0);
     EXPECT_EQ(strip->FirstIndex(), 0);
 }
+
+// Many tabs: each caption is measured once however the tabs come (at the end, in front of the last, in
+// the middle), and the strip lays them out as before: the scroll buttons, the tabs shown, a hidden tab
+// selected and a caption that changes or goes away.
+TEST_F(MCTabsTest, ManyTabsMeasureEachCaptionOnce)
+{
+    constexpr int kEach = 3000;
+    const qint64 before = strip->CaptionsMeasured();
+    for (int i = 0; i < kEach; ++i)
+        strip->AddTab(QStringLiteral("added %1").arg(i));
+    for (int i = 0; i < kEach; ++i)
+        strip->InsertTab(strip->TabCount() - 1, QStringLiteral("inserted %1").arg(i));
+    for (int i = 0; i < kEach; ++i)
+        strip->InsertTab(1 + i, QStringLiteral("batch %1").arg(i), QVariant(i));
+    QCoreApplication::processEvents();
+    strip->repaint();
+    ASSERT_EQ(strip->TabCount(), 4 + 3 * kEach);
+    EXPECT_LE(strip->CaptionsMeasured() - before, 3 * kEach);
+    EXPECT_EQ(strip->Tab(1), QStringLiteral("batch 0"));
+    EXPECT_EQ(strip->TabData(kEach), QVariant(kEach - 1));
+    EXPECT_EQ(strip->Tab(strip->TabCount() - 2), QStringLiteral("inserted %1").arg(kEach - 1));
+    EXPECT_EQ(strip->Tab(strip->TabCount() - 1), QStringLiteral("added %1").arg(kEach - 1));
+    EXPECT_EQ(strip->Tab(strip->TabIndex()), QStringLiteral("all"));
+
+    const int shown = strip->VisibleTabs();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 40);
+    int along = 0;
+    for (int i = 0; i < shown; ++i)
+        along += strip->ItemRect(i).height();
+    EXPECT_LT(along, strip->height());
+    strip->SetTabIndex(strip->TabCount() - 1);
+    EXPECT_LT(strip->TabCount() - 1, strip->FirstIndex() + strip->VisibleTabs());
+    EXPECT_EQ(strip->ItemAtPos(Centre(strip->TabCount() - 1)), strip->TabCount() - 1);
+
+    // A renamed caption is measured again, a deleted one leaves the strip's length.
+    const int first = strip->FirstIndex();
+    strip->SetTab(first, QStringLiteral("a much longer caption than before"));
+    EXPECT_EQ(strip->ItemWidth(first),
+              strip->fontMetrics().horizontalAdvance(QStringLiteral("a much longer caption than before")));
+    strip->ClearTabs();
+    strip->AddTab(QStringLiteral("alone"));
+    EXPECT_EQ(strip->VisibleTabs(), 1);
+    EXPECT_EQ(strip->sizeHint().height(),
+              5 + 4 + 4 + strip->fontMetrics().horizontalAdvance(QStringLiteral("alone")) + 9);
+}

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -350,4 +351,62 @@ TEST_F(ImportTxtWizardTest, AnUnclosedQuoteEndsAtTheEndOfTheFileWithAWarning)
         warnings,
         QStringList{"A quoted value that begins on line 2 is never closed; it takes the rest of the file."});
     EXPECT_EQ(Paragraphs(CardBody(*file.Cards->GetCard(0))).size(), 100000 + 4);
+}
+
+// A line of very many fields, and a file of one long line that is no text: the preview shows the beginning
+// of each line, each field's entry goes into the list made whole (no change signal per entry), and the
+// import takes the file in.
+TEST_F(ImportTxtWizardTest, OneVeryLongLineIsPreviewedByItsBeginningAndItsFieldsListedOnce)
+{
+    constexpr int kFields = 20000;
+    QByteArray names;
+    QByteArray values;
+    for (int i = 0; i < kFields; ++i) {
+        names += (i ? ";f" : "f") + QByteArray::number(i);
+        values += (i ? ";v" : "v") + QByteArray::number(i);
+    }
+    // Every byte but the line breaks.
+    QByteArray binary(300000, '\0');
+    for (qsizetype i = 0; i < binary.size(); ++i) {
+        const char b = char((i * 7919) % 251 + 1);
+        binary[i] = b == '\n' || b == '\r' ? 'x' : b;
+    }
+    struct Case
+    {
+        const char *Name;
+        QByteArray Bytes;
+        bool FieldPage; // the first line holds field names
+        int Cards;
+    };
+    const Case cases[] = {
+        {"many fields", names + "\r\n" + values + "\r\n", true, 1},
+        {"one line of bytes", binary, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = file.Cards->CardsCount();
+        int changes = -1;
+        const auto answer = [&](QDialog &d) {
+            const QStringList shown = Child<QPlainTextEdit>(d, "m_Text")->toPlainText().split(u'\n');
+            for (const QString &line : shown)
+                EXPECT_LE(line.size(), 1000);
+            EXPECT_TRUE(names.startsWith(shown.front().toUtf8()) || !c.FieldPage);
+            if (!c.FieldPage)
+                Child<QCheckBox>(d, "chb_FirstRow")->click();
+            QListWidget *fields = Child<QListWidget>(d, "chlb_fields");
+            QSignalSpy changed(fields, &QListWidget::itemChanged);
+            Click(d, "b_next");
+            changes = int(changed.count());
+            if (c.FieldPage) {
+                EXPECT_EQ(fields->count(), kFields);
+                EXPECT_EQ(fields->item(kFields - 1)->text(), QStringLiteral("f%1").arg(kFields - 1));
+                EXPECT_EQ(fields->item(kFields - 1)->checkState(), Qt::Checked);
+                Click(d, "b_next");
+            }
+            Click(d, "b_next");
+        };
+        ASSERT_TRUE(Import(c.Bytes, answer));
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(file.Cards->CardsCount() - before, c.Cards);
+    }
 }

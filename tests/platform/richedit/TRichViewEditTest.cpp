@@ -1105,3 +1105,59 @@ TEST(RichViewEdit, TheCaretsItemNumberIsTheItemAReadOfTheTextUpToItEndsWith)
         }
     }
 }
+
+// A pasted line of many characters goes in as the pieces a loaded one is shown in (laid out as one block
+// it took a minute for a megabyte) and reads back as one paragraph; HTML nested deeper than the HTML reader
+// takes in reasonable time comes in as the clipboard's plain text.
+TEST(RichViewEdit, LongPastedLinesGoInPiecesAndDeeplyNestedHtmlAsText)
+{
+    const auto nested = [](int depth, const char *tag, int voids = 0) {
+        QString html = "<html><body>";
+        for (int i = 0; i < depth; ++i)
+            html += QStringLiteral("<%1>").arg(QLatin1String(tag));
+        html += QStringLiteral("<wbr>").repeated(voids) + "fromhtml";
+        for (int i = 0; i < depth; ++i)
+            html += QStringLiteral("</%1>").arg(QLatin1String(tag));
+        return html + "</body></html>";
+    };
+    const QString line(100000, u'x');
+    struct Case
+    {
+        const char *Name;
+        QString Html; // none: plain text only
+        QString Text;
+        QString Expected; // what follows "Second paragraph"
+        int MinBlocks;
+    };
+    const Case cases[] = {
+        {"a long line and a short one", {}, line + "\r\nnext", line, 3 + 100000 / 4096},
+        {"HTML nested 200 deep", nested(200, "span"), "fromtext", "fromhtml", 2},
+        {"HTML nested 5000 deep", nested(5000, "b"), "fromtext", "fromtext", 2},
+        {"HTML 500 deep holding many elements that hold none", nested(500, "span", 3000), "fromtext",
+         "fromhtml", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRichViewEdit edit;
+        edit.LoadDocument(HelloWorld());
+        edit.MoveCaretToEnd();
+        auto *mime = new QMimeData;
+        if (!c.Html.isEmpty())
+            mime->setHtml(c.Html);
+        mime->setText(c.Text);
+        QApplication::clipboard()->setMimeData(mime);
+        edit.paste();
+        EXPECT_GE(edit.document()->blockCount(), c.MinBlocks);
+        const TRVDocument back = edit.Document();
+        ASSERT_GE(back.RVData.ItemCount(), 3) << Dump(back.RVData).substr(0, 500);
+        EXPECT_EQ(back.RVData.Item(2).ItemText, "Second paragraph" + c.Expected);
+        if (c.Text.endsWith("next")) {
+            ASSERT_EQ(back.RVData.ItemCount(), 4);
+            EXPECT_EQ(back.RVData.Item(3).ItemText, QStringLiteral("next"));
+            EXPECT_FALSE(back.RVData.Item(3).SameAsPrev());
+            // Undone in one step.
+            edit.undo();
+            EXPECT_TRUE(edit.Document() == HelloWorld()) << Dump(edit.Document().RVData).substr(0, 500);
+        }
+    }
+}

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -167,4 +168,41 @@ TEST_F(LargeListTest, FilterKeysTypedTogetherMakeOneRebuild)
     QTest::keyClicks(filter, QStringLiteral("Card 001"));
     window->UpdateList();
     EXPECT_EQ(window->LVModel()->rowCount(), 1);
+}
+
+// A title of a megabyte: the list and the card's header show its beginning with an ellipsis (laying out
+// all of it each time a row was painted took seconds), a character beyond the basic plane is never cut in
+// two, and the card, its rename box and the saved file keep the whole title.
+TEST_F(LargeListTest, ATitleOfAMegabyteIsShownByItsBeginningAndKeptWhole)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString titles[] = {QString(1 << 20, u'T'), QString(999, u'a') + emoji + QString(1 << 20, u'b')};
+    int n = 0;
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.left(1).toStdString());
+        QFile written(
+            WriteCards(Path(QString()), 1, [](int) { return QByteArray("\r\n<utext>body</utext>"); }));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        QByteArray xml = written.readAll();
+        xml.replace("title=\"Card 001\"", "title=\"" + title.toUtf8() + "\"");
+        const QString path = Path(QStringLiteral("title%1.qorx").arg(++n));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size());
+        f.close();
+        window->OpenFile(path);
+        ASSERT_EQ(window->CardFile().Cards->Count(), 1);
+        ASSERT_EQ(window->CurrentCard()->Title(), title);
+        const QModelIndex row = window->LVModel()->index(0);
+        const QString shown = row.data(Qt::DisplayRole).toString();
+        EXPECT_LE(shown.size(), 1001);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        EXPECT_TRUE(title.startsWith(shown.chopped(1)));
+        EXPECT_FALSE(shown.chopped(1).back().isHighSurrogate());
+        EXPECT_EQ(row.data(Qt::EditRole).toString(), title);
+        const auto *header = window->findChild<TRichViewEdit *>(QStringLiteral("RV_Header"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->document()->toPlainText(), shown);
+        EXPECT_TRUE(window->CardFile().SaveToBytes().contains(title.toUtf8()));
+        window->SetModified(false);
+    }
 }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -464,3 +465,58 @@ TEST_F(GroupCommandsTest, SettingsGoBothWays)
 }
 
 } // namespace
+
+// A file of many groups opens with each tab's caption measured once and the strip laid out once: every
+// new tab measured every tab before it, which took minutes for a few thousand groups. The two group menus
+// list the first groups only (a menu entry takes Qt longer the more entries are there); opening another
+// file takes tabs and entries away again.
+TEST_F(GroupCommandsTest, AFileOfManyGroupsOpensWithEachCaptionMeasuredOnce)
+{
+    constexpr int kGroups = 20000;
+    constexpr int kMenuGroups = 1000; // the entries a group menu lists
+    const auto write = [&](const QString &name, int groups, const QByteArray &extra) {
+        QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qorcardfile version=\"4\" subversion=\"01\">\n"
+            "<cards>\n<card UID=\"c1\" created=\"2026.12.12 15:45:43:978\" "
+            "modified=\"2026.12.12 15:45:43:978\" title=\"Card\">\n<style>\n"
+            "<font fontname=\"Verdana\" name=\"Default\" unicode=\"1\" />\n<para />\n</style>\n"
+            "<document>\n<utext>text</utext>\n</document>\n</card>\n</cards>\n<groups>\n";
+        for (int i = 0; i < groups; ++i)
+            xml += "<group UID=\"g" + QByteArray::number(i) + "\" title=\"Group " + QByteArray::number(i) +
+                   "\"><member UID=\"c1\" /></group>\n";
+        xml += extra + "</groups>\n</qorcardfile>\n";
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+        return Path(name);
+    };
+    const QString many =
+        write(QStringLiteral("many.qorx"), kGroups, "<group UID=\"gx\" title=\"GROUP 7\" />\n");
+    const QString few = write(QStringLiteral("few.qorx"), 1, {});
+
+    const qint64 measured = Tabs().CaptionsMeasured();
+    window->OpenFile(many);
+    ASSERT_EQ(window->CurrentFileName(), many);
+    ASSERT_EQ(window->CardFile().Groups->Count(), kGroups + 1);
+    ASSERT_EQ(Tabs().TabCount(), kGroups + 3);
+    EXPECT_EQ(Tabs().Tab(1), QStringLiteral("ungrouped"));
+    EXPECT_EQ(Tabs().Tab(2), QStringLiteral("Group 0"));
+    EXPECT_EQ(Tabs().Tab(kGroups + 1), QStringLiteral("Group %1").arg(kGroups - 1));
+    EXPECT_EQ(Tabs().Tab(kGroups + 2), QStringLiteral("new..."));
+    EXPECT_LE(Tabs().CaptionsMeasured() - measured, 2 * (kGroups + 3));
+    QStringList listed = MenuTexts(Menu("mi_Card_AssignToGroup"), true);
+    ASSERT_EQ(listed.size(), kMenuGroups);
+    EXPECT_EQ(listed.back(), QStringLiteral("Group %1").arg(kMenuGroups - 1));
+    EXPECT_EQ(MenuTexts(Menu("mi_GoToGroup"), true).size(), kMenuGroups + 1);
+
+    // The last group's tab is reached and shows its card.
+    SelectTab(QStringLiteral("Group %1").arg(kGroups - 1));
+    EXPECT_EQ(ListTitles(), QStringList{QStringLiteral("Card")});
+    EXPECT_LT(Tabs().TabIndex(), Tabs().FirstIndex() + Tabs().VisibleTabs());
+
+    window->OpenFile(few);
+    ASSERT_EQ(window->CurrentFileName(), few);
+    EXPECT_EQ(Tabs().Tabs(), (QStringList{"all", "ungrouped", "Group 0", "new..."}));
+    EXPECT_EQ(MenuTexts(Menu("mi_Card_AssignToGroup"), true), QStringList{QStringLiteral("Group 0")});
+    EXPECT_EQ(MenuTexts(Menu("mi_GoToGroup"), false), (QStringList{"&All", "Group 0"}));
+}
