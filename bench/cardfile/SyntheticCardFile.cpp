@@ -40,13 +40,13 @@ public:
         return s;
     }
 
-    QByteArray Card(int n)
+    QByteArray Card(int n, tSyntheticShape shape)
     {
         const QByteArray time = "2024.0" + QByteArray::number(1 + n % 9) + ".1" + QByteArray::number(n % 10) +
                                 " 1" + QByteArray::number(n % 10) + ":2" + QByteArray::number(n % 10) + ":3" +
                                 QByteArray::number(n % 10) + ":" + QByteArray::number(100 + n % 900);
         QByteArray c;
-        c.reserve(5000);
+        c.reserve(shape == tSyntheticShape::ShortLines ? 3000 : 5000);
         c += "\r\n<card UID=\"" + Uid('c', n) + "\" created=\"" + time + "\" modified=\"" + time +
              "\" title=\"Card number " + QByteArray::number(n) + " " + Sentence(2).chopped(1) + "\"";
         if (n % 3 == 0)
@@ -70,6 +70,11 @@ public:
              "\r\n<default textstyleno=\"0\" parastyleno=\"0\" />";
         c += "\r\n<utext textstyleno=\"1\" parastyleno=\"1\">Heading of card " + QByteArray::number(n) +
              "</utext>";
+        if (shape == tSyntheticShape::ShortLines) {
+            ShortLines(c);
+            c += "\r\n</document>\r\n</card>";
+            return c;
+        }
         const int paragraphs = 6 + static_cast<int>(fRandom() % 4);
         for (int p = 0; p < paragraphs; ++p) {
             c += "\r\n<utext";
@@ -95,12 +100,37 @@ public:
     }
 
 private:
+    // The lines after the heading of a short card: a few words each, some in another paragraph style, some
+    // with a second run in another text style, now and then a heading between them.
+    void ShortLines(QByteArray &c)
+    {
+        for (int line = 1; line < kShortLines; ++line) {
+            if (line % 8 == 0) {
+                c += "\r\n<utext textstyleno=\"1\" parastyleno=\"1\">" + Sentence(2).chopped(1) + "</utext>";
+                continue;
+            }
+            c += "\r\n<utext";
+            if (line % 5 == 2)
+                c += " parastyleno=\"2\"";
+            c += ">" + Sentence(2 + static_cast<int>(fRandom() % 4)) + "</utext>";
+            if (line % 3 == 1)
+                c += "\r\n<utext textstyleno=\"3\" br=\"0\">" + Sentence(1) + "</utext>";
+        }
+    }
+
+    static constexpr int kShortLines = 24;
     std::mt19937 fRandom;
 };
 
 } // namespace
 
-bool WriteSyntheticCardFile(const QString &path, int cardCount, unsigned seed)
+tSyntheticShape TakeSyntheticShape(QStringList &args)
+{
+    return args.removeAll(QStringLiteral("--short")) > 0 ? tSyntheticShape::ShortLines
+                                                         : tSyntheticShape::Long;
+}
+
+bool WriteSyntheticCardFile(const QString &path, int cardCount, unsigned seed, tSyntheticShape shape)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -110,7 +140,7 @@ bool WriteSyntheticCardFile(const QString &path, int cardCount, unsigned seed)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<qorcardfile version=\"4\" subversion=\"01\"> "
         "\r\n<cards> ";
     for (int n = 0; n < cardCount; ++n) {
-        out += writer.Card(n);
+        out += writer.Card(n, shape);
         if (out.size() > (1 << 20)) {
             if (f.write(out) != out.size())
                 return false;

@@ -22,6 +22,8 @@
 // bench_cardfile process FILE: starts, loads FILE and ends (the whole-process figure below runs this).
 // bench_cardfile growth [LARGEST]: the growth table of loading and freeing (see GrowthTable), up to LARGEST
 // cards (default 100,000).
+// Either form takes --short anywhere: cards of 24 short styled lines (the shape of a user's notes) instead of
+// the generator's longer cards.
 // bench_cardfile [CARDS] [FILE]: writes a synthetic card file of CARDS cards (default 20,000) to
 // FILE (default in the temporary folder), then in one run times `xmllint --stream --noout` on it (and, as
 // information, `xmllint --noout`), loads it (parse and bind cards and groups), saves it again, reports the
@@ -36,6 +38,15 @@ double Seconds(const QElapsedTimer &t)
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
+// CPU seconds (user and system, every thread) of this process, or of the children waited for.
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakKiB()
 {
     rusage usage{};
@@ -45,7 +56,7 @@ long PeakKiB()
 
 // Loading and freeing at 1k, 5k, 20k and 100k cards, with the growth exponent from each size to the next
 // (1 is linear): freeing once grew faster than the load that built it.
-int GrowthTable(int largest)
+int GrowthTable(int largest, tSyntheticShape shape)
 {
     std::printf("%8s %9s %9s %9s %12s %12s\n", "cards", "load s", "free s", "free/load", "load growth",
                 "free growth");
@@ -57,7 +68,7 @@ int GrowthTable(int largest)
         if (cards > largest)
             break;
         const QString path = dir.filePath(QString("bench_cardfile_growth_%1.qorx").arg(cards));
-        if (!WriteSyntheticCardFile(path, cards)) {
+        if (!WriteSyntheticCardFile(path, cards, 4, shape)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
@@ -93,7 +104,8 @@ int GrowthTable(int largest)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const tSyntheticShape shape = TakeSyntheticShape(args);
     if (args.size() > 2 && args[1] == QLatin1String("process")) {
         // The whole process of the comparison below: start, load, end, leaving the content to the ending
         // process as the program does.
@@ -107,20 +119,22 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.size() > 1 && args[1] == QLatin1String("growth"))
-        return GrowthTable(args.size() > 2 ? args[2].toInt() : 100000);
+        return GrowthTable(args.size() > 2 ? args[2].toInt() : 100000, shape);
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;
     const QTemporaryDir dir;
     const QString path =
         args.size() > 2 ? args[2] : dir.filePath(QString("bench_cardfile_%1.qorx").arg(cardCount));
     const QString savedPath = path + ".saved";
 
-    if (!WriteSyntheticCardFile(path, cardCount)) {
+    if (!WriteSyntheticCardFile(path, cardCount, 4, shape)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;
     }
     const qint64 fileSize = QFileInfo(path).size();
     std::printf("file            %s\n", qPrintable(path));
-    std::printf("cards           %d\n", cardCount);
+    std::printf("cards           %d (%s)\n", cardCount,
+                shape == tSyntheticShape::ShortLines ? "24 short styled lines each"
+                                                     : "the generator's long cards");
     std::printf("file size       %.1f MB\n", fileSize / 1e6);
 
     QElapsedTimer timer;
@@ -206,16 +220,19 @@ int main(int argc, char **argv)
     // same XML plus unzip's extraction of it.
     const long residentBeforeZipKiB = ResidentKiB();
     double zipRefSeconds = 0;
+    double zipRefCpu = 0;
     qint64 zipRefSize = 0;
     {
         const QString refZip = path + QStringLiteral(".ref.zip");
         QFile::remove(refZip);
         QProcess zipRef;
+        const double childCpuBefore = CpuSeconds(RUSAGE_CHILDREN);
         timer.restart();
         zipRef.start(QStringLiteral("zip"),
                      {QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), refZip, path});
         const bool zipRan = zipRef.waitForFinished(-1) && zipRef.exitCode() == 0;
         zipRefSeconds = Seconds(timer);
+        zipRefCpu = CpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
         zipRefSize = QFileInfo(refZip).size();
         std::printf(
             "\nzip -6 of the XML %.3f s%s, %.1f MB; resident before the zipped saves %.2f x the XML\n",
@@ -235,6 +252,7 @@ int main(int argc, char **argv)
     // Both saves first, so that each one's peak holds the loaded file alone, not what an open before it left
     // with the element pool for reuse.
     double zipSaves[2] = {};
+    double zipSaveCpu[2] = {};
     double saveMemories[2] = {};
     for (int i = 0; i < 2; ++i) {
         const Variant &v = variants[i];
@@ -242,6 +260,7 @@ int main(int argc, char **argv)
         zip.SetPassword(v.Password);
         zip.SetAddEncrypt(!v.Password.isEmpty());
         ResetPeak();
+        const double cpuBefore = CpuSeconds(RUSAGE_SELF);
         timer.restart();
         if (!WriteCardFileContainer(file, path + QStringLiteral(".%1.qor").arg(QString::fromLatin1(v.Name)),
                                     zip, &error)) {
@@ -249,6 +268,7 @@ int main(int argc, char **argv)
             return 1;
         }
         zipSaves[i] = Seconds(timer);
+        zipSaveCpu[i] = CpuSeconds(RUSAGE_SELF) - cpuBefore;
         saveMemories[i] = PeakSinceResetKiB() * 1024.0 / static_cast<double>(fileSize);
     }
     for (int i = 0; i < 2; ++i) {
@@ -294,6 +314,12 @@ int main(int argc, char **argv)
                         saveMemories[i] <= 2.2 && openMemory <= 2.2;
         QFile::remove(zipPath);
     }
+    // The save deflates on a few threads; on a machine busy with other work the CPU time it takes says more
+    // than the wall clock.
+    std::printf("CPU seconds     zip -6 %.3f s   compressed save %.3f s (ratio %.2f)   encrypted save %.3f s "
+                "(ratio %.2f)\n",
+                zipRefCpu, zipSaveCpu[0], zipSaveCpu[0] / zipRefCpu, zipSaveCpu[1],
+                zipSaveCpu[1] / zipRefCpu);
     std::printf("targets: archive <= 1.05 x zip -6's, save <= 1 x zip -6, open <= 1.5 x (open + unzip -p), "
                 "memory around the save and the open <= 2.2 x the XML: %s\n",
                 met(zipTargetsMet));

@@ -4,7 +4,8 @@
 // Median of several runs in ms, with the steps of our printout: join (before the print dialog), building
 // the laid-out document, the layout, the pages.
 //
-//   bench_print [cards] [runs] [--keep FOLDER]   (default 1000 and 3; FOLDER keeps both PDF files)
+//   bench_print [cards] [runs] [--keep FOLDER] [--short]   (default 1000 and 3; FOLDER keeps both PDF files;
+//                                                          --short: cards of 24 short styled lines)
 //   bench_print --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
 
 #include "app/main/output/CardJoin.h"
@@ -63,12 +64,12 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-tPrintRun Measure(int cardCount, int runs, const QString &keep)
+tPrintRun Measure(int cardCount, int runs, const QString &keep, tSyntheticShape shape = tSyntheticShape::Long)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("cards.qorx"));
     tPrintRun result;
-    if (!WriteSyntheticCardFile(source, cardCount))
+    if (!WriteSyntheticCardFile(source, cardCount, 4, shape))
         return result;
     tCardFile file;
     if (!file.LoadFromFile(source))
@@ -163,6 +164,7 @@ int main(int argc, char **argv)
         return 0;
     }
     const tBenchArguments arguments = ReadBenchArguments(argc, argv);
-    Report(Measure(arguments.Number(0, 1000), arguments.Number(1, 3), arguments.Keep));
+    Report(Measure(arguments.Number(0, 1000), arguments.Number(1, 3), arguments.Keep,
+                   arguments.Short ? tSyntheticShape::ShortLines : tSyntheticShape::Long));
     return 0;
 }

@@ -24,10 +24,12 @@ inline void KeepOutputs(const QString &from, const QString &keep, const QStringL
     }
 }
 
-// The numbers of the command line (cards, runs, each at least 1) and the folder of --keep, in any order.
+// The numbers of the command line (cards, runs, each at least 1), the folder of --keep and --short (cards of
+// short lines, see tSyntheticShape), in any order.
 struct tBenchArguments
 {
     QString Keep;
+    bool Short = false;
     std::vector<int> Numbers;
 
     int Number(std::size_t index, int fallback) const
@@ -42,6 +44,8 @@ inline tBenchArguments ReadBenchArguments(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             arguments.Keep = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--short")
+            arguments.Short = true;
         else
             arguments.Numbers.push_back(std::max(1, QByteArray(argv[i]).toInt()));
     }

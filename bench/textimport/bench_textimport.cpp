@@ -1,8 +1,8 @@
 #include "app/dialogs/Tf_Import_txt.h"
-#include "app/main/areas/ImportCommands.h"
-#include "app/main/window/Tf_Main.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/ImportedCard.h"
+#include "app/main/areas/ImportCommands.h"
+#include "app/main/window/Tf_Main.h"
 #include "app/oCustomStyles.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
@@ -28,11 +28,15 @@
 //   3. what a user waits for: File > Import of the file in a window with an empty file (the wizard
 //      answered with Finish), until the list shows the cards,
 // and, as the reference from the same run, python3's csv module reading the same file (every row,
-// the way the import needs them: split into fields), as the whole process and as the reading alone.
+// the way the import needs them: split into fields), as the whole process and as the reading alone. The
+// interpreter is the system's own, /usr/bin/python3: the one on the path may be a version manager's
+// wrapper that takes seconds to start, which would flatter the comparison.
 namespace {
 
 // Prints the fields read and the time of the reading alone in ms: starting python takes seconds on a busy
 // machine, which would flatter a comparison with the whole process at small sizes.
+const char kInterpreter[] = "/usr/bin/python3";
+
 const char kPython[] = "import csv, sys, time\n"
                        "start = time.perf_counter()\n"
                        "n = 0\n"
@@ -79,7 +83,8 @@ int main(int argc, char **argv)
     std::vector<double> pythonReads;
     const double python = MedianMs(3, [&] {
         QProcess p;
-        p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPython), path});
+        p.start(QString::fromLatin1(kInterpreter),
+                {QStringLiteral("-c"), QString::fromLatin1(kPython), path});
         p.waitForFinished(-1);
         const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
         pythonOut = out.value(0);
@@ -125,8 +130,8 @@ int main(int argc, char **argv)
         window.SetModified(false);
     }
 
-    std::printf("fields read: ours %lld, python csv %s\n", static_cast<long long>(fields),
-                pythonOut.constData());
+    std::printf("fields read: ours %lld, python csv (%s) %s\n", static_cast<long long>(fields), kInterpreter,
+                pythonOut.isEmpty() ? "DID NOT RUN" : pythonOut.constData());
     std::printf("read every record (decode + one pass): %8.0f ms\n", read);
     std::printf(
         "python3 csv.reader over the same file:  %8.0f ms whole process, %8.0f ms the reading alone\n",

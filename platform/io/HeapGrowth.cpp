@@ -49,6 +49,10 @@ tLargeHeapGrowth::~tLargeHeapGrowth()
 {
 #ifdef QOR_HEAP_HINTS
     mallopt(M_TOP_PAD, kDefaultTopPad);
+    // What the load held only while it ran (its read buffers, the tables of shared names and texts) lies
+    // freed between what it keeps, where the heap would hold on to it: about a tenth of a large file's
+    // memory after the load. Giving those pages back takes a few milliseconds.
+    malloc_trim(0);
 #endif
 }
 

@@ -3,8 +3,9 @@
 // Large loads build millions of small heap objects, and on many machines most of their time goes to
 // the kernel supplying fresh memory one 4 KiB page at a time. While a large load runs, a scope of this
 // kind asks for the heap to grow in big steps and to be backed by huge pages where the system allows
-// them (transparent huge pages in "madvise" mode). It changes nothing the program can observe except
-// speed; where the system has no such thing it does nothing.
+// them (transparent huge pages in "madvise" mode); when it ends, the heap gives the pages that the load
+// used only while it ran back to the system. It changes nothing the program can observe except speed
+// and memory; where the system has no such thing it does nothing.
 class tLargeHeapGrowth
 {
 public:

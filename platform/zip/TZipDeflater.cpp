@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -54,24 +55,24 @@ public:
                                  static_cast<uInt>(dictionary.size())) != Z_OK)
             return piece;
         try {
-            fOut.resize(deflateBound(&fStream, static_cast<uLong>(input.size())) + 64);
+            Reserve(deflateBound(&fStream, static_cast<uLong>(input.size())) + 64, 0);
             fStream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
             fStream.avail_in = static_cast<uInt>(input.size());
             std::size_t used = 0;
             for (;;) {
-                fStream.next_out = fOut.data() + used;
-                fStream.avail_out = static_cast<uInt>(fOut.size() - used);
+                fStream.next_out = fOut.get() + used;
+                fStream.avail_out = static_cast<uInt>(fOutSize - used);
                 const int rc = deflate(&fStream, last ? Z_FINISH : Z_SYNC_FLUSH);
-                used = fOut.size() - fStream.avail_out;
+                used = fOutSize - fStream.avail_out;
                 if (rc == Z_STREAM_ERROR)
                     return piece;
                 const bool done = last ? rc == Z_STREAM_END : fStream.avail_in == 0 && fStream.avail_out != 0;
                 if (done)
                     break;
-                fOut.resize(fOut.size() + fOut.size() / 2 + 64);
+                Reserve(fOutSize + fOutSize / 2 + 64, used);
             }
             piece.Output =
-                QByteArray(reinterpret_cast<const char *>(fOut.data()), static_cast<qsizetype>(used));
+                QByteArray(reinterpret_cast<const char *>(fOut.get()), static_cast<qsizetype>(used));
         } catch (const std::bad_alloc &) {
             return piece;
         }
@@ -83,9 +84,23 @@ public:
     }
 
 private:
+    // Room for size bytes of output, keeping the first used. Not cleared: deflate writes every byte that is
+    // read, and clearing a megabyte a piece would cost about as much as copying it.
+    void Reserve(std::size_t size, std::size_t used)
+    {
+        if (size <= fOutSize)
+            return;
+        std::unique_ptr<Bytef[]> larger(new Bytef[size]);
+        if (used)
+            std::memcpy(larger.get(), fOut.get(), used);
+        fOut = std::move(larger);
+        fOutSize = size;
+    }
+
     z_stream fStream{};
     bool fReady;
-    std::vector<Bytef> fOut;
+    std::unique_ptr<Bytef[]> fOut;
+    std::size_t fOutSize = 0;
 };
 
 } // namespace
@@ -138,17 +153,42 @@ struct TZipDeflater::Workers
             }
             tPiece piece = compressor.Compress(job.Dictionary, job.Input, job.Last);
             const std::size_t index = job.Index;
-            // The input goes before the next piece is taken, so that only the pieces in flight hold any.
-            job = Job{};
             {
                 std::lock_guard lock(Mutex);
                 if (!piece.Ok)
                     Failed = true;
                 Results[index] = std::move(piece);
                 --InFlight;
+                KeepSpare(std::move(job.Input));
             }
+            // The rest of the input goes before the next piece is taken, so that only the pieces in flight
+            // hold any.
+            job = Job{};
             JobDone.notify_all();
         }
+    }
+
+    // An input buffer done with goes back for the writer to fill again: a fresh megabyte for every piece
+    // costs more in page faults and the kernel's clearing of new pages than copying the bytes into it. The
+    // writer takes one as soon as it starts a piece, so two kept are enough and hold little memory besides
+    // the pieces in flight. Called with Mutex held.
+    void KeepSpare(QByteArray &&input)
+    {
+        constexpr std::size_t kSpares = 2;
+        if (Spares.size() < kSpares && input.capacity() >= kPieceSize && input.isDetached()) {
+            input.resize(0);
+            Spares.push_back(std::move(input));
+        }
+    }
+
+    QByteArray TakeSpare()
+    {
+        std::lock_guard lock(Mutex);
+        if (Spares.empty())
+            return QByteArray();
+        QByteArray spare = std::move(Spares.back());
+        Spares.pop_back();
+        return spare;
     }
 
     std::mutex Mutex;
@@ -156,6 +196,7 @@ struct TZipDeflater::Workers
     std::condition_variable JobDone;
     std::deque<Job> Queue;
     std::vector<tPiece> Results;
+    std::vector<QByteArray> Spares;
     std::size_t InFlight = 0;
     bool Stop = false;
     bool Failed = false;
@@ -179,8 +220,12 @@ qint64 TZipDeflater::writeData(const char *data, qint64 size)
         while (taken < size) {
             const qint64 room = kPieceSize - fCurrent.size();
             const qint64 n = std::min(room, size - taken);
-            if (fCurrent.capacity() < kPieceSize)
-                fCurrent.reserve(kPieceSize);
+            if (fCurrent.capacity() < kPieceSize) {
+                if (fWorkers)
+                    fCurrent = fWorkers->TakeSpare();
+                if (fCurrent.capacity() < kPieceSize)
+                    fCurrent.reserve(kPieceSize);
+            }
             fCurrent.append(data + taken, static_cast<qsizetype>(n));
             taken += n;
             if (fCurrent.size() == kPieceSize && !Submit(false))
@@ -218,7 +263,7 @@ bool TZipDeflater::Submit(bool last)
         if (!fWorkers->Inline)
             fWorkers->Inline = std::make_unique<tPieceCompressor>();
         tPiece piece = fWorkers->Inline->Compress(dictionary, fCurrent, last);
-        fCurrent = QByteArray();
+        fCurrent.resize(0);
         if (!piece.Ok) {
             setErrorString(QStringLiteral("out of memory"));
             return false;

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,6 +36,16 @@ QByteArray VmFlagsOf(const void *Address)
         }
     }
     return {};
+}
+
+// Resident memory of this process in KiB, from /proc/self/statm; 0 when it cannot be read.
+long ResidentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 } // namespace
@@ -67,4 +79,37 @@ TEST(HeapGrowth, MemoryGrownInTheScopeCarriesTheHugePageAdvice)
     auto after = std::make_unique<char[]>(64);
     after[0] = 'x';
     EXPECT_EQ(after[0], 'x');
+}
+
+// What a large load used only while it ran (read buffers, tables) lies freed between the objects it keeps,
+// where the heap would hold on to it; when the scope ends, those pages go back to the system.
+TEST(HeapGrowth, MemoryFreedInTheScopeGoesBackWhenItEnds)
+{
+    if (!tLargeHeapGrowth::Supported())
+        GTEST_SKIP() << "the heap is not glibc's in this build";
+    constexpr int kBlocks = 1000;
+    constexpr std::size_t kTemporary = 64 << 10; // below the size the heap maps apart
+    std::vector<std::unique_ptr<char[]>> kept;
+    long beforeEnd = 0;
+    {
+        tLargeHeapGrowth heap;
+        std::vector<std::unique_ptr<char[]>> temporary;
+        for (int i = 0; i < kBlocks; ++i) {
+            temporary.push_back(std::unique_ptr<char[]>(new char[kTemporary]));
+            std::memset(temporary.back().get(), 1, kTemporary);
+            kept.push_back(std::make_unique<char[]>(64));
+            kept.back()[0] = static_cast<char>(i);
+            if (i % 100 == 0)
+                heap.Grown();
+        }
+        temporary.clear();
+        beforeEnd = ResidentKiB();
+    }
+    const long afterEnd = ResidentKiB();
+    ASSERT_GT(beforeEnd, 0);
+    // 64 MB were freed; at least half of it is given back.
+    EXPECT_LT(afterEnd, beforeEnd - 32 * 1024)
+        << beforeEnd << " KiB before the end, " << afterEnd << " after";
+    for (int i = 0; i < kBlocks; i += 97)
+        EXPECT_EQ(kept[static_cast<std::size_t>(i)][0], static_cast<char>(i));
 }

@@ -139,7 +139,8 @@ TEST_P(ZipPeerTest, EntriesDeflatedInPiecesReadBackWholeAndAsSmallAsZipMakesThem
 {
     const Protection p = GetParam();
     constexpr qint64 kPiece = TZipDeflater::kPieceSize;
-    const qint64 sizes[] = {0, 1, 1000, kPiece - 1, kPiece, kPiece + 1, 5 * kPiece + 77777};
+    // The largest runs through more pieces than there are threads, so that input buffers are filled again.
+    const qint64 sizes[] = {0, 1, 1000, kPiece - 1, kPiece, kPiece + 1, 5 * kPiece + 77777, 13 * kPiece + 3};
     for (const qint64 size : sizes) {
         SCOPED_TRACE(size);
         const QByteArray xml = WordyXml(size);
