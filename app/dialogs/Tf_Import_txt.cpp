@@ -1,9 +1,9 @@
 #include "app/dialogs/Tf_Import_txt.h"
 
 #include "app/dialogs/Tf_progress.h"
-#include "app/import/DelimitedFileReader.h"
-#include "app/import/DelimitedText.h"
-#include "app/import/PlainTextCardMaker.h"
+#include "cardlogic/import/DelimitedFileReader.h"
+#include "cardlogic/import/DelimitedText.h"
+#include "cardlogic/import/PlainTextCardMaker.h"
 #include "model/oCrdCardFile.h"
 #include "model/xmltree/ElementPoolGrowth.h"
 #include "platform/system/PromptHook.h"

@@ -1,6 +1,6 @@
-#include "app/main/output/CardJoin.h"
+#include "cardlogic/CardJoin.h"
 
-#include "app/oCustomStyles.h"
+#include "cardlogic/oCustomStyles.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVItem.h"
