@@ -244,8 +244,7 @@ void tCardEditorPart::UpdateCurrentCard()
 
 void tCardEditorPart::UpdateXML(TCard *aCard)
 {
-    TXMLTag *element = aCard ? aCard->XMLtag() : nullptr;
-    if (!element)
+    if (!aCard || !aCard->XMLtag())
         return;
     TRVDocument doc = fRV->Document();
     doc.DeleteUnusedStyles();
@@ -253,21 +252,10 @@ void tCardEditorPart::UpdateXML(TCard *aCard)
     if (fBackgroundIsDefault && doc.Properties.BackgroundStyle == bsNoBitmap &&
         doc.Properties.Color == Options().cb_CardBackground__Selected)
         doc.Properties.Color = clNone;
-    // Written beside the card first, so that a failed write leaves the stored body as it was.
-    TXMLTree scratch(QStringLiteral("UTF-8"));
-    TXMLTag *body = scratch.Items.AddTag("card", &scratch, &scratch);
-    TRichViewXML xml;
-    PrepareCardXML(xml, &doc);
-    try {
-        xml.SaveToXML(body);
-    } catch (const ERichViewXMLError &error) {
-        ShowError(error.Message());
-        return;
-    }
-    element->Items.Clear();
-    while (!body->Items.IsEmpty())
-        element->Items.AddTagObject(body->Items.Extract(0), element);
-    aCard->CleanUp();
+    // A failed write leaves the stored body as it was.
+    QString error;
+    if (!StoreCardBody(*aCard, std::move(doc), &error))
+        ShowError(error);
 }
 
 void tCardEditorPart::UpdateHeader(TCard *aCard)
