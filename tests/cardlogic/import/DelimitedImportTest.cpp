@@ -87,12 +87,17 @@ TEST(DelimitedImportTest, ARunAddsTheRecordsCardsOrTakesThemOutWhenCancelled)
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), 10);
 
-    // Cancelled at the first step: the cards made so far go, the card already there stays.
+    // Cancelled once a card was made: the cards made so far go, the card already there stays.
     tCardFile cancelled;
     cancelled.SetXMLTags();
     cancelled.Cards->AddNewCard(QStringLiteral("Kept"));
+    int cardsWhenCancelled = 0;
     const tDelimitedImportOutcome stopped = ImportDelimitedRecords(
-        cancelled, bytes, QLatin1Char(';'), std::nullopt, recipe, nullptr, 1000, [](int) { return false; });
+        cancelled, bytes, QLatin1Char(';'), std::nullopt, recipe, nullptr, 1000, [&](int) {
+            cardsWhenCancelled = cancelled.Cards->CardsCount();
+            return cardsWhenCancelled < 2;
+        });
     EXPECT_TRUE(stopped.Cancelled);
+    EXPECT_EQ(cardsWhenCancelled, 2);
     EXPECT_EQ(Titles(cancelled), QStringList{"Kept"});
 }
