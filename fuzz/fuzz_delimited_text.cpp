@@ -1,8 +1,8 @@
 // The delimited-text reader of the text import, over every delimiter and qualifier the wizard offers: the
 // reader of the whole decoded text, and the reader that decodes the file a piece at a time, which must read
 // the same records and name the same unclosed quote.
-#include "app/import/DelimitedFileReader.h"
-#include "app/import/DelimitedText.h"
+#include "cardlogic/import/DelimitedFileReader.h"
+#include "cardlogic/import/DelimitedText.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

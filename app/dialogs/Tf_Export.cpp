@@ -1,7 +1,7 @@
 #include "app/dialogs/Tf_Export.h"
 
-#include "app/main/output/CardJoin.h"
 #include "app/oOptions.h"
+#include "cardlogic/CardJoin.h"
 
 #include <QCheckBox>
 #include <QComboBox>

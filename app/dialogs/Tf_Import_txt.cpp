@@ -1,11 +1,9 @@
 #include "app/dialogs/Tf_Import_txt.h"
 
 #include "app/dialogs/Tf_progress.h"
-#include "app/import/DelimitedFileReader.h"
-#include "app/import/DelimitedText.h"
-#include "app/import/PlainTextCardMaker.h"
+#include "cardlogic/import/DelimitedFileReader.h"
+#include "cardlogic/import/DelimitedText.h"
 #include "model/oCrdCardFile.h"
-#include "model/xmltree/ElementPoolGrowth.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "ui_Tf_Import_txt.h"
@@ -18,21 +16,11 @@ namespace {
 enum { pgFirst = 0, pgFields = 1, pgLast = 2 };
 
 const QString NoQualifier = QStringLiteral("{none}");
-const QString Undefined = QStringLiteral("undefined");
 // The wizard sees a file's first megabyte: its first lines and records unless they are longer.
 constexpr qsizetype kPreviewBytes = 1 << 20;
 // The preview of the file shows the beginning of each line: a line of a megabyte takes the text box
 // seconds to lay out, and more than this is wider than any window.
 constexpr qsizetype kPreviewLineChars = 1000;
-
-// A field that holds nothing but blanks and control characters.
-bool IsBlankField(const QString &field)
-{
-    for (const QChar c : field)
-        if (c.unicode() > 32)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -281,7 +269,7 @@ void Tf_Import_txt::FillTitleList()
     const int title = GetTitleFieldIndex();
     for (std::size_t i = firstRow ? 1 : 0; i < records.size(); ++i) {
         const QStringList &fields = records[i];
-        ui->lb_titles->addItem(title >= 0 && title < fields.size() ? fields[title] : Undefined);
+        ui->lb_titles->addItem(DelimitedCardTitle(fields, title));
     }
     fFilling = false;
     if (ui->lb_titles->count() > 0)
@@ -325,33 +313,6 @@ Tf_Import_txt::tCardRecipe Tf_Import_txt::CardRecipe() const
     return recipe;
 }
 
-bool Tf_Import_txt::tCardRecipe::MakeCard(int Index, const QStringList &fields, QString &sTitle,
-                                          QString &sBody) const
-{
-    if ((FirstRow && Index == 0) || Index < 0)
-        return false;
-    sTitle = TitleField >= 0 && TitleField < fields.size() ? fields[TitleField] : Undefined;
-    QString body;
-    for (int i = 0; i < fields.size(); ++i) {
-        // A data line may have more fields than the line of names; those have no check mark to
-        // ask and stay out, as unchecked fields do.
-        if (FirstRow && (std::size_t(i) >= Checked.size() || !Checked[std::size_t(i)]))
-            continue;
-        if (IgnoreBlank && IsBlankField(fields[i]))
-            continue;
-        if (i == TitleField && !IncludeTitle)
-            continue;
-        if (WithNames) {
-            body += Names[i];
-            body += QLatin1String(":   ");
-        }
-        body += fields[i];
-        body += QLatin1String("\r\n");
-    }
-    sBody = body;
-    return true;
-}
-
 bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Parent, QString *ErrorMessage,
                       const std::shared_ptr<const TRVStyle> &Style)
 {
@@ -382,37 +343,18 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     {
         ~HideOnExit() { HideProgress(); }
     } hide;
-    const int before = aCardfile.Cards->CardsCount();
-    const tElementPoolGrowth growing;
-    tDelimitedFileReader reader(bytes, wizard.GetDelimiter(), wizard.GetQuoteChar());
-    tPlainTextCardMaker maker(Style);
-    const Tf_Import_txt::tCardRecipe recipe = wizard.CardRecipe();
-    // Every record ends a line or the file: room for that many cards, an estimate from above (room never
-    // filled is never touched).
-    const qsizetype breaks = bytes.count('\n');
-    aCardfile.Cards->ReserveMore(std::size_t((breaks > 0 ? breaks : bytes.count('\r')) + 1));
-    QStringList fields;
-    int step = 0;
-    for (int i = 0; reader.Next(fields); ++i) {
-        const int now = bytes.isEmpty() ? kSteps : int(reader.BytesRead() * kSteps / bytes.size());
-        if (now != step) {
-            step = now;
-            SetProgress(step);
-            if (ProgressCancelled()) {
-                while (aCardfile.Cards->CardsCount() > before)
-                    aCardfile.Cards->Delete(aCardfile.Cards->CardsCount() - 1);
-                return false;
-            }
-        }
-        QString title;
-        QString body;
-        if (recipe.MakeCard(i, fields, title, body))
-            maker.Add(aCardfile, title, body);
-    }
+    const tDelimitedImportOutcome outcome =
+        ImportDelimitedRecords(aCardfile, bytes, wizard.GetDelimiter(), wizard.GetQuoteChar(),
+                               wizard.CardRecipe(), Style, kSteps, [](int step) {
+                                   SetProgress(step);
+                                   return !ProgressCancelled();
+                               });
+    if (outcome.Cancelled)
+        return false;
     HideProgress();
-    if (reader.UnclosedLine() > 0)
+    if (outcome.UnclosedLine > 0)
         ShowWarning(QStringLiteral("A quoted value that begins on line %1 is never closed; it takes the rest "
                                    "of the file.")
-                        .arg(reader.UnclosedLine()));
+                        .arg(outcome.UnclosedLine));
     return true;
 }

@@ -5,6 +5,8 @@
 // cards and the field that titles them, and previews the cards. The wizard only answers what
 // each line of the file makes (GetCard); LoadCardfile_TXT makes the cards.
 
+#include "cardlogic/import/DelimitedImport.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -48,21 +50,8 @@ public:
     // field names; else the title and the body, each body line followed by CR LF.
     bool GetCard(int Index, const QStringList &Fields, QString &sTitle, QString &sBody) const;
 
-    // The choices GetCard follows, read from the controls once: asking the check boxes and the field
-    // list's check marks again for every record was a tenth of importing a million of them.
-    struct tCardRecipe
-    {
-        bool FirstRow = false;
-        int TitleField = 0;
-        bool WithNames = false;
-        bool IgnoreBlank = false;
-        bool IncludeTitle = false;
-        // With a line of names, each of its fields: whether it goes into the body, and its name.
-        std::vector<bool> Checked;
-        QStringList Names;
-
-        bool MakeCard(int Index, const QStringList &Fields, QString &sTitle, QString &sBody) const;
-    };
+    // The choices GetCard follows, read from the controls once.
+    using tCardRecipe = tDelimitedCardRecipe;
     tCardRecipe CardRecipe() const;
 
     int DelimiterIndex() const;

@@ -1,7 +1,7 @@
 #include "app/dialogs/Tf_OptionsChoosers.h"
 
-#include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/oOptionsFont.h"
+#include "platform/richview/RVColor.h"
 #include "platform/system/PromptHook.h"
 
 #include <QColorDialog>
@@ -66,7 +66,7 @@ bool ChooseFont(QWidget *parent, tOptionsFont &font)
 
 bool ChooseColor(QWidget *parent, TColor &color)
 {
-    const QColor start = TColorToQColor(color);
+    const QColor start = rvcolor::ToQColor(color);
     QColor chosen;
     if (const auto answer = PromptHook::Intercept(
             {PromptHook::Kind::Other, QStringLiteral("Color"), start.isValid() ? start.name() : QString()})) {
@@ -77,6 +77,6 @@ bool ChooseColor(QWidget *parent, TColor &color)
     }
     if (!chosen.isValid())
         return false;
-    color = QColorToTColor(chosen);
+    color = rvcolor::FromQColor(chosen);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "app/import/MSCardfile.h"
 
 #include "app/dialogs/Tf_progress.h"
-#include "app/import/PlainTextCardMaker.h"
+#include "cardlogic/import/PlainTextCardMaker.h"
 #include "platform/codepage/CodePage.h"
 
 #include <QFile>

@@ -9,14 +9,14 @@
 //   bench_export --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
 //   bench_export --files OUTDIR FILE...           (exports given files into OUTDIR, see ExportFiles)
 
-#include "app/main/output/CardExport.h"
-#include "app/main/output/CardJoin.h"
-#include "app/oCustomStyles.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
 #include "bench/export/KeepOutputs.h"
+#include "cardlogic/CardExport.h"
+#include "cardlogic/CardJoin.h"
+#include "cardlogic/oCustomStyles.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 

@@ -8,12 +8,12 @@
 //                                                          --short: cards of 24 short styled lines)
 //   bench_print --growth [sizes...]              (one run at each size, default 1000 5000 20000 100000)
 
-#include "app/main/output/CardJoin.h"
-#include "app/oCustomStyles.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "bench/export/GrowthTable.h"
 #include "bench/export/KeepOutputs.h"
+#include "cardlogic/CardJoin.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richedit/RVPageRenderer.h"
 #include "platform/richview/RVHTMLWriter.h"

@@ -6,11 +6,11 @@
 // `sed s/budget/BUDGET/g` over the same XML in the same run, output to nowhere. Each figure is the median
 // of RUNS runs (default 3), each on a fresh load.
 
-#include "app/main/editor/CardBody.h"
-#include "app/main/window/CardReplace.h"
-#include "app/oCustomStyles.h"
 #include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/CardReplace.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/CardText.h"
 #include "model/oCrd.h"
 #include "platform/richview/RVItem.h"

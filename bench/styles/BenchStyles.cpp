@@ -10,11 +10,11 @@
 // bench_styles growth [LARGEST]: the same at 1k, 5k, 20k and 100k cards (up to LARGEST), each ratio from
 // its own run, with the growth exponent of each operation from one size to the next (1 is linear).
 
-#include "app/main/editor/CardBody.h"
 #include "app/main/styles/StyleCommands.h"
-#include "app/oCustomStyles.h"
 #include "app/uStylesProperties.h"
 #include "bench/cardfile/SyntheticCardFile.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrd.h"
 #include "platform/richview/RVItem.h"
 

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Import_txt.h"
-#include "app/import/ImportedCard.h"
-#include "app/oCustomStyles.h"
+#include "cardlogic/import/ImportedCard.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"

@@ -5,7 +5,7 @@
 //
 //   bench_urlscan [kilobytes] [runs]   (defaults 1024 and 5)
 
-#include "app/URLScan.h"
+#include "cardlogic/URLScan.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 

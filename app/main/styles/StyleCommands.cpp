@@ -4,16 +4,15 @@
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/help/HelpViewer.h"
 #include "app/main/base/MainWindowLink.h"
-#include "app/main/editor/CardBody.h"
-#include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "app/uStylesProperties.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
 #include "model/oCrdCards.h"
-#include "model/xmltree/ElementPoolBatch.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVItem.h"
@@ -330,61 +329,6 @@ bool ClearCardFormattingChanges(TRVDocument &doc, const TRVStyle &custom)
     doc.DeleteUnusedStyles();
     return oldNumbers.HasMarker || !(doc.Style() == oldStyle) ||
            !(tItemStyleNumbers(doc.RVData) == oldNumbers);
-}
-
-tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const TRVStyle &custom,
-                                const std::function<bool(TRVDocument &)> &change,
-                                const std::function<void(int)> &progress,
-                                const std::function<bool(TRVStyle &)> &sheetMayChange)
-{
-    tCardRunResult result;
-    // Each stored body is built before the old one goes, so a run over many cards empties the old
-    // bodies' slabs as fast as it fills new ones: while the run lasts, emptied slabs keep their pages
-    // for the next bodies instead of going back to the system and faulting in again one page at a time.
-    const tElementPoolBatch batch;
-    for (int n = 0; n < cards.size(); ++n) {
-        if (progress)
-            progress(n);
-        TCard *card = cards[n];
-        if (!card)
-            continue;
-        if (card->Locked()) {
-            ++result.SkippedLocked;
-            continue;
-        }
-        // Reading a body takes far longer than reading its sheet; where the sheet says nothing changes,
-        // the body is left alone, and where it may, the body's items are read against the sheet already read.
-        std::optional<TRVStyle> sheet;
-        if (sheetMayChange) {
-            sheet.emplace();
-            if (LoadCardStyleSheet(*card, custom, *sheet)) {
-                TRVStyle asked = *sheet;
-                if (!sheetMayChange(asked))
-                    continue;
-            } else {
-                sheet.reset();
-            }
-        }
-        TRVDocument doc;
-        try {
-            if (!(sheet ? LoadCardBodyOnSheet(*card, *sheet, doc) : LoadCardBody(*card, custom, doc))) {
-                result.Unreadable << card->Title();
-                continue;
-            }
-            if (!change(doc))
-                continue;
-            doc.DeleteUnusedStyles();
-        } catch (const ERichViewError &) {
-            result.Unreadable << card->Title();
-            continue;
-        }
-        if (!StoreCardBody(*card, std::move(doc))) {
-            result.Unreadable << card->Title();
-            continue;
-        }
-        result.Changed << card;
-    }
-    return result;
 }
 
 tStyleCommands::tStyleCommands(tMainWindowLink &window, QObject *parent)

@@ -4,9 +4,9 @@
 #include "app/controls/uGradientPanel.h"
 #include "app/main/base/MainWindowLink.h"
 #include "app/main/base/ShownTitle.h"
-#include "app/main/editor/CardBody.h"
-#include "app/oCustomStyles.h"
 #include "app/oOptions.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/oCustomStyles.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrd.h"
 #include "model/xmltree/RVXMLWalk.h"
@@ -245,8 +245,7 @@ void tCardEditorPart::UpdateCurrentCard()
 
 void tCardEditorPart::UpdateXML(TCard *aCard)
 {
-    TXMLTag *element = aCard ? aCard->XMLtag() : nullptr;
-    if (!element)
+    if (!aCard || !aCard->XMLtag())
         return;
     TRVDocument doc = fRV->Document();
     doc.DeleteUnusedStyles();
@@ -254,21 +253,10 @@ void tCardEditorPart::UpdateXML(TCard *aCard)
     if (fBackgroundIsDefault && doc.Properties.BackgroundStyle == bsNoBitmap &&
         doc.Properties.Color == Options().cb_CardBackground__Selected)
         doc.Properties.Color = clNone;
-    // Written beside the card first, so that a failed write leaves the stored body as it was.
-    TXMLTree scratch(QStringLiteral("UTF-8"));
-    TXMLTag *body = scratch.Items.AddTag("card", &scratch, &scratch);
-    TRichViewXML xml;
-    PrepareCardXML(xml, &doc);
-    try {
-        xml.SaveToXML(body);
-    } catch (const ERichViewXMLError &error) {
-        ShowError(error.Message());
-        return;
-    }
-    element->Items.Clear();
-    while (!body->Items.IsEmpty())
-        element->Items.AddTagObject(body->Items.Extract(0), element);
-    aCard->CleanUp();
+    // A failed write leaves the stored body as it was.
+    QString error;
+    if (!StoreCardBody(*aCard, std::move(doc), &error))
+        ShowError(error);
 }
 
 void tCardEditorPart::UpdateHeader(TCard *aCard)

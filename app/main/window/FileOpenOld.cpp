@@ -1,6 +1,6 @@
-#include "app/import/ImportedCard.h"
 #include "app/import/OldFormatHost.h"
 #include "app/main/window/Tf_Main.h"
+#include "cardlogic/import/ImportedCard.h"
 #include "model/OldCardConversion.h"
 #include "model/oCrdCardFile.h"
 #include "model/v3.h"

@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_Export_csv.h"
-#include "app/import/ImportedCard.h"
 #include "app/support/ImportTestSupport.h"
+#include "cardlogic/import/ImportedCard.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVStyle.h"

@@ -8,7 +8,7 @@
 #include "app/main/areas/oBookmark.h"
 #include "app/main/base/ActionTable.h"
 #include "app/main/base/MainWindowLink.h"
-#include "app/oCustomStyles.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrd.h"
 #include "platform/zip/TZipMaster.h"
 

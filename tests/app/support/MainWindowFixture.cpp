@@ -2,6 +2,9 @@
 
 #include "app/help/HelpViewer.h"
 #include "app/main/list/CardListModel.h"
+#include "app/main/list/CardListView.h"
+#include "app/oOptions.h"
+#include "model/oCrd.h"
 #include "platform/system/CardFileLock.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QTest>
 #include <QWidget>
@@ -81,6 +85,44 @@ void MainWindowFixture::CloseWindow()
 {
     window.reset();
     QCoreApplication::processEvents();
+}
+
+void MainWindowFixture::PlainCardListOptions(bool showIcons)
+{
+    tOptions &o = Options();
+    o.cb_SortCards__ItemIndex = 0;
+    o.DefaultCardIcon = -1;
+    o.ac_Card_ShowIcons__checked = showIcons;
+}
+
+void MainWindowFixture::ListAllCards()
+{
+    window->SetToForm(true);
+    window->SetSelectedTab(QStringLiteral("all"), nullptr);
+    window->UpdateList();
+}
+
+TCard *MainWindowFixture::Card(const char *title) const
+{
+    return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
+}
+
+QStringList MainWindowFixture::Rows() const
+{
+    QStringList rows;
+    const tCardListModel *model = window->LVModel();
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows.append(model->data(model->index(i), Qt::DisplayRole).toString());
+    return rows;
+}
+
+void MainWindowFixture::SelectRows(const QList<int> &rows)
+{
+    QItemSelectionModel *selection = window->LV()->selectionModel();
+    selection->clearSelection();
+    for (const int row : rows)
+        selection->select(window->LVModel()->index(row), QItemSelectionModel::Select);
+    selection->setCurrentIndex(window->LVModel()->index(rows.first()), QItemSelectionModel::NoUpdate);
 }
 
 QAction *MainWindowFixture::Action(const char *name) const

@@ -9,13 +9,16 @@
 #include "app/support/ProgramHomeFixture.h"
 #include "support/ScopedEnv.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
 class QAction;
+class TCard;
 
 namespace qortest {
 
@@ -30,6 +33,18 @@ protected:
     // takes the command line's file, filter and group from Arguments.
     Tf_Main &MakeWindow(bool show = true, const tStartupArguments &arguments = {});
     void CloseWindow();
+
+    // The card list most card tests start from: sorted by title, new cards without an icon, the cards' icons
+    // shown as ShowIcons says.
+    static void PlainCardListOptions(bool showIcons);
+    // The window's cards shown as after opening their file: the form filled from the file, every card listed.
+    void ListAllCards();
+    // The window's card of that title.
+    TCard *Card(const char *title) const;
+    // The titles the card list shows, row by row.
+    QStringList Rows() const;
+    // Selects the rows of the card list, the first of them current.
+    void SelectRows(const QList<int> &rows);
 
     QAction *Action(const char *name) const;
     // Triggers an enabled action as a user picks it from a menu; fails when there is no such action.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/main/editor/CardBody.h"
-#include "app/oCustomStyles.h"
 #include "app/uStylesProperties.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrd.h"
 #include "model/oCrdCards.h"
 #include "platform/richview/RVDocument.h"

@@ -1,9 +1,13 @@
 #include "EditTestDocuments.h"
 
+#include "support/RVTestItems.h"
+
 #include <QImage>
 #include <QStringList>
 
 namespace edittest {
+
+using namespace rvtestitems;
 
 std::unique_ptr<TCustomRVItemInfo> Text(const QString &text, int styleNo, int para)
 {
@@ -150,32 +154,18 @@ TRVDocument EveryKind()
     line->LineWidth = 2;
     items.push_back(std::move(line));
 
-    auto picture = std::make_unique<TRVGraphicItemInfo>();
-    picture->Image = Png(16, 12);
-    picture->Alt = "red";
-    picture->VAlign = rvvaMiddle;
+    auto picture = Picture(Png(16, 12));
     picture->ParaNo = 1;
     items.push_back(std::move(picture));
-    auto hot = std::make_unique<TRVHotGraphicItemInfo>();
-    hot->Image = Png(6, 6, Qt::blue);
+    auto hot = HotPicture(Png(6, 6, Qt::blue));
     hot->Tag.Text = "card:Phone list";
-    hot->SetSameAsPrev(true);
     items.push_back(std::move(hot));
-    auto bullet = std::make_unique<TRVBulletItemInfo>();
-    bullet->ImageList = images;
-    bullet->SetSameAsPrev(true);
-    items.push_back(std::move(bullet));
-    auto hotspot = std::make_unique<TRVHotspotItemInfo>();
-    hotspot->ImageList = images;
+    items.push_back(FromImages<TRVBulletItemInfo>(images));
+    auto hotspot = FromImages<TRVHotspotItemInfo>(images);
     hotspot->HotImageIndex = 1;
     hotspot->Tag.Text = "mailto:a@b.c";
-    hotspot->SetSameAsPrev(true);
     items.push_back(std::move(hotspot));
-    auto control = std::make_unique<TRVControlItemInfo>();
-    control->ControlClassName = "TOleContainer";
-    control->ControlData = "object OleContainer1\r\nend";
-    control->SetSameAsPrev(true);
-    items.push_back(std::move(control));
+    items.push_back(OleControl("object OleContainer1\r\nend"));
     items.push_back(Text(" text after objects", 0));
 
     auto marker = std::make_unique<TRVMarkerItemInfo>(1, 0);
@@ -192,22 +182,14 @@ TRVDocument EveryKind()
     items.push_back(Text("bullet point", 0));
 
     items.push_back(Text("Labels: ", 0, 3));
-    auto label = std::make_unique<TRVLabelItemInfo>();
-    label->Text = "label";
+    auto label = Label();
     label->TextStyleNo = 3;
-    label->SetSameAsPrev(true);
     items.push_back(std::move(label));
-    auto seq = std::make_unique<TRVSeqItemInfo>();
-    seq->SeqName = "figure";
-    seq->SetSameAsPrev(true);
-    items.push_back(std::move(seq));
-    auto tab = std::make_unique<TRVTabItemInfo>();
+    items.push_back(Sequence());
+    auto tab = OnTheLine<TRVTabItemInfo>();
     tab->TextStyleNo = 1;
-    tab->SetSameAsPrev(true);
     items.push_back(std::move(tab));
-    auto noteref = std::make_unique<TRVNoteReferenceItemInfo>();
-    noteref->SetSameAsPrev(true);
-    items.push_back(std::move(noteref));
+    items.push_back(OnTheLine<TRVNoteReferenceItemInfo>());
     auto footnote = std::make_unique<TRVFootnoteItemInfo>();
     footnote->ItemText = "note 1";
     footnote->Document.AddItem(Text("The note's text", 0, 0));

@@ -1,10 +1,14 @@
 #include "RVTestDocuments.h"
 
+#include "support/RVTestItems.h"
+
 #include <QStringList>
 
 #include <algorithm>
 
 namespace rvtest {
+
+using namespace rvtestitems;
 
 std::unique_ptr<TCustomRVItemInfo> Text(const QString &spec)
 {
@@ -96,45 +100,18 @@ TRVDocument EveryKind()
     items[1]->Hint = "a hint";
     items[1]->Checkpoint = TRVCheckpoint{{7, ""}, "cp", false};
     items.push_back(std::make_unique<TRVBreakItemInfo>());
-    auto picture = std::make_unique<TRVGraphicItemInfo>();
-    picture->Image = PngGraphic();
-    picture->Alt = "red";
-    picture->VAlign = rvvaMiddle;
-    items.push_back(std::move(picture));
-    auto hot = std::make_unique<TRVHotGraphicItemInfo>();
-    hot->Image = PngGraphic(2, 2);
-    hot->SetSameAsPrev(true);
-    items.push_back(std::move(hot));
-    auto bullet = std::make_unique<TRVBulletItemInfo>();
-    bullet->ImageList = images;
-    bullet->SetSameAsPrev(true);
-    items.push_back(std::move(bullet));
-    auto hotspot = std::make_unique<TRVHotspotItemInfo>();
-    hotspot->ImageList = images;
-    hotspot->SetSameAsPrev(true);
-    items.push_back(std::move(hotspot));
-    auto control = std::make_unique<TRVControlItemInfo>();
-    control->ControlClassName = "TOleContainer";
-    control->ControlData = "object OleContainer1\r\n  Left = 0\r\nend";
-    control->SetSameAsPrev(true);
-    items.push_back(std::move(control));
+    items.push_back(Picture(PngGraphic()));
+    items.push_back(HotPicture(PngGraphic(2, 2)));
+    items.push_back(FromImages<TRVBulletItemInfo>(images));
+    items.push_back(FromImages<TRVHotspotItemInfo>(images));
+    items.push_back(OleControl("object OleContainer1\r\n  Left = 0\r\nend"));
     auto marker = std::make_unique<TRVMarkerItemInfo>(0, 0);
     marker->ParaNo = 1;
     items.push_back(std::move(marker));
-    auto label = std::make_unique<TRVLabelItemInfo>();
-    label->Text = "label";
-    label->SetSameAsPrev(true);
-    items.push_back(std::move(label));
-    auto seq = std::make_unique<TRVSeqItemInfo>();
-    seq->SeqName = "figure";
-    seq->SetSameAsPrev(true);
-    items.push_back(std::move(seq));
-    auto tab = std::make_unique<TRVTabItemInfo>();
-    tab->SetSameAsPrev(true);
-    items.push_back(std::move(tab));
-    auto noteref = std::make_unique<TRVNoteReferenceItemInfo>();
-    noteref->SetSameAsPrev(true);
-    items.push_back(std::move(noteref));
+    items.push_back(Label());
+    items.push_back(Sequence());
+    items.push_back(OnTheLine<TRVTabItemInfo>());
+    items.push_back(OnTheLine<TRVNoteReferenceItemInfo>());
 
     auto table = std::make_unique<TRVTableItemInfo>(2, 3);
     table->MergeCells(0, 0, 2, 1);

@@ -41,12 +41,10 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // Showing the window starts a new untitled file, so the cards come after it.
         MakeWindow();
+        PlainCardListOptions(false);
         tOptions &o = Options();
         o.chb_FilterWholeWords__checked = false;
         o.chb_FilterFromStart__checked = false;
-        o.cb_SortCards__ItemIndex = 0;
-        o.DefaultCardIcon = -1;
-        o.ac_Card_ShowIcons__checked = false;
         o.chb_LV_Columns__checked = false;
         o.chb_LV_Gridlines__checked = false;
         for (const tCardSpec &spec : kCards) {
@@ -59,9 +57,7 @@ protected:
         fruit->AddCard(Card("Banana"));
         fruit->AddCard(Card("apple"));
         fruit->AddCard(Card("Cherry pie"));
-        window->SetToForm(true);
-        window->SetSelectedTab(QStringLiteral("all"), nullptr);
-        window->UpdateList();
+        ListAllCards();
     }
 
     void TearDown() override
@@ -70,36 +66,6 @@ protected:
         QLocale::setDefault(QLocale::system());
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
-    }
-
-    TCard *Card(const char *title)
-    {
-        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
-    }
-
-    QStringList Rows() const
-    {
-        QStringList rows;
-        const tCardListModel *model = window->LVModel();
-        for (int i = 0; i < model->rowCount(); ++i)
-            rows.append(model->data(model->index(i), Qt::DisplayRole).toString());
-        return rows;
-    }
-
-    void Trigger(const char *name)
-    {
-        QAction *action = window->Action(QString::fromLatin1(name));
-        ASSERT_NE(action, nullptr) << name;
-        action->trigger();
-    }
-
-    void SelectRows(const QList<int> &rows)
-    {
-        QItemSelectionModel *selection = window->LV()->selectionModel();
-        selection->clearSelection();
-        for (const int row : rows)
-            selection->select(window->LVModel()->index(row), QItemSelectionModel::Select);
-        selection->setCurrentIndex(window->LVModel()->index(rows.first()), QItemSelectionModel::NoUpdate);
     }
 
     tCardGroup *fruit = nullptr;

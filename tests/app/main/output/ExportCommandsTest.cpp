@@ -1,9 +1,9 @@
 #include "app/main/output/ExportCommands.h"
 
 #include "app/dialogs/Tf_Export.h"
-#include "app/main/output/CardExport.h"
-#include "app/main/output/CardJoin.h"
 #include "app/support/CardOutputTestSupport.h"
+#include "cardlogic/CardExport.h"
+#include "cardlogic/CardJoin.h"
 #include "model/OldFormatHost.h"
 #include "model/v3.h"
 #include "platform/codepage/CodePage.h"

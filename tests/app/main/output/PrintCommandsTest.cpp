@@ -1,6 +1,6 @@
 #include "app/dialogs/Tf_progress.h"
-#include "app/main/output/CardJoin.h"
 #include "app/support/CardOutputTestSupport.h"
+#include "cardlogic/CardJoin.h"
 #include "platform/zip/TZipMaster.h"
 
 #include <QComboBox>

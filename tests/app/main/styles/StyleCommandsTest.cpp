@@ -2,10 +2,8 @@
 
 #include "app/main/styles/StyleCommands.h"
 
-#include "app/main/editor/CardBody.h"
 #include "app/main/styles/DefaultFormatting.h"
 #include "app/main/window/Tf_Main.h"
-#include "app/oCustomStyles.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
 #include "app/support/ClickRow.h"
@@ -13,6 +11,8 @@
 #include "app/support/StyledCards.h"
 #include "app/support/StyledWindowFixture.h"
 #include "app/uStylesProperties.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrd.h"
 #include "model/xmltree/RVXMLBase.h"
 #include "platform/ini/IniFile.h"

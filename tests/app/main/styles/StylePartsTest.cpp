@@ -2,10 +2,10 @@
 // sections, ReplaceMatchingStyles, Clear Formatting on a card body, and the shipped factory file.
 
 #include "app/dialogs/tf_StylesOptions.h"
-#include "app/main/editor/CardBody.h"
 #include "app/main/styles/StyleCommands.h"
-#include "app/oCustomStyles.h"
 #include "app/uStylesProperties.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrd.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richview/RVItem.h"

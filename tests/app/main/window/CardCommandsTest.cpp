@@ -53,10 +53,8 @@ protected:
     {
         MainWindowFixture::SetUp();
         MakeWindow();
+        PlainCardListOptions(true);
         tOptions &o = Options();
-        o.cb_SortCards__ItemIndex = 0;
-        o.DefaultCardIcon = -1;
-        o.ac_Card_ShowIcons__checked = true;
         o.ac_File_Lock__checked = false;
         o.DontShowAgain_Lock = false;
         for (const tCardSpec &spec : kCards) {
@@ -71,9 +69,7 @@ protected:
         group = window->CardFile().Groups->AddNewGroup(QStringLiteral("Work"));
         group->AddCard(Card("Alpha"));
         group->AddCard(Card("Gamma"));
-        window->SetToForm(true);
-        window->SetSelectedTab(QStringLiteral("all"), nullptr);
-        window->UpdateList();
+        ListAllCards();
         window->GoToFirstCard();
         window->SetModified(false);
     }
@@ -93,30 +89,7 @@ protected:
         return text ? text->GetValueString() : QString();
     }
 
-    TCard *Card(const char *title)
-    {
-        return window->CardFile().Cards->GetCardbyTitle(QString::fromUtf8(title));
-    }
-
     int CardCount() { return window->CardFile().Cards->Count(); }
-
-    QStringList Rows() const
-    {
-        QStringList rows;
-        const tCardListModel *model = window->LVModel();
-        for (int i = 0; i < model->rowCount(); ++i)
-            rows.append(model->data(model->index(i), Qt::DisplayRole).toString());
-        return rows;
-    }
-
-    void SelectRows(const QList<int> &rows)
-    {
-        QItemSelectionModel *selection = window->LV()->selectionModel();
-        selection->clearSelection();
-        for (const int row : rows)
-            selection->select(window->LVModel()->index(row), QItemSelectionModel::Select);
-        selection->setCurrentIndex(window->LVModel()->index(rows.first()), QItemSelectionModel::NoUpdate);
-    }
 
     static void AnswerDelete(QMessageBox::StandardButton button)
     {

@@ -353,26 +353,10 @@ protected:
         return look;
     }
 
-    // Picks the command, taking any modal loop it runs that is not answered within seconds as a block
-    // (and ending it, so that the run goes on).
+    // Picks the command as Guarded runs an act.
     void Pick(QAction *action, bool &blocked)
     {
-        blocked = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&blocked] {
-            blocked = true;
-            if (QWidget *popup = QApplication::activePopupWidget())
-                popup->close();
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
-            else if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        watchdog.start(5000);
-        action->trigger();
-        QCoreApplication::processEvents();
-        watchdog.stop();
+        Guarded([action] { action->trigger(); }, blocked);
     }
 
     // The command of the same key in the current window.
@@ -516,6 +500,8 @@ protected:
             ADD_FAILURE() << "no pop-up menu on " << where->objectName().toStdString();
     }
 
+    // Runs the act, taking any modal loop it runs that is not answered within seconds as a block (and ending
+    // it, so that the run goes on).
     void Guarded(const std::function<void()> &act, bool &blocked)
     {
         blocked = false;

@@ -1,7 +1,7 @@
-#include "app/import/PlainTextCardMaker.h"
+#include "cardlogic/import/PlainTextCardMaker.h"
 
-#include "app/URLScan.h"
-#include "app/import/ImportedCard.h"
+#include "cardlogic/URLScan.h"
+#include "cardlogic/import/ImportedCard.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVStyle.h"

@@ -1,4 +1,4 @@
-#include "app/URLScan.h"
+#include "cardlogic/URLScan.h"
 
 #include "platform/codepage/CodePage.h"
 #include "platform/richview/RVDocument.h"

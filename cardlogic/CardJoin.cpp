@@ -1,6 +1,7 @@
-#include "app/main/output/CardJoin.h"
+#include "cardlogic/CardJoin.h"
 
-#include "app/oCustomStyles.h"
+#include "cardlogic/CardBody.h"
+#include "cardlogic/oCustomStyles.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 #include "platform/richview/RVItem.h"
@@ -11,20 +12,6 @@
 namespace {
 
 const QString kCardHeader = QStringLiteral("Card Header");
-
-void PrepareBodyXML(TRichViewXML &xml, TRVDocument *doc)
-{
-    xml.SetRichView(doc);
-    xml.SetRootElement(QStringLiteral("qorcardfile"));
-    xml.SetEncoding(QStringLiteral("UTF-8"));
-    xml.SetLoadPrint(false);
-    xml.SetLoadTagMode(true);
-    xml.SetDefaultStyleNo(0);
-    xml.SetDefaultParaNo(0);
-    xml.SetDefaultBreakColor(clNone);
-    xml.SetDefaultBreakWidth(1);
-    xml.SetDefaultVAlign(rvvaBaseline);
-}
 
 QString CardName(const TCard &card)
 {
@@ -133,9 +120,7 @@ TRVDocument LoadCardBody(const TCard &card, const TRVStyle &custom)
     TRVDocument doc = NewBufferDocument(custom);
     if (TXMLTag *element = card.XMLtag(); element && card.GetDocumentTag()) {
         TRichViewXML xml;
-        PrepareBodyXML(xml, &doc);
-        xml.SetStyleLoadingMode(slmReplace);
-        xml.SetLoadBackground(true);
+        PrepareCardXML(xml, &doc);
         try {
             xml.LoadFromXML(element);
         } catch (const ERichViewXMLError &error) {

@@ -1,4 +1,4 @@
-#include "app/import/DelimitedText.h"
+#include "cardlogic/import/DelimitedText.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/URLScan.h"
+#include "cardlogic/URLScan.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 #include "platform/richview/RVTable.h"

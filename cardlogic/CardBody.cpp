@@ -1,6 +1,6 @@
-#include "app/main/editor/CardBody.h"
+#include "cardlogic/CardBody.h"
 
-#include "app/oCustomStyles.h"
+#include "cardlogic/oCustomStyles.h"
 #include "docxml/RVXMLMisc.h"
 #include "docxml/RVXMLStyles.h"
 #include "docxml/RichViewXML.h"

@@ -1,7 +1,7 @@
-#include "app/import/ImportedCard.h"
+#include "cardlogic/import/ImportedCard.h"
 
-#include "app/URLScan.h"
-#include "app/oCustomStyles.h"
+#include "cardlogic/URLScan.h"
+#include "cardlogic/oCustomStyles.h"
 #include "docxml/RVXMLMisc.h"
 #include "docxml/RichViewXML.h"
 #include "model/OldCardConversion.h"

@@ -1,6 +1,6 @@
-#include "app/main/window/CardReplace.h"
+#include "cardlogic/CardReplace.h"
 
-#include "app/main/editor/CardBody.h"
+#include "cardlogic/CardBody.h"
 #include "model/oCrdCard.h"
 #include "model/xmltree/RVXMLBase.h"
 #include "platform/richview/RVDocument.h"

@@ -1,4 +1,4 @@
-#include "app/import/DelimitedFileReader.h"
+#include "cardlogic/import/DelimitedFileReader.h"
 
 #include "platform/codepage/CodePage.h"
 

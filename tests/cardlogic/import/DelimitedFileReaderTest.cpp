@@ -1,6 +1,6 @@
-#include "app/import/DelimitedFileReader.h"
+#include "cardlogic/import/DelimitedFileReader.h"
 
-#include "app/import/DelimitedText.h"
+#include "cardlogic/import/DelimitedText.h"
 
 #include <QStringEncoder>
 

@@ -1,4 +1,4 @@
-#include "app/oCustomStyles.h"
+#include "cardlogic/oCustomStyles.h"
 
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"

@@ -1,7 +1,7 @@
-#include "app/import/PlainTextCardMaker.h"
+#include "cardlogic/import/PlainTextCardMaker.h"
 
-#include "app/import/ImportedCard.h"
-#include "app/oCustomStyles.h"
+#include "cardlogic/import/ImportedCard.h"
+#include "cardlogic/oCustomStyles.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"

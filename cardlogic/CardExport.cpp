@@ -1,6 +1,6 @@
-#include "app/main/output/CardExport.h"
+#include "cardlogic/CardExport.h"
 
-#include "app/main/output/CardJoin.h"
+#include "cardlogic/CardJoin.h"
 #include "docxml/RichViewXML.h"
 #include "model/oCrdCardFile.h"
 #include "model/v3.h"

@@ -2,7 +2,7 @@
 
 // Reading the records of a delimited text file without holding its whole text.
 
-#include "app/import/DelimitedText.h"
+#include "cardlogic/import/DelimitedText.h"
 
 #include <QByteArrayView>
 #include <QString>
