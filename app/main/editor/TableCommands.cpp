@@ -94,13 +94,11 @@ void tTableCommands::UpdateTablesToolbar()
     QToolBar *toolbar = Window().Toolbar(QStringLiteral("tb_Tables"));
     if (!toolbar || !Options().chb_AutoShowTablesToolbar__checked)
         return;
-    // Once a card has been shown the toolbar keeps its row in every state, its buttons greyed outside
-    // tables: showing and hiding it (with the caret at a table edge, a group or filter that shows no card,
-    // read-only mode) moved everything below it by a row, under the pointer of a user about to click.
-    // Before any card (the first start has none) it takes no row of greyed buttons.
-    if (Window().CurrentCard())
-        fTablesRowTaken = true;
-    toolbar->setVisible(fTablesRowTaken);
+    // The toolbar keeps its row in every state, its buttons greyed outside tables, from the start on:
+    // showing and hiding it (with the caret at a table edge, a group or filter that shows no card,
+    // read-only mode, the first card of a new file) moved everything below it by a row, under the pointer
+    // of a user about to click.
+    toolbar->setVisible(true);
 }
 
 void tTableCommands::rvActionTableInsertRowsAboveExecute()

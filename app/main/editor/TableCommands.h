@@ -37,6 +37,4 @@ private:
     void rvActionTableCellBordersExecute();
     void rvActionTablePropertiesExecute();
     TRichViewEdit *TableEditor() const;
-
-    bool fTablesRowTaken = false; // the Tables toolbar has its row for the rest of the run
 };

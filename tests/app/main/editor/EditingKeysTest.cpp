@@ -350,8 +350,8 @@ TEST_F(EditingKeysTest, TheTablesToolbarKeepsItsRowAsTheCaretMoves)
 // the user is about to click.
 TEST_F(EditingKeysTest, TheTablesToolbarKeepsItsRowWhenNoCardIsShown)
 {
-    NewCard(QStringLiteral("T"));
-    Type("Text");
+    // The window starts on a file without cards.
+    ASSERT_EQ(window->CurrentCard(), nullptr);
     QCoreApplication::processEvents();
     // The card panel holds the editor, or the label that stands for it while no card is shown.
     QWidget *cardPanel = window->findChild<QWidget *>(QStringLiteral("pn_Card"));
@@ -371,6 +371,11 @@ TEST_F(EditingKeysTest, TheTablesToolbarKeepsItsRowWhenNoCardIsShown)
         const char *Name;
         std::function<void()> Act;
     } steps[] = {
+        {"the first card of the file",
+         [this] {
+             NewCard(QStringLiteral("T"));
+             Type("Text");
+         }},
         {"a filter that finds no card", [&] { typeIntoFilter(QStringLiteral("no such card")); }},
         {"the filter cleared", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"read-only mode on", [this] { Trigger("ac_File_Lock"); }},

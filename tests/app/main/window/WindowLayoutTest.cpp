@@ -192,8 +192,9 @@ TEST_F(WindowLayoutTest, AFirstStartSetsTheToolbarsOutInRows)
         const auto *overflow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
         EXPECT_TRUE(!overflow || !overflow->isVisible()) << c.Name << " is cut behind its overflow mark";
     }
-    // No card is shown, so no caret stands in a table: the Tables toolbar waits for one.
-    EXPECT_TRUE(bar("tb_Tables")->isHidden());
+    // No card is shown, yet the Tables toolbar holds its row, greyed, so that the first card moves nothing.
+    EXPECT_TRUE(bar("tb_Tables")->isVisible());
+    EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("rvActionTableDeleteRows"))->isEnabled());
     EXPECT_GT(bar("tb_Text")->y(), bar("tb_Dial")->y());
     EXPECT_GE(bar("tb_Insert")->y(), bar("tb_Text")->y());
 }
