@@ -443,11 +443,17 @@ void Tf_Main::ShowMergedCards(bool selectMarked)
 
 void Tf_Main::ac_Card_SelectAllExecute()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    LV_BeginUpdate();
-    const auto endUpdate = qScopeGuard([this] { LV_EndUpdate(); });
-    fCardList.View()->selectAll();
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        LV_BeginUpdate();
+        const auto endUpdate = qScopeGuard([this] { LV_EndUpdate(); });
+        fCardList.View()->selectAll();
+    }
+    // The list's selection signals came while it was updating and were passed over: the selected count and
+    // the commands that depend on it follow the new selection here.
+    UpdateStatusBar();
+    UpdateCardActions();
 }
 
 int Tf_Main::LVDataFind(const QString &FindString, int StartIndex, bool Wrap) const

@@ -205,7 +205,12 @@ TEST_F(KeysByFocusTest, CtrlASelectsAllOfThePartWithTheFocus)
         std::function<bool()> AllSelected;
     };
     const Case cases[] = {
-        {"list", [&] { return window->LV()->selectionModel()->selectedRows().size() == 2; }},
+        // The status bar counts what the list shows selected.
+        {"list",
+         [&] {
+             return window->LV()->selectionModel()->selectedRows().size() == 2 &&
+                    window->StatusBarText(2) == QStringLiteral("Selected: 2");
+         }},
         {"editor", [&] { return window->RV()->textCursor().selectedText() == QStringLiteral("body"); }},
         // Last, as its text filters the list.
         {"filter box", [&] { return window->e_Filter()->selectedText() == QStringLiteral("Fi"); }},
