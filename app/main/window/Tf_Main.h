@@ -44,6 +44,11 @@ class tStyleCommands;
 class tTaskPanel;
 class tWindowLayout;
 
+class Tf_Main;
+
+// The main window's own action rows.
+using tActionDef = tActionDefFor<Tf_Main>;
+
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
 
