@@ -11,7 +11,6 @@
 class QAction;
 class QObject;
 class QWidget;
-class Tf_Main;
 
 // Commands are data: each command area of the main window keeps one table of its actions, and menus and
 // toolbars list action names. The name is the action's objectName, so tests and settings find an action
@@ -28,9 +27,6 @@ template <class Owner> struct tActionDefFor
     void (Owner::*Handler)();
     bool Checkable = false;
 };
-
-// The main window's own rows.
-using tActionDef = tActionDefFor<Tf_Main>;
 
 // What triggering an action runs, whoever provides it.
 using tActionHandler = std::function<void()>;

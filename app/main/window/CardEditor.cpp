@@ -131,7 +131,7 @@ bool Tf_Main::RVKeyDown(QKeyEvent *event)
             return false;
         case Qt::Key_F4:
         case Qt::Key_F6:
-            if (QLineEdit *filter = findChild<QLineEdit *>(QStringLiteral("e_Filter")))
+            if (QLineEdit *filter = e_Filter())
                 filter->setFocus();
             return true;
         default:

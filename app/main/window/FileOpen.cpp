@@ -1,6 +1,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/main/areas/ImportCommands.h"
 #include "app/main/areas/RecentFiles.h"
+#include "app/main/base/CardFileReading.h"
 #include "app/main/window/Tf_Main.h"
 #include "model/CardFileContainer.h"
 #include "model/oCrd.h"

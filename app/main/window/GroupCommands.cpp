@@ -1,4 +1,5 @@
 #include "app/controls/mcTabs.h"
+#include "app/controls/uGradientPanel.h"
 #include "app/dialogs/Tdlg_Group_Properties.h"
 #include "app/main/list/CardListModel.h"
 #include "app/main/list/CardListView.h"
@@ -148,7 +149,7 @@ QList<TCard *> Tf_Main::GroupCommandCards() const
 void Tf_Main::UpdateGroupHeader()
 {
     // The header stands at the top of the card panel; until there is one, above the card list.
-    auto *cardPanel = findChild<QWidget *>(QStringLiteral("pn_Card"));
+    QWidget *cardPanel = fEditor.Panel();
     fGroupTabs.UpdateHeader(cardPanel ? cardPanel : ListPanel()->widget()->layout()->itemAt(1)->widget());
 }
 

@@ -3,10 +3,10 @@
 #include "app/main/base/ActionTable.h"
 #include "app/main/base/CommandArea.h"
 #include "app/main/base/MainWindowLink.h"
+#include "app/main/editor/CardEditorPart.h"
 #include "app/main/list/CardListPart.h"
-#include "app/main/window/CardEditorPart.h"
+#include "app/main/list/GroupTabPart.h"
 #include "app/main/window/FilterBoxPart.h"
-#include "app/main/window/GroupTabPart.h"
 #include "app/main/window/MainWindowBase.h"
 #include "app/main/window/StartupArguments.h"
 #include "model/oCrdCards.h"
@@ -44,11 +44,16 @@ class tStyleCommands;
 class tTaskPanel;
 class tWindowLayout;
 
+class Tf_Main;
+
+// The main window's own action rows.
+using tActionDef = tActionDefFor<Tf_Main>;
+
 // The main window's status: closing is refused unless it is idle.
 enum tStatus { st_Idle, st_Saving };
 
 // The main window: the open card file and the shared core over several source files (CardFileCommands.cpp,
-// CardList.cpp, ...). The core's widgets and their state are parts the window owns: the card list
+// CardListCommands.cpp, ...). The core's widgets and their state are parts the window owns: the card list
 // (tCardListPart), the group tabs (tGroupTabPart), the filter box (tFilterBoxPart) and the card editor
 // (tCardEditorPart); the window wires them together and keeps the commands that reach across them. The
 // command areas are classes of their own (CommandArea.h) that reach the window through tMainWindowLink; the
@@ -136,8 +141,8 @@ public:
     void SetToForm(bool DlgOnly);
     void GetFromForm();
 
-    // Card list (CardList.cpp). Row i of the list LV is entry i of VisibleCards(); the selection is held by
-    // row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
+    // Card list (CardListCommands.cpp). Row i of the list LV is entry i of VisibleCards(); the selection is
+    // held by row. The tab and the filter are set by the group tab and filter areas, then UpdateList is run.
     void SetSelectedTab(const QString &caption, tCardGroup *group) // "all", "ungrouped" or a group's tab
     {
         fGroupTabs.SetSelectedTab(caption, group);
@@ -291,7 +296,7 @@ private:
     tBookmarkCommands *fBookmarkCommands = nullptr;
     tSpellCommands *fSpelling = nullptr;
 
-    // Card list (CardList.cpp).
+    // Card list (CardListCommands.cpp).
     static std::span<const tActionDef> CardListActions();
     void CreateCardList();
     void ac_Navigation_FirstExecute();
@@ -341,7 +346,7 @@ private:
     bool fMinimizeToTray = false;
     QSystemTrayIcon *fTrayIcon = nullptr;
 
-    // Card list (CardList.cpp): the part holding the list's widgets and rows.
+    // Card list (CardListCommands.cpp): the part holding the list's widgets and rows.
     tCardListPart fCardList;
 
     // Card commands (CardCommands.cpp): new, delete, duplicate, rename, properties, icons, read-only mode.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/main/window/GroupTabPart.h"
+#include "app/main/list/GroupTabPart.h"
 
 #include "app/controls/mcTabs.h"
 #include "app/main/base/ActionTable.h"

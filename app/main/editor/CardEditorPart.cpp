@@ -1,4 +1,4 @@
-#include "app/main/window/CardEditorPart.h"
+#include "app/main/editor/CardEditorPart.h"
 
 #include "app/controls/LinkLabel.h"
 #include "app/controls/uGradientPanel.h"

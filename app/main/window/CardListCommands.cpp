@@ -311,7 +311,7 @@ void Tf_Main::UpdateCardActions()
         const QString clipboard = GetClipboardFileName();
         paste->setEnabled(!locked && !clipboard.isEmpty() && QFile::exists(clipboard));
     }
-    if (auto *assign = findChild<QMenu *>(QStringLiteral("mi_Card_AssignToGroup")))
+    if (QMenu *assign = fGroupTabs.AssignMenu())
         assign->menuAction()->setEnabled(selected > 0 && fCardFile->Groups->Count() > 0 && !locked);
     for (tCommandArea *area : fAreas)
         area->UpdateActions();
