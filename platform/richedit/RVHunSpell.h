@@ -24,9 +24,11 @@ public:
 
     // Loads dictDir + "/" + Language() + ".aff" and ".dic", or, when dictDir has no such pair, the pair
     // of the system's dictionary folders (SystemDictionaryDirs). False, and nothing loaded, when no
-    // folder has both files readable.
+    // folder has both files readable. Reading the pair takes a good part of a second for a large
+    // dictionary, so it waits for the first word checked: a dictionary named in the settings costs the
+    // start-up nothing.
     bool Load(const QString &dictDir);
-    bool Loaded() const { return fHunspell != nullptr; }
+    bool Loaded() const { return !fAffFile.isEmpty(); }
 
     // Whether the dictionary accepts the word. A dictionary that is not loaded accepts nothing,
     // nor does one whose character set cannot hold the word.
@@ -34,12 +36,17 @@ public:
     QStringList Suggest(const QString &word) const;
 
 private:
+    // The checker, made from the pair on the first call. Like every use of a dictionary, under the
+    // spell checker's lock.
+    Hunspell &Checker() const;
     bool Encode(const QString &word, std::string *bytes) const;
     QString Decode(const std::string &bytes) const;
 
     QString fLanguage;
-    QByteArray fEncoding;
-    std::unique_ptr<Hunspell> fHunspell;
+    QString fAffFile;
+    QString fDicFile;
+    mutable QByteArray fEncoding;
+    mutable std::unique_ptr<Hunspell> fHunspell;
 };
 
 // The spell checker the editor and the spelling dialog talk to: the dictionaries in use (in the
