@@ -53,8 +53,9 @@ private:
 // order they were added), the user dictionary and the session's ignore list.
 //
 // Spell may be called from the editor's background thread while the user-interface thread loads
-// or replaces dictionaries: every member takes one lock, and ReplaceDictionaries loads the new set
-// before it swaps it in, so a word is never checked against a half-replaced set.
+// or replaces dictionaries: every member takes one lock, and ReplaceDictionaries makes the new set
+// before it swaps it in, so a word is never checked against a half-replaced set. A dictionary reads
+// its files on the first check, under that lock.
 //
 // The user dictionary is a UTF-8 text file, one word per line. Added words are kept in memory and
 // written on SaveCustomDic, before another file is loaded and when the checker is destroyed. Saving
