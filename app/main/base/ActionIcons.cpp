@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
@@ -37,9 +38,12 @@ tThemeFolders ReadThemeFolders(const QString &root)
     const QSettings index(rootDir.filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
     for (const QString &folder : index.value(QStringLiteral("Icon Theme/Directories")).toStringList()) {
         tThemeFolder entry{folder, index.value(folder + QStringLiteral("/Size"), 0).toInt(), {}};
-        // Files only, links to files included: what an existence check of the file's name accepts.
-        for (const QString &file : QDir(rootDir.filePath(folder)).entryList(QDir::Files | QDir::Hidden))
-            entry.Files.insert(file);
+        // Names only: asking each entry's type would cost a file-system call each again. A name is checked
+        // for existence when it is used.
+        QDirIterator it(rootDir.filePath(folder),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext())
+            entry.Files.insert(it.nextFileInfo().fileName());
         theme.Folders.append(std::move(entry));
     }
     return theme;
@@ -88,9 +92,11 @@ QIcon FallbackThemeIcon(const QString &name)
     for (const tThemeFolder &folder : theme.Folders) {
         for (const char *suffix : {".png", ".svg", ".svgz"}) {
             const QString file = name + QLatin1String(suffix);
-            if (folder.Files.contains(file)) {
-                icon.addFile(root.filePath(folder.Name + QLatin1Char('/') + file),
-                             folder.Size > 0 ? QSize(folder.Size, folder.Size) : QSize());
+            if (!folder.Files.contains(file))
+                continue;
+            const QString path = root.filePath(folder.Name + QLatin1Char('/') + file);
+            if (QFileInfo::exists(path)) {
+                icon.addFile(path, folder.Size > 0 ? QSize(folder.Size, folder.Size) : QSize());
                 break;
             }
         }
