@@ -3,6 +3,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptionsPaths.h"
 #include "model/ProcessEnd.h"
+#include "platform/system/FirstPaintReport.h"
 #include "platform/system/QORpaths.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
 
     const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
     Tf_Main f_Main(arguments);
+    ReportFirstPaintWhenAsked(f_Main);
     f_Main.ShowAtStart(startMinimized);
     const int exitCode = app.exec();
     // The window's settings and the file are stored by now; what is left is memory the system takes back.

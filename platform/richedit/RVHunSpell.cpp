@@ -75,6 +75,8 @@ TDictionary::~TDictionary() = default;
 bool TDictionary::Load(const QString &dictDir)
 {
     fHunspell.reset();
+    fAffFile.clear();
+    fDicFile.clear();
     if (dictDir.isEmpty() || fLanguage.isEmpty())
         return false;
     QString aff, dic;
@@ -90,11 +92,20 @@ bool TDictionary::Load(const QString &dictDir)
     }
     if (aff.isEmpty())
         return false;
-    auto hunspell =
-        std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-    fEncoding = EncodingName(hunspell->get_dict_encoding());
-    fHunspell = std::move(hunspell);
+    fAffFile = aff;
+    fDicFile = dic;
     return true;
+}
+
+Hunspell &TDictionary::Checker() const
+{
+    if (!fHunspell) {
+        auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(fAffFile).constData(),
+                                                   QFile::encodeName(fDicFile).constData());
+        fEncoding = EncodingName(hunspell->get_dict_encoding());
+        fHunspell = std::move(hunspell);
+    }
+    return *fHunspell;
 }
 
 bool TDictionary::Encode(const QString &word, std::string *bytes) const
@@ -119,18 +130,24 @@ QString TDictionary::Decode(const std::string &bytes) const
 bool TDictionary::Spell(const QString &word) const
 {
     std::string bytes;
-    if (!fHunspell || !Encode(word, &bytes))
+    if (!Loaded())
         return false;
-    return fHunspell->spell(bytes);
+    Hunspell &checker = Checker();
+    if (!Encode(word, &bytes))
+        return false;
+    return checker.spell(bytes);
 }
 
 QStringList TDictionary::Suggest(const QString &word) const
 {
     std::string bytes;
-    if (!fHunspell || !Encode(word, &bytes))
+    if (!Loaded())
+        return {};
+    Hunspell &checker = Checker();
+    if (!Encode(word, &bytes))
         return {};
     QStringList result;
-    for (const std::string &suggestion : fHunspell->suggest(bytes))
+    for (const std::string &suggestion : checker.suggest(bytes))
         result << Decode(suggestion);
     return result;
 }

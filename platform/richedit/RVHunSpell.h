@@ -24,9 +24,11 @@ public:
 
     // Loads dictDir + "/" + Language() + ".aff" and ".dic", or, when dictDir has no such pair, the pair
     // of the system's dictionary folders (SystemDictionaryDirs). False, and nothing loaded, when no
-    // folder has both files readable.
+    // folder has both files readable. Reading the pair takes a good part of a second for a large
+    // dictionary, so it waits for the first word checked: a dictionary named in the settings costs the
+    // start-up nothing.
     bool Load(const QString &dictDir);
-    bool Loaded() const { return fHunspell != nullptr; }
+    bool Loaded() const { return !fAffFile.isEmpty(); }
 
     // Whether the dictionary accepts the word. A dictionary that is not loaded accepts nothing,
     // nor does one whose character set cannot hold the word.
@@ -34,20 +36,26 @@ public:
     QStringList Suggest(const QString &word) const;
 
 private:
+    // The checker, made from the pair on the first call. Like every use of a dictionary, under the
+    // spell checker's lock.
+    Hunspell &Checker() const;
     bool Encode(const QString &word, std::string *bytes) const;
     QString Decode(const std::string &bytes) const;
 
     QString fLanguage;
-    QByteArray fEncoding;
-    std::unique_ptr<Hunspell> fHunspell;
+    QString fAffFile;
+    QString fDicFile;
+    mutable QByteArray fEncoding;
+    mutable std::unique_ptr<Hunspell> fHunspell;
 };
 
 // The spell checker the editor and the spelling dialog talk to: the dictionaries in use (in the
 // order they were added), the user dictionary and the session's ignore list.
 //
 // Spell may be called from the editor's background thread while the user-interface thread loads
-// or replaces dictionaries: every member takes one lock, and ReplaceDictionaries loads the new set
-// before it swaps it in, so a word is never checked against a half-replaced set.
+// or replaces dictionaries: every member takes one lock, and ReplaceDictionaries makes the new set
+// before it swaps it in, so a word is never checked against a half-replaced set. A dictionary reads
+// its files on the first check, under that lock.
 //
 // The user dictionary is a UTF-8 text file, one word per line. Added words are kept in memory and
 // written on SaveCustomDic, before another file is loaded and when the checker is destroyed. Saving

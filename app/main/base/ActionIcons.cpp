@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
@@ -13,20 +14,37 @@
 
 namespace {
 
-// The folders of one installed theme with the pixel size each holds, from its index.theme.
+// One folder of an installed theme: the pixel size it holds, from the theme's index.theme, and the files in
+// it.
+struct tThemeFolder
+{
+    QString Name;
+    int Size = 0;
+    QSet<QString> Files;
+};
+
 struct tThemeFolders
 {
     QString Root;
-    QList<QPair<QString, int>> Folders;
+    QList<tThemeFolder> Folders;
 };
 
+// Each folder is listed once: asking the file system for every icon name in every folder of a large theme
+// took most of the start-up.
 tThemeFolders ReadThemeFolders(const QString &root)
 {
     tThemeFolders theme{root, {}};
-    const QSettings index(QDir(root).filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
+    const QDir rootDir(root);
+    const QSettings index(rootDir.filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
     for (const QString &folder : index.value(QStringLiteral("Icon Theme/Directories")).toStringList()) {
-        const int size = index.value(folder + QStringLiteral("/Size"), 0).toInt();
-        theme.Folders.append({folder, size});
+        tThemeFolder entry{folder, index.value(folder + QStringLiteral("/Size"), 0).toInt(), {}};
+        // Names only: asking each entry's type would cost a file-system call each again. A name is checked
+        // for existence when it is used.
+        QDirIterator it(rootDir.filePath(folder),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext())
+            entry.Files.insert(it.nextFileInfo().fileName());
+        theme.Folders.append(std::move(entry));
     }
     return theme;
 }
@@ -71,11 +89,14 @@ QIcon FallbackThemeIcon(const QString &name)
     const tThemeFolders &theme = FallbackThemeFolders();
     QIcon icon;
     const QDir root(theme.Root);
-    for (const auto &[folder, size] : theme.Folders) {
+    for (const tThemeFolder &folder : theme.Folders) {
         for (const char *suffix : {".png", ".svg", ".svgz"}) {
-            const QString file = root.filePath(folder + QLatin1Char('/') + name + QLatin1String(suffix));
-            if (QFileInfo::exists(file)) {
-                icon.addFile(file, size > 0 ? QSize(size, size) : QSize());
+            const QString file = name + QLatin1String(suffix);
+            if (!folder.Files.contains(file))
+                continue;
+            const QString path = root.filePath(folder.Name + QLatin1Char('/') + file);
+            if (QFileInfo::exists(path)) {
+                icon.addFile(path, folder.Size > 0 ? QSize(folder.Size, folder.Size) : QSize());
                 break;
             }
         }
