@@ -4,6 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVData.h"
+#include "platform/richview/RVStyle.h"
 
 #include <QMimeData>
 
@@ -24,20 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QMimeData source;
     source.setHtml(html);
-    // A fresh editor each time: pasted text adds styles to the sheet, which would carry over.
-    {
-        PastingEdit edit;
-        edit.InsertText(QStringLiteral("before after"));
-        edit.SetSelection(7, 12);
-        edit.insertFromMimeData(&source);
-        TCustomRVData items;
-        edit.ReadItems(items);
-    }
-    {
-        PastingEdit edit;
-        edit.PasteAs(source, rvpfHTML);
-        TCustomRVData items;
-        edit.ReadItems(items);
-    }
+    // Never destroyed: at exit Qt's own storage goes first.
+    static PastingEdit &edit = *new PastingEdit;
+    // A fresh sheet each time: pasted text adds styles to it, which would carry over to later inputs.
+    const auto fresh = [] {
+        edit.SetStyle(std::make_shared<TRVStyle>());
+        edit.Clear();
+    };
+    fresh();
+    edit.InsertText(QStringLiteral("before after"));
+    edit.SetSelection(7, 12);
+    edit.insertFromMimeData(&source);
+    TCustomRVData items;
+    edit.ReadItems(items);
+    fresh();
+    edit.PasteAs(source, rvpfHTML);
+    edit.ReadItems(items);
     return 0;
 }

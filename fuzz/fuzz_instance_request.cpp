@@ -37,9 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!asker.waitForConnected(1000))
         std::abort();
     asker.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+    // A line was sent: it must be answered, and with one of the two answers only. Without one the
+    // listener waits for the rest (or drops an overlong one), so a few turns of the loop show enough.
+    const qsizetype newline = qorfuzz::Bytes(data, size).indexOf('\n');
+    const bool mustAnswer = newline >= 0 && newline < 64 * 1024;
+    const int rounds = mustAnswer ? 1000 : 8;
     // One thread plays both ends: turn the event loop until the listener answered or gave up.
     QByteArray answer;
-    for (int round = 0; round < 200 && asker.state() == QLocalSocket::ConnectedState; ++round) {
+    for (int round = 0; round < rounds && asker.state() == QLocalSocket::ConnectedState; ++round) {
         asker.flush();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         answer += asker.readAll();
@@ -47,12 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
     }
     answer += asker.readAll();
-    // A line was sent: it must have been answered, and with one of the two answers only.
-    const qsizetype newline = qorfuzz::Bytes(data, size).indexOf('\n');
     if (!answer.isEmpty() && answer != "yes\n" && answer != "no\n")
         std::abort();
-    if (newline >= 0 && newline < 64 * 1024 && answer.isEmpty())
+    if (mustAnswer && answer.isEmpty())
         std::abort();
+    // "yes" for the file shown, named exactly, and for nothing else.
+    if (mustAnswer) {
+        const QByteArray line = qorfuzz::Bytes(data, size).left(newline).trimmed();
+        const bool asksForShown = line == "raise-if-showing " + Showing().toUtf8();
+        if ((answer == "yes\n") != asksForShown)
+            std::abort();
+    }
     asker.abort();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
