@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
 #ifdef QORFUZZ_WIDGETS
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed, as the widgets the targets keep are not: at exit the graphics side of Qt is
+    // torn down by its own static objects first, and an application object ending after them crashes.
+    static QApplication *const app = new QApplication(*argc, *argv);
+    (void)app;
 #else
     static QCoreApplication app(*argc, *argv);
 #endif
