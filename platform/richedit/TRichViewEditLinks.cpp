@@ -593,6 +593,10 @@ bool TRichViewEdit::PasteAs(const QMimeData &source, TRVPasteFormat format)
             return InsertDocument(pasted, rvs_merge_SmartMerge);
         }
         case rvpfHTML: {
+            // As in an ordinary paste, HTML nested past what Qt's reader takes in reasonable time comes in
+            // as the clipboard's plain text.
+            if (NestsDeeperThan(source.html(), kMaxPastedHtmlDepth))
+                return InsertText(source.text());
             QTextDocument scratch;
             scratch.setHtml(source.html());
             TCustomRVData items;

@@ -1148,6 +1148,14 @@ TEST(RichViewEdit, LongPastedLinesGoInPiecesAndDeeplyNestedHtmlAsText)
         QApplication::clipboard()->setMimeData(mime);
         edit.paste();
         EXPECT_GE(edit.document()->blockCount(), c.MinBlocks);
+        if (!c.Html.isEmpty()) {
+            // Paste Special's HTML takes the same way.
+            TRichViewEdit special;
+            special.LoadDocument(HelloWorld());
+            special.MoveCaretToEnd();
+            ASSERT_TRUE(special.PasteAs(*mime, rvpfHTML));
+            EXPECT_EQ(special.Document().RVData.Item(2).ItemText, "Second paragraph" + c.Expected);
+        }
         const TRVDocument back = edit.Document();
         ASSERT_GE(back.RVData.ItemCount(), 3) << Dump(back.RVData).substr(0, 500);
         EXPECT_EQ(back.RVData.Item(2).ItemText, "Second paragraph" + c.Expected);
