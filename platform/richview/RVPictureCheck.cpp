@@ -81,10 +81,12 @@ bool CheckPictureData(const QByteArray &Data, QString *Why)
         if (reader.format().isEmpty())
             return true;
         size = reader.size();
-        // Some decoders answer with no format at all (not even Format_Invalid) for data they fail on.
-        if (const QImage::Format format = reader.imageFormat();
+        // Some decoders answer with no format at all (not even Format_Invalid) for data they fail on: the
+        // answer is taken as a number, as holding such a value in the enumeration is itself undefined.
+        if (const int format = int(reader.imageFormat());
             format > QImage::Format_Invalid && format < QImage::NImageFormats)
-            pixelBytes = std::max<qint64>(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+            pixelBytes =
+                std::max<qint64>(4, QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel() / 8);
     }
     if (!size.isValid())
         return true;

@@ -306,6 +306,11 @@ TEST(DamagedInput, PicturesAreBoundByTheMemoryTheirImageNeeds)
         QByteArray png = PngHeader(e.Width, e.Height, e.Depth) + PngChunk("IEND", {});
         EXPECT_EQ(CheckPictureData(png), e.Passes) << e.Width << " x " << e.Height << " at " << int(e.Depth);
     }
+
+    // A JPEG start before GIF data: the JPEG decoder fails and answers with an image format outside the
+    // enumeration, which must not be taken as one (the sanitizers stop on it); a picture of 4 x 4 passes.
+    EXPECT_TRUE(CheckPictureData(
+        QByteArray::fromBase64("/9j/4EdJRjg5YQQABADwAAAAAP8AAAAh+QQAAAAAACwAAAAABAAEAAACBISPCQUAOw==")));
 }
 
 // A few hundred bytes of picture that claim a gigabyte (a text chunk longer than the picture) or a
