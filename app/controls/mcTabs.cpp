@@ -313,8 +313,11 @@ int TMCTabSet::VisibleTabs() const
 {
     const int area = TabArea();
     const std::vector<int> starts = TabStarts(area + 1);
+    // The starts stop at the first one past the area, which may be the margin's own when the strip is
+    // narrower than that.
     int n = 0;
-    while (fFirstIndex + n < TabCount() && starts[std::size_t(n) + 1] <= area)
+    while (fFirstIndex + n < TabCount() && std::size_t(n) + 1 < starts.size() &&
+           starts[std::size_t(n) + 1] <= area)
         ++n;
     return n;
 }
