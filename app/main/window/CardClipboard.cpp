@@ -87,7 +87,7 @@ bool Tf_Main::ListToClipboard()
         ShowError(error);
         return false;
     }
-    Action(QStringLiteral("ac_Card_Paste"))->setEnabled(!IsReadOnly());
+    UpdateCardActions();
     return true;
 }
 

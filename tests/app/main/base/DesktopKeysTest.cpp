@@ -7,6 +7,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
+#include "app/support/TwoCardWindow.h"
 #include "model/oCrd.h"
 #include "model/oCrdCards.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -33,15 +34,7 @@ public:
     {
         MainWindowFixture::SetUp();
         MakeWindow(false);
-        tOptions &o = Options();
-        o.ac_File_Lock__checked = false;
-        o.chb_Backup__checked = false;
-        window->SetToForm(true);
-        window->show();
-        for (const char *title : {"First", "Second"})
-            window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
-        window->SetSelectedTab(QStringLiteral("all"), nullptr);
-        window->UpdateList();
+        qortest::ShowWithTwoCards(*window);
         window->SetModified(false);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

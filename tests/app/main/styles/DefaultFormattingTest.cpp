@@ -140,6 +140,21 @@ protected:
         return all;
     }
 
+    // A new window whose named styles are Sheet, read from the settings file as at start-up.
+    void ReopenWithStyles(const TRVStyle &sheet)
+    {
+        CloseWindow();
+        tIniFile ini;
+        sheet.SaveToINI(ini, QStringLiteral("Custom_Styles"));
+        MakeWindow(false);
+        Options().ac_File_Lock__checked = false;
+        Options().CustomStyles = ini.ReadSection(QStringLiteral("Custom_Styles"));
+        window->SetToForm(true);
+        window->show();
+        area = window->DefaultFormatting();
+        ASSERT_NE(area, nullptr);
+    }
+
     tDefaultFormatting *area = nullptr;
 };
 
@@ -431,22 +446,13 @@ TEST_F(DefaultFormattingTest, FontDialogStartsOnTheFaceOfTheDefault)
         const QString family = QString::fromLatin1(c.Family);
         SCOPED_TRACE(c.Family + std::string(c.Bold ? " bold" : "") + (c.Italic ? " italic" : ""));
         ASSERT_TRUE(QFontDatabase::hasFamily(family)) << "not in tests/fonts/fonts.conf";
-        CloseWindow();
         TRVStyle sheet = LayoutCustomStyles();
         sheet.TextStyles[0].FontName = family;
         sheet.TextStyles[0].Size = 11;
         sheet.TextStyles[0].Style = TFontStyles();
         sheet.TextStyles[0].Style.setFlag(fsBold, c.Bold);
         sheet.TextStyles[0].Style.setFlag(fsItalic, c.Italic);
-        tIniFile ini;
-        sheet.SaveToINI(ini, QStringLiteral("Custom_Styles"));
-        MakeWindow(false);
-        Options().ac_File_Lock__checked = false;
-        Options().CustomStyles = ini.ReadSection(QStringLiteral("Custom_Styles"));
-        window->SetToForm(true);
-        window->show();
-        area = window->DefaultFormatting();
-        ASSERT_NE(area, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ReopenWithStyles(sheet));
 
         QFont stored(family, 11);
         stored.setBold(c.Bold);
@@ -479,21 +485,12 @@ TEST_F(DefaultFormattingTest, FontDialogKeepsWhatIsNotChangedAndOffersTheColour)
 {
     const QString missing = QStringLiteral("Qor Family Nobody Installs");
     ASSERT_FALSE(QFontDatabase::hasFamily(missing));
-    CloseWindow();
     TRVStyle sheet = LayoutCustomStyles();
     sheet.TextStyles[0].FontName = missing;
     sheet.TextStyles[0].Size = 13;
     sheet.TextStyles[0].Style = TFontStyles();
     sheet.TextStyles[0].Color = clBlack;
-    tIniFile ini;
-    sheet.SaveToINI(ini, QStringLiteral("Custom_Styles"));
-    MakeWindow(false);
-    Options().ac_File_Lock__checked = false;
-    Options().CustomStyles = ini.ReadSection(QStringLiteral("Custom_Styles"));
-    window->SetToForm(true);
-    window->show();
-    area = window->DefaultFormatting();
-    ASSERT_NE(area, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ReopenWithStyles(sheet));
     const auto sampleFont = [this] {
         const TRVDocument doc = area->RV_Default()->Document();
         return doc.Style().TextStyles[doc.RVData.Item(0).StyleNo()];

@@ -6,6 +6,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
+#include "app/support/TwoCardWindow.h"
 #include "model/oCrdCards.h"
 #include "platform/richedit/TRichViewEdit.h"
 
@@ -52,15 +53,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         MakeWindow(false);
-        tOptions &o = Options();
-        o.ac_File_Lock__checked = false;
-        o.chb_Backup__checked = false;
-        window->SetToForm(true);
-        window->show();
-        for (const char *title : {"First", "Second"})
-            window->CardFile().Cards->AddNewCard(QString::fromUtf8(title));
-        window->SetSelectedTab(QStringLiteral("all"), nullptr);
-        window->UpdateList();
+        qortest::ShowWithTwoCards(*window);
         window->GoToFirstCard();
         window->SetModified(false);
         window->activateWindow();
