@@ -7,7 +7,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 
 QString ChooseFolder(QWidget *parent, const QString &title)
 {
@@ -39,8 +41,18 @@ QString ChooseSettingsFile(QWidget *parent, tSettingsFileChoice choice)
     return fileName;
 }
 
-std::optional<QFont> ChooseQFont(QWidget *parent, const QFont &start)
+QFont WithDrawnFace(QFont font)
 {
+    const QFontInfo drawn(font);
+    if (drawn.italic() == font.italic() && drawn.bold() == font.bold() &&
+        QFontDatabase::styles(drawn.family()).contains(drawn.styleName()))
+        font.setStyleName(drawn.styleName());
+    return font;
+}
+
+std::optional<QFont> ChooseQFont(QWidget *parent, const QFont &requested)
+{
+    const QFont start = WithDrawnFace(requested);
     QFont chosen;
     if (const auto answer =
             PromptHook::Intercept({PromptHook::Kind::Other, QStringLiteral("Font"), start.toString()})) {

@@ -20,7 +20,12 @@ QString ChooseFolder(QWidget *parent, const QString &title);
 enum class tSettingsFileChoice { Open, Save };
 QString ChooseSettingsFile(QWidget *parent, tSettingsFileChoice choice);
 
-// Any font, the dialog starting from start; nothing when cancelled.
+// The font with the face it is drawn in named as its style. The font dialog looks a face up by its name
+// ("Normal", "Bold Italic"); in a family without a "Normal" or "Regular" face (DejaVu's upright face is
+// "Book") it finds none and starts on the first face it lists, often an italic or a condensed one.
+QFont WithDrawnFace(QFont font);
+
+// Any font, the dialog starting on the face start is drawn in; nothing when cancelled.
 std::optional<QFont> ChooseQFont(QWidget *parent, const QFont &start);
 // The font's name, size and style; its colour and character set stay as they are.
 bool ChooseFont(QWidget *parent, tOptionsFont &font);

@@ -1,6 +1,7 @@
 #include "app/main/styles/DefaultFormatting.h"
 
 #include "app/dialogs/Tf_Options.h"
+#include "app/dialogs/Tf_OptionsChoosers.h"
 #include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/dialogs/Tf_Paragraph.h"
 #include "app/dialogs/tf_StylesOptions.h"
@@ -107,18 +108,6 @@ bool IsSelectionKey(const QKeyEvent *event)
     default:
         return false;
     }
-}
-
-// The font with the face it is drawn in named as its style. The font dialog looks a face up by its name
-// ("Normal", "Bold Italic"); in a family without a "Normal" or "Regular" face (DejaVu's upright face is
-// "Book") it finds none and starts on the first face it lists, often an italic or a condensed one.
-QFont WithDrawnFace(QFont font)
-{
-    const QFontInfo drawn(font);
-    if (drawn.italic() == font.italic() && drawn.bold() == font.bold() &&
-        QFontDatabase::styles(drawn.family()).contains(drawn.styleName()))
-        font.setStyleName(drawn.styleName());
-    return font;
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/dialogs/Tf_OptionsDateFormat.h"
+#include "app/oOptionsFont.h"
 #include "app/oOptionsTable.h"
 #include "app/support/ClickRow.h"
 #include "app/support/OptionsDialogTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -281,6 +285,58 @@ TEST_F(OptionsDialogTest, WhatTheUserChangesIsTakenOnOk)
         });
         ASSERT_EQ(PromptHook::ExecDialog(dialog), QDialog::Accepted);
         EXPECT_TRUE(edit.Expect(dialog.GetFromDialog(start)));
+    }
+}
+
+// Each font button starts the font dialog on the face the font is drawn in, also in a family without a
+// "Regular" face (the DejaVu families of the tests' font set call it "Book"), where the dialog by itself
+// starts on the family's first face, an italic or a condensed one.
+TEST_F(OptionsDialogTest, FontChoosersStartOnTheFaceTheFontIsDrawnIn)
+{
+    const struct
+    {
+        const char *Button;
+        tOptionsFont tOptions::*Field;
+    } buttons[] = {
+        {"b_Font_List", &tOptions::LV__Font},
+        {"b_Font_Filter", &tOptions::e_Filter__Font},
+        {"b_Font_Groups", &tOptions::ts_Groups__Font},
+    };
+    const struct
+    {
+        const char *Family;
+        int Style;
+    } fonts[] = {
+        {"DejaVu Sans", 0},
+        {"DejaVu Serif", tOptionsFont::Bold},
+        {"DejaVu Sans Mono", tOptionsFont::Italic},
+    };
+    for (const auto &button : buttons) {
+        for (const auto &font : fonts) {
+            SCOPED_TRACE(std::string(button.Button) + " " + font.Family);
+            const QString family = QString::fromLatin1(font.Family);
+            ASSERT_TRUE(QFontDatabase::hasFamily(family)) << "not in tests/fonts/fonts.conf";
+            tOptions start;
+            (start.*button.Field).Name = family;
+            (start.*button.Field).Size = 11;
+            (start.*button.Field).Style = font.Style;
+            const QString face = QFontInfo(ToQFont(start.*button.Field)).styleName();
+            Tf_Options dialog;
+            dialog.SetToDialog(start);
+            PromptHook::PushDialogAnswer([&](QDialog &d) {
+                PromptHook::PushCancel();
+                ClickOn(Control<QPushButton>(d, button.Button));
+                ClickOn(Control<QPushButton>(d, "OKBtn"));
+            });
+            ASSERT_EQ(PromptHook::ExecDialog(dialog), QDialog::Accepted);
+            ASSERT_FALSE(PromptHook::Shown().isEmpty());
+            QFont offered;
+            ASSERT_TRUE(offered.fromString(PromptHook::Shown().constLast().text));
+            QFontDialog fontDialog(offered);
+            fontDialog.setOption(QFontDialog::DontUseNativeDialog);
+            EXPECT_EQ(fontDialog.currentFont().family(), family);
+            EXPECT_EQ(QFontInfo(fontDialog.currentFont()).styleName(), face);
+        }
     }
 }
 
