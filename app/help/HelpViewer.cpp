@@ -113,6 +113,68 @@ void Tf_Help::ShowTopic(const QString &topic)
     fBrowser->setSource(TopicUrl(HelpTopics().contains(topic) ? topic : QStringLiteral("index")));
 }
 
+namespace {
+
+QWidget *MainOwner()
+{
+    QWidget *owner = DialogOwner();
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    return owner;
+}
+
+void OwnHelp(Tf_Help *help, QWidget *owner)
+{
+    help->setParent(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
+// Gives the help back to the main window when the modal dialog that owns it closes, still open where the
+// user left it open: the dialog would otherwise take it along when it hides, or delete it with itself.
+class tHelpReturn : public QObject
+{
+public:
+    tHelpReturn(Tf_Help *help, QWidget *dialog)
+        : QObject(dialog)
+        , fHelp(help)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            if (fHelp && fHelp->parentWidget() == parent()) {
+                const bool open = !fHelp->isHidden();
+                const QPoint at = fHelp->pos();
+                OwnHelp(fHelp, MainOwner() != parent() ? MainOwner() : nullptr);
+                fHelp->move(at);
+                if (open)
+                    fHelp->show();
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<Tf_Help> fHelp;
+};
+
+void ReturnToMainOwnerWhenHidden(Tf_Help *help, QWidget *dialog)
+{
+    static const char *const kWatched = "qorHelpReturnWatches";
+    if (dialog->property(kWatched).toBool())
+        return;
+    dialog->setProperty(kWatched, true);
+    auto *watcher = new tHelpReturn(help, dialog);
+    QObject::connect(watcher, &QObject::destroyed, dialog,
+                     [dialog] { dialog->setProperty(kWatched, false); });
+}
+
+} // namespace
+
 Tf_Help *ShowHelpTopic(const QString &topic)
 {
     QPointer<Tf_Help> &window = TheHelpWindow();
@@ -133,13 +195,17 @@ Tf_Help *ShowHelpTopic(const QString &topic)
     }
     // Owned by the program's main window, the help is stacked above it, also when that window stays on top
     // of all others; a free window would open behind it there. The window manager keeps only a dialog's kind
-    // of window above its owner, so the help is one, with the buttons of a window.
-    QWidget *owner = DialogOwner();
-    while (owner && owner->parentWidget())
-        owner = owner->parentWidget()->window();
+    // of window above its owner, so the help is one, with the buttons of a window. While a modal dialog is
+    // open it takes every window's input but its own windows', so a help opened from it is its window until
+    // it closes.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == window.data())
+        modal = nullptr;
+    QWidget *owner = modal ? modal : MainOwner();
     if (owner && owner != window.data() && window->parentWidget() != owner)
-        window->setParent(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        OwnHelp(window, owner);
+    if (modal)
+        ReturnToMainOwnerWhenHidden(window, modal);
     window->ShowTopic(topic);
     window->show();
     window->raise();

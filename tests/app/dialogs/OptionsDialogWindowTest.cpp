@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 // What the dialog does to the main window at once (toolbars, header style), and the Options command.
@@ -247,6 +248,79 @@ TEST_F(OptionsDialogWindowTest, MoreDictionariesLinkOpensTheSpellingHelp)
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->CurrentTopic(), QStringLiteral("howto_SpellCheck"));
     EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Dictionaries")));
+    help->close();
+}
+
+namespace {
+
+// Counts the key presses that reach a widget of the help window.
+class tKeysIntoHelp : public QObject
+{
+public:
+    tKeysIntoHelp() { qApp->installEventFilter(this); }
+    int Count() const { return fCount; }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(receiver);
+        if (event->type() == QEvent::KeyPress && widget && HelpWindow() && widget->window() == HelpWindow())
+            ++fCount;
+        return false;
+    }
+
+private:
+    int fCount = 0;
+};
+
+} // namespace
+
+// The help opened from the modal options dialog takes keys while the dialog is open (the dialog blocks every
+// other window of the program), and stays open, taking keys, after the dialog is closed, the main window's
+// again.
+TEST_F(OptionsDialogWindowTest, HelpOpenedFromTheOptionsTakesKeysWhileTheyAreOpenAndAfter)
+{
+    MakeWindow();
+    window->show();
+    if (Tf_Help *earlier = HelpWindow())
+        earlier->close();
+    int keysInHelp = 0;
+    tKeysIntoHelp counter;
+    const auto pressInHelp = [&] {
+        Tf_Help *help = HelpWindow();
+        if (!help || !help->windowHandle())
+            return -1;
+        const int before = counter.Count();
+        QTest::keyClick(help->windowHandle(), Qt::Key_Down);
+        return counter.Count() - before;
+    };
+    bool dialogOpen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<Tf_Options *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        dialogOpen = true;
+        Control<QTabWidget>(*dialog, "Notebook")->setCurrentIndex(Tf_Options::pgAdvanced);
+        ClickOn(Control<QLabel>(*dialog, "lbl_MoreDictionaries"));
+        keysInHelp = pressInHelp();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    poll.start();
+    PromptHook::SetScripted(false);
+    Trigger("ac_Options");
+    PromptHook::SetScripted(true);
+    ASSERT_TRUE(dialogOpen);
+    EXPECT_GT(keysInHelp, 0) << "the dialog blocked the help it opened";
+    Tf_Help *help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible()) << "the help closed with the dialog";
+    // Owned by the dialog it would be hidden and deleted with it, and stacked with a window that is gone.
+    EXPECT_EQ(help->parentWidget(), window.get()) << "the help still belongs to the closed dialog";
+    EXPECT_EQ(help->CurrentTopic(), QStringLiteral("howto_SpellCheck"));
+    EXPECT_GT(pressInHelp(), 0) << "the help takes no keys after the dialog closed";
     help->close();
 }
 
