@@ -4,6 +4,7 @@
 #include "platform/richedit/RVTextFeed.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
+#include "platform/richview/RVSearchOptions.h"
 #include "platform/richview/RVTable.h"
 
 #include <QTextBlock>
@@ -19,13 +20,6 @@ class TRVDocumentBridge;
 
 // The forms in which a clipboard's content can be pasted (Paste Special).
 enum TRVPasteFormat { rvpfNative, rvpfRTF, rvpfHTML, rvpfText };
-
-struct TRVSearchOptions
-{
-    bool MatchCase = false;
-    bool WholeWord = false;
-    bool Down = true;
-};
 
 // A link under a point of the editor: the item's tag as target (its text when the document keeps
 // text tags, else its number) and the item's text.

@@ -14,6 +14,16 @@
 
 namespace rvtestitems {
 
+// Text in the style numbered Style, starting a paragraph of the style numbered Para (NewPara) or going on on
+// the line before it.
+inline std::unique_ptr<TRVTextItemInfo> TextItem(int style, const QString &text, bool newPara, int para = 0)
+{
+    auto item = std::make_unique<TRVTextItemInfo>(style, text);
+    item->ParaNo = para;
+    item->SetSameAsPrev(!newPara);
+    return item;
+}
+
 template <class Item, class... Args> std::unique_ptr<Item> OnTheLine(Args &&...args)
 {
     auto item = std::make_unique<Item>(std::forward<Args>(args)...);

@@ -1,7 +1,7 @@
 #include "app/dialogs/TFindReplaceDialog.h"
 #include "app/dialogs/Tf_progress.h"
+#include "app/main/editor/EditorCardFinder.h"
 #include "app/main/list/CardListModel.h"
-#include "app/main/window/CardFinder.h"
 #include "app/main/window/Tf_Main.h"
 #include "cardlogic/CardReplace.h"
 #include "model/CardText.h"

@@ -1,5 +1,5 @@
 #include "app/dialogs/TFindReplaceDialog.h"
-#include "app/main/window/CardFinder.h"
+#include "app/main/editor/EditorCardFinder.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/oCrd.h"

@@ -1,26 +1,25 @@
-#include "app/main/window/CardFinder.h"
+#include "cardlogic/CardSearch.h"
 
-#include <QGuiApplication>
 #include <QScopeGuard>
 
 #include <utility>
 
-tCardFinder::tCardFinder(tCardWalk walk)
+tCardSearch::tCardSearch(tCardSearchWalk walk)
     : fWalk(std::move(walk))
 {}
 
-void tCardFinder::Start()
+void tCardSearch::Start()
 {
     fWalk.GoToFirstCard();
-    if (TRichViewEdit *editor = fWalk.Editor())
+    if (tFindEditor *editor = fWalk.Editor())
         editor->MoveCaretToStart();
 }
 
-bool tCardFinder::Find(const QString &text, const TRVSearchOptions &options, bool forReplace)
+bool tCardSearch::Find(const QString &text, const TRVSearchOptions &options, bool forReplace)
 {
     if (forReplace)
         fReplaceAllDone = false;
-    TRichViewEdit *editor = fWalk.Editor();
+    tFindEditor *editor = fWalk.Editor();
     if (!editor || text.isEmpty()) {
         // Nothing to walk: a Replace All stops here too.
         fReplaceAllDone = forReplace;
@@ -31,8 +30,12 @@ bool tCardFinder::Find(const QString &text, const TRVSearchOptions &options, boo
     down.Down = true;
     if (editor->SearchText(text, down))
         return true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    if (fWalk.Busy)
+        fWalk.Busy(true);
+    const auto notBusy = qScopeGuard([this] {
+        if (fWalk.Busy)
+            fWalk.Busy(false);
+    });
     bool found = false;
     bool more = true;
     do {
@@ -61,17 +64,17 @@ bool tCardFinder::Find(const QString &text, const TRVSearchOptions &options, boo
     return false;
 }
 
-bool tCardFinder::ReplaceOne(const QString &text, const QString &replacement, const TRVSearchOptions &options)
+bool tCardSearch::ReplaceOne(const QString &text, const QString &replacement, const TRVSearchOptions &options)
 {
     Find(text, options, true);
-    TRichViewEdit *editor = fWalk.Editor();
+    tFindEditor *editor = fWalk.Editor();
     // A match found with the letter case ignored is only replaced when it is the very text searched for.
     if (!editor || !editor->SelectionExists() || editor->SelectedText() != text)
         return false;
     return editor->ReplaceSelection(replacement);
 }
 
-int tCardFinder::ReplaceAll(const QString &text, const QString &replacement, const TRVSearchOptions &options)
+int tCardSearch::ReplaceAll(const QString &text, const QString &replacement, const TRVSearchOptions &options)
 {
     int replaced = 0;
     if (text.isEmpty() || !fWalk.Editor())

@@ -1,28 +1,47 @@
 #pragma once
 
-#include "platform/richedit/TRichViewEdit.h"
+#include "platform/richview/RVSearchOptions.h"
 
 #include <QString>
 
 #include <functional>
 
-// Find and replace across the cards of the list, card after card, in one editor. The walk over the
-// cards is given by the owner, so that the same searching serves the main window and a plain editor.
-struct tCardWalk
+// The editor a card is shown in, as far as the search across cards uses it: the caret, one search from
+// the caret that selects what it finds, and the selection.
+class tFindEditor
 {
-    std::function<TRichViewEdit *()> Editor; // the editor showing the current card; may give nullptr
+public:
+    virtual ~tFindEditor() = default;
+
+    virtual void MoveCaretToStart() = 0;
+    // Looks for Text from the caret as Options say; a match is selected and the caret left behind it.
+    virtual bool SearchText(const QString &text, const TRVSearchOptions &options) = 0;
+    virtual bool SelectionExists() const = 0;
+    virtual QString SelectedText() const = 0;
+    // False when nothing was replaced: no selection, or the editor takes no changes.
+    virtual bool ReplaceSelection(const QString &text) = 0;
+};
+
+// The cards a search walks, card after card, in one editor; given by the owner, so that the same searching
+// serves the main window and a plain editor.
+struct tCardSearchWalk
+{
+    std::function<tFindEditor *()> Editor; // the editor showing the current card; may give nullptr
     std::function<void()> GoToFirstCard;
     std::function<bool()> GoToNextCard; // false when there was no next card (the last is shown again)
     std::function<void()> SearchComplete;
+    // Optional: told true when the search leaves the card it started in, since going through the cards may
+    // take a while, and false when it ends.
+    std::function<void(bool busy)> Busy;
 };
 
 // One search across the cards of a walk: from the caret of the card shown, then card after card to the end
 // of the walk, where it says "Search complete" and starts again at the first card. It keeps only what the
 // search needs between two Find Next clicks; the cards and the editor stay the walk's.
-class tCardFinder
+class tCardSearch
 {
 public:
-    explicit tCardFinder(tCardWalk walk);
+    explicit tCardSearch(tCardSearchWalk walk);
 
     // The dialogs opening: the first card with the caret at its start.
     void Start();
@@ -51,7 +70,7 @@ public:
     void SetReplaceAll(tReplaceAll replaceAll) { fReplaceAllAtOnce = std::move(replaceAll); }
 
 private:
-    tCardWalk fWalk;
+    tCardSearchWalk fWalk;
     tReplaceAll fReplaceAllAtOnce;
     bool fReplaceAllDone = false;
     std::function<bool(const QString &text)> fGoToNextCardWith;

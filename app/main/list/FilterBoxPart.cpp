@@ -1,4 +1,4 @@
-#include "app/main/window/FilterBoxPart.h"
+#include "app/main/list/FilterBoxPart.h"
 
 #include "app/oOptions.h"
 #include "app/oOptionsFont.h"
