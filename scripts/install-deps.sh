@@ -17,6 +17,8 @@ packages=(
   desktop-file-utils appstream man-db
   # the program's icons: Oxygen fills the names a desktop theme lacks; the tests also look under Adwaita
   oxygen-icon-theme adwaita-icon-theme
+  # the icon cache the themes come with, made anew for the icon tests' own theme
+  gtk-update-icon-cache
   # the window tests on a real desktop: an X server, a window manager and the X utilities that ask them
   xvfb openbox x11-utils
   # keys typed on that desktop's keyboard, reaching the window the window manager gave the focus

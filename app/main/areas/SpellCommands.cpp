@@ -53,10 +53,9 @@ void tSpellCommands::CreateActions(tActionList &actions)
     actions.AddTable(Table(), this);
 }
 
-void tSpellCommands::Create()
+void tSpellCommands::OptionsDialogCreated(Tf_Options &dialog)
 {
-    if (Tf_Options *dialog = Window().OptionsDialog())
-        dialog->SetAddDictionaryAction(Window().Action(QStringLiteral("ac_Tools_AddDictionary")));
+    dialog.SetAddDictionaryAction(Window().Action(QStringLiteral("ac_Tools_AddDictionary")));
 }
 
 void tSpellCommands::InitRVSpell()

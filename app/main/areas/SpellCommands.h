@@ -23,7 +23,7 @@ public:
     ~tSpellCommands() override;
 
     void CreateActions(tActionList &actions) override;
-    void Create() override;
+    void OptionsDialogCreated(Tf_Options &dialog) override;
     void ApplySettings(bool DlgOnly) override;
     void TakeSettings() override;
     void OptionsDialogOpening(Tf_Options &dialog) override;

@@ -1,53 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/ActionIcons.h"
 
+#include "app/main/base/ThemeFilesIconEngine.h"
+
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
-
-// One folder of an installed theme: the pixel size it holds, from the theme's index.theme, and the files in
-// it.
-struct tThemeFolder
-{
-    QString Name;
-    int Size = 0;
-    QSet<QString> Files;
-};
-
-struct tThemeFolders
-{
-    QString Root;
-    QList<tThemeFolder> Folders;
-};
-
-// Each folder is listed once: asking the file system for every icon name in every folder of a large theme
-// took most of the start-up.
-tThemeFolders ReadThemeFolders(const QString &root)
-{
-    tThemeFolders theme{root, {}};
-    const QDir rootDir(root);
-    const QSettings index(rootDir.filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
-    for (const QString &folder : index.value(QStringLiteral("Icon Theme/Directories")).toStringList()) {
-        tThemeFolder entry{folder, index.value(folder + QStringLiteral("/Size"), 0).toInt(), {}};
-        // Names only: asking each entry's type would cost a file-system call each again. A name is checked
-        // for existence when it is used.
-        QDirIterator it(rootDir.filePath(folder),
-                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext())
-            entry.Files.insert(it.nextFileInfo().fileName());
-        theme.Folders.append(std::move(entry));
-    }
-    return theme;
-}
 
 // Where icon themes are installed: the toolkit's search path, then the desktop's usual icon folders
 // (~/.icons and the data folders' icons), which a platform without a desktop theme (offscreen, a bare X
@@ -62,21 +26,21 @@ QStringList IconThemeFolders()
     return folders;
 }
 
-// The installed fallback theme; read again only when the places to look change.
-const tThemeFolders &FallbackThemeFolders()
+// The installed fallback theme; read again only when the places to look change. Asking the file system
+// for every icon name in every folder of a large theme took most of the start-up: its icon cache, or one
+// listing of each folder, answers instead.
+const tIconThemeIndex &FallbackTheme()
 {
     static QStringList readFor;
-    static tThemeFolders theme;
+    static tIconThemeIndex theme;
     const QStringList searchPaths = IconThemeFolders();
-    if (searchPaths != readFor || theme.Root.isEmpty()) {
+    if (searchPaths != readFor || theme.IsEmpty()) {
         readFor = searchPaths;
         theme = {};
         for (const QString &path : searchPaths) {
-            const QString root = QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme));
-            if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("index.theme")))) {
-                theme = ReadThemeFolders(root);
+            theme = tIconThemeIndex::Read(QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme)));
+            if (!theme.IsEmpty())
                 break;
-            }
         }
     }
     return theme;
@@ -84,24 +48,13 @@ const tThemeFolders &FallbackThemeFolders()
 
 // The toolkit consults the fallback theme only below a theme that names no parent of its own, and
 // most desktop themes name hicolor; so the fallback's files are looked up here, in every size it has.
+// Their pictures are read when the icon is first drawn.
 QIcon FallbackThemeIcon(const QString &name)
 {
-    const tThemeFolders &theme = FallbackThemeFolders();
-    QIcon icon;
-    const QDir root(theme.Root);
-    for (const tThemeFolder &folder : theme.Folders) {
-        for (const char *suffix : {".png", ".svg", ".svgz"}) {
-            const QString file = name + QLatin1String(suffix);
-            if (!folder.Files.contains(file))
-                continue;
-            const QString path = root.filePath(folder.Name + QLatin1Char('/') + file);
-            if (QFileInfo::exists(path)) {
-                icon.addFile(path, folder.Size > 0 ? QSize(folder.Size, folder.Size) : QSize());
-                break;
-            }
-        }
-    }
-    return icon;
+    QList<tIconThemeIndex::tFile> files = FallbackTheme().Files(name);
+    if (files.isEmpty())
+        return QIcon();
+    return QIcon(new tThemeFilesIconEngine(std::move(files)));
 }
 
 QSet<qint64> &LetterIconKeys()

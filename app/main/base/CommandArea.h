@@ -25,6 +25,8 @@ public:
     virtual void TakeSettings() {}
     virtual void UpdateActions() {}
     virtual void CardFileReplaced() {}
+    // Once, when the window makes its options dialog (on first use).
+    virtual void OptionsDialogCreated(Tf_Options &dialog) { (void)dialog; }
     virtual void OptionsDialogOpening(Tf_Options &dialog) { (void)dialog; }
     virtual void OptionsDialogAccepted(Tf_Options &dialog) { (void)dialog; }
 

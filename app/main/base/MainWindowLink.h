@@ -110,8 +110,8 @@ public:
     // taken out of the recent-file lists. Nothing for an index outside the list.
     virtual void OpenRecentFile(int i) = 0;
     virtual void DeleteRecentFile(int i) = 0;
-    // The options dialog (created with the window).
-    virtual Tf_Options *OptionsDialog() const = 0;
+    // The options dialog, made when first asked for: it takes a while to build, and most runs never open it.
+    virtual Tf_Options *OptionsDialog() = 0;
     // The window's named styles (oCustomStyles.h), owned by its styles area: pair 0 is the default style of
     // new cards and of every document the window's commands build. Whoever changes them calls the styles
     // area's SetCustomStyles afterwards.

@@ -177,14 +177,25 @@ void Tf_Main::CreateSearchDialogs()
             GoToFirstCard();
             return outcome.Replaced;
         });
+}
 
+TFindReplaceDialog *Tf_Main::dlg_Find()
+{
+    if (fFindDialog)
+        return fFindDialog;
     fFindDialog = new TFindReplaceDialog(TFindReplaceDialog::fkFind, this);
     fFindDialog->HideDirection();
     fFindDialog->OnShow = [this] { fCardFinder->Start(); };
     fFindDialog->OnFind = [this] {
         fCardFinder->Find(fFindDialog->FindText(), SearchOptionsOf(*fFindDialog));
     };
+    return fFindDialog;
+}
 
+TFindReplaceDialog *Tf_Main::dlg_Replace()
+{
+    if (fReplaceDialog)
+        return fReplaceDialog;
     fReplaceDialog = new TFindReplaceDialog(TFindReplaceDialog::fkReplace, this);
     fReplaceDialog->OnShow = [this] { fCardFinder->Start(); };
     fReplaceDialog->OnFind = [this] {
@@ -198,11 +209,12 @@ void Tf_Main::CreateSearchDialogs()
         fCardFinder->ReplaceAll(fReplaceDialog->FindText(), fReplaceDialog->ReplaceText(),
                                 SearchOptionsOf(*fReplaceDialog));
     };
+    return fReplaceDialog;
 }
 
 void Tf_Main::ac_Edit_FindExecute()
 {
-    fFindDialog->show();
+    dlg_Find()->show();
     fFindDialog->raise();
     fFindDialog->activateWindow();
 }
@@ -211,7 +223,7 @@ void Tf_Main::ac_Edit_FindExecute()
 // repeat, and the dialog opens.
 void Tf_Main::ac_Edit_FindNextExecute()
 {
-    if (fFindDialog->FindText().isEmpty()) {
+    if (!fFindDialog || fFindDialog->FindText().isEmpty()) {
         ac_Edit_FindExecute();
         return;
     }
@@ -220,7 +232,7 @@ void Tf_Main::ac_Edit_FindNextExecute()
 
 void Tf_Main::ac_Edit_ReplaceExecute()
 {
-    fReplaceDialog->show();
+    dlg_Replace()->show();
     fReplaceDialog->raise();
     fReplaceDialog->activateWindow();
 }

@@ -90,7 +90,6 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     CreateMenus();
     CreateGroupTabs();
     CreateTrayIcon();
-    CreateOptionsDialog();
     RV()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RV(), &QWidget::customContextMenuRequested, this, &Tf_Main::RVPopup);
     for (tCommandArea *area : fAreas)
@@ -177,8 +176,10 @@ TRVStyle &Tf_Main::CustomStyles()
     return fStyleCommands->CustomStyles();
 }
 
-Tf_Options *Tf_Main::OptionsDialog() const
+Tf_Options *Tf_Main::OptionsDialog()
 {
+    if (!fOptionsDialog)
+        CreateOptionsDialog();
     return fOptionsDialog;
 }
 

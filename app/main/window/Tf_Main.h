@@ -85,7 +85,7 @@ public:
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     QWidget *DialogParent() override { return this; }
-    Tf_Options *OptionsDialog() const override;
+    Tf_Options *OptionsDialog() override;
     // The named styles, kept by the styles area.
     const TRVStyle &CustomStyles() const override;
     TRVStyle &CustomStyles() override;
@@ -395,8 +395,9 @@ public:
     // The card editor RV; nullptr while there is none.
     TRichViewEdit *CardEditor() const override;
     void ShowInfoBox(const QString &text, const QString &caption);
-    TFindReplaceDialog *dlg_Find() const { return fFindDialog; }
-    TFindReplaceDialog *dlg_Replace() const { return fReplaceDialog; }
+    // Made when first used, as most runs never search.
+    TFindReplaceDialog *dlg_Find();
+    TFindReplaceDialog *dlg_Replace();
     // The advanced search page of the task panel (AdvancedSearch.cpp).
     QWidget *pg_tasks_AdvancedSearch() const { return fAdvancedSearchPage; }
     void DoAdvancedSearch();
@@ -466,7 +467,7 @@ private:
     void CreateOptionsDialog();
     void ac_OptionsExecute();
     void FillStartupGroups();
-    Tf_Options *fOptionsDialog = nullptr; // f_Options: made hidden with the window, kept for the whole run
+    Tf_Options *fOptionsDialog = nullptr; // f_Options: made hidden when first needed, kept for the whole run
 
 private:
     QString fCurrentFileName; // empty while untitled

@@ -54,6 +54,8 @@ void Tf_Main::CreateOptionsDialog()
         for (tCommandArea *area : fAreas)
             area->ApplySettings(true);
     });
+    for (tCommandArea *area : fAreas)
+        area->OptionsDialogCreated(*fOptionsDialog);
 }
 
 void Tf_Main::ac_OptionsExecute()
@@ -67,13 +69,12 @@ void Tf_Main::FillStartupGroups()
     QStringList titles;
     for (int i = 0; i < fCardFile->Groups->Count(); ++i)
         titles.append(fCardFile->Groups->GetGroup(i)->Title());
-    fOptionsDialog->FillStartupGroups(titles);
+    OptionsDialog()->FillStartupGroups(titles);
 }
 
 void Tf_Main::ShowOptions(int thePage)
 {
-    if (!fOptionsDialog)
-        return;
+    OptionsDialog();
     FillStartupGroups();
     GetFromForm();
     fOptionsDialog->SetToDialog(Options());
@@ -99,8 +100,6 @@ void Tf_Main::ShowOptions(int thePage)
 
 void Tf_Main::ShowViewOptions(int ViewItem)
 {
-    if (!fOptionsDialog)
-        return;
-    fOptionsDialog->SelectViewPage(ViewItem);
+    OptionsDialog()->SelectViewPage(ViewItem);
     ShowOptions(Tf_Options::pgView);
 }

@@ -98,7 +98,7 @@ public:
     void ShowViewOptions(int) override { ADD_FAILURE() << "ShowViewOptions"; }
     void OpenRecentFile(int) override { ADD_FAILURE() << "OpenRecentFile"; }
     void DeleteRecentFile(int) override { ADD_FAILURE() << "DeleteRecentFile"; }
-    Tf_Options *OptionsDialog() const override { return nullptr; }
+    Tf_Options *OptionsDialog() override { return nullptr; }
     const TRVStyle &CustomStyles() const override { return Styles; }
     TRVStyle &CustomStyles() override { return Styles; }
 
