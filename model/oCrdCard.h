@@ -27,11 +27,11 @@ public:
     // The card of an existing element; reading it writes nothing.
     static std::unique_ptr<TCard> CreateFromXMLtag(TXMLTag *tg);
 
-    // The element of a new card made apart from the document, so that an import can make the elements of many
-    // cards on threads beside the one that owns the document: what TCard(aParentXMLtag) and SetTitle(Title)
-    // write (a new UID, the times of now, the title), with no children yet. The element names
-    // aParentXMLtag as its parent, which does not list it until TCard(tNewElement) adds it. Any thread may
-    // make one; the values are the card's fields.
+    // The element of a new card made apart from the document, so that an import can build a card's whole
+    // element before adding it (and could on another thread): what TCard(aParentXMLtag) and SetTitle(Title)
+    // write (a new UID, the times of now, the title), with no children yet. The element names aParentXMLtag
+    // as its parent, which does not list it until TCard(tNewElement) adds it. The values are the card's
+    // fields.
     struct tNewElement
     {
         std::unique_ptr<TXMLTag> Element;
