@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -239,6 +240,10 @@ int FindDelimiterA(QStringView Text, int N, unsigned CodePage)
 
 TURLScanPieces SplitURLPieces(QStringView Text, unsigned CodePage)
 {
+    // Every link word holds a "." or (the special link words) a ":": most lines of an import hold neither,
+    // and cutting them into words cost more than the rest of making their cards.
+    if (std::none_of(Text.begin(), Text.end(), [](QChar c) { return c == u'.' || c == u':'; }))
+        return {};
     if (CodePage == 0)
         return SplitPieces(Text, IsUnicodeDelimiter);
     const TAnsiHighDelimiters &high = AnsiHighDelimiters(ResolveCodePage(CodePage));

@@ -34,7 +34,10 @@ QString SystemNowStr()
 
 std::function<QDateTime()> CardClock = &SystemCardClock;
 
-QString MakeUID(QChar Letter)
+namespace {
+
+// The 37 characters of a new identifier beginning with Letter, into Out.
+template <class Unit> void WriteUID(Unit Letter, Unit *Out)
 {
     // A version 4 GUID as QUuid::createUuid makes it, but drawn from the seeded generator: asking
     // the system for 16 fresh bytes per card costs a call into the kernel each, and 122 random bits
@@ -48,17 +51,30 @@ QString MakeUID(QChar Letter)
         bytes[i] = static_cast<unsigned char>(bits[0] >> (56 - 8 * i));
         bytes[8 + i] = static_cast<unsigned char>(bits[1] >> (8 * i));
     }
-    static constexpr char16_t hex[] = u"0123456789ABCDEF";
-    QString uid(37, Qt::Uninitialized);
-    QChar *out = uid.data();
-    *out++ = Letter;
+    static constexpr char hex[] = "0123456789ABCDEF";
+    *Out++ = Letter;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            *out++ = u'-';
-        *out++ = QChar(hex[bytes[i] >> 4]);
-        *out++ = QChar(hex[bytes[i] & 15]);
+            *Out++ = Unit('-');
+        *Out++ = Unit(hex[bytes[i] >> 4]);
+        *Out++ = Unit(hex[bytes[i] & 15]);
     }
+}
+
+} // namespace
+
+QString MakeUID(QChar Letter)
+{
+    QString uid(kUIDLength, Qt::Uninitialized);
+    WriteUID<char16_t>(Letter.unicode(), reinterpret_cast<char16_t *>(uid.data()));
     return uid;
+}
+
+TXMLAttrValue MakeUIDValue(char Letter)
+{
+    char uid[kUIDLength];
+    WriteUID<char>(Letter, uid);
+    return TXMLAttrValue(QLatin1String(uid, kUIDLength));
 }
 
 QString CardDateTimeToStr(const QDateTime &DateTime)

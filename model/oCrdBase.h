@@ -22,6 +22,9 @@ extern std::function<QDateTime()> CardClock;
 // "c" for a card or "g" for a group, then a new GUID in upper-case hexadecimal with hyphens:
 // 37 characters in all.
 QString MakeUID(QChar Letter);
+// The same identifier in the element tree's form, made without a QString: a card import makes millions.
+TXMLAttrValue MakeUIDValue(char Letter);
+constexpr int kUIDLength = 37;
 
 // Card time: local time as "yyyy.mm.dd hh:nn:ss:zzz", so that text order is time order.
 QString CardDateTimeToStr(const QDateTime &DateTime);

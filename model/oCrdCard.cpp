@@ -68,6 +68,41 @@ TCard::TCard(TXMLTag *aParentXMLtag)
     fLocked = false;
 }
 
+TCard::tNewElement TCard::MakeNewElement(TXMLTag *aParentXMLtag, const QString &Title)
+{
+    // The list the element is made in and taken from again: an element made alone would name itself by
+    // parsing its start tag, instead of sharing the name every card has.
+    thread_local TXMLTagList maker;
+    maker.AddTag(Names().Card, aParentXMLtag);
+    tNewElement made;
+    made.Element = maker.Extract(0);
+    TXMLTag *tag = made.Element.get();
+    tag->Attr.Reserve(4);
+    made.UID = MakeUIDValue('c');
+    made.Now = NowValue();
+    made.Title = TXMLAttrValue(Title);
+    // In the order the constructor and SetTitle write them. The element has no attribute to look for yet, and
+    // only the title may hold a ">" or be empty.
+    tag->Attr.Append(TXMLAttr{Names().UID, made.UID});
+    tag->Attr.Append(TXMLAttr{Names().Created, made.Now});
+    tag->Attr.Append(TXMLAttr{Names().Modified, made.Now});
+    SetTagAttrValue(tag, Names().Title, made.Title);
+    return made;
+}
+
+TCard::TCard(tNewElement &&New)
+    : ParentXMLtag(New.Element->Parent)
+    , fUID(std::move(New.UID))
+    , fTitle(std::move(New.Title))
+    , fCreatedAt(New.Now)
+    , fModifiedAt(std::move(New.Now))
+{
+    // The element and its subtree already name their parents: handing no parent here spares walking the
+    // subtree to set them again.
+    fXMLtag = ParentXMLtag->Items.AddTagObject(std::move(New.Element), nullptr);
+    KeysChanged();
+}
+
 TCard::TCard(FromElement, TXMLTag *tg)
     : ParentXMLtag(tg ? tg->Parent : nullptr)
     , fXMLtag(tg)
@@ -162,7 +197,7 @@ void TCard::CopyFromXML()
 
 void TCard::SetNewUID()
 {
-    SetUID(MakeUID(u'c'));
+    StoreText(fUID, Names().UID, MakeUIDValue('c'), true);
 }
 
 void TCard::SetModifiedNow()

@@ -26,6 +26,23 @@ public:
     explicit TCard(TXMLTag *aParentXMLtag);
     // The card of an existing element; reading it writes nothing.
     static std::unique_ptr<TCard> CreateFromXMLtag(TXMLTag *tg);
+
+    // The element of a new card made apart from the document, so that an import can build a card's whole
+    // element before adding it (and could on another thread): what TCard(aParentXMLtag) and SetTitle(Title)
+    // write (a new UID, the times of now, the title), with no children yet. The element names aParentXMLtag
+    // as its parent, which does not list it until TCard(tNewElement) adds it. The values are the card's
+    // fields.
+    struct tNewElement
+    {
+        std::unique_ptr<TXMLTag> Element;
+        TXMLAttrValue UID;
+        TXMLAttrValue Title;
+        TXMLAttrValue Now;
+    };
+    static tNewElement MakeNewElement(TXMLTag *aParentXMLtag, const QString &Title);
+    // The card of such an element (and the subtree made under it), which is appended to its parent's
+    // children, on the thread that owns the document.
+    explicit TCard(tNewElement &&New);
     TCard(const TCard &) = delete;
     TCard &operator=(const TCard &) = delete;
     ~TCard();

@@ -12,38 +12,129 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
-// bench_textimport [LINES]: writes a delimited text file of LINES lines (default 1,000,000) of
-// "name;phone" under a line of field names, then times
-//   1. decoding the file and reading every record with the import's reader (one pass),
-//   2. the whole import through the wizard (answered with Finish), cards made, the memory they hold and the
-//      page faults it took,
+// bench_textimport [LINES [PAIRS]] [--no-window]: writes a delimited text file of LINES lines (default
+// 1,000,000) of "name;phone" under a line of field names, then times
+//   1. decoding the file and reading every record with the import's reader (one pass, in this process),
+//   2. the whole import through the wizard (answered with Finish): reading the file and making its cards,
+//   each
+//      time in a fresh process of this program (so that no run finds memory an earlier one freed), with the
+//      CPU time it took (every thread, user + system), the memory the cards hold and the page faults,
 //   3. what a user waits for: File > Import of the file in a window with an empty file (the wizard
-//      answered with Finish), until the list shows the cards,
-// and, as the reference from the same run, python3's csv module reading the same file (every row,
-// the way the import needs them: split into fields), as the whole process and as the reading alone. The
-// interpreter is the system's own, /usr/bin/python3: the one on the path may be a version manager's
-// wrapper that takes seconds to start, which would flatter the comparison.
+//      answered with Finish), until the list shows the cards (left out with --no-window),
+// and, as the reference, python3's csv module reading the same file (every row, the way the import needs
+// them: split into fields), as the whole process and as the reading alone, in wall and CPU time. The import
+// and python take turns, PAIRS times (default 7), so that a change in the machine's load falls on both; the
+// medians and the load average are printed. CPU time is what load moves least. The interpreter is the
+// system's own, /usr/bin/python3: the one on the path may be a version manager's wrapper that takes seconds
+// to start, which would flatter the comparison.
 namespace {
 
-// Prints the fields read and the time of the reading alone in ms: starting python takes seconds on a busy
-// machine, which would flatter a comparison with the whole process at small sizes.
 const char kInterpreter[] = "/usr/bin/python3";
 
+// Prints the fields read, and the wall and CPU time of the reading alone in ms: starting python takes a
+// while on a busy machine, which would flatter a comparison with the whole process at small sizes.
 const char kPython[] = "import csv, sys, time\n"
                        "start = time.perf_counter()\n"
+                       "cpu = time.process_time()\n"
                        "n = 0\n"
                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                        "    for row in csv.reader(f, delimiter=';'):\n"
                        "        n += len(row)\n"
-                       "print(n, (time.perf_counter() - start) * 1000)\n";
+                       "print(n, (time.perf_counter() - start) * 1000, (time.process_time() - cpu) * 1000)\n";
+
+// The option that makes this program a child doing one import.
+const char kImportOnce[] = "--import-once";
+
+double CpuMs(int Who)
+{
+    rusage u{};
+    getrusage(Who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+QByteArray LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
+
+double Median(std::vector<double> Values)
+{
+    if (Values.empty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
+void AnswerWizardWithFinish()
+{
+    PromptHook::PushDialogAnswer([](QDialog &d) {
+        for (int page = 0; page < 3; ++page)
+            d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
+    });
+}
+
+// The child's part: one import of Path, its figures on one line: wall ms, CPU ms, cards, bytes the cards
+// hold a card, page faults. It ends without freeing the cards, which nobody waits for.
+int ImportOnce(const QString &Path)
+{
+    PromptHook::SetScripted(true);
+    tCardFile file;
+    file.SetXMLTags();
+    // No window here: the named styles as the program ships them.
+    const auto style = CardEditorDefaultStyle(LayoutCustomStyles());
+    AnswerWizardWithFinish();
+    const long residentBefore = ResidentKiB();
+    const long faultsBefore = MinorPageFaults();
+    const double cpuBefore = CpuMs(RUSAGE_SELF);
+    QElapsedTimer t;
+    t.start();
+    const bool imported = LoadCardfile_TXT(file, Path, nullptr, nullptr, style);
+    const double wall = double(t.nsecsElapsed()) / 1e6;
+    const double cpu = CpuMs(RUSAGE_SELF) - cpuBefore;
+    const long faults = MinorPageFaults() - faultsBefore;
+    const int cards = file.Cards->CardsCount();
+    const double bytesACard = double(ResidentKiB() - residentBefore) * 1024 / std::max(cards, 1);
+    std::printf("%.3f %.3f %d %.1f %ld\n", wall, cpu, imported ? cards : -1, bytesACard, faults);
+    std::fflush(stdout);
+    _exit(imported ? 0 : 1);
+}
+
+struct tRun
+{
+    double Wall = 0;
+    double Cpu = 0;
+    QList<QByteArray> Out;
+};
+
+// Runs Program with Args to its end: wall and CPU time (its every thread, user + system) and its output's
+// words.
+tRun RunChild(const QString &Program, const QStringList &Args)
+{
+    tRun run;
+    const double cpuBefore = CpuMs(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(Program, Args);
+    p.waitForFinished(-1);
+    run.Wall = double(t.nsecsElapsed()) / 1e6;
+    run.Cpu = CpuMs(RUSAGE_CHILDREN) - cpuBefore;
+    run.Out = p.readAllStandardOutput().simplified().split(' ');
+    return run;
+}
 
 } // namespace
 
@@ -52,7 +143,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String(kImportOnce))
+        return ImportOnce(args[1]);
+    const bool window = !args.removeAll(QStringLiteral("--no-window"));
+    const int lines = args.size() > 0 ? args[0].toInt() : 1000000;
+    const int pairs = std::max(1, args.size() > 1 ? args[1].toInt() : 7);
+    const QByteArray loadBefore = LoadAverage();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("people.csv"));
     {
@@ -79,75 +176,90 @@ int main(int argc, char **argv)
             fields += record.size();
     });
 
-    QByteArray pythonOut;
-    std::vector<double> pythonReads;
-    const double python = MedianMs(3, [&] {
-        QProcess p;
-        p.start(QString::fromLatin1(kInterpreter),
-                {QStringLiteral("-c"), QString::fromLatin1(kPython), path});
-        p.waitForFinished(-1);
-        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
-        pythonOut = out.value(0);
-        pythonReads.push_back(out.value(1).toDouble());
-    });
-    std::sort(pythonReads.begin(), pythonReads.end());
-    const double pythonRead = pythonReads[pythonReads.size() / 2];
-
-    PromptHook::SetScripted(true);
-    tCardFile file;
-    file.SetXMLTags();
-    // No window here: the named styles as the program ships them.
-    const auto style = CardEditorDefaultStyle(LayoutCustomStyles());
-    PromptHook::PushDialogAnswer([](QDialog &d) {
-        for (int page = 0; page < 3; ++page)
-            d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
-    });
-    const long residentBefore = ResidentKiB();
-    const long faultsBefore = MinorPageFaults();
-    QElapsedTimer t;
-    t.start();
-    const bool imported = LoadCardfile_TXT(file, path, nullptr, nullptr, style);
-    const double import = double(t.nsecsElapsed()) / 1e6;
-    const long residentAfter = ResidentKiB();
-    const long faults = MinorPageFaults() - faultsBefore;
+    // Turns: the import, then python, PAIRS times.
+    std::vector<double> importWall, importCpu, importProcessWall, importProcessCpu, pythonWall, pythonCpu,
+        pythonReadWall, pythonReadCpu;
+    QByteArray pythonFields = "DID NOT RUN";
+    int cards = -1;
+    double bytesACard = 0;
+    long faults = 0;
+    for (int pair = 0; pair < pairs; ++pair) {
+        const tRun ours = RunChild(app.applicationFilePath(), {QLatin1String(kImportOnce), path});
+        if (ours.Out.size() == 5) {
+            importWall.push_back(ours.Out[0].toDouble());
+            importCpu.push_back(ours.Out[1].toDouble());
+            cards = ours.Out[2].toInt();
+            bytesACard = ours.Out[3].toDouble();
+            faults = ours.Out[4].toLong();
+            importProcessWall.push_back(ours.Wall);
+            importProcessCpu.push_back(ours.Cpu);
+        }
+        const tRun python = RunChild(QString::fromLatin1(kInterpreter),
+                                     {QStringLiteral("-c"), QString::fromLatin1(kPython), path});
+        if (python.Out.size() == 3) {
+            pythonFields = python.Out[0];
+            pythonWall.push_back(python.Wall);
+            pythonCpu.push_back(python.Cpu);
+            pythonReadWall.push_back(python.Out[1].toDouble());
+            pythonReadCpu.push_back(python.Out[2].toDouble());
+        }
+    }
+    const double import = Median(importWall), cpu = Median(importCpu), python = Median(pythonWall),
+                 pythonCpuMs = Median(pythonCpu), pythonRead = Median(pythonReadWall),
+                 pythonReadCpuMs = Median(pythonReadCpu);
 
     // The window's import reads the file into a card file of its own first, as above, and then merges it.
     double windowImport = 0;
     int windowCards = 0;
-    {
-        Tf_Main window;
-        window.show();
+    if (window) {
+        PromptHook::SetScripted(true);
+        Tf_Main mainWindow;
+        mainWindow.show();
         QCoreApplication::processEvents();
-        PromptHook::PushDialogAnswer([](QDialog &d) {
-            for (int page = 0; page < 3; ++page)
-                d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
-        });
-        t.restart();
-        window.ImportCommands()->Import(path, tImportCommands::itByExtension);
+        AnswerWizardWithFinish();
+        QElapsedTimer t;
+        t.start();
+        mainWindow.ImportCommands()->Import(path, tImportCommands::itByExtension);
         QCoreApplication::processEvents();
         windowImport = double(t.nsecsElapsed()) / 1e6;
-        windowCards = window.CardFile().Cards->Count();
-        window.SetModified(false);
+        windowCards = mainWindow.CardFile().Cards->Count();
+        mainWindow.SetModified(false);
     }
 
+    std::printf("load average: %s before, %s after\n", loadBefore.constData(), LoadAverage().constData());
     std::printf("fields read: ours %lld, python csv (%s) %s\n", static_cast<long long>(fields), kInterpreter,
-                pythonOut.isEmpty() ? "DID NOT RUN" : pythonOut.constData());
-    std::printf("read every record (decode + one pass): %8.0f ms\n", read);
+                pythonFields.constData());
+    std::printf("read every record (decode + one pass):  %8.0f ms\n", read);
+    std::printf("medians of %d turns each, the import and python taking turns:\n", pairs);
     std::printf(
         "python3 csv.reader over the same file:  %8.0f ms whole process, %8.0f ms the reading alone\n",
         python, pythonRead);
+    std::printf(
+        "                              CPU time: %8.0f ms whole process, %8.0f ms the reading alone\n",
+        pythonCpuMs, pythonReadCpuMs);
     std::printf("ratio read / python csv:                %8.2f (process), %8.2f (reading alone)\n",
                 read / python, read / pythonRead);
-    std::printf("whole import, %d cards made (%s):   %8.0f ms, %.1f us a card\n", file.Cards->CardsCount(),
-                imported ? "finished" : "FAILED", import, import * 1000 / std::max(lines, 1));
+    std::printf("whole import, %d cards made (%s):   %8.0f ms, %.2f us a card\n", cards,
+                cards >= 0 ? "finished" : "FAILED", import, import * 1000 / std::max(lines, 1));
+    std::printf(
+        "                              CPU time: %8.0f ms (the importing process: %.0f ms wall, %.0f ms "
+        "CPU)\n",
+        cpu, Median(importProcessWall), Median(importProcessCpu));
     std::printf("ratio import / python csv:              %8.2f (process), %8.2f (reading alone)\n",
                 import / python, import / pythonRead);
-    std::printf("File > Import in a window, %d cards:  %8.0f ms\n", windowCards, windowImport);
-    std::printf("ratio window import / python csv:       %8.2f (process), %8.2f (reading alone)\n",
-                windowImport / python, windowImport / pythonRead);
-    std::printf("memory the imported cards hold:         %8.0f bytes a card\n",
-                double(residentAfter - residentBefore) * 1024 / std::max(lines, 1));
+    std::printf("ratio import / python csv, CPU time:    %8.2f (process), %8.2f (reading alone)\n",
+                cpu / pythonCpuMs, cpu / pythonReadCpuMs);
+    std::printf("each turn, import / python process, wall ms:");
+    for (std::size_t i = 0; i < importWall.size() && i < pythonWall.size(); ++i)
+        std::printf(" %.0f/%.0f", importWall[i], pythonWall[i]);
+    std::printf("\n");
+    if (window) {
+        std::printf("File > Import in a window, %d cards:  %8.0f ms\n", windowCards, windowImport);
+        std::printf("ratio window import / python csv:       %8.2f (process), %8.2f (reading alone)\n",
+                    windowImport / python, windowImport / pythonRead);
+    }
+    std::printf("memory the imported cards hold:         %8.0f bytes a card\n", bytesACard);
     std::printf("page faults during the import:          %8ld (%.1f a thousand cards)\n", faults,
                 double(faults) * 1000 / std::max(lines, 1));
-    return imported ? 0 : 1;
+    return cards == lines ? 0 : 1;
 }

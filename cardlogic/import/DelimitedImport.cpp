@@ -29,7 +29,9 @@ bool tDelimitedCardRecipe::MakeCard(int Index, const QStringList &fields, QStrin
     if ((FirstRow && Index == 0) || Index < 0)
         return false;
     sTitle = DelimitedCardTitle(fields, TitleField);
-    QString body;
+    // Written in place: the room of the caller's last body mostly fits the next one.
+    QString &body = sBody;
+    body.truncate(0);
     for (int i = 0; i < fields.size(); ++i) {
         // A data line may have more fields than the line of names; those have no check mark to
         // ask and stay out, as unchecked fields do.
@@ -46,7 +48,6 @@ bool tDelimitedCardRecipe::MakeCard(int Index, const QStringList &fields, QStrin
         body += fields[i];
         body += QLatin1String("\r\n");
     }
-    sBody = body;
     return true;
 }
 
@@ -65,6 +66,8 @@ tDelimitedImportOutcome ImportDelimitedRecords(tCardFile &aCardfile, const QByte
     const qsizetype breaks = Bytes.count('\n');
     aCardfile.Cards->ReserveMore(std::size_t((breaks > 0 ? breaks : Bytes.count('\r')) + 1));
     QStringList fields;
+    QString title;
+    QString body;
     int step = 0;
     for (int i = 0; reader.Next(fields); ++i) {
         const int now = Bytes.isEmpty() ? Steps : int(reader.BytesRead() * Steps / Bytes.size());
@@ -77,8 +80,6 @@ tDelimitedImportOutcome ImportDelimitedRecords(tCardFile &aCardfile, const QByte
                 return outcome;
             }
         }
-        QString title;
-        QString body;
         if (Recipe.MakeCard(i, fields, title, body))
             maker.Add(aCardfile, title, body);
     }

@@ -48,36 +48,66 @@ tPlainTextCardMaker::tPlainTextCardMaker(std::shared_ptr<const TRVStyle> Style)
 
 tPlainTextCardMaker::~tPlainTextCardMaker() = default;
 
-bool tPlainTextCardMaker::SplitLinkless(QStringView Text)
+bool tPlainTextCardMaker::SplitLinkless(QStringView Text, std::vector<QStringView> &Lines)
 {
-    SplitPlainTextLines(Text, fLines);
+    SplitPlainTextLines(Text, Lines);
     // The scan the importers run cuts a line with a link into pieces and adds a link style.
-    for (const QStringView line : fLines)
+    for (const QStringView line : Lines)
         if (!SplitURLPieces(line).empty())
             return false;
     return true;
 }
 
-TCard *tPlainTextCardMaker::Add(tCardFile &aCardfile, const QString &Title, const QString &Text)
+namespace {
+
+// Copies of From's children and their subtrees under To, as TXMLTag::Clone copies them.
+void CopyChildren(const TXMLTag &From, TXMLTag *To)
 {
-    if (!fCard || !SplitLinkless(Text))
-        return AddPlainTextCard(aCardfile, Title, Text, fStyle);
-    auto card = std::make_unique<TCard>(aCardfile.XMLCards);
-    card->SetTitle(Title);
-    TXMLTag *tag = card->XMLtag();
-    for (const auto &child : fCard->Items.List())
-        tag->Items.AddTagObject(child->Clone(tag), tag);
+    To->Items.Reserve(std::size_t(From.Items.Count()));
+    for (const auto &child : From.Items.List()) {
+        TXMLTag *copy = To->Items.AddTag(child->Name, To);
+        copy->Value = child->Value;
+        copy->ValueType = child->ValueType;
+        copy->UnicodeMode = child->UnicodeMode;
+        copy->TagCodePage = child->TagCodePage;
+        copy->ValueCodePage = child->ValueCodePage;
+        copy->Attr.CopyFrom(child->Attr);
+        if (!child->Items.IsEmpty())
+            CopyChildren(*child, copy);
+    }
+}
+
+} // namespace
+
+TCard::tNewElement tPlainTextCardMaker::MakeElement(TXMLTag *Cards, const QString &Title,
+                                                    std::vector<QStringView> &Lines) const
+{
+    TCard::tNewElement made = TCard::MakeNewElement(Cards, Title);
+    TXMLTag *tag = made.Element.get();
+    CopyChildren(*fCard, tag);
     TXMLTag *document = tag->Items.Items(fDocumentIndex);
     // An empty body (one empty line) is written as a document without items.
-    if (fLines.size() == 1 && fLines.front().isEmpty())
-        fLines.clear();
-    for (const QStringView line : fLines) {
-        TXMLTag *element = document->Items.AddTagObject(fLine->Clone(document), document);
+    if (Lines.size() == 1 && Lines.front().isEmpty())
+        Lines.clear();
+    document->Items.Reserve(Lines.size());
+    for (const QStringView line : Lines) {
+        TXMLTag *element = document->Items.AddTag(fLine->Name, document);
+        element->ValueType = fLine->ValueType;
+        element->TagCodePage = fLine->TagCodePage;
+        element->ValueCodePage = fLine->ValueCodePage;
         // The text as the writer stores a Unicode text item: raw UTF-16.
         element->Value =
             TXMLBytes(QByteArrayView(reinterpret_cast<const char *>(line.utf16()), line.size() * 2));
         element->UnicodeMode = xmleRawUnicode;
     }
+    return made;
+}
+
+TCard *tPlainTextCardMaker::Add(tCardFile &aCardfile, const QString &Title, const QString &Text)
+{
+    if (!fCard || !SplitLinkless(Text, fLines))
+        return AddPlainTextCard(aCardfile, Title, Text, fStyle);
+    auto card = std::make_unique<TCard>(MakeElement(aCardfile.XMLCards, Title, fLines));
     TCard *added = card.release();
     aCardfile.Cards->AddCard(added);
     return added;

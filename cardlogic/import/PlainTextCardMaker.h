@@ -7,13 +7,15 @@
 // only a body with a link (a new link style, items cut into pieces) goes the whole way through the
 // document and its writer.
 
+#include "model/oCrdCard.h"
+
 #include <QString>
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-class TCard;
 class TRVStyle;
 class TXMLTag;
 class tCardFile;
@@ -31,10 +33,21 @@ public:
     // makes it.
     TCard *Add(tCardFile &aCardfile, const QString &Title, const QString &Text);
 
-private:
-    // Splits Text into fLines; false when a line holds a link.
-    bool SplitLinkless(QStringView Text);
+    // Whether cards are made from elements written once (see MakeElement); when not, every card goes the
+    // whole way through Add.
+    bool MakesElements() const { return fCard != nullptr; }
+    // The style sheet bodies are made over (null for a fresh one).
+    const std::shared_ptr<const TRVStyle> &Style() const { return fStyle; }
+    // Splits Text into its lines (as SplitPlainTextLines does) into Lines; false when a line holds a link,
+    // which only Add makes the card of.
+    static bool SplitLinkless(QStringView Text, std::vector<QStringView> &Lines);
+    // The element of the card Add makes of Title and a text of Lines (as SplitLinkless splits a text without
+    // a link) under the "cards" element Cards, made apart from the document (see TCard::tNewElement), when
+    // MakesElements(). Any thread may make one while others do.
+    TCard::tNewElement MakeElement(TXMLTag *Cards, const QString &Title,
+                                   std::vector<QStringView> &Lines) const;
 
+private:
     std::shared_ptr<const TRVStyle> fStyle;
     // The children of a card with one linkless line, after the card's clean-up, the line's element
     // taken out of the document element; null when the text style 0 is not written as Unicode text
