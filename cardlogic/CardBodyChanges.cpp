@@ -1,8 +1,8 @@
 #include "cardlogic/CardBodyChanges.h"
 
 #include "cardlogic/CardBody.h"
+#include "model/CardBulkWork.h"
 #include "model/oCrdCard.h"
-#include "model/xmltree/ElementPoolBatch.h"
 #include "platform/richview/RVDocument.h"
 #include "platform/richview/RVItem.h"
 
@@ -14,10 +14,7 @@ tCardRunResult ChangeCardBodies(const QList<TCard *> &cards, const TRVStyle &cus
                                 const std::function<bool(TRVStyle &)> &sheetMayChange)
 {
     tCardRunResult result;
-    // Each stored body is built before the old one goes, so a run over many cards empties the old
-    // bodies' slabs as fast as it fills new ones: while the run lasts, emptied slabs keep their pages
-    // for the next bodies instead of going back to the system and faulting in again one page at a time.
-    const tElementPoolBatch batch;
+    const tCardBulkWork changing = tCardBulkWork::ChangingBodies();
     for (int n = 0; n < cards.size(); ++n) {
         if (progress)
             progress(n);

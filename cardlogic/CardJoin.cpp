@@ -22,7 +22,8 @@ QString CardName(const TCard &card)
 
 std::unique_ptr<TCards> CreateCardsFromJoinType(int aJoinType, const tJoinSource &source)
 {
-    auto cards = std::make_unique<TCards>(source.File ? source.File->XMLCards : nullptr);
+    auto cards = source.File && source.File->Cards ? std::make_unique<TCards>(*source.File->Cards)
+                                                   : std::make_unique<TCards>(nullptr);
     switch (aJoinType) {
     case -1:
     case jtAllCards:

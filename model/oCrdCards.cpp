@@ -18,13 +18,6 @@ namespace {
 // noncharacter that XML cannot carry. A searched text holding it is looked for title by title.
 constexpr QChar kTitleEnd(0xFFFF);
 
-// Every live view, so that cards destroyed by their owner can be taken out of them.
-std::vector<TCards *> &Views()
-{
-    static std::vector<TCards *> views;
-    return views;
-}
-
 // The two texts a sort order compares, first and second.
 QString SortText(const TCard *c, int sortBy, bool second)
 {
@@ -89,17 +82,28 @@ template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sort
 TCards::TCards(TXMLTag *aXMLtag, TCardsOwnership aOwnership)
     : XMLtag(aXMLtag)
     , fOwnership(aOwnership)
+{}
+
+TCards::TCards(TCards &aOwner)
+    : XMLtag(aOwner.XMLtag)
+    , fOwnership(TCardsOwnership::View)
 {
-    if (!OwnsCards())
-        Views().push_back(this);
+    // A view of a view would hear of no card's end: it is a view of that view's owner.
+    TCards *owner = aOwner.OwnsCards() ? &aOwner : aOwner.fOwner;
+    if (owner) {
+        owner->fViews.push_back(this);
+        fOwner = owner;
+    }
 }
 
 TCards::~TCards()
 {
     if (OwnsCards()) {
         ClearCards();
-    } else {
-        auto &views = Views();
+        for (TCards *view : fViews)
+            view->fOwner = nullptr;
+    } else if (fOwner) {
+        auto &views = fOwner->fViews;
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
     }
 }
@@ -429,7 +433,7 @@ void tCardSortIndex::Invalidate()
 
 void TCards::ForgetInViews(const std::vector<TCard *> &cards)
 {
-    if (cards.empty())
+    if (cards.empty() || fViews.empty())
         return;
     QSet<const TCard *> gone;
     if (cards.size() > 1) {
@@ -437,7 +441,7 @@ void TCards::ForgetInViews(const std::vector<TCard *> &cards)
         for (const TCard *c : cards)
             gone.insert(c);
     }
-    for (TCards *view : Views()) {
+    for (TCards *view : fViews) {
         auto &list = view->fList;
         const auto isGone = [&](const Entry &e) {
             return cards.size() == 1 ? e.Card == cards.front() : gone.contains(e.Card);

@@ -16,8 +16,11 @@ enum class TCardsOwnership { View, Owning };
 // An ordered list of cards keyed by UID (lookups ignore case). The card file's list owns its cards:
 // deleting or clearing there destroys them, and with them their elements. Every other list is a
 // view: it only refers to cards, and nothing done to it (clearing, deleting an entry, destroying the
-// list) ever destroys a card. A card destroyed by its owner also disappears from every view, so a
-// view never holds a dangling card.
+// list) ever destroys a card. A view made over an owning list is known to it: a card that list destroys
+// disappears from its views, so they never hold a dangling card, while a delete in one window's file
+// looks through that file's views alone. A view of no list hears of no card's end: the cards it holds
+// must outlive it. Released cards (ReleaseCards) leave their list, and its views hear no more of them: a
+// view that keeps them must be one of the list that adopts them, or of none.
 class TCards
 {
 public:
@@ -27,12 +30,20 @@ public:
         TCard *Card;
     };
 
+    // An owning list of the cards under aXMLtag, or a view of no list.
     explicit TCards(TXMLTag *aXMLtag, TCardsOwnership aOwnership = TCardsOwnership::View);
+    // A view over the cards of the owning list aOwner, or of the list a view aOwner is over (its XMLtag is
+    // aOwner's). Whichever of view and owner goes first, the other is left sound: an owner going first
+    // empties its views of its cards and lets them go.
+    explicit TCards(TCards &aOwner);
     TCards(const TCards &) = delete;
     TCards &operator=(const TCards &) = delete;
     ~TCards();
 
     bool OwnsCards() const { return fOwnership == TCardsOwnership::Owning; }
+    // The owning list whose deletes this view follows; nullptr for an owning list, a view of no list, and
+    // a view whose owner has gone.
+    const TCards *Owner() const { return fOwner; }
 
     // The element under which an owning list creates card elements and from which it loads them.
     TXMLTag *XMLtag = nullptr;
@@ -108,6 +119,9 @@ private:
 
     std::vector<Entry> fList;
     TCardsOwnership fOwnership;
+    // A view's owning list, and an owning list's views: each knows the other while both live.
+    TCards *fOwner = nullptr;
+    std::vector<TCards *> fViews;
     int fSortBy = 0;
     // UID, any case -> the first card with it; the keys share the entries' handles.
     mutable std::unordered_map<TXMLAttrValue, TCard *, tUIDHash, tUIDEqual> fIndex;

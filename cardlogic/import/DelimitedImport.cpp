@@ -2,8 +2,8 @@
 
 #include "cardlogic/import/DelimitedFileReader.h"
 #include "cardlogic/import/PlainTextCardMaker.h"
+#include "model/CardBulkWork.h"
 #include "model/oCrdCardFile.h"
-#include "model/xmltree/ElementPoolGrowth.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ tDelimitedImportOutcome ImportDelimitedRecords(tCardFile &aCardfile, const QByte
 {
     tDelimitedImportOutcome outcome;
     const int before = aCardfile.Cards->CardsCount();
-    const tElementPoolGrowth growing;
+    const tCardBulkWork making = tCardBulkWork::MakingCards();
     tDelimitedFileReader reader(Bytes, Delimiter, Quote);
     tPlainTextCardMaker maker(Style);
     // Every record ends a line or the file: room for that many cards, an estimate from above (room never

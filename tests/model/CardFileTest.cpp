@@ -264,7 +264,7 @@ TEST(CardFile, FailedLoadsAndSavesLeaveEverythingAsItWas)
 TEST(CardFile, LoadingReplacesCardsAndGroupsSafely)
 {
     tCardFile file;
-    TCards visible(nullptr, TCardsOwnership::View);
+    TCards visible(*file.Cards);
     file.LoadFromBytes(qortest::ReadTestData("model/sample.qorx"));
     for (int i = 0; i < file.Cards->CardsCount(); ++i)
         visible.AddCard(file.Cards->GetCard(i));

@@ -66,7 +66,7 @@ protected:
 TEST_F(CardListRows, EachRebuildShowsWhatAFreshRebuildShows)
 {
     using tTab = tCardListQuery::tTab;
-    TCards visible(nullptr);
+    TCards visible(*file.Cards);
     tCardListRows rows;
     struct Step
     {

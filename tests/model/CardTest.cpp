@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using cardtest::AttrNames;
 using cardtest::FixedClock;
@@ -282,7 +283,7 @@ TEST(Cards, ViewsNeverDestroyCards)
     EXPECT_EQ(a->Title(), "a");
 
     // A card its owner destroys leaves every view.
-    TCards view(nullptr);
+    TCards view(*file.Cards);
     view.AddCard(a);
     view.AddCard(b);
     file.DeleteCard(a);
@@ -291,6 +292,98 @@ TEST(Cards, ViewsNeverDestroyCards)
     file.Cards->ClearCards();
     EXPECT_EQ(view.CardsCount(), 0);
     EXPECT_EQ(file.XMLCards->Items.Count(), 0);
+}
+
+// Two open files, each with a view of all its cards and a view of some made over the first view: a card one
+// file destroys leaves that file's views, and the other file's views keep every card they had. Whichever goes
+// first, the views or their list (as a window closed while another stays open), what stays works on; the
+// sanitizers catch a list or a view reaching the other after it has gone.
+TEST(Cards, EachListsDeletesReachItsOwnViewsInEveryOrderOfDestruction)
+{
+    struct tSide
+    {
+        std::unique_ptr<tCardFile> File = std::make_unique<tCardFile>();
+        std::unique_ptr<TCards> All;
+        std::unique_ptr<TCards> Some;
+        TCard *Card(const QString &title) const { return File->Cards->GetCardbyTitle(title); }
+    };
+    const auto make = [](const QString &prefix) {
+        tSide side;
+        side.All = std::make_unique<TCards>(*side.File->Cards);
+        side.Some = std::make_unique<TCards>(*side.All);
+        for (int i = 1; i <= 3; ++i) {
+            TCard *card = side.File->Cards->AddNewCard(prefix + QString::number(i));
+            side.All->AddCard(card);
+            if (i != 2)
+                side.Some->AddCard(card);
+        }
+        return side;
+    };
+    const auto titles = [](const TCards *view) {
+        QStringList t;
+        for (const TCards::Entry &e : view->List())
+            t << e.Card->Title();
+        return t.join(' ');
+    };
+    enum class tGoesFirst { Views, Owner, OneView };
+    for (const tGoesFirst order : {tGoesFirst::Views, tGoesFirst::Owner, tGoesFirst::OneView}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        tSide a = make("a");
+        tSide b = make("b");
+        EXPECT_EQ(a.All->Owner(), a.File->Cards.get());
+        EXPECT_EQ(a.Some->Owner(), a.File->Cards.get()) << "a view made over a view follows its owner";
+        TCard *b1 = b.Card("b1");
+        const QString uidB1 = b1->UID();
+        ASSERT_EQ(b.All->GetCardbyUID(uidB1), b1);
+
+        a.File->Cards->DeleteCard(a.Card("a1"));
+        EXPECT_EQ(titles(a.All.get()), "a2 a3");
+        EXPECT_EQ(titles(a.Some.get()), "a3");
+        EXPECT_EQ(titles(b.All.get()), "b1 b2 b3");
+        EXPECT_EQ(titles(b.Some.get()), "b1 b3");
+        EXPECT_EQ(b.All->GetCardbyUID(uidB1), b1);
+
+        switch (order) {
+        case tGoesFirst::Views:
+            a.All.reset();
+            a.Some.reset();
+            a.File->Cards->DeleteCard(a.Card("a2"));
+            a.File->Cards->ClearCards();
+            a.File.reset();
+            break;
+        case tGoesFirst::Owner:
+            a.File.reset();
+            for (TCards *view : {a.All.get(), a.Some.get()}) {
+                EXPECT_EQ(view->Count(), 0);
+                EXPECT_EQ(view->Owner(), nullptr);
+            }
+            // Views whose list has gone take cards they are given, and let them go.
+            a.All->AddCard(b1);
+            EXPECT_EQ(a.All->GetCardbyUID(uidB1), b1);
+            a.All->ClearCards();
+            a.Some.reset();
+            a.All.reset();
+            break;
+        case tGoesFirst::OneView:
+            a.Some.reset();
+            a.File->Cards->DeleteCard(a.Card("a2"));
+            EXPECT_EQ(titles(a.All.get()), "a3");
+            a.File.reset();
+            EXPECT_EQ(a.All->Count(), 0);
+            a.All.reset();
+            break;
+        }
+
+        // The other file goes on as before: its deletes still reach its own views.
+        EXPECT_EQ(titles(b.All.get()), "b1 b2 b3");
+        b.File->Cards->DeleteCard(b1);
+        EXPECT_EQ(titles(b.All.get()), "b2 b3");
+        EXPECT_EQ(titles(b.Some.get()), "b3");
+        EXPECT_EQ(b.All->GetCardbyUID(uidB1), nullptr);
+        b.File->Cards->ClearCards();
+        EXPECT_EQ(b.All->Count(), 0);
+        EXPECT_EQ(b.Some->Count(), 0);
+    }
 }
 
 TEST(Cards, ImportCardCopiesIntoTheDestination)

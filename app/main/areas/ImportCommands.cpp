@@ -370,15 +370,17 @@ void tImportCommands::ImportCards(tCardFile &source)
     IndexTitles(count);
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
-    if (source.Groups->Count() > 0) {
-        fBySourceUID = std::make_unique<TCards>(nullptr);
-        for (const TCards::Entry &entry : source.Cards->List())
-            fBySourceUID->AddCard(entry.Card);
-    }
     // The source was read for this import alone: its cards move into the open file with their elements
     // instead of being copied, which for a million imported lines took three times as long as reading
     // them, and as long again to free the source afterwards.
     fReleased = source.Cards->ReleaseCards();
+    // Each card still has the UID it had in the source. The view is one of the open file's: a card moved
+    // there and then replaced by a later one of the same title leaves it; those left out stay in fReleased.
+    if (source.Groups->Count() > 0) {
+        fBySourceUID = std::make_unique<TCards>(*target.Cards);
+        for (const TCards::tReleasedCard &released : fReleased)
+            fBySourceUID->AddCard(released.Card.get());
+    }
     for (int i = 0; i < count; ++i) {
         StepProgress(i, count);
         TCards::tReleasedCard &released = fReleased[std::size_t(i)];

@@ -11,7 +11,7 @@ class TCards;
 
 // The rows of the card list. It holds no items, only the row count the last rebuild gave it: row i is
 // entry i of the view list, looked up when the row is drawn. A row whose entry has gone (a card destroyed
-// by its owner drops out of every view) reads as an empty row until the next rebuild, never as a
+// by its owner drops out of the owner's views) reads as an empty row until the next rebuild, never as a
 // dangling card.
 class tCardListModel : public QAbstractListModel
 {

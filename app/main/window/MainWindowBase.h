@@ -15,7 +15,7 @@ class tOpenCardFile
 protected:
     // Declared in this order so that the list, which points into the file's cards, goes first.
     const std::unique_ptr<tCardFile> fCardFile = std::make_unique<tCardFile>();
-    const std::unique_ptr<TCards> fVisibleCards = std::make_unique<TCards>(nullptr, TCardsOwnership::View);
+    const std::unique_ptr<TCards> fVisibleCards = std::make_unique<TCards>(*fCardFile->Cards);
 };
 
 // The main window's base: the card file comes before QMainWindow among the bases, so it is made before any of

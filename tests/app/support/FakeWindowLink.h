@@ -115,7 +115,7 @@ private:
 
     // The file before the list that points into it, and both before the window, which goes first.
     const std::unique_ptr<tCardFile> fCardFile = std::make_unique<tCardFile>();
-    const std::unique_ptr<TCards> fVisible = std::make_unique<TCards>(nullptr, TCardsOwnership::View);
+    const std::unique_ptr<TCards> fVisible = std::make_unique<TCards>(*fCardFile->Cards);
     const std::unique_ptr<TZipMaster> fZip = std::make_unique<TZipMaster>();
     tActionList fActions;
     QMainWindow fWindow;

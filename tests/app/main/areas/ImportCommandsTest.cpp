@@ -369,6 +369,28 @@ TEST_F(ImportCommandsTest, GroupsMergeByTitleThroughTheImportedCards)
     EXPECT_EQ(Cards(window->CardFile()).size(), 4);
 }
 
+// Two cards of one title in the source, both in its group, the second overwriting the first: the first has
+// already moved into the open file when the second replaces it there, and the group finds the one left.
+TEST_F(ImportCommandsTest, ASourceCardReplacedByItsOwnDuplicateLeavesItsGroupToTheOther)
+{
+    Open([](tCardFile &f) { AddCard(f, "X", "x"); });
+    const QString source = Write(QStringLiteral("twice.qorx"), [](tCardFile &f) {
+        tCardGroup *work = f.Groups->AddNewGroup(QStringLiteral("Work"));
+        work->AddCard(AddCard(f, "S", "first"));
+        work->AddCard(AddCard(f, "S", "second"));
+    });
+    AnswerMerge({false, 1, false, false}); // Overwrite
+    EXPECT_TRUE(window->ImportCommands()->Import(source, tImportCommands::itByExtension));
+    EXPECT_EQ(mergeDialogs, 1);
+    ASSERT_EQ(window->CardFile().Cards->Count(), 2);
+    const TCard *s = window->CardFile().Cards->GetCardbyTitle(QStringLiteral("S"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Body(s), QStringLiteral("second"));
+    const tCardGroup *work = window->CardFile().Groups->GetGroupbyTitle(QStringLiteral("Work"));
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->Members(), QStringList{s->UID()});
+}
+
 TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)
 {
     Open([](tCardFile &f) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+class tElementPoolBatch;
+class tElementPoolGrowth;
+
+// Work over many cards in one run, announced before it starts so that the card model gets the memory of their
+// elements ready for it. Each kind lasts as long as the object made for it.
+class tCardBulkWork
+{
+public:
+    // Cards made by the thousand in a row, into any card file (an import of a large text): memory for their
+    // elements is made present ahead of use, beside the work instead of in its way; what was made present and
+    // not used goes back at the end. Not for opening a card file, whose peak memory counts more.
+    [[nodiscard]] static tCardBulkWork MakingCards();
+    // The stored bodies of many cards replaced one after another on this thread, each new one built before
+    // the old one goes: the memory the old bodies leave is kept for the next ones until the run ends, instead
+    // of going back to the system and being faulted in again page by page.
+    [[nodiscard]] static tCardBulkWork ChangingBodies();
+
+    tCardBulkWork(tCardBulkWork &&) noexcept;
+    tCardBulkWork &operator=(tCardBulkWork &&) = delete;
+    ~tCardBulkWork();
+
+private:
+    tCardBulkWork();
+
+    std::unique_ptr<tElementPoolGrowth> fGrowth;
+    std::unique_ptr<tElementPoolBatch> fBatch;
+};
