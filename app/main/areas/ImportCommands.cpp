@@ -400,7 +400,9 @@ void tImportCommands::ImportCards(tCardFile &source)
         fTitles.Add(copy);
         if (fHadCards)
             copy->CardOptions |= tCardOption::NeedSelect;
-        card->sTag = copy->UID();
+        // Only the source's groups ask which card a source card became.
+        if (fBySourceUID)
+            card->sTag = copy->UID();
         if (currentGroup)
             currentGroup->AddCard(copy);
         if (existed)
