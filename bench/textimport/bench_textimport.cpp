@@ -113,6 +113,7 @@ int main(int argc, char **argv)
 
     // The window's import reads the file into a card file of its own first, as above, and then merges it.
     double windowImport = 0;
+    double windowCpu = 0;
     int windowCards = 0;
     {
         Tf_Main window;
@@ -122,10 +123,12 @@ int main(int argc, char **argv)
             for (int page = 0; page < 3; ++page)
                 d.findChild<QAbstractButton *>(QStringLiteral("b_next"))->click();
         });
+        const double cpuBefore = CpuSeconds();
         t.restart();
         window.ImportCommands()->Import(path, tImportCommands::itByExtension);
         QCoreApplication::processEvents();
         windowImport = double(t.nsecsElapsed()) / 1e6;
+        windowCpu = CpuSeconds() - cpuBefore;
         windowCards = window.CardFile().Cards->Count();
         window.SetModified(false);
     }
@@ -142,7 +145,8 @@ int main(int argc, char **argv)
                 imported ? "finished" : "FAILED", import, import * 1000 / std::max(lines, 1));
     std::printf("ratio import / python csv:              %8.2f (process), %8.2f (reading alone)\n",
                 import / python, import / pythonRead);
-    std::printf("File > Import in a window, %d cards:  %8.0f ms\n", windowCards, windowImport);
+    std::printf("File > Import in a window, %d cards:  %8.0f ms, %.2f CPU-s\n", windowCards, windowImport,
+                windowCpu);
     std::printf("ratio window import / python csv:       %8.2f (process), %8.2f (reading alone)\n",
                 windowImport / python, windowImport / pythonRead);
     std::printf("memory the imported cards hold:         %8.0f bytes a card\n",
