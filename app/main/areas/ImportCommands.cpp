@@ -368,8 +368,11 @@ void tImportCommands::ImportCards(tCardFile &source)
     tCardGroup *currentGroup = Window().CurrentGroup();
     const int count = source.Cards->Count();
     IndexTitles(count);
-    // Growing the open file's lists card by card moved them a score of times for a million cards.
-    target.Cards->ReserveMore(std::size_t(count));
+    // Growing the open file's lists card by card moved them a score of times for a million cards. Room is
+    // made only for an import at least as large as the file, so that many small ones (pastes) into a large
+    // file do not each move the whole list to make room for exactly what they bring.
+    if (count >= target.Cards->Count())
+        target.Cards->ReserveMore(std::size_t(count));
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
     if (source.Groups->Count() > 0) {
