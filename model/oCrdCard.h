@@ -56,6 +56,7 @@ public:
     const TXMLAttrValue &UIDValue() const { return fUID; }
     void SetUID(const QString &Value);
     QString Title() const { return fTitle.ToString(); }
+    const TXMLAttrValue &TitleValue() const { return fTitle; }
     void SetTitle(const QString &Value);
     QString CreatedAt() const { return fCreatedAt.ToString(); }
     void SetCreatedAt(const QString &Value);

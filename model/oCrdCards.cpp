@@ -1,5 +1,6 @@
 #include "model/oCrdCards.h"
 
+#include "model/InParts.h"
 #include "model/xmltree/RVXMLBase.h"
 
 #include <QCollator>
@@ -8,6 +9,9 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -37,43 +41,78 @@ QString SortText(const TCard *c, int sortBy, bool second)
 // order they came in: sorting a list and then leaving cards out gives the same as leaving them out first.
 // The second key is made only for cards equal on the first: making both for every card spent half the sort
 // of a million cards on keys that mostly decided nothing, and held twice the memory meanwhile.
+// A long list is keyed and sorted in parts on several processors: its collation keys took a million cards
+// seconds on one. A collator serves one thread only, so each part makes its own, with the locale and options
+// of the one made here. The keys stay where they were made and the sort moves only their numbers: a key
+// has no move of its own, and each copy touched its shared block in memory.
 template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sortBy, CardOf cardOf)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QLocale locale = collator.locale();
     // The C locale's collator (LANG=C or POSIX) compares code points and ignores the case option, which
     // would put "apfel" after "Zebra": there the keys are made of the case-folded text.
-    const bool foldCase = collator.locale().language() == QLocale::C;
-    const auto sortKey = [&collator, foldCase](const QString &text) {
-        return collator.sortKey(foldCase ? text.toCaseFolded() : text);
+    const bool foldCase = locale.language() == QLocale::C;
+    const auto sortKey = [foldCase](const QCollator &c, const QString &text) {
+        return c.sortKey(foldCase ? text.toCaseFolded() : text);
     };
-    struct Keyed
-    {
-        QCollatorSortKey key;
-        std::size_t index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        keyed.push_back({sortKey(SortText(cardOf(items[i]), sortBy, false)), i});
-    const auto byKey = [](const Keyed &a, const Keyed &b) { return a.key.compare(b.key) < 0; };
-    std::stable_sort(keyed.begin(), keyed.end(), byKey);
-    // Each run of equal first keys, in the order it came in, sorted by the second key.
-    for (auto run = keyed.begin(); run != keyed.end();) {
-        auto end = std::next(run);
-        while (end != keyed.end() && run->key.compare(end->key) == 0)
+    const std::size_t count = items.size();
+    const std::size_t parts = inparts::PartsFor(count);
+    std::vector<std::optional<QCollatorSortKey>> keys(count);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        QCollator own(locale);
+        own.setCaseSensitivity(Qt::CaseInsensitive);
+        for (std::size_t i = begin; i < end; ++i)
+            keys[i].emplace(sortKey(own, SortText(cardOf(items[i]), sortBy, false)));
+    });
+    const auto byKey = [&keys](std::uint32_t a, std::uint32_t b) { return keys[a]->compare(*keys[b]) < 0; };
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        std::stable_sort(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(end), byKey);
+    });
+    // Neighbouring sorted parts merged pairwise, the left one first among equals: what one stable sort of the
+    // whole gives.
+    std::vector<std::uint32_t> merged(parts > 1 ? count : 0);
+    for (std::size_t width = 1; width < parts; width *= 2) {
+        const std::size_t pairs = (parts + 2 * width - 1) / (2 * width);
+        inparts::Run(pairs, pairs, [&](std::size_t pair, std::size_t, std::size_t) {
+            const auto at = [&](std::size_t part) {
+                return std::ptrdiff_t(inparts::PartBegin(count, parts, std::min(part, parts)));
+            };
+            const std::ptrdiff_t left = at(2 * width * pair), middle = at(2 * width * pair + width),
+                                 right = at(2 * width * (pair + 1));
+            std::merge(order.begin() + left, order.begin() + middle, order.begin() + middle,
+                       order.begin() + right, merged.begin() + left, byKey);
+        });
+        order.swap(merged);
+    }
+    // Each run of equal first keys, in the order it came in, sorted by the second key. Where the runs are is
+    // found in parts; they are few and short but for lists of one title.
+    std::vector<char> sameAsNext(count);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t j = begin; j < end && j + 1 < count; ++j)
+            sameAsNext[j] = keys[order[j]]->compare(*keys[order[j + 1]]) == 0;
+    });
+    for (std::size_t run = 0; run < count;) {
+        std::size_t end = run + 1;
+        while (end < count && sameAsNext[end - 1])
             ++end;
         if (end - run > 1) {
-            for (auto k = run; k != end; ++k)
-                k->key = sortKey(SortText(cardOf(items[k->index]), sortBy, true));
-            std::stable_sort(run, end, byKey);
+            for (std::size_t k = run; k < end; ++k)
+                keys[order[k]].emplace(sortKey(collator, SortText(cardOf(items[order[k]]), sortBy, true)));
+            std::stable_sort(order.begin() + std::ptrdiff_t(run), order.begin() + std::ptrdiff_t(end), byKey);
         }
         run = end;
     }
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (const Keyed &k : keyed)
-        sorted.push_back(std::move(items[k.index]));
+    std::vector<T> sorted(count);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t j = begin; j < end; ++j)
+            sorted[j] = std::move(items[order[j]]);
+        // The keys go where they were made, part by part.
+        for (std::size_t i = begin; i < end; ++i)
+            keys[i].reset();
+    });
     items = std::move(sorted);
 }
 
@@ -373,16 +412,35 @@ const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &sourc
         fRows.push_back({e.Card, QStringView()});
     if (sortBy >= 0 && sortBy <= 3 && fRows.size() > 1)
         SortByKeys(fRows, sortBy, [](const Row &r) { return r.Card; });
+    // The titles in upper case, made in parts as the keys were, each part's text then joined to the next.
     const QLocale upper;
+    const std::size_t count = fRows.size();
+    const std::size_t parts = inparts::PartsFor(count);
+    std::vector<QString> pieces(parts);
+    fUpperStart.assign(count + 1, 0);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
+        const QLocale own = upper;
+        QString &piece = pieces[part];
+        for (std::size_t i = begin; i < end; ++i) {
+            fUpperStart[i] = piece.size();
+            piece += own.toUpper(fRows[i].Card->Title());
+            piece += kTitleEnd;
+        }
+    });
+    qsizetype length = 0;
+    for (const QString &piece : pieces)
+        length += piece.size();
     fUpperText.clear();
-    fUpperStart.clear();
-    fUpperStart.reserve(fRows.size() + 1);
-    for (const Row &r : fRows) {
-        fUpperStart.push_back(fUpperText.size());
-        fUpperText += upper.toUpper(r.Card->Title());
-        fUpperText += kTitleEnd;
+    fUpperText.reserve(length);
+    for (std::size_t part = 0; part < parts; ++part) {
+        const qsizetype offset = fUpperText.size();
+        for (std::size_t i = inparts::PartBegin(count, parts, part);
+             i < inparts::PartBegin(count, parts, part + 1); ++i)
+            fUpperStart[i] += offset;
+        fUpperText += pieces[part];
+        pieces[part].clear();
     }
-    fUpperStart.push_back(fUpperText.size());
+    fUpperStart[count] = fUpperText.size();
     // The text stands complete now: the rows may point into it.
     const QStringView text(fUpperText);
     for (std::size_t i = 0; i < fRows.size(); ++i)

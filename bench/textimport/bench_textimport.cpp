@@ -210,6 +210,7 @@ int main(int argc, char **argv)
 
     // The window's import reads the file into a card file of its own first, as above, and then merges it.
     double windowImport = 0;
+    double windowCpu = 0;
     int windowCards = 0;
     if (window) {
         PromptHook::SetScripted(true);
@@ -218,10 +219,12 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         AnswerWizardWithFinish();
         QElapsedTimer t;
+        const double cpuBefore = CpuMs(RUSAGE_SELF);
         t.start();
         mainWindow.ImportCommands()->Import(path, tImportCommands::itByExtension);
         QCoreApplication::processEvents();
         windowImport = double(t.nsecsElapsed()) / 1e6;
+        windowCpu = (CpuMs(RUSAGE_SELF) - cpuBefore) / 1000;
         windowCards = mainWindow.CardFile().Cards->Count();
         mainWindow.SetModified(false);
     }
@@ -254,7 +257,8 @@ int main(int argc, char **argv)
         std::printf(" %.0f/%.0f", importWall[i], pythonWall[i]);
     std::printf("\n");
     if (window) {
-        std::printf("File > Import in a window, %d cards:  %8.0f ms\n", windowCards, windowImport);
+        std::printf("File > Import in a window, %d cards:  %8.0f ms, %.2f CPU-s\n", windowCards, windowImport,
+                    windowCpu);
         std::printf("ratio window import / python csv:       %8.2f (process), %8.2f (reading alone)\n",
                     windowImport / python, windowImport / pythonRead);
     }

@@ -1,6 +1,7 @@
 #include "model/oCrd.h"
 #include "model/xmltree/RVXMLBase.h"
 
+#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
@@ -185,3 +186,78 @@ TEST(CardSortIndex, CardsEqualOnBothKeysKeepTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The order one stable sort by the two keys gives, keys made one card after the other by one collator.
+std::vector<TCard *> OneStableSort(const TCards &cards, int sortBy)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const bool fold = collator.locale().language() == QLocale::C;
+    const auto key = [&](const QString &text) { return collator.sortKey(fold ? text.toCaseFolded() : text); };
+    struct tKeyed
+    {
+        QCollatorSortKey First, Second;
+        TCard *Card;
+    };
+    std::vector<tKeyed> keyed;
+    for (const TCards::Entry &e : cards.List()) {
+        const QString title = e.Card->Title();
+        const QString other = sortBy == 1 ? e.Card->CreatedAt() : e.Card->ModifiedAt();
+        keyed.push_back(
+            {key(sortBy == 0 ? title : other), key(sortBy == 0 ? e.Card->CreatedAt() : title), e.Card});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const tKeyed &a, const tKeyed &b) {
+        const int first = a.First.compare(b.First);
+        return first != 0 ? first < 0 : a.Second.compare(b.Second) < 0;
+    });
+    std::vector<TCard *> order;
+    for (const tKeyed &k : keyed)
+        order.push_back(k.Card);
+    return order;
+}
+
+} // namespace
+
+// A list long enough to be sorted in parts on several processors comes out as one stable sort of the whole:
+// runs of equal titles that cross from one part into the next, cards equal on both keys in the order they
+// came, in a locale's collation and in the C locale's.
+TEST(CardSortIndex, ALongListSortsInPartsAsOneStableSortOfTheWhole)
+{
+    const char16_t *const words[] = {u"apfel",        u"Apfel",         u"\u00c4pfel", u"zebra",
+                                     u"Z\u00fcrich",  u"\u00f6l",       u"banana",     u"BANANA",
+                                     u"\u65e5\u672c", u"\U0001D538lpha"};
+    tCardFile file;
+    // 50,021 cards: several parts, one of them left without a neighbour to merge with in the first round.
+    for (int i = 0; i < 50021; ++i) {
+        const int w = (i * 7919) % int(std::size(words));
+        TCard *c = file.Cards->AddNewCard(QString::fromUtf16(words[w]) + QString::number(i % 13));
+        // Few distinct times, so that many cards are equal on both keys.
+        c->SetCreatedAt(QStringLiteral("2011.01.%1 00:00:00:000").arg(10 + (i * 31) % 7));
+        c->SetModifiedAt(QStringLiteral("2012.02.%1 00:00:00:000").arg(10 + (i * 17) % 5));
+    }
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        for (const int sortBy : {0, 1, 2}) {
+            const std::vector<TCard *> expected = OneStableSort(*file.Cards, sortBy);
+            tCardSortIndex index;
+            const auto &rows = index.Rows(*file.Cards, sortBy);
+            ASSERT_EQ(rows.size(), expected.size());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                differ += rows[i].Card != expected[i];
+            EXPECT_EQ(differ, 0u) << locale.name().toStdString() << " order " << sortBy;
+            EXPECT_EQ(rows[12345].UpperTitle, QLocale().toUpper(expected[12345]->Title()));
+            TCards view(nullptr);
+            for (const TCards::Entry &e : file.Cards->List())
+                view.AddCard(e.Card);
+            view.SetSortBy(sortBy);
+            differ = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                differ += view.List()[i].Card != expected[i];
+            EXPECT_EQ(differ, 0u) << locale.name().toStdString() << " list order " << sortBy;
+        }
+    }
+    QLocale::setDefault(QLocale::system());
+}

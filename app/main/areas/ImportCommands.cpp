@@ -193,7 +193,7 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
     const auto finish = qScopeGuard([&] {
         fSourceName.clear();
         fMerge.reset();
-        fTitles.clear();
+        fTitles.Clear();
         fBySourceUID.reset();
         fReleased.clear();
         if (editor)
@@ -368,6 +368,11 @@ void tImportCommands::ImportCards(tCardFile &source)
     tCardGroup *currentGroup = Window().CurrentGroup();
     const int count = source.Cards->Count();
     IndexTitles(count);
+    // Growing the open file's lists card by card moved them a score of times for a million cards. Room is
+    // made only for an import at least as large as the file, so that many small ones (pastes) into a large
+    // file do not each move the whole list to make room for exactly what they bring.
+    if (count >= target.Cards->Count())
+        target.Cards->ReserveMore(std::size_t(count));
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
     // The source was read for this import alone: its cards move into the open file with their elements
@@ -397,10 +402,12 @@ void tImportCommands::ImportCards(tCardFile &source)
         if (!copy)
             continue;
         fChanged = true;
-        TitleAdded(copy);
+        fTitles.Add(copy);
         if (fHadCards)
             copy->CardOptions |= tCardOption::NeedSelect;
-        card->sTag = copy->UID();
+        // Only the source's groups ask which card a source card became.
+        if (fBySourceUID)
+            card->sTag = copy->UID();
         if (currentGroup)
             currentGroup->AddCard(copy);
         if (existed)
@@ -410,7 +417,7 @@ void tImportCommands::ImportCards(tCardFile &source)
 
 bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
 {
-    TCard *existing = FirstCardByTitle(aCard->Title());
+    TCard *existing = fTitles.First(aCard->TitleValue());
     if (!existing) {
         doImport = true;
         return false;
@@ -444,7 +451,7 @@ bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
     if (doDelete) {
         // It leaves the list and the editor before it goes, and takes no edits with it.
         Window().ReleaseCard(existing);
-        TitleRemoved(existing);
+        fTitles.Remove(existing);
         Window().CardFile().Cards->DeleteCard(existing);
         fChanged = true;
     }
@@ -494,27 +501,8 @@ void tImportCommands::ImportGroups(tCardFile &source)
 
 void tImportCommands::IndexTitles(int incoming)
 {
-    fTitles.clear();
-    fTitles.reserve(Window().CardFile().Cards->Count() + incoming);
+    fTitles.Clear();
+    fTitles.Reserve(std::size_t(Window().CardFile().Cards->Count()) + std::size_t(incoming));
     for (const TCards::Entry &entry : Window().CardFile().Cards->List())
-        fTitles[entry.Card->Title()].push_back(entry.Card);
-}
-
-TCard *tImportCommands::FirstCardByTitle(const QString &title) const
-{
-    const auto it = fTitles.constFind(title);
-    return it == fTitles.cend() || it->empty() ? nullptr : it->front();
-}
-
-void tImportCommands::TitleAdded(TCard *aCard)
-{
-    fTitles[aCard->Title()].push_back(aCard);
-}
-
-void tImportCommands::TitleRemoved(TCard *aCard)
-{
-    const auto it = fTitles.find(aCard->Title());
-    if (it == fTitles.end())
-        return;
-    it->removeAll(aCard);
+        fTitles.Add(entry.Card);
 }

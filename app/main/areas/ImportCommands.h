@@ -2,11 +2,10 @@
 
 #include "app/main/base/ActionTable.h"
 #include "app/main/base/CommandArea.h"
+#include "model/CardTitleIndex.h"
 #include "model/oCrdCards.h"
 
-#include <QHash>
 #include <QString>
-#include <QVarLengthArray>
 
 #include <memory>
 #include <span>
@@ -79,17 +78,13 @@ private:
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
     void IndexTitles(int incoming);
-    TCard *FirstCardByTitle(const QString &title) const;
-    void TitleAdded(TCard *aCard);
-    void TitleRemoved(TCard *aCard);
 
     std::unique_ptr<Tdlg_Merge> fMerge; // lives for one import
     // The source's cards for one import, taken out of the source: those not imported stay here until the
     // source is gone, and the view finds each card by the UID it had in the source (for its groups).
     std::vector<TCards::tReleasedCard> fReleased;
     std::unique_ptr<TCards> fBySourceUID;
-    // Most titles name one card: it is kept in place, without a block of its own for each.
-    QHash<QString, QVarLengthArray<TCard *, 1>> fTitles;
+    tCardTitleIndex fTitles;
     QString fSourceName; // for one import
     bool fHadCards = false;
     bool fChanged = false;

@@ -1,0 +1,67 @@
+#include "model/CardTitleIndex.h"
+
+#include "model/oCrd.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The titles each form of handle keeps (inline, one byte a character, UTF-16, beyond the basic plane),
+// with neighbours that differ only in case, in one character or in length.
+const char16_t *const kTitles[] = {
+    u"A",
+    u"a",
+    u"Apfel",
+    u"Person number 12",
+    u"Person number 120",
+    u"person number 12",
+    u"Gr\u00FC\u00DFe",
+    u"GR\u00DC\u00DFE",
+    u"\u00B5 long enough to leave the handle",
+    u"\u039C long enough to leave the handle",
+    u"\u65E5\u672C",
+    u"\U0001D538lpha",
+    u"",
+};
+
+} // namespace
+
+// A card is found by its title exactly: every other title, even one that differs only in case or whose handle
+// keeps another form, finds another card or none; cards of one title come first to last, and taking one out
+// leaves the others in order.
+TEST(CardTitleIndex, FindsTheFirstCardOfExactlyItsTitleInEveryFormOfHandle)
+{
+    tCardFile file;
+    tCardTitleIndex index;
+    std::vector<std::vector<TCard *>> byTitle;
+    for (int round = 0; round < 3; ++round) {
+        byTitle.resize(std::size(kTitles));
+        for (std::size_t t = 0; t < std::size(kTitles); ++t) {
+            TCard *card = file.Cards->AddNewCard(QString::fromUtf16(kTitles[t]));
+            index.Add(card);
+            byTitle[t].push_back(card);
+        }
+    }
+    for (std::size_t t = 0; t < std::size(kTitles); ++t) {
+        // Asked with a handle of its own, made from the text, not the card's.
+        const TXMLAttrValue title(QString::fromUtf16(kTitles[t]));
+        EXPECT_EQ(index.First(title), byTitle[t].front()) << t;
+    }
+    EXPECT_EQ(index.First(TXMLAttrValue(QStringLiteral("Person number 1"))), nullptr);
+    EXPECT_EQ(index.First(TXMLAttrValue(QStringLiteral("\u00B5"))), nullptr);
+
+    // The middle card of each title, then the first: the last one made is left.
+    for (std::size_t t = 0; t < std::size(kTitles); ++t) {
+        index.Remove(byTitle[t][1]);
+        EXPECT_EQ(index.First(byTitle[t][0]->TitleValue()), byTitle[t][0]) << t;
+        index.Remove(byTitle[t][0]);
+        EXPECT_EQ(index.First(byTitle[t][2]->TitleValue()), byTitle[t][2]) << t;
+    }
+    index.Remove(byTitle[0][2]);
+    EXPECT_EQ(index.First(TXMLAttrValue(QStringLiteral("A"))), nullptr);
+    EXPECT_EQ(index.First(TXMLAttrValue(QStringLiteral("a"))), byTitle[1][2]);
+    index.Clear();
+    EXPECT_EQ(index.First(TXMLAttrValue(QStringLiteral("a"))), nullptr);
+}
