@@ -172,7 +172,7 @@ void SetTagAttr(TXMLTag *Tag, const QByteArray &Name, const QString &Value, cons
         if (Value == Default)
             Tag->Attr.Delete(i);
         else
-            Tag->Attr.Items(i)->Value = encoded;
+            Tag->Attr.MutableItems(i)->Value = encoded;
     } else if (encoded != Default) {
         Tag->Attr.AddAttr(Name, encoded);
     }
@@ -189,7 +189,7 @@ void SetTagAttrValue(TXMLTag *Tag, const TXMLName &Name, const TXMLAttrValue &Va
         if (Value.isEmpty())
             Tag->Attr.Delete(i);
         else
-            Tag->Attr.Items(i)->Value = encoded;
+            Tag->Attr.MutableItems(i)->Value = encoded;
     } else if (!encoded.isEmpty()) {
         Tag->Attr.Append(TXMLAttr{Name, encoded});
     }
