@@ -363,7 +363,7 @@ TEST(CardFile, TruncatedAndMutatedFilesParseSafely)
 }
 
 // Every attribute of an element and its subtree, in order, as one text.
-QString SubtreeAttrs(const TXMLTag *tag)
+std::string SubtreeAttrs(const TXMLTag *tag)
 {
     QString out;
     std::vector<const TXMLTag *> work{tag};
@@ -377,7 +377,7 @@ QString SubtreeAttrs(const TXMLTag *tag)
         for (auto it = t->Items.List().rbegin(); it != t->Items.List().rend(); ++it)
             work.push_back(it->get());
     }
-    return out;
+    return out.toStdString();
 }
 
 // Cards read from a file share the attribute lists they have in common (their style sheets, margins and
@@ -454,7 +454,9 @@ TEST(CardFile, CardsSharingTheirStylesNeverSeeAnotherCardsChange)
              copy->Items.Items(0)->Attr.FindMutableAttrOfName("name")->Value = QStringLiteral("Copy");
              copy->Items.Items(1)->Attr.CopyFrom(styleOf(f, 1)->Items.Items(0)->Attr);
              copy->Items.Items(1)->Attr.MutableItems(1)->Value = QStringLiteral("0");
-             EXPECT_EQ(SubtreeAttrs(copy.get()).count(QStringLiteral("Copy")), 1);
+             const std::string attrs = SubtreeAttrs(copy.get());
+             ASSERT_NE(attrs.find("Copy"), std::string::npos);
+             EXPECT_EQ(attrs.find("Copy", attrs.find("Copy") + 1), std::string::npos);
              EXPECT_EQ(copy->Items.Items(1)->Attr.Items(1)->Value, QStringLiteral("0"));
          },
          false},
@@ -476,7 +478,7 @@ TEST(CardFile, CardsSharingTheirStylesNeverSeeAnotherCardsChange)
         ASSERT_TRUE(heading(file, 1)->Attr.SharedWithOthers());
         ASSERT_TRUE(firstLine(file, 2)->Attr.SharedWithOthers());
         const QByteArray pristine = file.SaveToBytes();
-        std::vector<QString> before;
+        std::vector<std::string> before;
         for (int i = 0; i < 3; ++i)
             before.push_back(SubtreeAttrs(file.Cards->GetCard(i)->XMLtag()));
         c.change(file);
