@@ -188,7 +188,7 @@ void SetTagAttr(TXMLTag *Tag, const QByteArray &Name, const QString &Value, cons
         if (Value == Default)
             Tag->Attr.Delete(i);
         else
-            Tag->Attr.Items(i)->Value = encoded;
+            Tag->Attr.MutableItems(i)->Value = encoded;
     } else if (encoded != Default) {
         Tag->Attr.AddAttr(Name, encoded);
     }
@@ -205,7 +205,7 @@ void SetTagAttrValue(TXMLTag *Tag, const TXMLName &Name, const TXMLAttrValue &Va
         if (Value.isEmpty())
             Tag->Attr.Delete(i);
         else
-            Tag->Attr.Items(i)->Value = encoded;
+            Tag->Attr.MutableItems(i)->Value = encoded;
     } else if (!encoded.isEmpty()) {
         Tag->Attr.Append(TXMLAttr{Name, encoded});
     }

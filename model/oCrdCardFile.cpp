@@ -171,7 +171,7 @@ QByteArray tCardFile::SaveToBytes()
 
 void tCardFile::UpdateSubversion()
 {
-    TXMLAttr *sub = XMLRoot->Attr.FindAttrOfName("subversion");
+    TXMLAttr *sub = XMLRoot->Attr.FindMutableAttrOfName("subversion");
     if (sub && sub->Value == QLatin1String("01"))
         return;
     if (sub)

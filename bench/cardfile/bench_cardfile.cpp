@@ -24,6 +24,7 @@
 // cards (default 100,000).
 // Either form takes --short anywhere: cards of 24 short styled lines (the shape of a user's notes) instead of
 // the generator's longer cards.
+// bench_cardfile zipsave FILE OUT [PASSWORD]: loads FILE and saves it zipped (and encrypted) as OUT.
 // bench_cardfile [CARDS] [FILE]: writes a synthetic card file of CARDS cards (default 20,000) to
 // FILE (default in the temporary folder), then in one run times `xmllint --stream --noout` on it (and, as
 // information, `xmllint --noout`), loads it (parse and bind cards and groups), saves it again, reports the
@@ -116,6 +117,30 @@ int main(int argc, char **argv)
             return 1;
         }
         SetProcessEnding();
+        return 0;
+    }
+    if (args.size() > 3 && args[1] == QLatin1String("zipsave")) {
+        // zipsave FILE OUT [PASSWORD]: loads FILE and saves it as a zipped card file OUT (encrypted with
+        // PASSWORD when given), to profile the save or to compare what two builds write.
+        tCardFile loaded;
+        QString error;
+        if (!loaded.LoadFromFile(args[2], &error)) {
+            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        TZipMaster zip;
+        const QString password = args.size() > 4 ? args[4] : QString();
+        zip.SetPassword(password);
+        zip.SetAddEncrypt(!password.isEmpty());
+        const double cpuBefore = CpuSeconds(RUSAGE_SELF);
+        QElapsedTimer timer;
+        timer.start();
+        if (!WriteCardFileContainer(loaded, args[3], zip, &error)) {
+            std::fprintf(stderr, "zip save failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("zipped save     %.3f s, %.3f CPU-s\n", Seconds(timer),
+                    CpuSeconds(RUSAGE_SELF) - cpuBefore);
         return 0;
     }
     if (args.size() > 1 && args[1] == QLatin1String("growth"))

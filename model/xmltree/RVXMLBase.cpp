@@ -200,23 +200,42 @@ void TXMLAttrList::CopyFrom(const TXMLAttrList &Other)
 {
     if (this == &Other)
         return;
+    // A list held by one element may still be changed through a pointer its element handed out, so
+    // only a list that is shared already (and so never handed out for a change) is shared once more.
+    if (Other.SharedWithOthers()) {
+        fList.shareFrom(Other.fList);
+        return;
+    }
     fList.clear();
     fList.reserve(Other.fList.size());
-    for (const TXMLAttr &a : Other.fList)
+    for (const TXMLAttr &a : Other.List())
         fList.push_back(a);
 }
 
-TXMLAttr *TXMLAttrList::Items(int Index) const
+const TXMLAttr *TXMLAttrList::Items(int Index) const
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
         ThrowIndex(Index, fList.size());
-    return const_cast<TXMLAttr *>(&fList[static_cast<std::size_t>(Index)]);
+    return &fList[static_cast<std::size_t>(Index)];
 }
 
-TXMLAttr *TXMLAttrList::FindAttrOfName(QByteArrayView Name) const
+TXMLAttr *TXMLAttrList::MutableItems(int Index)
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())
+        ThrowIndex(Index, fList.size());
+    return &fList.MutableData()[static_cast<std::size_t>(Index)];
+}
+
+const TXMLAttr *TXMLAttrList::FindAttrOfName(QByteArrayView Name) const
 {
     const int i = IndexOfName(Name);
-    return i < 0 ? nullptr : const_cast<TXMLAttr *>(&fList[static_cast<std::size_t>(i)]);
+    return i < 0 ? nullptr : &fList[static_cast<std::size_t>(i)];
+}
+
+TXMLAttr *TXMLAttrList::FindMutableAttrOfName(QByteArrayView Name)
+{
+    const int i = IndexOfName(Name);
+    return i < 0 ? nullptr : &fList.MutableData()[static_cast<std::size_t>(i)];
 }
 
 int TXMLAttrList::IndexOf(const TXMLAttr *Attr) const

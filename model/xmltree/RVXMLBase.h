@@ -41,15 +41,25 @@ enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
 // filled one a single block holding its count and capacity (and, with Hinted, from kHintFrom
 // elements on, a word for its owner behind the elements). The block may also live in room its owner
 // provides (see AdoptRoom); the array then never frees it and moves out of it when it grows or is
-// moved away. Elements must be nothrow-movable.
+// moved away. A block may also be shared by arrays holding equal elements (see assignShared and
+// shareFrom): it counts its holders, and an array that is about to change it first takes a copy of
+// its own (MutableData and every changing member), so a change never reaches another holder.
+// Elements must be nothrow-movable, and copyable where blocks are shared.
 template <class T, bool Hinted = false> class TXMLSlimArray
 {
     struct Block
     {
         std::uint32_t size;
-        std::uint32_t capacityOwned; // capacity, and the top bit set when the array owns the block
+        std::uint32_t capacityOwned; // capacity, kOwned when the array owns the block, kShared when shared
+    };
+    // In front of a shared block: how many arrays hold it.
+    struct SharedHead
+    {
+        std::atomic<std::uint32_t> holders;
+        std::uint32_t unused;
     };
     static constexpr std::uint32_t kOwned = 0x80000000u;
+    static constexpr std::uint32_t kShared = 0x40000000u;
 
 public:
     TXMLSlimArray() = default;
@@ -84,11 +94,19 @@ public:
 
     std::size_t size() const { return fBlock ? fBlock->size : 0; }
     bool empty() const { return size() == 0; }
+    // The elements, not to be changed through these unless the block is never shared (an array whose
+    // blocks come only from its own members); MutableData is the way to change them.
     T *data() const { return fBlock ? Items(fBlock) : nullptr; }
     T *begin() const { return data(); }
     T *end() const { return data() + size(); }
     T &operator[](std::size_t i) const { return data()[i]; }
     std::span<T> span() const { return {data(), size()}; }
+    // The elements, in a block this array alone holds.
+    T *MutableData()
+    {
+        Unshare();
+        return data();
+    }
 
     // The owner's word (the child list keeps its search hint there), or null for an array shorter
     // than kHintFrom.
@@ -99,12 +117,14 @@ public:
 
     void reserve(std::size_t n)
     {
+        Unshare();
         if (n > Capacity())
             Regrow(n);
     }
 
     T &insert(std::size_t at, T v)
     {
+        Unshare();
         const std::size_t n = size();
         if (n == Capacity())
             Regrow(n < 2 ? 2 : n * 2);
@@ -119,6 +139,7 @@ public:
 
     T take(std::size_t at)
     {
+        Unshare();
         T *items = Items(fBlock);
         T v = std::move(items[at]);
         const std::size_t n = fBlock->size;
@@ -132,6 +153,9 @@ public:
     // Destroys the elements from n on; the block stays.
     void truncate(std::size_t n)
     {
+        if (size() <= n)
+            return;
+        Unshare();
         while (size() > n) {
             Items(fBlock)[fBlock->size - 1].~T();
             --fBlock->size;
@@ -142,7 +166,7 @@ public:
     template <class It> void assignMoved(It first, It last)
     {
         const auto n = static_cast<std::size_t>(last - first);
-        if (fBlock && !Owned() && n <= Capacity()) {
+        if (fBlock && IsRoom() && n <= Capacity()) {
             truncate(0);
         } else {
             clear();
@@ -157,10 +181,51 @@ public:
         }
     }
 
+    // Replaces the content by the elements of [first, last), moved, in a block of exactly that size that
+    // other arrays may share (see shareFrom).
+    template <class It> void assignShared(It first, It last) requires(!Hinted)
+    {
+        clear();
+        const auto n = static_cast<std::size_t>(last - first);
+        if (n == 0)
+            return;
+        if (n >= kShared)
+            throw std::bad_alloc();
+        void *room = tElementPool::Allocate(sizeof(SharedHead) + RoomFor(n));
+        ::new (room) SharedHead{{1}, 0};
+        auto *b = ::new (static_cast<char *>(room) + sizeof(SharedHead)) Block{};
+        b->size = 0;
+        b->capacityOwned = static_cast<std::uint32_t>(n) | kShared;
+        T *items = Items(b);
+        for (; first != last; ++first) {
+            ::new (static_cast<void *>(items + b->size)) T(std::move(*first));
+            ++b->size;
+        }
+        fBlock = b;
+    }
+
+    // Whether this array's block may be shared (made by assignShared).
+    bool Shareable() const { return fBlock && IsSharedKind(); }
+    // How many arrays hold this array's shareable block.
+    std::uint32_t Holders() const { return Head(fBlock)->holders.load(std::memory_order_acquire); }
+    // Makes this array hold Other's shareable block too.
+    void shareFrom(const TXMLSlimArray &Other)
+    {
+        if (&Other == this)
+            return;
+        clear();
+        Head(Other.fBlock)->holders.fetch_add(1, std::memory_order_relaxed);
+        fBlock = Other.fBlock;
+    }
+
     void clear()
     {
         if (!fBlock)
             return;
+        if (IsSharedKind()) {
+            Release(std::exchange(fBlock, nullptr));
+            return;
+        }
         truncate(0);
         if (Owned())
             tElementPool::Free(fBlock);
@@ -169,13 +234,18 @@ public:
 
 private:
     static_assert(sizeof(Block) % alignof(T) == 0);
+    static_assert(sizeof(SharedHead) % alignof(T) == 0);
     static_assert(!Hinted || (sizeof(T) >= sizeof(std::uint32_t) && alignof(T) >= alignof(std::uint32_t)));
     static T *Items(Block *b) { return reinterpret_cast<T *>(reinterpret_cast<char *>(b) + sizeof(Block)); }
+    static SharedHead *Head(Block *b)
+    {
+        return std::launder(reinterpret_cast<SharedHead *>(reinterpret_cast<char *>(b) - sizeof(SharedHead)));
+    }
     static constexpr std::size_t Slots(std::size_t capacity)
     {
         return capacity + (Hinted && capacity >= kHintFrom ? 1 : 0);
     }
-    static std::size_t CapacityOf(const Block *b) { return b->capacityOwned & ~kOwned; }
+    static std::size_t CapacityOf(const Block *b) { return b->capacityOwned & ~(kOwned | kShared); }
     // The owner's word, in the slot behind the last element.
     static std::uint32_t *HintOf(Block *b)
     {
@@ -188,10 +258,51 @@ private:
     }
     std::size_t Capacity() const { return fBlock ? CapacityOf(fBlock) : 0; }
     bool Owned() const { return fBlock->capacityOwned & kOwned; }
+    bool IsSharedKind() const { return fBlock->capacityOwned & kShared; }
+    bool IsRoom() const { return !(fBlock->capacityOwned & (kOwned | kShared)); }
+
+    // Lets go of a shareable block; the last holder destroys it.
+    static void Release(Block *b)
+    {
+        if (Head(b)->holders.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        T *items = Items(b);
+        for (std::uint32_t i = 0; i < b->size; ++i)
+            items[i].~T();
+        tElementPool::Free(Head(b));
+    }
+
+    // Before a change: a block other arrays hold too is replaced by a copy of its elements, one this
+    // array owns. A shareable block held by this array alone is changed where it is.
+    void Unshare()
+    {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            if (!fBlock || !IsSharedKind() || Holders() == 1)
+                return;
+            Block *old = fBlock;
+            const std::uint32_t n = old->size;
+            auto *b = ::new (tElementPool::Allocate(RoomFor(n))) Block{};
+            b->size = 0;
+            b->capacityOwned = n | kOwned;
+            T *from = Items(old);
+            T *to = Items(b);
+            try {
+                for (; b->size < n; ++b->size)
+                    ::new (static_cast<void *>(to + b->size)) T(from[b->size]);
+            } catch (...) {
+                for (std::uint32_t i = 0; i < b->size; ++i)
+                    to[i].~T();
+                tElementPool::Free(b);
+                throw;
+            }
+            fBlock = b;
+            Release(old);
+        }
+    }
 
     void Regrow(std::size_t capacity)
     {
-        if (capacity >= kOwned)
+        if (capacity >= kShared)
             throw std::bad_alloc();
         auto *b = ::new (tElementPool::Allocate(RoomFor(capacity))) Block{};
         b->size = 0;
@@ -201,6 +312,7 @@ private:
             PlaceHint(b, old ? *old : 0);
         }
         if (fBlock) {
+            // Unshare has made a shareable block this array's alone.
             T *from = Items(fBlock);
             T *to = Items(b);
             for (std::uint32_t i = 0; i < fBlock->size; ++i) {
@@ -210,13 +322,15 @@ private:
             b->size = fBlock->size;
             if (Owned())
                 tElementPool::Free(fBlock);
+            else if (IsSharedKind())
+                tElementPool::Free(Head(fBlock));
         }
         fBlock = b;
     }
 
     void StealFrom(TXMLSlimArray &o)
     {
-        if (o.fBlock && !o.Owned()) {
+        if (o.fBlock && o.IsRoom()) {
             // The room belongs to o's owner: the elements move into a block of our own.
             if (o.fBlock->size)
                 assignMoved(o.begin(), o.end());
@@ -447,6 +561,9 @@ public:
     // Whether every character is Latin-1; Latin1() is then the text, valid while this value lives
     // unchanged. Otherwise Utf16() is.
     bool IsLatin1() const { return !IsShared() || !(SharedRep()->sizeWide & 1); }
+    // Equal for two handles of one value (a copy, or the reader's one copy of a repeated value): equal
+    // identities mean equal values, not the other way round.
+    std::uintptr_t Identity() const { return fBits; }
     QLatin1String Latin1() const;
     QStringView Utf16() const;
 
@@ -500,7 +617,11 @@ static_assert(sizeof(TXMLAttr) == 16);
 // The attributes of an element, in document order; owns them. Lookup by name folds ASCII letters
 // and returns the first match. An index outside the list throws std::out_of_range. Attributes are
 // kept by value (a card file holds millions of them), so a pointer to one stays valid only until the
-// list is changed.
+// list is changed. Elements read from a file share one list with every element whose attributes are
+// the same (most elements of a card file repeat a few attribute lists: every card's style sheet, its
+// margins, the style numbers of its lines): reading goes through the const members, and every member
+// that can change an attribute first gives this list a copy of its own, so a change stays with its
+// element. A pointer from a changing member must not be kept across a copy of the list (CopyFrom).
 class TXMLAttrList
 {
 public:
@@ -515,8 +636,11 @@ public:
 
     int Count() const { return static_cast<int>(fList.size()); }
     bool IsEmpty() const { return fList.empty(); }
-    TXMLAttr *Items(int Index) const;
-    TXMLAttr *FindAttrOfName(QByteArrayView Name) const;
+    const TXMLAttr *Items(int Index) const;
+    const TXMLAttr *FindAttrOfName(QByteArrayView Name) const;
+    // The same, to change the attribute.
+    TXMLAttr *MutableItems(int Index);
+    TXMLAttr *FindMutableAttrOfName(QByteArrayView Name);
     int IndexOf(const TXMLAttr *Attr) const;
     int IndexOfName(QByteArrayView Name) const;
 
@@ -524,10 +648,10 @@ public:
     TXMLAttr Extract(int Index);
     void Clear();
 
-    std::span<const TXMLAttr> List() const { return fList.span(); }
-    std::span<TXMLAttr> List() { return fList.span(); }
+    std::span<const TXMLAttr> List() const { return {fList.data(), fList.size()}; }
+    std::span<TXMLAttr> MutableList() { return {fList.MutableData(), fList.size()}; }
     void Reserve(std::size_t n) { fList.reserve(n); }
-    // Replaces the attributes by copies of Other's.
+    // Replaces the attributes by copies of Other's (Other's very list, shared, when it is shared already).
     void CopyFrom(const TXMLAttrList &Other);
     // Replaces the attributes by Other's, leaving Other empty.
     void TakeFrom(TXMLAttrList &Other) { fList = std::move(Other.fList); }
@@ -537,6 +661,8 @@ public:
         fList.assignMoved(Attrs.begin(), Attrs.end());
         Attrs.clear();
     }
+    // Whether this list's attributes are held by other elements' lists too.
+    bool SharedWithOthers() const { return fList.Shareable() && fList.Holders() > 1; }
 
 private:
     friend class TXMLReader;

@@ -478,6 +478,8 @@ private:
     // Text is the element's whole text when the reader already knows it (a leaf element), stored in
     // the element's own allocation.
     TXMLTag *NewTag(TXMLTag *c, QByteArrayView d, QByteArrayView text = {});
+    // Gives List the attributes, moved out of Attrs, or an equal list read before.
+    void ShareAttrs(TXMLAttrList &List, std::vector<TXMLAttr> &Attrs);
     static qsizetype SkipDeclaration(QByteArrayView s, qsizetype from);
 
     TXMLTree &fTree;
@@ -492,6 +494,17 @@ private:
     std::unordered_map<std::string_view, std::pair<QByteArray, TXMLAttrValue>> fUtf8Values;
     std::unordered_map<std::string_view, std::pair<QByteArray, TXMLAttrValue>> fAnsiValues;
     std::vector<char16_t> fDecodeRoom;
+    // The attribute lists read last, by a hash of their handles, two to a set: a list met again is
+    // shared, not kept once more. One that finds no place is merely kept on its own.
+    static constexpr int kAttrListBits = 11;
+    static constexpr std::size_t kAttrListSets = std::size_t{1} << kAttrListBits;
+    struct AttrListSlot
+    {
+        std::uint64_t hash = 0;
+        TXMLSlimArray<TXMLAttr> list;
+        bool recent = false;
+    };
+    std::unique_ptr<AttrListSlot[]> fAttrLists;
 };
 
 namespace {
@@ -683,36 +696,16 @@ void TXMLReader::Run(QByteArray initial, const std::function<bool(QByteArray &)>
 TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d, QByteArrayView text)
 {
     TXMLName name = ParseStartTag(TrimLow(d), fUtf8, this, fScratch);
-    const std::size_t attrs = fScratch.size();
-    std::unique_ptr<TXMLTag> owned;
-    if (attrs == 0 && text.isEmpty()) {
-        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
-    } else {
-        // Exactly as many slots as attributes, right behind the element (most elements never get
-        // another one), then the text.
-        using Slots = decltype(TXMLAttrList::fList);
-        static_assert(sizeof(TXMLTag) % alignof(TXMLAttr) == 0 && Slots::RoomFor(0) % 4 == 0);
-        const std::size_t attrRoom = attrs ? Slots::RoomFor(attrs) : 0;
-        const std::size_t textRoom = text.isEmpty() ? 0 : TXMLBytes::RoomFor(text.size());
-        owned.reset(new (TXMLTag::WithRoom{attrRoom + textRoom})
-                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
-        char *room = reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag);
-        if (attrs) {
-            owned->Attr.fList.AdoptRoom(room, attrs);
-            owned->Attr.fList.assignMoved(fScratch.begin(), fScratch.end());
-            fScratch.clear();
-        }
-        if (textRoom)
-            owned->Value.AdoptRoom(room + attrRoom, text);
-    }
-    TXMLTag *tag = owned.get();
-    fPending[fDepth].push_back(std::move(owned));
+    quint16 tagCodePage = 0;
     if (fUtf8) {
-        tag->TagCodePage = fCodePage;
-        if (tag->Name == "marker")
-            if (const TXMLAttr *cs = tag->Attr.FindAttrOfName("charset"))
-                tag->TagCodePage = CharsetNameToCodePage(cs->Value.toLatin1());
-        for (TXMLAttr &a : tag->Attr.List()) {
+        tagCodePage = static_cast<quint16>(fCodePage);
+        if (name == "marker")
+            for (const TXMLAttr &a : fScratch)
+                if (EqualsIgnoreAsciiCase(a.Name, "charset")) {
+                    tagCodePage = static_cast<quint16>(CharsetNameToCodePage(a.Value.toLatin1()));
+                    break;
+                }
+        for (TXMLAttr &a : fScratch) {
             bool ascii = true;
             for (char ch : a.Name.Bytes())
                 if (static_cast<unsigned char>(ch) >= 0x80) {
@@ -720,10 +713,67 @@ TXMLTag *TXMLReader::NewTag(TXMLTag *c, QByteArrayView d, QByteArrayView text)
                     break;
                 }
             if (!ascii)
-                a.Name = UnicodeToCodePage(tag->TagCodePage, QString::fromUtf8(a.Name.Bytes()));
+                a.Name = UnicodeToCodePage(tagCodePage, QString::fromUtf8(a.Name.Bytes()));
         }
     }
+    std::unique_ptr<TXMLTag> owned;
+    if (text.isEmpty()) {
+        owned.reset(new TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
+    } else {
+        // The text right behind the element, in the same allocation.
+        owned.reset(new (TXMLTag::WithRoom{TXMLBytes::RoomFor(text.size())})
+                        TXMLTag(TXMLTag::ReaderTag{}, std::move(name), c));
+        owned->Value.AdoptRoom(reinterpret_cast<char *>(owned.get()) + sizeof(TXMLTag), text);
+    }
+    if (!fScratch.empty())
+        ShareAttrs(owned->Attr, fScratch);
+    if (fUtf8)
+        owned->TagCodePage = tagCodePage;
+    TXMLTag *tag = owned.get();
+    fPending[fDepth].push_back(std::move(owned));
     return tag;
+}
+
+void TXMLReader::ShareAttrs(TXMLAttrList &list, std::vector<TXMLAttr> &attrs)
+{
+    // Names and the values worth sharing are one copy each per parse, so equal lists are equal handle by
+    // handle, and a list is known by its handles alone.
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = attrs.size();
+    for (const TXMLAttr &a : attrs) {
+        h = (h ^ reinterpret_cast<std::uintptr_t>(&a.Name.Bytes())) * kMix;
+        h = (h ^ a.Value.Identity()) * kMix;
+    }
+    if (!fAttrLists)
+        fAttrLists = std::make_unique<AttrListSlot[]>(2 * kAttrListSets);
+    AttrListSlot *set = &fAttrLists[2 * (h >> (64 - kAttrListBits))];
+    for (int way = 0; way < 2; ++way) {
+        AttrListSlot &slot = set[way];
+        if (slot.hash != h || slot.list.size() != attrs.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < attrs.size() && same; ++i) {
+            const TXMLAttr &kept = slot.list[i];
+            same = &kept.Name.Bytes() == &attrs[i].Name.Bytes() &&
+                   kept.Value.Identity() == attrs[i].Value.Identity();
+        }
+        if (same) {
+            list.fList.shareFrom(slot.list);
+            attrs.clear();
+            set[0].recent = way == 0;
+            set[1].recent = way == 1;
+            return;
+        }
+    }
+    list.fList.assignShared(attrs.begin(), attrs.end());
+    attrs.clear();
+    // The list met less recently makes way, so that a list every card repeats stays when another list
+    // falls into its set.
+    const int way = set[0].recent ? 1 : 0;
+    set[way].hash = h;
+    set[way].list.shareFrom(list.fList);
+    set[0].recent = way == 0;
+    set[1].recent = way == 1;
 }
 
 void TXMLReader::ProcessingInstruction(QByteArrayView d)

@@ -85,14 +85,9 @@ struct Grow
     void Done(char *end) { out.truncate(end - out.data()); }
 };
 
-} // namespace
-
-namespace rvxml {
-
-void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr)
+// Bytes, escaped; at most kMaxEscape bytes a byte.
+inline char *PutEscapedBytes(char *o, QByteArrayView s, bool attr)
 {
-    Grow g(out, s.size() * kMaxEscape);
-    char *o = g.Begin();
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80)
@@ -100,18 +95,14 @@ void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr)
         else
             o = PutAscii(o, c, attr);
     }
-    g.Done(o);
+    return o;
 }
-
-namespace {
 
 enum class Escape { None, Text, Attr };
 
-// Unit is char16_t for UTF-16 or unsigned char for Latin-1 text.
-template <Escape mode, class Unit> void AppendUnicodeAsUtf8Impl(QByteArray &out, const Unit *p, qsizetype n)
+// Unit is char16_t for UTF-16 or unsigned char for Latin-1 text; at most kMaxEscape bytes a unit.
+template <Escape mode, class Unit> char *PutUnicodeAsUtf8(char *o, const Unit *p, qsizetype n)
 {
-    Grow g(out, n * kMaxEscape);
-    char *o = g.Begin();
     const Unit *end = p + n;
     while (p < end) {
         char32_t c = *p++;
@@ -142,7 +133,25 @@ template <Escape mode, class Unit> void AppendUnicodeAsUtf8Impl(QByteArray &out,
         *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    g.Done(o);
+    return o;
+}
+
+} // namespace
+
+namespace rvxml {
+
+void AppendEscapedBytes(QByteArray &out, QByteArrayView s, bool attr)
+{
+    Grow g(out, s.size() * kMaxEscape);
+    g.Done(PutEscapedBytes(g.Begin(), s, attr));
+}
+
+namespace {
+
+template <Escape mode, class Unit> void AppendUnicodeAsUtf8Impl(QByteArray &out, const Unit *p, qsizetype n)
+{
+    Grow g(out, n * kMaxEscape);
+    g.Done(PutUnicodeAsUtf8<mode>(g.Begin(), p, n));
 }
 
 } // namespace
@@ -311,6 +320,8 @@ private:
 
     bool StartLine(const TXMLTag &t, int level)
     {
+        if (fUtf8 && PutLine(t, level))
+            return fLineDone();
         BeginLine();
         Indent(level);
         fOut += '<';
@@ -340,6 +351,73 @@ private:
             fOut += '>';
         }
         return fLineDone();
+    }
+
+    // The line of a UTF-8 document's element whose attribute names are ASCII and whose text is UTF-8 or
+    // UTF-16 (nearly every line of a card file), as StartLine writes it, into room made once for the whole
+    // line instead of piece by piece. False, with nothing written, for any other line.
+    bool PutLine(const TXMLTag &t, int level)
+    {
+        if (!t.Value.isEmpty() && t.UnicodeMode != xmleUTF8 && t.UnicodeMode != xmleRawUnicode)
+            return false;
+        const QByteArray &name = t.Name.Bytes();
+        qsizetype room =
+            2 + (fTabs ? std::max(level, 0) : 0) + 2 * name.size() + 6 + t.Value.size() * kMaxEscape;
+        for (const TXMLAttr &a : t.Attr.List()) {
+            const QByteArray &attrName = a.Name.Bytes();
+            if (std::any_of(attrName.begin(), attrName.end(),
+                            [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+                return false;
+            room += 4 + attrName.size() + a.Value.size() * kMaxEscape;
+        }
+        Grow g(fOut, room);
+        char *o = g.Begin();
+        const auto put = [&o](QByteArrayView bytes) {
+            std::memcpy(o, bytes.data(), static_cast<std::size_t>(bytes.size()));
+            o += bytes.size();
+        };
+        if (fSeparate && !fFirst)
+            put("\r\n");
+        fFirst = false;
+        if (fTabs && level > 0) {
+            std::memset(o, '\t', static_cast<std::size_t>(level));
+            o += level;
+        }
+        *o++ = '<';
+        put(name);
+        for (const TXMLAttr &a : t.Attr.List()) {
+            *o++ = ' ';
+            put(a.Name.Bytes());
+            put("=\"");
+            if (a.Value.IsLatin1()) {
+                const QLatin1String l = a.Value.Latin1();
+                o = PutUnicodeAsUtf8<Escape::Attr>(o, reinterpret_cast<const unsigned char *>(l.data()),
+                                                   l.size());
+            } else {
+                const QStringView u = a.Value.Utf16();
+                o = PutUnicodeAsUtf8<Escape::Attr>(o, u.utf16(), u.size());
+            }
+            *o++ = '"';
+        }
+        if (t.Value.isEmpty() && t.Items.IsEmpty()) {
+            put(" />");
+            g.Done(o);
+            return true;
+        }
+        *o++ = '>';
+        if (t.UnicodeMode == xmleRawUnicode) {
+            const QStringView text = RawUnicodeView(t.Value);
+            o = PutUnicodeAsUtf8<Escape::Text>(o, text.utf16(), text.size());
+        } else {
+            o = PutEscapedBytes(o, t.Value.View(), false);
+        }
+        if (t.Items.IsEmpty()) {
+            put("</");
+            put(name);
+            *o++ = '>';
+        }
+        g.Done(o);
+        return true;
     }
 
     // Attribute names are kept in the element's code page (the reader makes them so); a UTF-8 document

@@ -362,4 +362,137 @@ TEST(CardFile, TruncatedAndMutatedFilesParseSafely)
     }
 }
 
+// Every attribute of an element and its subtree, in order, as one text.
+std::string SubtreeAttrs(const TXMLTag *tag)
+{
+    QString out;
+    std::vector<const TXMLTag *> work{tag};
+    while (!work.empty()) {
+        const TXMLTag *t = work.back();
+        work.pop_back();
+        out += QString::fromLatin1(t->Name) + u'(';
+        for (const TXMLAttr &a : t->Attr.List())
+            out += QString::fromLatin1(a.Name) + u'=' + a.Value.ToString() + u' ';
+        out += u')';
+        for (auto it = t->Items.List().rbegin(); it != t->Items.List().rend(); ++it)
+            work.push_back(it->get());
+    }
+    return out.toStdString();
+}
+
+// Cards read from a file share the attribute lists they have in common (their style sheets, margins and
+// line styles); whichever way one card's attributes are changed, no other card sees the change.
+TEST(CardFile, CardsSharingTheirStylesNeverSeeAnotherCardsChange)
+{
+    QByteArray cards;
+    for (int i = 0; i < 3; ++i)
+        cards += "<card UID=\"u" + QByteArray::number(i) + "\" title=\"Card " + QByteArray::number(i) +
+                 "\">\r\n<style inactiveselcolor=\"clHighlight\">\r\n"
+                 "<font name=\"Normal text\" unicode=\"1\" />\r\n"
+                 "<font name=\"Heading\" size=\"14\" bold=\"1\" unicode=\"1\" />\r\n"
+                 "<para name=\"Indented\" leftindent=\"24\">\r\n<tab position=\"120\" align=\"left\" />\r\n"
+                 "</para>\r\n</style>\r\n<document leftmargin=\"5\" rightmargin=\"5\">\r\n"
+                 "<utext textstyleno=\"1\" parastyleno=\"1\">Heading</utext>\r\n<utext>Line</utext>\r\n"
+                 "</document>\r\n</card>\r\n";
+    const QByteArray bytes = QByteArray(kDecl) +
+                             "\r\n<qorcardfile version=\"4\" subversion=\"01\">\r\n<cards>\r\n" + cards +
+                             "</cards>\r\n<groups />\r\n</qorcardfile>";
+    const auto styleOf = [](tCardFile &f, int card) {
+        return f.Cards->GetCard(card)->XMLtag()->Items.FindTagOfName("style");
+    };
+    const auto heading = [&](tCardFile &f, int card) { return styleOf(f, card)->Items.Items(1); };
+    const auto firstLine = [](tCardFile &f, int card) {
+        return f.Cards->GetCard(card)->GetDocumentTag()->Items.Items(0);
+    };
+
+    struct Case
+    {
+        const char *what;
+        // Changes something of card 0, or of a copy of a card.
+        std::function<void(tCardFile &)> change;
+        bool cardZeroChanges = true;
+    };
+    const std::vector<Case> cases = {
+        {"a found attribute's value",
+         [&](tCardFile &f) {
+             heading(f, 0)->Attr.FindMutableAttrOfName("size")->Value = QStringLiteral("20");
+         }},
+        {"an attribute by index",
+         [&](tCardFile &f) { heading(f, 0)->Attr.MutableItems(0)->Value = QStringLiteral("Title"); }},
+        {"every attribute in a walk",
+         [&](tCardFile &f) {
+             for (TXMLAttr &a : styleOf(f, 0)->Items.Items(2)->Items.Items(0)->Attr.MutableList())
+                 a.Value = QStringLiteral("0");
+         }},
+        {"an attribute added",
+         [&](tCardFile &f) { heading(f, 0)->Attr.AddAttr("italic", QStringLiteral("1")); }},
+        {"an attribute appended",
+         [&](tCardFile &f) {
+             firstLine(f, 0)->Attr.Append(TXMLAttr{"br", QStringLiteral("0")});
+         }},
+        {"an attribute deleted", [&](tCardFile &f) { heading(f, 0)->Attr.Delete(1); }},
+        {"an attribute extracted",
+         [&](tCardFile &f) { EXPECT_EQ(firstLine(f, 0)->Attr.Extract(0).Name, "textstyleno"); }},
+        {"all attributes cleared",
+         [&](tCardFile &f) { f.Cards->GetCard(0)->GetDocumentTag()->Attr.Clear(); }},
+        {"attributes taken from another list",
+         [&](tCardFile &f) {
+             TXMLAttrList other;
+             other.AddAttr("name", QStringLiteral("Other"));
+             heading(f, 0)->Attr.TakeFrom(other);
+         }},
+        {"the model's attribute setters",
+         [&](tCardFile &f) {
+             SetTagAttr(heading(f, 0), "size", QStringLiteral("9"), QString());
+             SetTagAttrValue(firstLine(f, 0), TXMLName("parastyleno"), TXMLAttrValue(QStringLiteral("2")));
+         }},
+        {"the card's style sheet cleaned up",
+         [&](tCardFile &f) { f.Cards->GetCard(0)->CleanUpStylesAttr(); }},
+        {"a copy of the style sheet changed",
+         [&](tCardFile &f) {
+             const std::unique_ptr<TXMLTag> copy = styleOf(f, 0)->Clone(nullptr);
+             copy->Items.Items(0)->Attr.FindMutableAttrOfName("name")->Value = QStringLiteral("Copy");
+             copy->Items.Items(1)->Attr.CopyFrom(styleOf(f, 1)->Items.Items(0)->Attr);
+             copy->Items.Items(1)->Attr.MutableItems(1)->Value = QStringLiteral("0");
+             const std::string attrs = SubtreeAttrs(copy.get());
+             ASSERT_NE(attrs.find("Copy"), std::string::npos);
+             EXPECT_EQ(attrs.find("Copy", attrs.find("Copy") + 1), std::string::npos);
+             EXPECT_EQ(copy->Items.Items(1)->Attr.Items(1)->Value, QStringLiteral("0"));
+         },
+         false},
+        {"an imported copy of a card changed",
+         [&](tCardFile &f) {
+             TCard *made = f.Cards->ImportCard(f.Cards->GetCard(1));
+             TXMLTag *style = made->XMLtag()->Items.FindTagOfName("style");
+             style->Items.Items(1)->Attr.FindMutableAttrOfName("bold")->Value = QStringLiteral("0");
+             EXPECT_EQ(style->Items.Items(1)->Attr.FindAttrOfName("bold")->Value, QStringLiteral("0"));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tCardFile file;
+        file.LoadFromBytes(bytes);
+        ASSERT_EQ(file.Cards->CardsCount(), 3);
+        // The cards do share: otherwise this test would prove nothing.
+        ASSERT_TRUE(heading(file, 1)->Attr.SharedWithOthers());
+        ASSERT_TRUE(firstLine(file, 2)->Attr.SharedWithOthers());
+        const QByteArray pristine = file.SaveToBytes();
+        std::vector<std::string> before;
+        for (int i = 0; i < 3; ++i)
+            before.push_back(SubtreeAttrs(file.Cards->GetCard(i)->XMLtag()));
+        c.change(file);
+        EXPECT_EQ(SubtreeAttrs(file.Cards->GetCard(0)->XMLtag()) != before[0], c.cardZeroChanges);
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(SubtreeAttrs(file.Cards->GetCard(i)->XMLtag()), before[static_cast<std::size_t>(i)])
+                << "card " << i;
+        // What is saved agrees: the untouched cards are written exactly as they were read.
+        const qsizetype from = pristine.indexOf("<card UID=\"u1\"");
+        const qsizetype to = pristine.indexOf("</card>", pristine.indexOf("<card UID=\"u2\"")) + 7;
+        const QByteArray untouched = pristine.mid(from, to - from);
+        ASSERT_EQ(untouched.count("<card "), 2);
+        EXPECT_TRUE(file.SaveToBytes().contains(untouched));
+    }
+}
+
 } // namespace

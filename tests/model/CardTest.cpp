@@ -86,7 +86,7 @@ TEST(Card, AttributesFollowTheWritingRule)
     card->SetLocked(false);
     EXPECT_EQ(attr("locked"), "<absent>");
 
-    tag->Attr.FindAttrOfName("title")->Value = "x{[gt]}y{[gt]}";
+    tag->Attr.FindMutableAttrOfName("title")->Value = "x{[gt]}y{[gt]}";
     tag->Attr.AddAttr("iconID", "7");
     tag->Attr.AddAttr("locked", "y");
     card->GetFromXML();
