@@ -13,6 +13,7 @@
 #include <vector>
 
 class TCard;
+class tCardGroup;
 class Tdlg_Merge;
 class tCardFile;
 
@@ -75,6 +76,7 @@ private:
     bool ResolveDuplicateCard(TCard *aCard, bool &doImport);
     void AddImportedCardToGroup(TCard *aCard);
     void ImportGroups(tCardFile &source);
+    tCardGroup *GroupByTitle(const QString &title);
 
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
@@ -88,6 +90,8 @@ private:
     // source is gone, and the view finds each card by the UID it had in the source (for its groups).
     std::vector<TCards::tReleasedCard> fReleased;
     std::unique_ptr<TCards> fBySourceUID;
+    // The open file's groups by title for one import, made at the first look-up (GroupByTitle).
+    QHash<QString, tCardGroup *> fGroupsByTitle;
     // Most titles name one card: it is kept in place, without a block of its own for each.
     QHash<QString, QVarLengthArray<TCard *, 1>> fTitles;
     QString fSourceName; // for one import
