@@ -26,7 +26,8 @@
 // (default 3, medians printed), what a user waits for when opening it, beside `xmllint --stream --noout`
 // reading the same file in the same turn:
 // - start to list: a process started with the file as its argument, through the window's own start-up
-//   (the first showing opens it) until the list has drawn its rows, and ending there;
+//   (the first showing opens it) until the list has drawn its rows, and ending there (the file opens on its
+//   default group's tab, as the user would see it);
 // - File > Open in a shown offscreen window until the list has drawn its rows;
 // - the load alone in this process (parse and bind cards and groups), as bench_cardfile measures it.
 // Also prints the peak resident size of the start-to-list process beside the XML's size.
@@ -44,12 +45,15 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The window's list drawn with the rows it has; false unless it holds every card.
+// The window's list drawn with the rows in sight; false unless it lists the cards of the tab the file opens
+// on (the synthetic file's default group).
 bool ListShown(Tf_Main &window, int cards)
 {
     QCoreApplication::processEvents();
     window.LV()->viewport()->repaint();
-    return window.LVModel()->rowCount() == cards;
+    const tCardGroup *group = window.CardFile().Groups->GetGroupbyTitle(QStringLiteral("Group 0"));
+    const int expected = group && window.CurrentGroup() == group ? group->Count() : cards;
+    return expected > 0 && window.VisibleCards().Count() == expected && window.LVModel()->rowCount() > 0;
 }
 
 // A fresh settings, data and runtime home: a running instance elsewhere on the machine is asked whether it
@@ -90,6 +94,8 @@ int main(int argc, char **argv)
         window.resize(1000, 700);
         window.show();
         const bool shown = ListShown(window, cards);
+        if (!shown)
+            std::printf("the started window listed %d of %d cards\n", window.VisibleCards().Count(), cards);
         std::fflush(stdout);
         // What ends the program (freeing the file) is not what the user waits for.
         std::_Exit(shown ? 0 : 1);
@@ -117,7 +123,10 @@ int main(int argc, char **argv)
             timer.start();
             child.start(QStringLiteral("xmllint"),
                         {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
-            allRan = child.waitForFinished(-1) && child.exitCode() == 0 && allRan;
+            const bool ran = child.waitForFinished(-1) && child.exitCode() == 0;
+            if (!ran)
+                std::printf("xmllint failed\n");
+            allRan = ran && allRan;
             lint.push_back(Seconds(timer));
         }
         {
@@ -126,8 +135,11 @@ int main(int argc, char **argv)
             timer.restart();
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("process"), path, QString::number(cardCount)});
-            allRan = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit &&
-                     child.exitCode() == 0 && allRan;
+            const bool ran = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit &&
+                             child.exitCode() == 0;
+            if (!ran)
+                std::printf("the start-to-list process failed\n");
+            allRan = ran && allRan;
             process.push_back(Seconds(timer));
         }
         {
@@ -137,7 +149,10 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             timer.restart();
             window.OpenFile(path);
-            allRan = ListShown(window, cardCount) && allRan;
+            const bool shown = ListShown(window, cardCount);
+            if (!shown)
+                std::printf("File > Open listed %d of %d cards\n", window.VisibleCards().Count(), cardCount);
+            allRan = shown && allRan;
             windowOpen.push_back(Seconds(timer));
             window.SetModified(false);
         }
