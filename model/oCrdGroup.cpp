@@ -1,5 +1,6 @@
 #include "model/oCrdGroup.h"
 
+#include "model/GroupTitleSearch.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
 #include "model/xmltree/RVXMLBase.h"
@@ -43,10 +44,37 @@ void tCardGroup::SetDescription(const QString &Value)
     SetTagAttr(fXMLtag, "description", Value, QString());
 }
 
+namespace {
+
+// From this many members on a group counts them in its table; fewer are looked through one by one. Most
+// groups hold a few cards, and a table for each cost a file of a million groups two blocks of memory a group
+// and a tenth of its import. A group's table is empty exactly while it has fewer members than this and has
+// never had as many since its last member left.
+constexpr std::size_t kCountedFrom = 16;
+
+template <class UID, class Table>
+bool HasMember(const std::vector<TXMLAttrValue> &members, const Table &counted, const UID &uid)
+{
+    if (!counted.empty())
+        return counted.contains(uid);
+    const tUIDEqual equal;
+    for (const TXMLAttrValue &member : members)
+        if (equal(member, uid))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void tCardGroup::AddMember(const TXMLAttrValue &uid)
 {
     fMembers.push_back(uid);
-    ++fMemberCount[uid];
+    if (!fMemberCount.empty()) {
+        ++fMemberCount[uid];
+    } else if (fMembers.size() >= kCountedFrom) {
+        for (const TXMLAttrValue &member : fMembers)
+            ++fMemberCount[member];
+    }
 }
 
 QStringList tCardGroup::Members() const
@@ -73,12 +101,12 @@ void tCardGroup::LoadFromXMLtree()
 
 bool tCardGroup::ContainsUID(const QString &aUID) const
 {
-    return fMemberCount.contains(QStringView(aUID));
+    return HasMember(fMembers, fMemberCount, QStringView(aUID));
 }
 
 bool tCardGroup::ContainsCard(const TCard *aCard) const
 {
-    return aCard && fMemberCount.contains(aCard->UIDValue());
+    return aCard && HasMember(fMembers, fMemberCount, aCard->UIDValue());
 }
 
 int tCardGroup::IndexOfMember(const QString &aUID) const
@@ -181,9 +209,11 @@ tCardGroup *tCardGroups::GetGroup(int ind) const
 
 tCardGroup *tCardGroups::GetGroupbyTitle(const QString &aTitle) const
 {
-    for (const Entry &e : fList)
+    for (const Entry &e : fList) {
+        CountGroupTitleCompared();
         if (e.Group->Title() == aTitle)
             return e.Group.get();
+    }
     return nullptr;
 }
 

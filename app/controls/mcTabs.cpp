@@ -171,8 +171,10 @@ void TMCTabSet::SetTabIndex(int value)
     if (fTabIndex >= 0) {
         if (fTabIndex < fFirstIndex)
             fFirstIndex = fTabIndex;
-        while (fFirstIndex < fTabIndex && fTabIndex >= fFirstIndex + VisibleTabs())
-            ++fFirstIndex;
+        else if (fTabIndex >= fFirstIndex + VisibleTabs())
+            // Straight to where the tab is the last one shown: a step at a time, each with a layout of its
+            // own, took a while for a tab a few thousand along.
+            fFirstIndex = qMax(fFirstIndex, FirstIndexEndingWith(fTabIndex));
     }
     LayoutChanged();
     emit Click();
@@ -245,8 +247,10 @@ int TMCTabSet::Thickness() const
 std::vector<int> TMCTabSet::TabStarts(int limit) const
 {
     std::vector<int> starts{fStartMargin + 4};
-    for (int i = fFirstIndex; i < TabCount() && starts.back() < limit; ++i)
+    for (int i = fFirstIndex; i < TabCount() && starts.back() < limit; ++i) {
         starts.push_back(starts.back() + ItemWidth(i) + EdgeWidth);
+        ++fSpansWalked;
+    }
     return starts;
 }
 
@@ -285,7 +289,30 @@ int TMCTabSet::TabArea() const
 {
     if (AllTabsFit())
         return AxisLength();
+    return ScrolledArea();
+}
+
+int TMCTabSet::ScrolledArea() const
+{
     return AxisLength() - (Vertical() ? ScrollButton : 2 * ScrollButton) - 2;
+}
+
+// The first index from which the tab at index is the last one shown whole on a scrolled strip (the tab
+// itself when not even it fits).
+int TMCTabSet::FirstIndexEndingWith(int index) const
+{
+    const int area = ScrolledArea();
+    qint64 end = fStartMargin + 4 + ItemWidth(index) + EdgeWidth;
+    int first = index;
+    while (first > 0) {
+        ++fSpansWalked;
+        const qint64 further = end + ItemWidth(first - 1) + EdgeWidth;
+        if (further > area)
+            break;
+        end = further;
+        --first;
+    }
+    return first;
 }
 
 int TMCTabSet::ItemWidth(int index) const

@@ -102,6 +102,9 @@ public:
     // How often a caption's width was measured since the strip was made; a caption is measured once
     // until it or the font changes, so laying out many tabs stays linear in their number.
     qint64 CaptionsMeasured() const { return fCaptionsMeasured; }
+    // How many tab spans the layout has stepped over since the strip was made: bringing a tab far along the
+    // strip into view costs the tabs shown, not the tabs passed.
+    qint64 SpansWalked() const { return fSpansWalked; }
 
     // Selects the tab (OnChange may refuse) and opens the rename box over the selected tab.
     void ShowEditor(int index);
@@ -153,6 +156,8 @@ private:
     qint64 TotalSpan() const;
     void ForgetWidths();
     int TabArea() const;
+    int ScrolledArea() const;
+    int FirstIndexEndingWith(int index) const;
     bool AllTabsFit() const;
     QPoint Map(int along, int across) const;
     void LayoutChanged();
@@ -171,6 +176,7 @@ private:
     // The spans of all tabs together, or -1 until needed again; kept up to date as tabs come and go.
     mutable qint64 fTotalSpan = -1;
     mutable qint64 fCaptionsMeasured = 0;
+    mutable qint64 fSpansWalked = 0;
     int fTabIndex = -1;
     int fFirstIndex = 0;
     int fStartMargin = 5;

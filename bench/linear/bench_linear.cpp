@@ -2,6 +2,7 @@
 // process (user + system, getrusage) so that other work on the machine moves the figures little:
 //   groups   opening a card file of n groups in the window (the tab strip, the group menus)
 //   import   importing a card file of n groups into the window's empty file
+//   cardpaste  pasting cards from a card clipboard file of n groups into the window's empty file
 //   title    importing a card file whose one card has a title of n characters
 //   paste    pasting n characters of plain text without a blank into the card editor
 //   html     pasting HTML of n nested elements into the card editor
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
@@ -120,6 +122,17 @@ const tCase kCases[] = {
              return QStringLiteral("%1 groups").arg(window.CardFile().Groups->Count());
          });
      }},
+    {"cardpaste", 2000,
+     [](Tf_Main &window, const QTemporaryDir &, long long n) {
+         // A card clipboard file holding n groups, as another instance or an older version may leave it.
+         WriteFile(window.GetClipboardFileName(), CardFileXml("Card", int(n)));
+         // Paste follows the clipboard file at the list's next change; the window was made before the file.
+         window.UpdateCardActions();
+         return std::function<QString()>([&window] {
+             window.Action(QStringLiteral("ac_Card_Paste"))->trigger();
+             return QStringLiteral("%1 groups").arg(window.CardFile().Groups->Count());
+         });
+     }},
     {"title", 100000,
      [](Tf_Main &window, const QTemporaryDir &dir, long long n) {
          const QString path = dir.filePath(QStringLiteral("title%1.qorx").arg(n));
@@ -199,12 +212,20 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings, data and the private folder the card clipboard lives in, all of this run's own.
+    const QTemporaryDir home;
+    for (const char *place : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        QDir(home.path()).mkdir(QString::fromLatin1(place));
+        QFile::setPermissions(home.filePath(QString::fromLatin1(place)),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(place, home.filePath(QString::fromLatin1(place)).toLocal8Bit());
+    }
     QApplication app(argc, argv);
     const std::string only = argc > 1 ? argv[1] : "";
     const long long givenN = argc > 2 ? std::stoll(argv[2]) : 0;
     PromptHook::SetScripted(true);
     QTemporaryDir dir;
-    std::printf("%-8s %10s %10s %10s %10s %8s\n", "case", "n", "CPU s", "10n", "CPU s", "exponent");
+    std::printf("%-9s %10s %10s %10s %10s %8s\n", "case", "n", "CPU s", "10n", "CPU s", "exponent");
     for (const tCase &c : kCases) {
         if (!only.empty() && only != c.Name)
             continue;
@@ -225,7 +246,7 @@ int main(int argc, char **argv)
             window.SetModified(false);
         }
         const double exponent = seconds[0] > 0 ? std::log10(seconds[1] / seconds[0]) : 0;
-        std::printf("%-8s %10lld %10.3f %10lld %10.3f %8.2f   (%s; %s)\n", c.Name, n, seconds[0], 10 * n,
+        std::printf("%-9s %10lld %10.3f %10lld %10.3f %8.2f   (%s; %s)\n", c.Name, n, seconds[0], 10 * n,
                     seconds[1], exponent, qPrintable(notes[0]), qPrintable(notes[1]));
         std::fflush(stdout);
     }

@@ -195,6 +195,7 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         fMerge.reset();
         fTitles.Clear();
         fBySourceUID.reset();
+        fGroupsByTitle.clear();
         fReleased.clear();
         if (editor)
             editor->setUpdatesEnabled(editorUpdates);
@@ -463,9 +464,11 @@ void tImportCommands::AddImportedCardToGroup(TCard *aCard)
     if (!fMerge->AddToGroup())
         return;
     const QString title = fMerge->GroupTitle();
-    tCardGroup *group = Window().CardFile().Groups->GetGroupbyTitle(title);
-    if (!group || group->Title() != title)
+    tCardGroup *group = GroupByTitle(title);
+    if (!group) {
         group = Window().CreateNewGroup(title);
+        fGroupsByTitle.insert(title, group);
+    }
     group->AddCard(aCard);
     fChanged = true;
 }
@@ -473,17 +476,12 @@ void tImportCommands::AddImportedCardToGroup(TCard *aCard)
 void tImportCommands::ImportGroups(tCardFile &source)
 {
     tCardFile &target = Window().CardFile();
-    // The first group of each title, found by its title: a search through all groups for each group
-    // imported took time growing with the square of their number.
-    QHash<QString, tCardGroup *> byTitle;
-    for (int j = target.Groups->Count() - 1; j >= 0; --j)
-        byTitle.insert(target.Groups->GetGroup(j)->Title(), target.Groups->GetGroup(j));
     for (int i = 0; i < source.Groups->Count(); ++i) {
         const tCardGroup *from = source.Groups->GetGroup(i);
-        tCardGroup *into = byTitle.value(from->Title());
+        tCardGroup *into = GroupByTitle(from->Title());
         if (!into) {
             into = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
-            byTitle.insert(from->Title(), into);
+            fGroupsByTitle.insert(from->Title(), into);
             fChanged = true;
         }
         for (const QString &uid : from->Members()) {
@@ -497,6 +495,18 @@ void tImportCommands::ImportGroups(tCardFile &source)
         }
     }
     Window().AddGroupsFromCardfile();
+}
+
+// The first group of each title in the open file, found by its title: a search through all groups for each
+// card or group imported took time growing with the product of their numbers.
+tCardGroup *tImportCommands::GroupByTitle(const QString &title)
+{
+    if (fGroupsByTitle.isEmpty()) {
+        const tCardGroups &groups = *Window().CardFile().Groups;
+        for (int j = groups.Count() - 1; j >= 0; --j)
+            fGroupsByTitle.insert(groups.GetGroup(j)->Title(), groups.GetGroup(j));
+    }
+    return fGroupsByTitle.value(title);
 }
 
 void tImportCommands::IndexTitles(int incoming)

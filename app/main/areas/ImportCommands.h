@@ -12,6 +12,7 @@
 #include <vector>
 
 class TCard;
+class tCardGroup;
 class Tdlg_Merge;
 class tCardFile;
 
@@ -74,6 +75,7 @@ private:
     bool ResolveDuplicateCard(TCard *aCard, bool &doImport);
     void AddImportedCardToGroup(TCard *aCard);
     void ImportGroups(tCardFile &source);
+    tCardGroup *GroupByTitle(const QString &title);
 
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
@@ -85,6 +87,8 @@ private:
     std::vector<TCards::tReleasedCard> fReleased;
     std::unique_ptr<TCards> fBySourceUID;
     tCardTitleIndex fTitles;
+    // The open file's groups by title for one import, made at the first look-up (GroupByTitle).
+    QHash<QString, tCardGroup *> fGroupsByTitle;
     QString fSourceName; // for one import
     bool fHadCards = false;
     bool fChanged = false;

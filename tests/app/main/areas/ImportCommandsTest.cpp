@@ -5,6 +5,7 @@
 #include "app/oOptions.h"
 #include "app/support/MainWindowFixture.h"
 #include "model/CardFileContainer.h"
+#include "model/GroupTitleSearch.h"
 #include "model/OldFormatHost.h"
 #include "model/oCrd.h"
 #include "model/v3.h"
@@ -389,6 +390,37 @@ TEST_F(ImportCommandsTest, ASourceCardReplacedByItsOwnDuplicateLeavesItsGroupToT
     const tCardGroup *work = window->CardFile().Groups->GetGroupbyTitle(QStringLiteral("Work"));
     ASSERT_TRUE(work);
     EXPECT_EQ(work->Members(), QStringList{s->UID()});
+}
+
+// Duplicates added to a group, and the groups of the source, find the open file's group of their title in a
+// table: each looked through every group of the file, for time growing with cards times groups.
+TEST_F(ImportCommandsTest, ImportedCardsFindTheirGroupsWithoutLookingThroughThemAll)
+{
+    constexpr int kGroups = 400;
+    constexpr int kCards = 30;
+    Open([&](tCardFile &f) {
+        for (int i = 0; i < kCards; ++i)
+            AddCard(f, QStringLiteral("Card %1").arg(i), QStringLiteral("open"));
+        for (int g = 0; g < kGroups; ++g)
+            f.Groups->AddNewGroup(QStringLiteral("Group %1").arg(g));
+    });
+    const QString source = Write(QStringLiteral("duplicates.qorx"), [&](tCardFile &f) {
+        tCardGroup *last = f.Groups->AddNewGroup(QStringLiteral("Group %1").arg(kGroups - 1));
+        for (int i = 0; i < kCards; ++i)
+            last->AddCard(AddCard(f, QStringLiteral("Card %1").arg(i), QStringLiteral("source")));
+    });
+    const qint64 compared = GroupTitlesCompared();
+    AnswerMerge({false, 3, true, true}); // every duplicate added as new, into the group "Duplicated"
+    EXPECT_TRUE(window->ImportCommands()->Import(source, tImportCommands::itByExtension));
+    EXPECT_EQ(mergeDialogs, 1);
+    const tCardGroups &groups = *window->CardFile().Groups;
+    ASSERT_EQ(groups.Count(), kGroups + 1);
+    EXPECT_EQ(groups.GetGroup(kGroups)->Title(), QStringLiteral("Duplicated"));
+    EXPECT_EQ(groups.GetGroup(kGroups)->Count(), kCards);
+    EXPECT_EQ(groups.GetGroup(kGroups - 1)->Count(), kCards);
+    EXPECT_EQ(Cards(window->CardFile()).size(), 2 * kCards);
+    // At most one look through the groups; each card looked through them all before.
+    EXPECT_LE(GroupTitlesCompared() - compared, kGroups);
 }
 
 TEST_F(ImportCommandsTest, OverwritingTheShownCardStoresNothingIntoIt)

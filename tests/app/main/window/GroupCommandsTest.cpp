@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -125,6 +126,25 @@ protected:
             if (!action->isSeparator())
                 texts.append(data ? action->data().toString() : action->text());
         return texts;
+    }
+
+    // A card file of one card "Card" in groups "Group 0" ... "Group N-1", extra written after them.
+    QString WriteManyGroups(const QString &name, int groups, const QByteArray &extra = {}) const
+    {
+        QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qorcardfile version=\"4\" subversion=\"01\">\n"
+            "<cards>\n<card UID=\"c1\" created=\"2026.12.12 15:45:43:978\" "
+            "modified=\"2026.12.12 15:45:43:978\" title=\"Card\">\n<style>\n"
+            "<font fontname=\"Verdana\" name=\"Default\" unicode=\"1\" />\n<para />\n</style>\n"
+            "<document>\n<utext>text</utext>\n</document>\n</card>\n</cards>\n<groups>\n";
+        for (int i = 0; i < groups; ++i)
+            xml += "<group UID=\"g" + QByteArray::number(i) + "\" title=\"Group " + QByteArray::number(i) +
+                   "\"><member UID=\"c1\" /></group>\n";
+        xml += extra + "</groups>\n</qorcardfile>\n";
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+        return Path(name);
     }
 
     QStringList ErrorTexts() const
@@ -474,25 +494,9 @@ TEST_F(GroupCommandsTest, AFileOfManyGroupsOpensWithEachCaptionMeasuredOnce)
 {
     constexpr int kGroups = 20000;
     constexpr int kMenuGroups = 1000; // the entries a group menu lists
-    const auto write = [&](const QString &name, int groups, const QByteArray &extra) {
-        QByteArray xml =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qorcardfile version=\"4\" subversion=\"01\">\n"
-            "<cards>\n<card UID=\"c1\" created=\"2026.12.12 15:45:43:978\" "
-            "modified=\"2026.12.12 15:45:43:978\" title=\"Card\">\n<style>\n"
-            "<font fontname=\"Verdana\" name=\"Default\" unicode=\"1\" />\n<para />\n</style>\n"
-            "<document>\n<utext>text</utext>\n</document>\n</card>\n</cards>\n<groups>\n";
-        for (int i = 0; i < groups; ++i)
-            xml += "<group UID=\"g" + QByteArray::number(i) + "\" title=\"Group " + QByteArray::number(i) +
-                   "\"><member UID=\"c1\" /></group>\n";
-        xml += extra + "</groups>\n</qorcardfile>\n";
-        QFile f(Path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(xml);
-        return Path(name);
-    };
     const QString many =
-        write(QStringLiteral("many.qorx"), kGroups, "<group UID=\"gx\" title=\"GROUP 7\" />\n");
-    const QString few = write(QStringLiteral("few.qorx"), 1, {});
+        WriteManyGroups(QStringLiteral("many.qorx"), kGroups, "<group UID=\"gx\" title=\"GROUP 7\" />\n");
+    const QString few = WriteManyGroups(QStringLiteral("few.qorx"), 1);
 
     const qint64 measured = Tabs().CaptionsMeasured();
     window->OpenFile(many);
@@ -519,4 +523,50 @@ TEST_F(GroupCommandsTest, AFileOfManyGroupsOpensWithEachCaptionMeasuredOnce)
     EXPECT_EQ(Tabs().Tabs(), (QStringList{"all", "ungrouped", "Group 0", "new..."}));
     EXPECT_EQ(MenuTexts(Menu("mi_Card_AssignToGroup"), true), QStringList{QStringLiteral("Group 0")});
     EXPECT_EQ(MenuTexts(Menu("mi_GoToGroup"), false), (QStringList{"&All", "Group 0"}));
+}
+
+// A tab far along the strip, reached through Go to Group or by Ctrl+Shift+Tab from "all" to the last group,
+// is brought into view at once: the strip stepped its first tab along one at a time, laying out the tabs
+// shown at every step.
+TEST_F(GroupCommandsTest, AFarTabIsScrolledIntoViewAtOnce)
+{
+    constexpr int kGroups = 3000;
+    window->resize(800, 600);
+    window->OpenFile(WriteManyGroups(QStringLiteral("far.qorx"), kGroups));
+    ASSERT_EQ(Tabs().TabCount(), kGroups + 3);
+    const auto goToGroup = [this](const QString &title) {
+        for (QAction *action : Menu("mi_GoToGroup")->actions())
+            if (action->data().toString() == title)
+                return action->trigger();
+        ADD_FAILURE() << "no menu entry " << title.toStdString();
+    };
+    const auto pressBackTab = [this] {
+        window->LV()->setFocus();
+        QTest::keyClick(window->LV(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    struct tCase
+    {
+        const char *How;
+        std::function<void()> Act;
+        QString Tab;
+    };
+    const tCase cases[] = {
+        {"Go to Group", [&] { goToGroup(QStringLiteral("Group 899")); }, QStringLiteral("Group 899")},
+        {"Ctrl+Shift+Tab from all", pressBackTab, QStringLiteral("Group %1").arg(kGroups - 1)},
+    };
+    for (const tCase &c : cases) {
+        SCOPED_TRACE(c.How);
+        window->GoToAllGroups();
+        ASSERT_EQ(Tabs().FirstIndex(), 0);
+        const int shownFromStart = Tabs().VisibleTabs();
+        ASSERT_GT(shownFromStart, 2);
+        const qint64 walked = Tabs().SpansWalked();
+        c.Act();
+        ASSERT_EQ(window->GetCurrentTab(), c.Tab);
+        EXPECT_EQ(ListTitles(), QStringList{QStringLiteral("Card")});
+        // The tab is the last one shown whole, as stepping along would have left it.
+        EXPECT_EQ(Tabs().TabIndex(), Tabs().FirstIndex() + Tabs().VisibleTabs() - 1);
+        // A few layouts of the tabs shown; stepping took one for each tab passed.
+        EXPECT_LE(Tabs().SpansWalked() - walked, 20 * (shownFromStart + 2));
+    }
 }

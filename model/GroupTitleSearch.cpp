@@ -1,0 +1,19 @@
+#include "model/GroupTitleSearch.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<qint64> gCompared{0};
+
+} // namespace
+
+qint64 GroupTitlesCompared()
+{
+    return gCompared.load(std::memory_order_relaxed);
+}
+
+void CountGroupTitleCompared()
+{
+    gCompared.fetch_add(1, std::memory_order_relaxed);
+}
