@@ -147,9 +147,9 @@ protected:
         if (event->type() == QEvent::Hide && watched == parent()) {
             if (fHelp && fHelp->parentWidget() == parent()) {
                 const bool open = !fHelp->isHidden();
-                const QPoint at = fHelp->pos();
+                const QRect at = fHelp->geometry();
                 OwnHelp(fHelp, MainOwner() != parent() ? MainOwner() : nullptr);
-                fHelp->move(at);
+                fHelp->setGeometry(at);
                 if (open)
                     fHelp->show();
             }
