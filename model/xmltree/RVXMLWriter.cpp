@@ -373,6 +373,8 @@ private:
         Grow g(fOut, room);
         char *o = g.Begin();
         const auto put = [&o](QByteArrayView bytes) {
+            if (bytes.isEmpty()) // an empty view's data may be null, which memcpy must not be given
+                return;
             std::memcpy(o, bytes.data(), static_cast<std::size_t>(bytes.size()));
             o += bytes.size();
         };

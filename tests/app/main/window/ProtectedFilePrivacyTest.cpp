@@ -165,11 +165,13 @@ TEST_F(ProtectedFilePrivacyTest, BackupReplacesALinkAtItsName)
         const QString backup = path + QStringLiteral(".bak");
         QFile::remove(backup);
         ASSERT_TRUE(QFile::link(other, backup));
+        // Read before the save: the new save's zip entry carries a later time once the clock has moved on.
+        const QByteArray asItWas = ReadFileBytes(path);
         window->SetModified(true);
         Trigger("ac_File_Save");
         EXPECT_EQ(ReadFileBytes(other), QByteArray("somebody's file\n"));
         EXPECT_FALSE(QFileInfo(backup).isSymLink());
-        EXPECT_EQ(ReadFileBytes(backup), ReadFileBytes(path)) << "the backup holds the file as it was";
+        EXPECT_EQ(ReadFileBytes(backup), asItWas) << "the backup holds the file as it was";
     }
 }
 
