@@ -44,6 +44,18 @@ tPlainTextCardMaker::tPlainTextCardMaker(std::shared_ptr<const TRVStyle> Style)
         return;
     fLine = document->Items.Extract(0);
     fCard = std::move(card);
+    // Every card copies these lists, which are never changed again here: held by a second list each, they
+    // are shared already, so CopyFrom gives each card the block itself rather than a copy of its own (the
+    // style sheet alone is about a quarter of a card).
+    KeepShared(*fCard);
+}
+
+void tPlainTextCardMaker::KeepShared(TXMLTag &Tag)
+{
+    if (!Tag.Attr.IsEmpty())
+        fSharedLists.emplace_back().ShareFrom(Tag.Attr);
+    for (const auto &child : Tag.Items.List())
+        KeepShared(*child);
 }
 
 tPlainTextCardMaker::~tPlainTextCardMaker() = default;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,4 +57,8 @@ private:
     std::unique_ptr<TXMLTag> fLine;
     int fDocumentIndex = -1;
     std::vector<QStringView> fLines;
+    // A second holder of every attribute list under fCard (see KeepShared).
+    std::deque<TXMLAttrList> fSharedLists;
+
+    void KeepShared(TXMLTag &Tag);
 };

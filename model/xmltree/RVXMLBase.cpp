@@ -212,6 +212,21 @@ void TXMLAttrList::CopyFrom(const TXMLAttrList &Other)
         fList.push_back(a);
 }
 
+void TXMLAttrList::ShareFrom(TXMLAttrList &Other)
+{
+    if (this == &Other)
+        return;
+    if (Other.fList.empty()) {
+        fList.clear();
+        return;
+    }
+    if (!Other.fList.Shareable()) {
+        std::vector<TXMLAttr> attrs(Other.List().begin(), Other.List().end());
+        Other.fList.assignShared(attrs.begin(), attrs.end());
+    }
+    fList.shareFrom(Other.fList);
+}
+
 const TXMLAttr *TXMLAttrList::Items(int Index) const
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= fList.size())

@@ -663,6 +663,11 @@ public:
     }
     // Whether this list's attributes are held by other elements' lists too.
     bool SharedWithOthers() const { return fList.Shareable() && fList.Holders() > 1; }
+    // Replaces the attributes by Other's, sharing them with Other (whose attributes move once into a block
+    // that lists may share, unless they are there already). From then on both lists, and every list that
+    // CopyFrom copies from either, hold the one block until a change gives a list a copy of its own; a
+    // pointer from one of Other's changing members must not be kept across this.
+    void ShareFrom(TXMLAttrList &Other);
 
 private:
     friend class TXMLReader;

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,5 +89,102 @@ TEST_F(PlainTextCardMakerTest, MakesTheCardTheDocumentWriterMakes)
             EXPECT_EQ(card->CreatedAt(), expected.Cards->GetCard(0)->CreatedAt());
             EXPECT_EQ(Saved(made), Saved(expected));
         }
+    }
+}
+
+namespace {
+
+// Every attribute under Tag, in document order.
+QString SubtreeAttrs(const TXMLTag &Tag)
+{
+    QString out = QString::fromLatin1(Tag.Name) + u'(';
+    for (const TXMLAttr &a : Tag.Attr.List())
+        out += QString::fromLatin1(a.Name) + u'=' + a.Value.ToString() + u' ';
+    out += u')';
+    for (const auto &child : Tag.Items.List())
+        out += SubtreeAttrs(*child);
+    return out;
+}
+
+// Calls Visit on Tag and every element under it.
+void ForEachTag(TXMLTag &Tag, const std::function<void(TXMLTag &)> &Visit)
+{
+    Visit(Tag);
+    for (const auto &child : Tag.Items.List())
+        ForEachTag(*child, Visit);
+}
+
+} // namespace
+
+// The cards the maker makes hold its attribute lists (the style sheet and the document's) rather than
+// copies; whichever way one card's attributes are changed, neither its siblings nor the cards the maker
+// makes afterwards see the change, and the cards outlive the maker.
+TEST_F(PlainTextCardMakerTest, CardsSharingTheMakersListsNeverSeeAnotherCardsChange)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(TXMLTag &)> change;
+    };
+    const Case cases[] = {
+        {"every attribute's value in a walk",
+         [](TXMLTag &t) {
+             for (TXMLAttr &a : t.Attr.MutableList())
+                 a.Value = QStringLiteral("changed");
+         }},
+        {"a found attribute's value",
+         [](TXMLTag &t) {
+             if (!t.Attr.IsEmpty())
+                 t.Attr.FindMutableAttrOfName(t.Attr.Items(0)->Name.Bytes())->Value =
+                     QStringLiteral("changed");
+         }},
+        {"an attribute added", [](TXMLTag &t) { t.Attr.AddAttr("changed", QStringLiteral("1")); }},
+        {"an attribute deleted",
+         [](TXMLTag &t) {
+             if (!t.Attr.IsEmpty())
+                 t.Attr.Delete(0);
+         }},
+        {"all attributes cleared", [](TXMLTag &t) { t.Attr.Clear(); }},
+    };
+    const TRVStyle custom = LayoutCustomStyles();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tCardFile file;
+        file.SetXMLTags();
+        std::vector<QString> before;
+        {
+            tPlainTextCardMaker maker(CardEditorDefaultStyle(custom));
+            ASSERT_TRUE(maker.MakesElements());
+            for (int i = 0; i < 3; ++i)
+                maker.Add(file, QStringLiteral("Card %1").arg(i), QStringLiteral("Line %1").arg(i));
+            // The cards do share (the card's own attributes aside): otherwise this test would prove nothing.
+            int shared = 0;
+            for (const auto &child : file.Cards->GetCard(2)->XMLtag()->Items.List())
+                ForEachTag(*child, [&](TXMLTag &t) {
+                    EXPECT_TRUE(t.Attr.IsEmpty() || t.Attr.SharedWithOthers()) << t.Name.constData();
+                    shared += t.Attr.IsEmpty() ? 0 : 1;
+                });
+            ASSERT_GE(shared, 2);
+            for (int i = 0; i < 3; ++i)
+                before.push_back(SubtreeAttrs(*file.Cards->GetCard(i)->XMLtag()));
+
+            ForEachTag(*file.Cards->GetCard(1)->XMLtag(), c.change);
+            EXPECT_NE(SubtreeAttrs(*file.Cards->GetCard(1)->XMLtag()), before[1]);
+            EXPECT_EQ(SubtreeAttrs(*file.Cards->GetCard(0)->XMLtag()), before[0]);
+            EXPECT_EQ(SubtreeAttrs(*file.Cards->GetCard(2)->XMLtag()), before[2]);
+
+            // A card made afterwards is still the one the document writer makes.
+            tCardFile expected;
+            expected.SetXMLTags();
+            AddPlainTextCard(expected, QStringLiteral("Later"), QStringLiteral("Line"),
+                             CardEditorDefaultStyle(custom));
+            tCardFile later;
+            later.SetXMLTags();
+            maker.Add(later, QStringLiteral("Later"), QStringLiteral("Line"));
+            EXPECT_EQ(Saved(later), Saved(expected));
+        }
+        // The maker gone, its cards keep their lists.
+        EXPECT_EQ(SubtreeAttrs(*file.Cards->GetCard(0)->XMLtag()), before[0]);
+        EXPECT_EQ(SubtreeAttrs(*file.Cards->GetCard(2)->XMLtag()), before[2]);
     }
 }
