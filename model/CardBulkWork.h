@@ -12,7 +12,8 @@ class tCardBulkWork
 public:
     // Cards made by the thousand in a row, into any card file (an import of a large text): memory for their
     // elements is made present ahead of use, beside the work instead of in its way; what was made present and
-    // not used goes back at the end. Not for opening a card file, whose peak memory counts more.
+    // not used goes back at the end. Reading a document does the same by itself once it has read enough
+    // for the memory made present ahead to make no mark on its peak.
     [[nodiscard]] static tCardBulkWork MakingCards();
     // The stored bodies of many cards replaced one after another on this thread, each new one built before
     // the old one goes: the memory the old bodies leave is kept for the next ones until the run ends, instead

@@ -1,5 +1,6 @@
 #include "model/xmltree/RVXMLBase.h"
 
+#include "model/xmltree/ElementPoolGrowth.h"
 #include "model/xmltree/RVXMLInternal.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/io/HeapGrowth.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 using rvxml::EqualsIgnoreAsciiCase;
@@ -613,8 +615,17 @@ bool TXMLTree::LoadFromStream(QIODevice &Stream, QString *ErrorMessage)
     TXMLTree fresh(Encoding);
     bool failed = false;
     tLargeHeapGrowth heap;
+    // Opening a file of a hundred thousand cards spent about a quarter of its time waiting for the kernel
+    // to zero fresh pages for the elements; once the document is known to be large, the pool makes its
+    // next region present ahead on a thread of its own. That holds up to two regions (4 MiB) present
+    // before they are filled, which only a large document carries without a mark on its peak memory.
+    constexpr qint64 kGrowingFrom = 32 << 20;
+    qint64 read = 0;
+    std::optional<tElementPoolGrowth> growing;
     const bool ok = fresh.ParseStream([&](QByteArray &buf) {
         heap.Grown();
+        if (read >= kGrowingFrom && !growing)
+            growing.emplace();
         const qint64 want = std::max<qint64>(1 << 20, buf.size());
         const qsizetype at = buf.size();
         buf.resize(at + want);
@@ -626,6 +637,7 @@ bool TXMLTree::LoadFromStream(QIODevice &Stream, QString *ErrorMessage)
             n = 0;
         }
         buf.truncate(at + n);
+        read += n;
         return !failed;
     });
     if (!ok || failed) {

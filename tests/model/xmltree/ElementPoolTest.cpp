@@ -2,6 +2,9 @@
 
 #include "model/xmltree/ElementPoolBatch.h"
 #include "model/xmltree/ElementPoolGrowth.h"
+#include "model/xmltree/RVXMLBase.h"
+
+#include <QIODevice>
 
 #include <chrono>
 #include <cstdint>
@@ -371,6 +374,103 @@ TEST(ElementPool, AGrowingDocumentFindsItsNextRegionInMemory)
         const tElementPoolBatch batch;
         for (void *b : blocks)
             tElementPool::Free(b);
+    }
+}
+#endif
+
+#ifdef __linux__
+namespace {
+
+// A document of many small cards, written as it is read, that looks at the pool once it has handed out
+// Observe bytes: whether the pool had its next region present ahead then (waiting a moment for its thread).
+class tWatchedDocument : public QIODevice
+{
+public:
+    // Waits up to Wait for the pool's thread: long where the region is expected, briefly where it is not.
+    tWatchedDocument(qint64 Bytes, qint64 Observe, std::chrono::milliseconds Wait)
+        : fBytes(Bytes)
+        , fObserve(Observe)
+        , fWait(Wait)
+    {}
+    bool isSequential() const override { return true; }
+    bool Observed() const { return fObserved; }
+    bool NextRegionWasReady() const { return fReady; }
+    int Cards() const { return fCards; }
+
+protected:
+    qint64 readData(char *Data, qint64 MaxSize) override
+    {
+        if (!fObserved && fDelivered >= fObserve) {
+            fObserved = true;
+            const auto until = std::chrono::steady_clock::now() + fWait;
+            while (!(fReady = tElementPool::Usage().NextRegionReady) &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        static const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cards>\n";
+        static const QByteArray card =
+            "<card id=\"7\"><title>a card of the pile</title><body>some words</body></card>\n";
+        static const QByteArray tail = "</cards>\n";
+        qint64 n = 0;
+        while (n + card.size() <= MaxSize) {
+            const QByteArray &piece = fDelivered == 0                      ? head
+                                      : fDelivered + tail.size() >= fBytes ? tail
+                                                                           : card;
+            if (fEnded)
+                break;
+            std::memcpy(Data + n, piece.constData(), static_cast<std::size_t>(piece.size()));
+            n += piece.size();
+            fDelivered += piece.size();
+            fEnded = &piece == &tail;
+            fCards += &piece == &card;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 fBytes;
+    qint64 fObserve;
+    std::chrono::milliseconds fWait;
+    qint64 fDelivered = 0;
+    bool fEnded = false;
+    bool fObserved = false;
+    bool fReady = false;
+    int fCards = 0;
+};
+
+} // namespace
+
+// Reading a large card file spent about a quarter of its time on the kernel zeroing fresh pages for its
+// elements: once a document read from a stream has turned out large, the pool makes its next region present
+// ahead while it is read, and gives it back at the end; a small document is read without that, so that the
+// memory made present ahead never shows in its peak.
+TEST(ElementPool, ALargeDocumentReadFindsItsNextRegionInMemory)
+{
+    if (!tElementPool::Pooling())
+        GTEST_SKIP() << "every block comes from the general heap in this build";
+    if (!PopulateOnRequest())
+        GTEST_SKIP() << "this kernel cannot make memory present on request";
+    struct tCase
+    {
+        qint64 Bytes;
+        qint64 Observe;
+        bool Ahead;
+    };
+    for (const tCase c : {tCase{16 << 20, 15 << 20, false}, tCase{48 << 20, 40 << 20, true}}) {
+        // The pool's thread is given the moment a loaded machine may deny it.
+        tWatchedDocument document(
+            c.Bytes, c.Observe, c.Ahead ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(200));
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        TXMLTree tree(QStringLiteral("UTF-8"));
+        QString error;
+        ASSERT_TRUE(tree.LoadFromStream(document, &error)) << error.toStdString();
+        ASSERT_TRUE(tree.ParsedComplete());
+        ASSERT_TRUE(document.Observed());
+        EXPECT_EQ(document.NextRegionWasReady(), c.Ahead) << c.Bytes << " bytes";
+        EXPECT_FALSE(tElementPool::Usage().NextRegionReady) << "the region made ahead outlived the read";
+        ASSERT_GT(tree.Items.Count(), 0);
+        EXPECT_EQ(tree.Items.Items(tree.Items.Count() - 1)->Items.Count(), document.Cards());
     }
 }
 #endif
