@@ -4,6 +4,7 @@
 #include "app/main/window/AdvancedSearch.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
+#include "bench/BenchHome.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrd.h"
 #include "platform/system/PromptHook.h"
@@ -139,14 +140,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    // A runtime folder of its own: opening a file asks every other running instance whether it shows
-    // that file, and a busy one elsewhere on the machine would be timed with our open.
-    QDir(home.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    UseHomeOf(home);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;

@@ -2,6 +2,7 @@
 #include "app/main/list/CardListView.h"
 #include "app/main/window/StartupArguments.h"
 #include "app/main/window/Tf_Main.h"
+#include "bench/BenchHome.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrd.h"
 #include "platform/system/PromptHook.h"
@@ -54,18 +55,6 @@ bool ListShown(Tf_Main &window, int cards)
     const tCardGroup *group = window.CardFile().Groups->GetGroupbyTitle(QStringLiteral("Group 0"));
     const int expected = group && window.CurrentGroup() == group ? group->Count() : cards;
     return expected > 0 && window.VisibleCards().Count() == expected && window.LVModel()->rowCount() > 0;
-}
-
-// A fresh settings, data and runtime home: a running instance elsewhere on the machine is asked whether it
-// shows the file, and a busy one would be timed with the open.
-void UseHomeOf(const QTemporaryDir &home)
-{
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    QDir(home.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
 }
 
 long PeakKiBOfChildren()
