@@ -148,7 +148,8 @@ protected:
             if (fHelp && fHelp->parentWidget() == parent()) {
                 const bool open = !fHelp->isHidden();
                 const QRect at = fHelp->geometry();
-                OwnHelp(fHelp, MainOwner() != parent() ? MainOwner() : nullptr);
+                QWidget *main = MainOwner();
+                OwnHelp(fHelp, main != parent() ? main : nullptr);
                 fHelp->setGeometry(at);
                 if (open)
                     fHelp->show();
@@ -164,13 +165,11 @@ private:
 
 void ReturnToMainOwnerWhenHidden(Tf_Help *help, QWidget *dialog)
 {
-    static const char *const kWatched = "qorHelpReturnWatches";
-    if (dialog->property(kWatched).toBool())
+    // There is one help window, so one dialog at a time holds it.
+    static QPointer<tHelpReturn> watcher;
+    if (watcher && watcher->parent() == dialog)
         return;
-    dialog->setProperty(kWatched, true);
-    auto *watcher = new tHelpReturn(help, dialog);
-    QObject::connect(watcher, &QObject::destroyed, dialog,
-                     [dialog] { dialog->setProperty(kWatched, false); });
+    watcher = new tHelpReturn(help, dialog);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/oOptions.h"
 #include "model/oCrd.h"
 #include "platform/system/CardFileLock.h"
+#include "platform/zip/TZipMaster.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -85,6 +86,16 @@ void MainWindowFixture::CloseWindow()
 {
     window.reset();
     QCoreApplication::processEvents();
+}
+
+Tf_Main &MainWindowFixture::MakeUnprotectedWindowWithBackups()
+{
+    Options().chb_Backup__checked = true;
+    Options().e_BackupLocation__Text.clear();
+    MakeWindow(false);
+    window->ZipMaster().SetPassword(QString());
+    window->ZipMaster().SetAddEncrypt(false);
+    return *window;
 }
 
 void MainWindowFixture::PlainCardListOptions(bool showIcons)

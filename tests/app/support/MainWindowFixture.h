@@ -33,6 +33,8 @@ protected:
     // takes the command line's file, filter and group from Arguments.
     Tf_Main &MakeWindow(bool show = true, const tStartupArguments &arguments = {});
     void CloseWindow();
+    // A hidden window saving without a password, with a backup of each save beside the file.
+    Tf_Main &MakeUnprotectedWindowWithBackups();
 
     // The card list most card tests start from: sorted by title, new cards without an icon, the cards' icons
     // shown as ShowIcons says.

@@ -55,6 +55,14 @@ protected:
     {
         return qortest::AddStyledCard(window->CardFile(), window->CustomStyles(), title, text, font);
     }
+    // A card whose body holds an item in a text style its sheet lacks, so that it cannot be read.
+    TCard *AddUnreadableCard(const QString &title, const TFontInfo &font)
+    {
+        TCard *card = AddCard(title, QStringLiteral("beta"), font);
+        TXMLTag *doc = card->GetDocumentTag();
+        doc->Items.AddTag("utext textstyleno=\"40\"", doc, doc->Root());
+        return card;
+    }
 
     void ShowList()
     {
@@ -439,10 +447,7 @@ TEST_F(StyleCommandsTest, SettingsAndTheDefaultOfNewCards)
 TEST_F(StyleCommandsTest, CardsWhoseSheetDoesNotChangeAreNotRead)
 {
     TCard *a = AddCard("A", "alpha", Font("Plain", "Arial"));
-    TCard *damaged = AddCard("B", "beta", Font("Keywords", "Courier New", 12));
-    // An item in a text style the sheet lacks: the body cannot be read.
-    TXMLTag *doc = damaged->GetDocumentTag();
-    doc->Items.AddTag("utext textstyleno=\"40\"", doc, doc->Root());
+    TCard *damaged = AddUnreadableCard(QStringLiteral("B"), Font("Keywords", "Courier New", 12));
     TRVDocument unreadable;
     ASSERT_FALSE(LoadCardBody(*damaged, window->CustomStyles(), unreadable));
     ShowList();
@@ -466,12 +471,8 @@ TEST_F(StyleCommandsTest, ManyUnreadableCardsAreNamedInAShortList)
 {
     constexpr int kDamaged = 300;
     TCard *a = AddCard("A", "alpha", Font("Plain", "Arial"));
-    for (int i = 0; i < kDamaged; ++i) {
-        TCard *damaged =
-            AddCard(QStringLiteral("Damaged %1").arg(i), "beta", Font("Heading", "Courier New", 12));
-        TXMLTag *doc = damaged->GetDocumentTag();
-        doc->Items.AddTag("utext textstyleno=\"40\"", doc, doc->Root());
-    }
+    for (int i = 0; i < kDamaged; ++i)
+        AddUnreadableCard(QStringLiteral("Damaged %1").arg(i), Font("Heading", "Courier New", 12));
     ShowList();
     window->GotoCard(a);
     // "Heading" to all text of that name: every damaged card has a style of that name, so each is read.

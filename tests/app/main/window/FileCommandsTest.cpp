@@ -56,13 +56,9 @@ protected:
         MainWindowFixture::SetUp();
         // Messages are checked by what they say (PromptTexts) and closed as a user who read them would.
         AllowUnansweredPrompts();
-        Options().chb_Backup__checked = true;
-        Options().e_BackupLocation__Text.clear();
         // A card file whose bodies are all readable, so that showing its cards reports nothing.
         sample = ReadTestData(QStringLiteral("cards/sample.qorx"));
-        MakeWindow(false);
-        window->ZipMaster().SetPassword(QString());
-        window->ZipMaster().SetAddEncrypt(false);
+        MakeUnprotectedWindowWithBackups();
     }
     void TearDown() override
     {

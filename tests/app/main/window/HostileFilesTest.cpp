@@ -54,11 +54,7 @@ using HostileFilesInTheWindow = qortest::MainWindowFixture;
 
 TEST_F(HostileFilesInTheWindow, RefusedFilesLeaveTheOpenFileItsCardAndItsBackupAlone)
 {
-    Options().chb_Backup__checked = true;
-    Options().e_BackupLocation__Text.clear();
-    MakeWindow(false);
-    window->ZipMaster().SetPassword(QString());
-    window->ZipMaster().SetAddEncrypt(false);
+    MakeUnprotectedWindowWithBackups();
 
     const QByteArray sample = ReadTestData(QStringLiteral("cards/sample.qorx"));
     const QString good = Zipped(Path(QStringLiteral("good.qor")), sample);

@@ -36,11 +36,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         MainWindowFixture::SetUp();
         AllowUnansweredPrompts();
-        Options().chb_Backup__checked = true;
-        Options().e_BackupLocation__Text.clear();
-        MakeWindow(false);
-        window->ZipMaster().SetPassword(QString());
-        window->ZipMaster().SetAddEncrypt(false);
+        MakeUnprotectedWindowWithBackups();
     }
     void TearDown() override
     {
