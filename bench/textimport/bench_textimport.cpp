@@ -31,10 +31,11 @@
 //      time in a fresh process of this program (so that no run finds memory an earlier one freed), with the
 //      CPU time it took (every thread, user + system), the memory the cards hold and the page faults,
 //   3. what a user waits for: File > Import of the file in a window with an empty file (the wizard
-//      answered with Finish), until the list shows the cards (left out with --no-window),
+//      answered with Finish), until the list shows the cards, each time in a fresh process too (left out
+//      with --no-window),
 // and, as the reference, python3's csv module reading the same file (every row, the way the import needs
-// them: split into fields), as the whole process and as the reading alone, in wall and CPU time. The import
-// and python take turns, PAIRS times (default 7), so that a change in the machine's load falls on both; the
+// them: split into fields), as the whole process and as the reading alone, in wall and CPU time. The import,
+// python and the window take turns, PAIRS times (default 7), so that a change in the machine's load falls on both; the
 // medians and the load average are printed. CPU time is what load moves least. The interpreter is the
 // system's own, /usr/bin/python3: the one on the path may be a version manager's wrapper that takes seconds
 // to start, which would flatter the comparison.
@@ -53,8 +54,9 @@ const char kPython[] = "import csv, sys, time\n"
                        "        n += len(row)\n"
                        "print(n, (time.perf_counter() - start) * 1000, (time.process_time() - cpu) * 1000)\n";
 
-// The option that makes this program a child doing one import.
+// The options that make this program a child doing one import: alone, or File > Import in a window.
 const char kImportOnce[] = "--import-once";
+const char kWindowOnce[] = "--window-once";
 
 double CpuMs(int Who)
 {
@@ -112,6 +114,28 @@ int ImportOnce(const QString &Path)
     _exit(imported ? 0 : 1);
 }
 
+// The child's part for the window: File > Import of Path in a shown window with an empty file, the wizard
+// answered with Finish, until the list shows the cards. Its figures on one line: wall ms, CPU ms (every
+// thread), cards in the file. It ends without closing the window, which nobody waits for.
+int WindowImportOnce(const QString &Path)
+{
+    PromptHook::SetScripted(true);
+    Tf_Main mainWindow;
+    mainWindow.show();
+    QCoreApplication::processEvents();
+    AnswerWizardWithFinish();
+    const double cpuBefore = CpuMs(RUSAGE_SELF);
+    QElapsedTimer t;
+    t.start();
+    mainWindow.ImportCommands()->Import(Path, tImportCommands::itByExtension);
+    QCoreApplication::processEvents();
+    const double wall = double(t.nsecsElapsed()) / 1e6;
+    const double cpu = CpuMs(RUSAGE_SELF) - cpuBefore;
+    std::printf("%.3f %.3f %d\n", wall, cpu, mainWindow.CardFile().Cards->Count());
+    std::fflush(stdout);
+    _exit(0);
+}
+
 struct tRun
 {
     double Wall = 0;
@@ -146,6 +170,8 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String(kImportOnce))
         return ImportOnce(args[1]);
+    if (args.size() == 2 && args[0] == QLatin1String(kWindowOnce))
+        return WindowImportOnce(args[1]);
     const bool window = !args.removeAll(QStringLiteral("--no-window"));
     const int lines = args.size() > 0 ? args[0].toInt() : 1000000;
     const int pairs = std::max(1, args.size() > 1 ? args[1].toInt() : 7);
@@ -178,7 +204,8 @@ int main(int argc, char **argv)
 
     // Turns: the import, then python, PAIRS times.
     std::vector<double> importWall, importCpu, importProcessWall, importProcessCpu, pythonWall, pythonCpu,
-        pythonReadWall, pythonReadCpu;
+        pythonReadWall, pythonReadCpu, windowWall, windowCpu;
+    int windowCards = -1;
     QByteArray pythonFields = "DID NOT RUN";
     int cards = -1;
     double bytesACard = 0;
@@ -203,31 +230,19 @@ int main(int argc, char **argv)
             pythonReadWall.push_back(python.Out[1].toDouble());
             pythonReadCpu.push_back(python.Out[2].toDouble());
         }
+        // The window's import reads the file into a card file of its own first, as above, and then merges it.
+        if (window) {
+            const tRun inWindow = RunChild(app.applicationFilePath(), {QLatin1String(kWindowOnce), path});
+            if (inWindow.Out.size() == 3) {
+                windowWall.push_back(inWindow.Out[0].toDouble());
+                windowCpu.push_back(inWindow.Out[1].toDouble());
+                windowCards = inWindow.Out[2].toInt();
+            }
+        }
     }
     const double import = Median(importWall), cpu = Median(importCpu), python = Median(pythonWall),
                  pythonCpuMs = Median(pythonCpu), pythonRead = Median(pythonReadWall),
                  pythonReadCpuMs = Median(pythonReadCpu);
-
-    // The window's import reads the file into a card file of its own first, as above, and then merges it.
-    double windowImport = 0;
-    double windowCpu = 0;
-    int windowCards = 0;
-    if (window) {
-        PromptHook::SetScripted(true);
-        Tf_Main mainWindow;
-        mainWindow.show();
-        QCoreApplication::processEvents();
-        AnswerWizardWithFinish();
-        QElapsedTimer t;
-        const double cpuBefore = CpuMs(RUSAGE_SELF);
-        t.start();
-        mainWindow.ImportCommands()->Import(path, tImportCommands::itByExtension);
-        QCoreApplication::processEvents();
-        windowImport = double(t.nsecsElapsed()) / 1e6;
-        windowCpu = (CpuMs(RUSAGE_SELF) - cpuBefore) / 1000;
-        windowCards = mainWindow.CardFile().Cards->Count();
-        mainWindow.SetModified(false);
-    }
 
     std::printf("load average: %s before, %s after\n", loadBefore.constData(), LoadAverage().constData());
     std::printf("fields read: ours %lld, python csv (%s) %s\n", static_cast<long long>(fields), kInterpreter,
@@ -257,13 +272,20 @@ int main(int argc, char **argv)
         std::printf(" %.0f/%.0f", importWall[i], pythonWall[i]);
     std::printf("\n");
     if (window) {
-        std::printf("File > Import in a window, %d cards:  %8.0f ms, %.2f CPU-s\n", windowCards, windowImport,
-                    windowCpu);
+        const double windowImport = Median(windowWall);
+        std::printf("File > Import in a window, %d cards:  %8.0f ms, %.2f CPU-s (each in a fresh process)\n",
+                    windowCards, windowImport, Median(windowCpu) / 1000);
         std::printf("ratio window import / python csv:       %8.2f (process), %8.2f (reading alone)\n",
                     windowImport / python, windowImport / pythonRead);
+        std::printf("ratio window import / python csv, CPU:  %8.2f (process)\n",
+                    Median(windowCpu) / pythonCpuMs);
+        std::printf("each turn, window import / python process, wall ms:");
+        for (std::size_t i = 0; i < windowWall.size() && i < pythonWall.size(); ++i)
+            std::printf(" %.0f/%.0f", windowWall[i], pythonWall[i]);
+        std::printf("\n");
     }
     std::printf("memory the imported cards hold:         %8.0f bytes a card\n", bytesACard);
     std::printf("page faults during the import:          %8ld (%.1f a thousand cards)\n", faults,
                 double(faults) * 1000 / std::max(lines, 1));
-    return cards == lines ? 0 : 1;
+    return cards == lines && (!window || windowCards == lines) ? 0 : 1;
 }
