@@ -35,10 +35,10 @@
 //      with --no-window),
 // and, as the reference, python3's csv module reading the same file (every row, the way the import needs
 // them: split into fields), as the whole process and as the reading alone, in wall and CPU time. The import,
-// python and the window take turns, PAIRS times (default 7), so that a change in the machine's load falls on both; the
-// medians and the load average are printed. CPU time is what load moves least. The interpreter is the
-// system's own, /usr/bin/python3: the one on the path may be a version manager's wrapper that takes seconds
-// to start, which would flatter the comparison.
+// python and the window take turns, PAIRS times (default 7), so that a change in the machine's load falls on
+// each; the medians and the load average are printed. CPU time is what load moves least. The interpreter is
+// the system's own, /usr/bin/python3: the one on the path may be a version manager's wrapper that takes
+// seconds to start, which would flatter the comparison.
 namespace {
 
 const char kInterpreter[] = "/usr/bin/python3";
