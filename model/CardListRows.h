@@ -34,6 +34,8 @@ public:
     // visible (a view) is given the cards of file that pass query, in the order visible is sorted by. It may
     // hold any entries before, and may have been changed since the last rebuild.
     void Rebuild(const tCardFile &file, const tCardListQuery &query, TCards &visible);
+    // Rows made apart for the next rebuild (see tCardSortIndex::Offer); nullptr lets go of them.
+    void OfferOrder(std::shared_ptr<tCardOrderInMaking> order) { fOrder.Offer(std::move(order)); }
 
     // Whether a title (in upper case) passes a filter (in upper case) under the query's two options.
     static bool MatchesFilterTitle(QStringView upperTitle, const QString &upperFilter,

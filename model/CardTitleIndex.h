@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <cstddef>
+#include <vector>
 
 class TCard;
 
@@ -23,6 +24,11 @@ public:
     void Remove(TCard *aCard);
     // The first card holding Title, or nullptr.
     TCard *First(const TXMLAttrValue &Title) const;
+
+    // Whether two of the cards hold exactly the same title, matched as the index matches them. Where none
+    // does, no card can find another by its title: an import into a file checks that first and leaves the
+    // index out. The titles are hashed on several processors and each hash value looked at once.
+    static bool AnyTitleTwice(const std::vector<const TCard *> &Cards);
 
 private:
     // A title as the table keys it: equal texts hash alike whichever form their handles keep them in.

@@ -403,54 +403,114 @@ const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &sourc
 {
     const QString locale = QLocale().bcp47Name();
     if (fValid && fSource == &source && fSortBy == sortBy && fGeneration == TCard::KeysGeneration() &&
-        fLocale == locale && fRows.size() == source.List().size())
+        fLocale == locale && fRows.size() == source.List().size()) {
+        fOffered.reset();
         return fRows;
-    ++fVersion;
-    fRows.clear();
-    fRows.reserve(source.List().size());
-    for (const TCards::Entry &e : source.List())
-        fRows.push_back({e.Card, QStringView()});
-    if (sortBy >= 0 && sortBy <= 3 && fRows.size() > 1)
-        SortByKeys(fRows, sortBy, [](const Row &r) { return r.Card; });
-    // The titles in upper case, made in parts as the keys were, each part's text then joined to the next.
-    const QLocale upper;
-    const std::size_t count = fRows.size();
-    const std::size_t parts = inparts::PartsFor(count);
-    std::vector<QString> pieces(parts);
-    fUpperStart.assign(count + 1, 0);
-    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
-        const QLocale own = upper;
-        QString &piece = pieces[part];
-        for (std::size_t i = begin; i < end; ++i) {
-            fUpperStart[i] = piece.size();
-            piece += own.toUpper(fRows[i].Card->Title());
-            piece += kTitleEnd;
-        }
-    });
-    qsizetype length = 0;
-    for (const QString &piece : pieces)
-        length += piece.size();
-    fUpperText.clear();
-    fUpperText.reserve(length);
-    for (std::size_t part = 0; part < parts; ++part) {
-        const qsizetype offset = fUpperText.size();
-        for (std::size_t i = inparts::PartBegin(count, parts, part);
-             i < inparts::PartBegin(count, parts, part + 1); ++i)
-            fUpperStart[i] += offset;
-        fUpperText += pieces[part];
-        pieces[part].clear();
     }
-    fUpperStart[count] = fUpperText.size();
-    // The text stands complete now: the rows may point into it.
-    const QStringView text(fUpperText);
-    for (std::size_t i = 0; i < fRows.size(); ++i)
-        fRows[i].UpperTitle = text.mid(fUpperStart[i], fUpperStart[i + 1] - fUpperStart[i] - 1);
+    ++fVersion;
+    bool made = false;
+    if (const std::shared_ptr<tCardOrderInMaking> offered = std::exchange(fOffered, nullptr);
+        offered && offered->Fits(source, sortBy, locale)) {
+        try {
+            offered->fWork.get();
+            fRows = std::move(offered->fRows);
+            fUpperText = std::move(offered->fUpperText);
+            fUpperStart = std::move(offered->fUpperStart);
+            made = true;
+        } catch (...) {
+            // Whatever failed there is tried again here, where it can be reported.
+        }
+    }
+    if (!made) {
+        fRows.clear();
+        fRows.reserve(source.List().size());
+        for (const TCards::Entry &e : source.List())
+            fRows.push_back({e.Card, QStringView()});
+        MakeRows(fRows, sortBy, fUpperText, fUpperStart);
+    }
     fSource = &source;
     fSortBy = sortBy;
     fGeneration = TCard::KeysGeneration();
     fLocale = locale;
     fValid = true;
     return fRows;
+}
+
+void tCardSortIndex::MakeRows(std::vector<Row> &rows, int sortBy, QString &upperText,
+                              std::vector<qsizetype> &upperStart)
+{
+    if (sortBy >= 0 && sortBy <= 3 && rows.size() > 1)
+        SortByKeys(rows, sortBy, [](const Row &r) { return r.Card; });
+    // The titles in upper case, made in parts as the keys were, each part's text then joined to the next.
+    const QLocale upper;
+    const std::size_t count = rows.size();
+    const std::size_t parts = inparts::PartsFor(count);
+    std::vector<QString> pieces(parts);
+    upperStart.assign(count + 1, 0);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
+        const QLocale own = upper;
+        QString &piece = pieces[part];
+        for (std::size_t i = begin; i < end; ++i) {
+            upperStart[i] = piece.size();
+            piece += own.toUpper(rows[i].Card->Title());
+            piece += kTitleEnd;
+        }
+    });
+    qsizetype length = 0;
+    for (const QString &piece : pieces)
+        length += piece.size();
+    upperText.clear();
+    upperText.reserve(length);
+    for (std::size_t part = 0; part < parts; ++part) {
+        const qsizetype offset = upperText.size();
+        for (std::size_t i = inparts::PartBegin(count, parts, part);
+             i < inparts::PartBegin(count, parts, part + 1); ++i)
+            upperStart[i] += offset;
+        upperText += pieces[part];
+        pieces[part].clear();
+    }
+    upperStart[count] = upperText.size();
+    // The text stands complete now: the rows may point into it (moving the text keeps its characters where
+    // they are).
+    const QStringView text(upperText);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].UpperTitle = text.mid(upperStart[i], upperStart[i + 1] - upperStart[i] - 1);
+}
+
+tCardOrderInMaking::tCardOrderInMaking(std::vector<TCard *> Cards, int SortBy)
+    : fCards(std::move(Cards))
+    , fSortBy(SortBy)
+    , fLocale(QLocale().bcp47Name())
+{
+    fWork = std::async(std::launch::async, [this] {
+        fRows.reserve(fCards.size());
+        for (TCard *card : fCards)
+            fRows.push_back({card, QStringView()});
+        tCardSortIndex::MakeRows(fRows, fSortBy, fUpperText, fUpperStart);
+    });
+}
+
+tCardOrderInMaking::~tCardOrderInMaking()
+{
+    Wait();
+}
+
+void tCardOrderInMaking::Wait() const
+{
+    if (fWork.valid())
+        fWork.wait();
+}
+
+bool tCardOrderInMaking::Fits(const TCards &source, int sortBy, const QString &locale) const
+{
+    if (!fConfirmed || fGeneration != TCard::KeysGeneration() || sortBy != fSortBy || locale != fLocale ||
+        !fWork.valid() || source.List().size() != fCards.size())
+        return false;
+    const std::vector<TCards::Entry> &list = source.List();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].Card != fCards[i])
+            return false;
+    return true;
 }
 
 void tCardSortIndex::RowsContaining(QStringView text, std::vector<int> &out) const

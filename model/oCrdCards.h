@@ -5,11 +5,13 @@
 
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class TXMLTag;
+class tCardOrderInMaking;
 
 enum class TCardsOwnership { View, Owning };
 
@@ -144,6 +146,9 @@ public:
 
     const std::vector<Row> &Rows(const TCards &source, int sortBy);
     void Invalidate();
+    // Rows made apart (below) for the next call of Rows: taken over there when they are of its list, else
+    // let go; nullptr lets go of those offered before.
+    void Offer(std::shared_ptr<tCardOrderInMaking> order) { fOffered = std::move(order); }
     // The numbers of the rows whose upper-case title holds text, in row order, added to out. The titles stand
     // one after the other in one text, so a long list is searched in one pass instead of title by title.
     void RowsContaining(QStringView text, std::vector<int> &out) const;
@@ -163,4 +168,50 @@ private:
     quint64 fGeneration = 0;
     QString fLocale;
     bool fValid = false;
+    std::shared_ptr<tCardOrderInMaking> fOffered;
+
+    friend class tCardOrderInMaking;
+    // Rows (one a card, in the list's order) sorted by sortBy, and the upper-case titles made for them.
+    static void MakeRows(std::vector<Row> &rows, int sortBy, QString &upperText,
+                         std::vector<qsizetype> &upperStart);
+};
+
+// The rows a list of cards will have in one sort order, made on threads of their own while the cards are put
+// into their list (an import's cards, moved into an empty file, are sorted meanwhile), and handed to the
+// index of that list (tCardSortIndex::Offer). The index takes them only when its list holds exactly these
+// cards in this order, its order and locale are these, and no card's keys changed since KeysUnchanged() was
+// said; else it sorts as ever.
+class tCardOrderInMaking
+{
+public:
+    // Starts making the rows of Cards, in this order, sorted by SortBy under the default locale.
+    tCardOrderInMaking(std::vector<TCard *> Cards, int SortBy);
+    tCardOrderInMaking(const tCardOrderInMaking &) = delete;
+    tCardOrderInMaking &operator=(const tCardOrderInMaking &) = delete;
+    // Waits for the work: the cards must live until then.
+    ~tCardOrderInMaking();
+    // Until the rows are made. The keys they were made from must not change before: the rows read them.
+    void Wait() const;
+    // No card's title, times or icon changed since the start: what an index checks before taking the rows,
+    // with every later change of the keys.
+    void KeysUnchanged()
+    {
+        fGeneration = TCard::KeysGeneration();
+        fConfirmed = true;
+    }
+
+private:
+    friend class tCardSortIndex;
+    // Whether an index of source sorted by sortBy under locale may take the rows.
+    bool Fits(const TCards &source, int sortBy, const QString &locale) const;
+
+    std::vector<TCard *> fCards;
+    int fSortBy;
+    QString fLocale;
+    quint64 fGeneration = 0;
+    bool fConfirmed = false;
+    std::vector<tCardSortIndex::Row> fRows;
+    QString fUpperText;
+    std::vector<qsizetype> fUpperStart;
+    std::future<void> fWork; // last: it ends first, before the results it fills
 };

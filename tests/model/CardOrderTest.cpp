@@ -261,3 +261,67 @@ TEST(CardSortIndex, ALongListSortsInPartsAsOneStableSortOfTheWhole)
     }
     QLocale::setDefault(QLocale::system());
 }
+
+// Rows made apart while the cards were put into their list are what the index makes itself, and it takes
+// them only while they are still right: not after a key changed, a card joined, for another order or another
+// locale, nor before the maker said that nothing changed.
+TEST(CardSortIndex, RowsMadeApartAreTakenOnlyWhileTheyFit)
+{
+    const char16_t *const words[] = {u"apfel",   u"Apfel",  u"\u00c4pfel", u"zebra",       u"Z\u00fcrich",
+                                     u"\u00f6l", u"banana", u"BANANA",     u"\u65e5\u672c"};
+    const auto rowsOf = [](const std::vector<tCardSortIndex::Row> &rows) {
+        std::vector<std::pair<TCard *, QString>> out;
+        for (const tCardSortIndex::Row &r : rows)
+            out.emplace_back(r.Card, r.UpperTitle.toString());
+        return out;
+    };
+    enum tChange { kNothing, kNotSaid, kTitleAfter, kCardAfter, kOtherOrder, kOtherLocale };
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        for (const tChange change :
+             {kNothing, kNotSaid, kTitleAfter, kCardAfter, kOtherOrder, kOtherLocale}) {
+            QLocale::setDefault(locale);
+            tCardFile file;
+            std::vector<TCard *> cards;
+            // Long enough to be sorted in parts.
+            for (int i = 0; i < 33000; ++i) {
+                TCard *c = file.Cards->AddNewCard(
+                    QString::fromUtf16(words[(i * 7919) % int(std::size(words))]) + QString::number(i % 11));
+                c->SetModifiedAt(QStringLiteral("2012.02.%1 00:00:00:000").arg(10 + (i * 17) % 5));
+                cards.push_back(c);
+            }
+            const std::string name = locale.name().toStdString() + " change " + std::to_string(change);
+            auto order = std::make_shared<tCardOrderInMaking>(cards, 0);
+            if (change != kNotSaid)
+                order->KeysUnchanged();
+            order->Wait();
+            int sortBy = 0;
+            switch (change) {
+            case kTitleAfter:
+                cards[0]->SetTitle(QStringLiteral("zzz"));
+                break;
+            case kCardAfter:
+                file.Cards->AddNewCard(QStringLiteral("aaa"));
+                break;
+            case kOtherOrder:
+                sortBy = 2;
+                break;
+            case kOtherLocale:
+                QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+                break;
+            default:
+                break;
+            }
+            tCardSortIndex own;
+            const auto expected = rowsOf(own.Rows(*file.Cards, sortBy));
+            tCardSortIndex index;
+            index.Offer(std::move(order));
+            EXPECT_TRUE(rowsOf(index.Rows(*file.Cards, sortBy)) == expected) << name;
+            // And the index keeps following its list as ever.
+            cards[1]->SetTitle(QStringLiteral("0 first"));
+            tCardSortIndex after;
+            EXPECT_TRUE(rowsOf(index.Rows(*file.Cards, sortBy)) == rowsOf(after.Rows(*file.Cards, sortBy)))
+                << name;
+        }
+    }
+    QLocale::setDefault(QLocale::system());
+}

@@ -65,3 +65,52 @@ TEST(CardTitleIndex, FindsTheFirstCardOfExactlyItsTitleInEveryFormOfHandle)
     index.Clear();
     EXPECT_EQ(index.First(TXMLAttrValue(QStringLiteral("a"))), nullptr);
 }
+
+// Whether any title stands twice is answered as the index would find duplicates: exactly equal titles only,
+// whichever form their handles keep them in, across the parts a long list is hashed in.
+TEST(CardTitleIndex, AnyTitleTwiceFindsExactlyTheTitlesTheIndexWouldMatch)
+{
+    QStringList distinct;
+    for (int i = 0; i < 40000; ++i)
+        distinct << QStringLiteral("Person number %1").arg(i);
+    const struct
+    {
+        const char *Name;
+        QStringList Titles;
+        bool Twice;
+    } cases[] = {
+        {"none", {}, false},
+        {"one", {"A"}, false},
+        {"case differs", {"A", "a", "Apfel", "APFEL", "apfel"}, false},
+        {"equal", {"A", "B", "A"}, true},
+        {"empty titles", {"", "x", ""}, true},
+        {"neighbours",
+         {"Person number 12", "Person number 120", "person number 12", "Person number 1"},
+         false},
+        {"one byte a character", {"Gr\u00FC\u00DFe", "GR\u00DC\u00DFE", "Gr\u00FC\u00DFe"}, true},
+        {"UTF-16",
+         {"\u039C long enough to leave the handle", "\u00B5 long enough to leave the handle"},
+         false},
+        {"UTF-16 equal", {"\u65E5\u672C", QString::fromUtf16(u"\U0001D538lpha"), "\u65E5\u672C"}, true},
+        {"beyond the basic plane",
+         {QString::fromUtf16(u"\U0001D538lpha"), QString::fromUtf16(u"\U0001D539lpha")},
+         false},
+        {"long, distinct", distinct, false},
+        {"long, first and last", distinct + QStringList{"Person number 0"}, true},
+        {"long, neighbours", distinct + QStringList{"Person number 39999"}, true},
+    };
+    for (const auto &c : cases) {
+        tCardFile file;
+        tCardTitleIndex index;
+        std::vector<const TCard *> cards;
+        bool found = false;
+        for (const QString &title : c.Titles) {
+            TCard *card = file.Cards->AddNewCard(title);
+            found = found || index.First(card->TitleValue()) != nullptr;
+            index.Add(card);
+            cards.push_back(card);
+        }
+        EXPECT_EQ(found, c.Twice) << c.Name << ": the index";
+        EXPECT_EQ(tCardTitleIndex::AnyTitleTwice(cards), c.Twice) << c.Name;
+    }
+}

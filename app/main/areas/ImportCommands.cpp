@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -30,15 +31,32 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace {
 
-// Letting pending messages run for every card would cost more than copying it.
-void StepProgress(int i, int count)
+// Letting pending messages run for every card would cost more than moving it, and more than a few times a
+// second shows nothing more: the time is looked at every 256 cards.
+class tProgressSteps
 {
-    if (i % 256 == 0 || i == count - 1)
-        SetProgress(i);
-}
+public:
+    explicit tProgressSteps(int count)
+        : fCount(count)
+    {
+        fSince.start();
+    }
+    void Step(int i)
+    {
+        if ((i % 256 == 0 && fSince.elapsed() >= 100) || i == fCount - 1) {
+            SetProgress(i);
+            fSince.restart();
+        }
+    }
+
+private:
+    int fCount;
+    QElapsedTimer fSince;
+};
 
 } // namespace
 
@@ -204,6 +222,8 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
     if (FileType == itByExtension)
         FileType = FileTypeByExtension(fName);
     tCardFile source;
+    // The list's rows made while the cards move read the cards: done with before any card can go.
+    const auto orderDone = qScopeGuard([this] { fOrder.reset(); });
     try {
         switch (FileType) {
         case itCardFile:
@@ -239,7 +259,7 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         ShowError(
             QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
     }
-    window.ShowMergedCards(fHadCards);
+    window.ShowMergedCards(fHadCards, std::exchange(fOrder, nullptr));
     if (fChanged)
         window.SetModified(true);
     return fChanged;
@@ -368,7 +388,20 @@ void tImportCommands::ImportCards(tCardFile &source)
     tCardFile &target = Window().CardFile();
     tCardGroup *currentGroup = Window().CurrentGroup();
     const int count = source.Cards->Count();
-    IndexTitles(count);
+    // Where no title stands twice among the file's cards and the source's, no card finds a duplicate, so no
+    // question is asked and no card renamed: the index that would find them is left out.
+    fIndexTitles = fAlwaysIndexTitles || AnyTitleTwice(target, source);
+    if (fIndexTitles)
+        IndexTitles(count);
+    // Into an empty file, the cards become the list as they stand: its rows are made on other processors
+    // while they move.
+    if (!fIndexTitles && target.Cards->Count() == 0) {
+        std::vector<TCard *> cards;
+        cards.reserve(std::size_t(count));
+        for (const TCards::Entry &entry : source.Cards->List())
+            cards.push_back(entry.Card);
+        fOrder = std::make_shared<tCardOrderInMaking>(std::move(cards), Window().VisibleCards().SortBy());
+    }
     // Growing the open file's lists card by card moved them a score of times for a million cards. Room is
     // made only for an import at least as large as the file, so that many small ones (pastes) into a large
     // file do not each move the whole list to make room for exactly what they bring.
@@ -376,6 +409,7 @@ void tImportCommands::ImportCards(tCardFile &source)
         target.Cards->ReserveMore(std::size_t(count));
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
+    tProgressSteps progress(count);
     // The source was read for this import alone: its cards move into the open file with their elements
     // instead of being copied, which for a million imported lines took three times as long as reading
     // them, and as long again to free the source afterwards.
@@ -388,7 +422,7 @@ void tImportCommands::ImportCards(tCardFile &source)
             fBySourceUID->AddCard(released.Card.get());
     }
     for (int i = 0; i < count; ++i) {
-        StepProgress(i, count);
+        progress.Step(i);
         TCards::tReleasedCard &released = fReleased[std::size_t(i)];
         TCard *card = released.Card.get();
         card->sTag.clear();
@@ -403,7 +437,8 @@ void tImportCommands::ImportCards(tCardFile &source)
         if (!copy)
             continue;
         fChanged = true;
-        fTitles.Add(copy);
+        if (fIndexTitles)
+            fTitles.Add(copy);
         if (fHadCards)
             copy->CardOptions |= tCardOption::NeedSelect;
         // Only the source's groups ask which card a source card became.
@@ -414,11 +449,14 @@ void tImportCommands::ImportCards(tCardFile &source)
         if (existed)
             AddImportedCardToGroup(copy);
     }
+    // No card was renamed: that takes a duplicate.
+    if (fOrder)
+        fOrder->KeysUnchanged();
 }
 
 bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
 {
-    TCard *existing = fTitles.First(aCard->TitleValue());
+    TCard *existing = fIndexTitles ? fTitles.First(aCard->TitleValue()) : nullptr;
     if (!existing) {
         doImport = true;
         return false;
@@ -507,6 +545,16 @@ tCardGroup *tImportCommands::GroupByTitle(const QString &title)
             fGroupsByTitle.insert(groups.GetGroup(j)->Title(), groups.GetGroup(j));
     }
     return fGroupsByTitle.value(title);
+}
+
+bool tImportCommands::AnyTitleTwice(const tCardFile &target, const tCardFile &source)
+{
+    std::vector<const TCard *> cards;
+    cards.reserve(std::size_t(target.Cards->Count()) + std::size_t(source.Cards->Count()));
+    for (const TCards *list : {target.Cards.get(), source.Cards.get()})
+        for (const TCards::Entry &entry : list->List())
+            cards.push_back(entry.Card);
+    return tCardTitleIndex::AnyTitleTwice(cards);
 }
 
 void tImportCommands::IndexTitles(int incoming)

@@ -54,6 +54,12 @@ public:
     // the source in messages in place of the file, for a file the user never chose (the card clipboard).
     bool Import(const QString &fName, int FileType, const QString &sourceName = QString());
 
+    // Every import looks for each card's duplicate in the index of titles, even where no title stands twice:
+    // the way every import goes where one does, for tests to compare the two ways.
+    void SetAlwaysIndexTitles(bool value) { fAlwaysIndexTitles = value; }
+    // Whether the last import looked for duplicates in the index of titles.
+    bool TitlesIndexed() const { return fIndexTitles; }
+
 private:
     static std::span<const tActionDefFor<tImportCommands>> Table();
     void ac_File_ImportExecute();
@@ -80,6 +86,7 @@ private:
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
     void IndexTitles(int incoming);
+    static bool AnyTitleTwice(const tCardFile &target, const tCardFile &source);
 
     std::unique_ptr<Tdlg_Merge> fMerge; // lives for one import
     // The source's cards for one import, taken out of the source: those not imported stay here until the
@@ -97,4 +104,10 @@ private:
     // The source's cards were made by this import (text, Microsoft Cardfile), each with a UID as new as the
     // one a copy would take.
     bool fSourceMadeNow = false;
+    // Some title stands twice among the open file's cards and the source's, so cards may find duplicates:
+    // they are looked for in fTitles. Otherwise no card finds one and fTitles stays empty.
+    bool fIndexTitles = true;
+    bool fAlwaysIndexTitles = false;
+    // The open file's list rows, made while the cards of an import into an empty file move in.
+    std::shared_ptr<tCardOrderInMaking> fOrder;
 };

@@ -22,6 +22,7 @@ class Tf_Options;
 class tActionList;
 class tCardFile;
 class tCardGroup;
+class tCardOrderInMaking;
 
 // The parts of the window the View menu shows and hides.
 enum class tViewPart { Groups, Header, Ruler, StatusBar };
@@ -69,8 +70,8 @@ public:
     virtual void AddGroupsFromCardfile() = 0;
     // After cards joined the file: the tab of all cards, the list rebuilt, the status bar's panels, and
     // either the cards marked NeedSelect selected (selectMarked; every mark is cleared) or the first card
-    // shown.
-    virtual void ShowMergedCards(bool selectMarked) = 0;
+    // shown. order, when given, is the list's rows made while the cards joined: taken if they still fit.
+    virtual void ShowMergedCards(bool selectMarked, std::shared_ptr<tCardOrderInMaking> order) = 0;
 
     // The place the user is at: the group tab, the filter text, the focused and the top row of the list and
     // the editor's caret item; and going back to one through those controls (nothing for nullptr). A place

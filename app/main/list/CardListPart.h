@@ -37,6 +37,8 @@ public:
 
     // visible's rows follow file and query; the row count of the view follows them.
     void Rebuild(const tCardFile &file, const tCardListQuery &query, TCards &visible);
+    // Rows made apart for the next rebuild (see tCardSortIndex::Offer); nullptr lets go of them.
+    void OfferOrder(std::shared_ptr<tCardOrderInMaking> order) { fRows.OfferOrder(std::move(order)); }
     const QString &FilterText() const { return fFilterText; }
     void SetFilterText(const QString &text) { fFilterText = text; }
 

@@ -412,8 +412,11 @@ void Tf_Main::ReleaseCard(TCard *aCard)
     fCardList.Model()->SetRowCount(fVisibleCards->Count());
 }
 
-void Tf_Main::ShowMergedCards(bool selectMarked)
+void Tf_Main::ShowMergedCards(bool selectMarked, std::shared_ptr<tCardOrderInMaking> order)
 {
+    // For the rebuild below alone: rows left untaken are let go here, while their cards surely live.
+    fCardList.OfferOrder(std::move(order));
+    const auto dropOrder = qScopeGuard([this] { fCardList.OfferOrder(nullptr); });
     ShowStatusBarPanels();
     AddGroupsFromCardfile();
     // The tab first: changing it rebuilds the list, which would leave the selection on other cards.

@@ -179,7 +179,7 @@ public:
     void SortList(int Order);
     void SelectMarkedCards();
     void ReleaseCard(TCard *aCard) override;
-    void ShowMergedCards(bool selectMarked) override;
+    void ShowMergedCards(bool selectMarked, std::shared_ptr<tCardOrderInMaking> order) override;
     void LV_BeginUpdate() { fCardList.SetUpdating(true); }
     void LV_EndUpdate() { fCardList.SetUpdating(false); }
     bool LV_Updating() const { return fCardList.Updating(); }

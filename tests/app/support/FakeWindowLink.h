@@ -71,7 +71,10 @@ public:
         return nullptr;
     }
     void AddGroupsFromCardfile() override { ADD_FAILURE() << "AddGroupsFromCardfile"; }
-    void ShowMergedCards(bool) override { ADD_FAILURE() << "ShowMergedCards"; }
+    void ShowMergedCards(bool, std::shared_ptr<tCardOrderInMaking>) override
+    {
+        ADD_FAILURE() << "ShowMergedCards";
+    }
 
     std::unique_ptr<tBookmark> SetBookmark() const override { return std::make_unique<tBookmark>(Place); }
     void GoToBookmark(const tBookmark *aBookmark) override

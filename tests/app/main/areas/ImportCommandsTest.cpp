@@ -336,6 +336,101 @@ TEST_F(ImportCommandsTest, DuplicateTable)
     }
 }
 
+// Where no title stands twice among the open file's cards and the imported ones, the import leaves the index
+// of titles out and, into an empty file, has the list's rows made while its cards move in. It must end as the
+// way through the index ends: the same cards in the same order, list rows, groups, selection and questions.
+// Cases: an empty file, a file of other titles, a file holding some imported titles, titles twice inside the
+// import, titles differing only in case; the list by title and by date.
+TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
+{
+    struct tOutcome
+    {
+        QList<tCardText> Cards; // the file's, in its order
+        QStringList Rows;       // the list's, top to bottom
+        QStringList Groups;     // each "title: member titles"
+        QStringList Selected;
+        QString Shown;
+        int Questions = 0;
+    };
+    const struct
+    {
+        const char *Name;
+        QStringList Open;
+        QStringList Source; // the first three are in the source's group "Work"
+        int SortBy;         // 0 title, 2 modified
+        tMergeChoice Answer;
+        bool Indexed; // some title stands twice
+    } cases[] = {
+        {"into an empty file", {}, {"pear", "Apple", "fig", "apple", "Banana"}, 0, {}, false},
+        {"into an empty file, by date", {}, {"pear", "Apple", "fig", "apple", "Banana"}, 2, {}, false},
+        {"into a file of other titles", {"kiwi", "Fig"}, {"pear", "Apple", "fig", "Banana"}, 0, {}, false},
+        {"into a file holding two",
+         {"kiwi", "fig", "Apple"},
+         {"pear", "Apple", "fig", "Banana"},
+         0,
+         {false, 1, false, true},
+         true},
+        {"twice inside the import",
+         {},
+         {"pear", "Apple", "pear", "Banana", "Apple"},
+         0,
+         {false, 3, true, true},
+         true},
+        {"twice inside, renamed", {"kiwi"}, {"pear", "kiwi", "pear"}, 2, {true, 0, true, true}, true},
+    };
+    const char *const sortActions[] = {"ac_SortbyTitle", "ac_SortByCreated", "ac_SortByModified"};
+    for (const auto &c : cases) {
+        const QString source = Write(QStringLiteral("source.qorx"), [&](tCardFile &f) {
+            tCardGroup *work = f.Groups->AddNewGroup(QStringLiteral("Work"));
+            for (qsizetype i = 0; i < c.Source.size(); ++i) {
+                // Each a day older than the one before: by date the list turns the source round.
+                TCard *card = AddCard(f, c.Source[i], QStringLiteral("source %1").arg(i),
+                                      QStringLiteral("2021.06.%1 12:00:00:000").arg(28 - i));
+                if (i < 3)
+                    work->AddCard(card);
+            }
+        });
+        tOutcome outcome[2];
+        for (const bool throughIndex : {true, false}) {
+            Open([&](tCardFile &f) {
+                for (const QString &title : c.Open)
+                    AddCard(f, title, QStringLiteral("open ") + title, kOld);
+            });
+            window->Action(QString::fromLatin1(sortActions[c.SortBy]))->trigger();
+            mergeDialogs = 0;
+            if (c.Indexed)
+                AnswerMerge(c.Answer);
+            window->ImportCommands()->SetAlwaysIndexTitles(throughIndex);
+            ImportThroughAction(source);
+            window->ImportCommands()->SetAlwaysIndexTitles(false);
+            const std::string name =
+                std::string(c.Name) + (throughIndex ? " through the index" : " without it");
+            EXPECT_EQ(window->ImportCommands()->TitlesIndexed(), throughIndex || c.Indexed) << name;
+            tOutcome &o = outcome[throughIndex];
+            o.Cards = Cards(window->CardFile());
+            for (int row = 0; row < window->LVModel()->rowCount(); ++row)
+                o.Rows << window->GetCardFromList(row)->Title();
+            const tCardGroups &groups = *window->CardFile().Groups;
+            for (int g = 0; g < groups.Count(); ++g)
+                o.Groups << groups.GetGroup(g)->Title() + QStringLiteral(": ") +
+                                MemberTitles(window->CardFile(), groups.GetGroup(g)).join(QLatin1Char(','));
+            for (const TCard *card : window->SelectedCards())
+                o.Selected << card->Title();
+            o.Shown = window->CurrentCard() ? window->CurrentCard()->Title() : QString();
+            o.Questions = mergeDialogs;
+            EXPECT_EQ(o.Rows.size(), o.Cards.size()) << name;
+            EXPECT_EQ(o.Questions, c.Indexed ? 1 : 0) << name;
+        }
+        EXPECT_EQ(outcome[false].Cards, outcome[true].Cards) << c.Name;
+        EXPECT_EQ(outcome[false].Rows, outcome[true].Rows) << c.Name;
+        EXPECT_EQ(outcome[false].Groups, outcome[true].Groups) << c.Name;
+        EXPECT_EQ(outcome[false].Selected, outcome[true].Selected) << c.Name;
+        EXPECT_EQ(outcome[false].Shown, outcome[true].Shown) << c.Name;
+        EXPECT_EQ(outcome[false].Questions, outcome[true].Questions) << c.Name;
+    }
+    window->Action(QStringLiteral("ac_SortbyTitle"))->trigger();
+}
+
 TEST_F(ImportCommandsTest, GroupsMergeByTitleThroughTheImportedCards)
 {
     Open([](tCardFile &f) {
