@@ -1,5 +1,6 @@
 #include "model/CardListRows.h"
 
+#include "model/InParts.h"
 #include "model/QORstrng.h"
 #include "model/oCrdCardFile.h"
 #include "model/oCrdGroup.h"
@@ -17,13 +18,16 @@ void tCardListRows::Rebuild(const tCardFile &file, const tCardListQuery &query, 
     // row: the list's entries go back to their rows, and the cards that pass take theirs out again. Copying
     // every card's UID anew touches each card in memory, which with a hundred thousand cards is most of a
     // key's time.
+    // Nothing is parked while the slots are not there: they are made when the first entries are parked, so
+    // that a list built anew (after an import, a sort) does not clear a slot for every card first.
     if (fParkedVersion != fOrder.Version()) {
         fParkedEntries.clear();
-        fParkedEntries.resize(rows.size());
         fParkedVersion = fOrder.Version();
     }
     std::vector<TCards::Entry> previous = visible.TakeEntries();
     if (fVisibleRowsVersion == fOrder.Version() && previous.size() == fVisibleRows.size()) {
+        if (fParkedEntries.empty())
+            fParkedEntries.resize(rows.size());
         for (std::size_t j = 0; j < previous.size(); ++j)
             fParkedEntries[static_cast<std::size_t>(fVisibleRows[j])] = std::move(previous[j]);
     }
@@ -42,19 +46,33 @@ void tCardListRows::Rebuild(const tCardFile &file, const tCardListQuery &query, 
     if (searchAll)
         fOrder.RowsContaining(upperFilter, found);
     const bool allGroups = query.Tab == tCardListQuery::tTab::All;
+    const bool anyParked = !fParkedEntries.empty();
     const std::size_t candidates = searchAll ? found.size() : rows.size();
-    for (std::size_t k = 0; k < candidates; ++k) {
-        const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
-        const tCardSortIndex::Row &row = rows[i];
-        if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter, query)) ||
-            (!allGroups && !MatchesGroup(file, query, row.Card)))
-            continue;
-        // A slot taken out is left empty, so that it is never taken twice.
-        if (TCards::Entry &parked = fParkedEntries[i]; parked.Card == row.Card)
-            entries.push_back(std::exchange(parked, {}));
-        else
-            entries.push_back({row.Card->UIDValue(), row.Card});
-        visibleRows.push_back(static_cast<int>(i));
+    if (upperFilter.isEmpty() && allGroups && !anyParked) {
+        // Every card, none parked: each entry is made, in parts on several processors for a long list.
+        entries.resize(rows.size());
+        visibleRows.resize(rows.size());
+        inparts::Run(rows.size(), inparts::PartsFor(rows.size()),
+                     [&](std::size_t begin, std::size_t end, std::size_t) {
+                         for (std::size_t i = begin; i < end; ++i) {
+                             entries[i] = {rows[i].Card->UIDValue(), rows[i].Card};
+                             visibleRows[i] = static_cast<int>(i);
+                         }
+                     });
+    } else {
+        for (std::size_t k = 0; k < candidates; ++k) {
+            const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
+            const tCardSortIndex::Row &row = rows[i];
+            if ((!searchAll && !MatchesFilterTitle(row.UpperTitle, upperFilter, query)) ||
+                (!allGroups && !MatchesGroup(file, query, row.Card)))
+                continue;
+            // A slot taken out is left empty, so that it is never taken twice.
+            if (anyParked && fParkedEntries[i].Card == row.Card)
+                entries.push_back(std::exchange(fParkedEntries[i], {}));
+            else
+                entries.push_back({row.Card->UIDValue(), row.Card});
+            visibleRows.push_back(static_cast<int>(i));
+        }
     }
     visible.SetEntries(std::move(entries));
     fSpareVisibleRows = std::exchange(fVisibleRows, std::move(visibleRows));
