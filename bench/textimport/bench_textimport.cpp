@@ -114,25 +114,42 @@ int ImportOnce(const QString &Path)
     _exit(imported ? 0 : 1);
 }
 
-// The child's part for the window: File > Import of Path in a shown window with an empty file, the wizard
-// answered with Finish, until the list shows the cards. Its figures on one line: wall ms, CPU ms (every
-// thread), cards in the file. It ends without closing the window, which nobody waits for.
-int WindowImportOnce(const QString &Path)
+struct tWindowImport
+{
+    double Wall = 0; // ms
+    double Cpu = 0;  // ms, every thread
+    int Cards = 0;
+};
+
+// File > Import of Path in a shown window with an empty file, the wizard answered with Finish, until the list
+// shows the cards.
+tWindowImport WindowImport(const QString &Path)
 {
     PromptHook::SetScripted(true);
     Tf_Main mainWindow;
     mainWindow.show();
     QCoreApplication::processEvents();
     AnswerWizardWithFinish();
+    tWindowImport figures;
     const double cpuBefore = CpuMs(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     mainWindow.ImportCommands()->Import(Path, tImportCommands::itByExtension);
     QCoreApplication::processEvents();
-    const double wall = double(t.nsecsElapsed()) / 1e6;
-    const double cpu = CpuMs(RUSAGE_SELF) - cpuBefore;
-    std::printf("%.3f %.3f %d\n", wall, cpu, mainWindow.CardFile().Cards->Count());
+    figures.Wall = double(t.nsecsElapsed()) / 1e6;
+    figures.Cpu = CpuMs(RUSAGE_SELF) - cpuBefore;
+    figures.Cards = mainWindow.CardFile().Cards->Count();
+    mainWindow.SetModified(false);
+    return figures;
+}
+
+// The child's part for the window: its figures on one line: wall ms, CPU ms, cards in the file.
+int WindowImportOnce(const QString &Path)
+{
+    const tWindowImport figures = WindowImport(Path);
+    std::printf("%.3f %.3f %d\n", figures.Wall, figures.Cpu, figures.Cards);
     std::fflush(stdout);
+    // Without freeing the cards, which nobody waits for.
     _exit(0);
 }
 
@@ -243,6 +260,9 @@ int main(int argc, char **argv)
     const double import = Median(importWall), cpu = Median(importCpu), python = Median(pythonWall),
                  pythonCpuMs = Median(pythonCpu), pythonRead = Median(pythonReadWall),
                  pythonReadCpuMs = Median(pythonReadCpu);
+    // As earlier versions of this benchmark measured it: once, in this process, after the turns (it finds the
+    // memory the reading above freed).
+    const tWindowImport inThisProcess = window ? WindowImport(path) : tWindowImport();
 
     std::printf("load average: %s before, %s after\n", loadBefore.constData(), LoadAverage().constData());
     std::printf("fields read: ours %lld, python csv (%s) %s\n", static_cast<long long>(fields), kInterpreter,
@@ -279,6 +299,9 @@ int main(int argc, char **argv)
                     windowImport / python, windowImport / pythonRead);
         std::printf("ratio window import / python csv, CPU:  %8.2f (process)\n",
                     Median(windowCpu) / pythonCpuMs);
+        std::printf(
+            "File > Import in a window in this process:  %8.0f ms, %.2f CPU-s, ratio %.2f (process)\n",
+            inThisProcess.Wall, inThisProcess.Cpu / 1000, inThisProcess.Wall / python);
         std::printf("each turn, window import / python process, wall ms:");
         for (std::size_t i = 0; i < windowWall.size() && i < pythonWall.size(); ++i)
             std::printf(" %.0f/%.0f", windowWall[i], pythonWall[i]);
