@@ -31,6 +31,7 @@
 
 #include <exception>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -400,7 +401,11 @@ void tImportCommands::ImportCards(tCardFile &source)
         cards.reserve(std::size_t(count));
         for (const TCards::Entry &entry : source.Cards->List())
             cards.push_back(entry.Card);
-        fOrder = std::make_shared<tCardOrderInMaking>(std::move(cards), Window().VisibleCards().SortBy());
+        try {
+            fOrder = std::make_shared<tCardOrderInMaking>(std::move(cards), Window().VisibleCards().SortBy());
+        } catch (const std::system_error &) {
+            // No thread to be had: the list sorts its rows itself.
+        }
     }
     // Growing the open file's lists card by card moved them a score of times for a million cards. Room is
     // made only for an import at least as large as the file, so that many small ones (pastes) into a large
