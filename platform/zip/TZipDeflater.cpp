@@ -31,7 +31,7 @@ constexpr unsigned kMaxThreads = 4;
 constexpr int kGood = 8;
 constexpr int kLazy = 8;
 constexpr int kNice = 258;
-constexpr int kChain = 256;
+constexpr int kChain = 192;
 
 struct tPiece
 {
