@@ -66,12 +66,13 @@ QByteArray LoadAverage()
 
 // The compressed size of the card file's entry in an archive, without the traditional encryption's 12-byte
 // header, so that entries of plain and encrypted archives, ours and zip's, compare as deflated bytes.
-qint64 EntryDeflatedSize(const QString &archive, const QString &password)
+qint64 EntryDeflatedSize(const QString &archive, const QString &password,
+                         const QString &entryName = QString::fromLatin1(kCardFileEntryName))
 {
     TZipMaster zip;
     zip.SetZipFileName(archive);
     zip.SetPassword(password);
-    const int index = zip.IndexOf(QString::fromLatin1(kCardFileEntryName));
+    const int index = zip.IndexOf(entryName);
     if (index < 0)
         return -1;
     return zip.Entries().at(static_cast<std::size_t>(index)).CompressedSize - (password.isEmpty() ? 0 : 12);
@@ -419,7 +420,7 @@ int main(int argc, char **argv)
         zipRefSeconds = Seconds(timer);
         zipRefCpu = CpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
         zipRefSize = QFileInfo(refZip).size();
-        zipRefEntry = EntryDeflatedSize(refZip, QString());
+        zipRefEntry = EntryDeflatedSize(refZip, QString(), QFileInfo(path).fileName());
         std::printf(
             "\nzip -6 of the XML %.3f s%s, %.1f MB; resident before the zipped saves %.2f x the XML\n",
             zipRefSeconds, zipRan ? "" : " (zip failed)", zipRefSize / 1e6,
