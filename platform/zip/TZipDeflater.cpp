@@ -25,9 +25,9 @@ constexpr unsigned kMaxThreads = 4;
 // second look one byte further rarely does. With a match of at least kLazy bytes the next byte is not
 // tried for a longer one; with one of kGood the search is cut to a quarter; at most kChain earlier places
 // are looked at, and one of kNice bytes ends the search. On generated card files of short and of long cards
-// this makes the entry smaller than `zip -6` makes it (zlib's own settings, lazy 16, chain 128, nice 128,
-// left it a little larger, through the pieces' extra block starts) in fewer instructions: the second looks
-// saved pay for the longer search. A deflate reset sets the level's settings again, so they follow each.
+// this makes the entry smaller than `zip -6` makes it, where zlib's own settings (lazy 16, chain 128, nice
+// 128) left it a little larger, and in fewer instructions: the second looks saved pay for the longer
+// search. A deflate reset sets the level's settings again, so they follow each reset.
 constexpr int kGood = 8;
 constexpr int kLazy = 8;
 constexpr int kNice = 258;
