@@ -13,11 +13,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 // bench_cardfile process FILE: starts, loads FILE and ends (the whole-process figure below runs this).
 // bench_cardfile growth [LARGEST]: the growth table of loading and freeing (see GrowthTable), up to LARGEST
@@ -25,6 +27,11 @@
 // Either form takes --short anywhere: cards of 24 short styled lines (the shape of a user's notes) instead of
 // the generator's longer cards.
 // bench_cardfile zipsave FILE OUT [PASSWORD]: loads FILE and saves it zipped (and encrypted) as OUT.
+// bench_cardfile zipturns [CARDS] [TURNS]: writes a synthetic card file of CARDS cards (default 20,000),
+// loads it, then takes TURNS turns (default 7) of its zipped save, its encrypted save, `zip -6` and `zip -6
+// -P` of the same XML, the order changing every turn; prints each turn, the medians of wall and CPU seconds
+// with their ratios, the entries' compressed sizes beside zip's, the peak memory of the saves and the load
+// average.
 // bench_cardfile [CARDS] [FILE]: writes a synthetic card file of CARDS cards (default 20,000) to
 // FILE (default in the temporary folder), then in one run times `xmllint --stream --noout` on it (and, as
 // information, `xmllint --noout`), loads it (parse and bind cards and groups), saves it again, reports the
@@ -46,6 +53,156 @@ double CpuSeconds(int who)
     getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QByteArray LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? parts[0] + ' ' + parts[1] + ' ' + parts[2] : QByteArray("?");
+}
+
+// The compressed size of the card file's entry in an archive, without the traditional encryption's 12-byte
+// header, so that entries of plain and encrypted archives, ours and zip's, compare as deflated bytes.
+qint64 EntryDeflatedSize(const QString &archive, const QString &password,
+                         const QString &entryName = QString::fromLatin1(kCardFileEntryName))
+{
+    TZipMaster zip;
+    zip.SetZipFileName(archive);
+    zip.SetPassword(password);
+    const int index = zip.IndexOf(entryName);
+    if (index < 0)
+        return -1;
+    return zip.Entries().at(static_cast<std::size_t>(index)).CompressedSize - (password.isEmpty() ? 0 : 12);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Turns of the zipped and encrypted save of a loaded file, taking turns with `zip -6` (and `zip -6 -P`) of
+// the same XML, so that a change in the machine's load falls on both sides alike.
+int ZipTurns(int cardCount, int turns, tSyntheticShape shape)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench_cardfile_zipturns.qorx"));
+    if (!WriteSyntheticCardFile(path, cardCount, 4, shape)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    const qint64 fileSize = QFileInfo(path).size();
+    const QByteArray loadBefore = LoadAverage();
+    tCardFile file;
+    QString error;
+    if (!file.LoadFromFile(path, &error)) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("cards           %d (%s), XML %.1f MB\n", cardCount,
+                shape == tSyntheticShape::ShortLines ? "24 short styled lines each"
+                                                     : "the generator's long cards",
+                fileSize / 1e6);
+    const QString password = QStringLiteral("bench-pass");
+    struct Side
+    {
+        const char *Name;
+        bool Ours;
+        bool Encrypted;
+        std::vector<double> Wall, Cpu;
+        qint64 Entry = 0;
+        double PeakMemory = 0;
+    };
+    Side sides[] = {{"ours, compressed", true, false, {}, {}},
+                    {"ours, encrypted", true, true, {}, {}},
+                    {"zip -6", false, false, {}, {}},
+                    {"zip -6 -P", false, true, {}, {}}};
+    const auto run = [&](Side &side, int turn) {
+        const QString out = dir.filePath(QStringLiteral("turn%1-%2.zip").arg(turn).arg(side.Name));
+        QFile::remove(out);
+        QElapsedTimer timer;
+        if (side.Ours) {
+            TZipMaster zip;
+            zip.SetPassword(side.Encrypted ? password : QString());
+            zip.SetAddEncrypt(side.Encrypted);
+            ResetPeak();
+            const double cpuBefore = CpuSeconds(RUSAGE_SELF);
+            timer.start();
+            if (!WriteCardFileContainer(file, out, zip, &error)) {
+                std::fprintf(stderr, "zip save failed: %s\n", qPrintable(error));
+                return false;
+            }
+            side.Wall.push_back(Seconds(timer));
+            side.Cpu.push_back(CpuSeconds(RUSAGE_SELF) - cpuBefore);
+            side.PeakMemory =
+                std::max(side.PeakMemory, PeakSinceResetKiB() * 1024.0 / static_cast<double>(fileSize));
+        } else {
+            QStringList arguments{QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j")};
+            if (side.Encrypted)
+                arguments << QStringLiteral("-P") << password;
+            // zip names the entry after the file; a link of the entry's name makes it the one ours has.
+            const QString named = dir.filePath(QString::fromLatin1(kCardFileEntryName));
+            if (!QFileInfo::exists(named) && !QFile::link(path, named)) {
+                std::fprintf(stderr, "cannot link %s\n", qPrintable(named));
+                return false;
+            }
+            QProcess zip;
+            const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
+            timer.start();
+            zip.start(QStringLiteral("zip"), arguments << out << named);
+            if (!zip.waitForFinished(-1) || zip.exitStatus() != QProcess::NormalExit || zip.exitCode() != 0) {
+                std::fprintf(stderr, "zip failed: %s\n", zip.readAllStandardError().left(300).constData());
+                return false;
+            }
+            side.Wall.push_back(Seconds(timer));
+            side.Cpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+        }
+        side.Entry = EntryDeflatedSize(out, side.Encrypted ? password : QString());
+        QFile::remove(out);
+        return true;
+    };
+    std::printf("%5s", "turn");
+    for (const Side &side : sides)
+        std::printf(" %23s", side.Name);
+    std::printf("   (wall s / CPU s)\n");
+    for (int turn = 0; turn < turns; ++turn) {
+        // Ours first in even turns, zip's first in odd ones.
+        const int order[2][4] = {{0, 1, 2, 3}, {2, 3, 0, 1}};
+        for (const int i : order[turn % 2])
+            if (!run(sides[i], turn))
+                return 1;
+        std::printf("%5d", turn + 1);
+        for (const Side &side : sides)
+            std::printf("        %6.3f / %6.3f", side.Wall.back(), side.Cpu.back());
+        std::printf("\n");
+    }
+    std::printf("%5s", "med.");
+    for (const Side &side : sides)
+        std::printf("        %6.3f / %6.3f", Median(side.Wall), Median(side.Cpu));
+    std::printf("\n");
+    const auto met = [](bool ok) { return ok ? "met" : "MISSED"; };
+    for (int i = 0; i < 2; ++i) {
+        const Side &ours = sides[i];
+        const Side &theirs = sides[i + 2];
+        const double wallRatio = Median(ours.Wall) / Median(theirs.Wall);
+        const double cpuRatio = Median(ours.Cpu) / Median(theirs.Cpu);
+        std::printf("%-17s wall %.2f x %s, CPU %.2f x   target <= 1: wall %s, CPU %s\n", ours.Name, wallRatio,
+                    theirs.Name, cpuRatio, met(wallRatio <= 1), met(cpuRatio <= 1));
+        std::printf(
+            "%-17s entry %lld bytes, %s's %lld (%.4f x)   target not larger: %s; peak memory %.2f x the "
+            "XML   target <= 2.2: %s\n",
+            "", static_cast<long long>(ours.Entry), theirs.Name, static_cast<long long>(theirs.Entry),
+            static_cast<double>(ours.Entry) / static_cast<double>(theirs.Entry),
+            met(ours.Entry <= theirs.Entry), ours.PeakMemory, met(ours.PeakMemory <= 2.2));
+    }
+    std::printf("load average: %s before, %s after\n", loadBefore.constData(), LoadAverage().constData());
+    return 0;
 }
 
 long PeakKiB()
@@ -143,6 +300,9 @@ int main(int argc, char **argv)
                     CpuSeconds(RUSAGE_SELF) - cpuBefore);
         return 0;
     }
+    if (args.size() > 1 && args[1] == QLatin1String("zipturns"))
+        return ZipTurns(args.size() > 2 ? args[2].toInt() : 20000, args.size() > 3 ? args[3].toInt() : 7,
+                        shape);
     if (args.size() > 1 && args[1] == QLatin1String("growth"))
         return GrowthTable(args.size() > 2 ? args[2].toInt() : 100000, shape);
     const int cardCount = args.size() > 1 ? args[1].toInt() : 20000;
@@ -247,6 +407,7 @@ int main(int argc, char **argv)
     double zipRefSeconds = 0;
     double zipRefCpu = 0;
     qint64 zipRefSize = 0;
+    qint64 zipRefEntry = 0;
     {
         const QString refZip = path + QStringLiteral(".ref.zip");
         QFile::remove(refZip);
@@ -259,6 +420,7 @@ int main(int argc, char **argv)
         zipRefSeconds = Seconds(timer);
         zipRefCpu = CpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
         zipRefSize = QFileInfo(refZip).size();
+        zipRefEntry = EntryDeflatedSize(refZip, QString(), QFileInfo(path).fileName());
         std::printf(
             "\nzip -6 of the XML %.3f s%s, %.1f MB; resident before the zipped saves %.2f x the XML\n",
             zipRefSeconds, zipRan ? "" : " (zip failed)", zipRefSize / 1e6,
@@ -335,7 +497,11 @@ int main(int argc, char **argv)
         std::printf("%-11s %8.1f %9.3f %8.3f %9.2f %8.3f %11.3f%s %13.2f %9.2f %9.2f\n", v.Name,
                     QFileInfo(zipPath).size() / 1e6, sizeRatio, zipSaves[i], saveRatio, zipOpen, unzipSeconds,
                     unzipRan ? "" : " (unzip FAILED)", openRatio, saveMemories[i], openMemory);
-        zipTargetsMet = zipTargetsMet && sizeRatio <= 1.05 && saveRatio <= 1 && openRatio <= 1.5 &&
+        const qint64 entry = EntryDeflatedSize(zipPath, v.Password);
+        std::printf("%-11s entry %lld bytes deflated, zip -6's %lld (%.4f x)\n", "",
+                    static_cast<long long>(entry), static_cast<long long>(zipRefEntry),
+                    static_cast<double>(entry) / static_cast<double>(zipRefEntry));
+        zipTargetsMet = zipTargetsMet && entry <= zipRefEntry && saveRatio <= 1 && openRatio <= 1.5 &&
                         saveMemories[i] <= 2.2 && openMemory <= 2.2;
         QFile::remove(zipPath);
     }
@@ -345,9 +511,10 @@ int main(int argc, char **argv)
                 "(ratio %.2f)\n",
                 zipRefCpu, zipSaveCpu[0], zipSaveCpu[0] / zipRefCpu, zipSaveCpu[1],
                 zipSaveCpu[1] / zipRefCpu);
-    std::printf("targets: archive <= 1.05 x zip -6's, save <= 1 x zip -6, open <= 1.5 x (open + unzip -p), "
-                "memory around the save and the open <= 2.2 x the XML: %s\n",
-                met(zipTargetsMet));
+    std::printf(
+        "targets: entry not larger than zip -6's, save <= 1 x zip -6, open <= 1.5 x (open + unzip -p), "
+        "memory around the save and the open <= 2.2 x the XML: %s\n",
+        met(zipTargetsMet));
     std::printf(
         "(save mem: the peak resident size during the save, the loaded file included; open mem: what the "
         "peak during the open added to the resident size just before it; both as multiples of the XML)\n");

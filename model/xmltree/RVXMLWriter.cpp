@@ -7,6 +7,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 using namespace rvxml;
@@ -85,16 +87,55 @@ struct Grow
     void Done(char *end) { out.truncate(end - out.data()); }
 };
 
-// Bytes, escaped; at most kMaxEscape bytes a byte.
+// Whether any of eight bytes may need more than itself: one below 0x20 (the zero byte included), '&', '<',
+// '>' or, in an attribute, '"'. Bytes from 0x80 up never set it. A false "may" costs only the bytewise way
+// for these eight bytes; no byte needing escaping is ever missed.
+inline bool MayNeedEscaping(std::uint64_t w, bool attr)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const auto hasByte = [w](unsigned char b) {
+        const std::uint64_t x = w ^ (kOnes * b);
+        return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    const bool below32 = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
+    return below32 || hasByte('&') || hasByte('<') || hasByte('>') || (attr && hasByte('"'));
+}
+
+inline std::uint64_t Load8(const void *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Bytes, escaped; at most kMaxEscape bytes a byte. Runs of eight bytes that need nothing are copied whole:
+// nearly all of a card file's text is such runs.
 inline char *PutEscapedBytes(char *o, QByteArrayView s, bool attr)
 {
-    for (char ch : s) {
+    const char *p = s.data();
+    const char *const end = p + s.size();
+    const auto putOne = [attr](char *out, char ch) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80)
-            *o++ = ch;
-        else
-            o = PutAscii(o, c, attr);
+        if (c >= 0x80) {
+            *out++ = ch;
+            return out;
+        }
+        return PutAscii(out, c, attr);
+    };
+    while (end - p >= 8) {
+        const std::uint64_t w = Load8(p);
+        if (!MayNeedEscaping(w, attr)) {
+            std::memcpy(o, &w, sizeof w);
+            o += 8;
+            p += 8;
+            continue;
+        }
+        for (const char *const stop = p + 8; p < stop; ++p)
+            o = putOne(o, *p);
     }
+    for (; p < end; ++p)
+        o = putOne(o, *p);
     return o;
 }
 

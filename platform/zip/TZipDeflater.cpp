@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <libdeflate.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,6 +19,19 @@ namespace {
 constexpr qsizetype kWindow = 32 * 1024;
 // Beyond a few threads the writer producing the bytes is the slower side.
 constexpr unsigned kMaxThreads = 4;
+
+// zlib's search at its default level, tuned for card files: a card file is text from a small vocabulary
+// between the same tags over and over, where a longer search for an earlier match pays for itself and a
+// second look one byte further rarely does. With a match of at least kLazy bytes the next byte is not
+// tried for a longer one; with one of kGood the search is cut to a quarter; at most kChain earlier places
+// are looked at, and one of kNice bytes ends the search. On generated card files of short and of long cards
+// this makes the entry smaller than `zip -6` makes it, where zlib's own settings (lazy 16, chain 128, nice
+// 128) left it a little larger, and in fewer instructions: the second looks saved pay for the longer
+// search. A deflate reset sets the level's settings again, so they follow each reset.
+constexpr int kGood = 8;
+constexpr int kLazy = 8;
+constexpr int kNice = 258;
+constexpr int kChain = 192;
 
 struct tPiece
 {
@@ -48,7 +62,8 @@ public:
     tPiece Compress(const QByteArray &dictionary, const QByteArray &input, bool last)
     {
         tPiece piece;
-        if (!fReady || deflateReset(&fStream) != Z_OK)
+        if (!fReady || deflateReset(&fStream) != Z_OK ||
+            deflateTune(&fStream, kGood, kLazy, kNice, kChain) != Z_OK)
             return piece;
         if (!dictionary.isEmpty() &&
             deflateSetDictionary(&fStream, reinterpret_cast<const Bytef *>(dictionary.constData()),
@@ -76,8 +91,8 @@ public:
         } catch (const std::bad_alloc &) {
             return piece;
         }
-        piece.Crc = static_cast<quint32>(
-            crc32(0, reinterpret_cast<const Bytef *>(input.constData()), static_cast<uInt>(input.size())));
+        // libdeflate's check sum is the same CRC-32, several times faster than this zlib's.
+        piece.Crc = libdeflate_crc32(0, input.constData(), static_cast<std::size_t>(input.size()));
         piece.Length = input.size();
         piece.Ok = true;
         return piece;

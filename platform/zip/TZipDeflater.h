@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-// Deflates what is written to it into one raw deflate stream, the form a zip entry stores, at zlib's
-// default level (the one `zip` uses). The bytes are cut into pieces of kPieceSize that a few threads
-// compress side by side; each piece starts from the 32 KB before it as its dictionary and ends on a
-// byte boundary, so the pieces joined in order are one valid stream, a few bytes a piece longer than a
-// single pass would make. Only the compressed pieces are kept: the whole input never is, and writing
-// waits while too many pieces are still being compressed.
+// Deflates what is written to it into one raw deflate stream, the form a zip entry stores, with zlib at
+// its default level (the one `zip` uses), its search tuned for card files. The bytes are cut into pieces of
+// kPieceSize that a few threads compress side by side; each piece starts from the 32 KB before it as its
+// dictionary and ends on a byte boundary, so the pieces joined in order are one valid stream, a few bytes a
+// piece longer than a single pass would make. Only the compressed pieces are kept: the whole input never is,
+// and writing waits while too many pieces are still being compressed.
 //
 // Finish() ends the stream; only then do Pieces(), Size(), CompressedSize() and Crc32() describe it.
 // A write or Finish fails only when the memory runs out.

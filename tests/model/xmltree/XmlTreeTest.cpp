@@ -155,6 +155,16 @@ TEST(XmlTree, EscapesTextAndAttributeValues)
     for (const auto &c : cases) {
         EXPECT_EQ(EscapeText(c.in), c.text) << c.in.toHex().constData();
         EXPECT_EQ(EscapeAttrValue(c.in), c.attr) << c.in.toHex().constData();
+        // Long runs are escaped eight bytes at a time: each case at every place of a word, between plain
+        // bytes (ASCII and UTF-8) that need nothing.
+        for (int before = 0; before < 17; ++before) {
+            const QByteArray head = QByteArray("plain text \xC3\xA9 and more").left(before);
+            const QByteArray tail = " caf\xC3\xA9 follows, plain";
+            EXPECT_EQ(EscapeText(head + c.in + tail), head + c.text + tail)
+                << c.in.toHex().constData() << before;
+            EXPECT_EQ(EscapeAttrValue(head + c.in + tail), head + c.attr + tail)
+                << c.in.toHex().constData() << before;
+        }
     }
     // An 8-bit document holds what its code page has as bytes, the rest as references.
     EXPECT_EQ(RawUnicodeToCharRefs(QString::fromUtf8("a\u00E9\u20AC<") + QChar(0x80)),

@@ -132,18 +132,77 @@ QByteArray WordyXml(qint64 bytes)
     return xml.left(bytes);
 }
 
-// Entries are deflated in pieces on several threads; whatever the size, and however the writer cuts its
-// writes, the pieces must join into the one stream unzip reads back, our reader too, and the archive must
-// not be larger than the one `zip -6` makes of the same bytes.
+// Bytes that do not deflate at all: the stream must still hold them whole, a piece at a time.
+QByteArray RandomBytes(qint64 bytes)
+{
+    QRandomGenerator random(23);
+    QByteArray data(bytes, Qt::Uninitialized);
+    for (char &c : data)
+        c = static_cast<char>(random.bounded(256));
+    return data;
+}
+
+// One line over and over: each piece reaches back into the one before it for the whole of its window.
+QByteArray RepeatedLine(qint64 bytes)
+{
+    const QByteArray line = "<utext textstyleno=\"3\" br=\"0\">follow up &amp; more</utext>\r\n";
+    QByteArray data;
+    data.reserve(bytes + line.size());
+    while (data.size() < bytes)
+        data += line;
+    return data.left(bytes);
+}
+
+qint64 EntryCompressedSize(const QString &archive, const QString &password)
+{
+    TZipMaster zip;
+    zip.SetZipFileName(archive);
+    zip.SetPassword(password);
+    const int index = zip.IndexOf(QStringLiteral("qorfile4.xml"));
+    return index < 0 ? -1 : zip.Entries().at(static_cast<std::size_t>(index)).CompressedSize;
+}
+
+// Entries are deflated in pieces on several threads; whatever the size and the content, and however the
+// writer cuts its writes, the pieces must join into the one stream unzip reads back, our reader too. A card
+// file's entry must not be larger than the one `zip -6` makes of the same bytes; bytes that do not deflate
+// grow by no more than the stored blocks' headers, and a repeated line shrinks to almost nothing.
 TEST_P(ZipPeerTest, EntriesDeflatedInPiecesReadBackWholeAndAsSmallAsZipMakesThem)
 {
     const Protection p = GetParam();
     constexpr qint64 kPiece = TZipDeflater::kPieceSize;
+    enum class Content { CardText, Random, Repeated };
+    struct Case
+    {
+        Content content;
+        qint64 size;
+    };
     // The largest runs through more pieces than there are threads, so that input buffers are filled again.
-    const qint64 sizes[] = {0, 1, 1000, kPiece - 1, kPiece, kPiece + 1, 5 * kPiece + 77777, 13 * kPiece + 3};
-    for (const qint64 size : sizes) {
-        SCOPED_TRACE(size);
-        const QByteArray xml = WordyXml(size);
+    const Case cases[] = {
+        {Content::CardText, 0},
+        {Content::CardText, 1},
+        {Content::CardText, 1000},
+        {Content::CardText, kPiece - 1},
+        {Content::CardText, kPiece},
+        {Content::CardText, kPiece + 1},
+        {Content::CardText, 5 * kPiece + 77777},
+        {Content::CardText, 13 * kPiece + 3},
+        {Content::Random, 1},
+        {Content::Random, kPiece - 1},
+        {Content::Random, kPiece},
+        {Content::Random, kPiece + 1},
+        {Content::Random, 3 * kPiece + 4321},
+        {Content::Repeated, 1},
+        {Content::Repeated, kPiece - 1},
+        {Content::Repeated, kPiece},
+        {Content::Repeated, kPiece + 1},
+        {Content::Repeated, 6 * kPiece + 999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "content " << static_cast<int>(c.content) << ", size " << c.size);
+        const QByteArray xml = c.content == Content::CardText ? WordyXml(c.size)
+                               : c.content == Content::Random ? RandomBytes(c.size)
+                                                              : RepeatedLine(c.size);
+        ASSERT_EQ(xml.size(), c.size);
         const QString archive = Path(QStringLiteral("pieces.qor"));
         TZipMaster zip;
         zip.SetZipFileName(archive);
@@ -170,7 +229,14 @@ TEST_P(ZipPeerTest, EntriesDeflatedInPiecesReadBackWholeAndAsSmallAsZipMakesThem
         EXPECT_TRUE(entry->readAll() == xml);
         EXPECT_EQ(entry->ErrorCode(), TZipError::None) << entry->ErrorMessage().toStdString();
 
-        if (size < kPiece)
+        // The traditional encryption adds its 12-byte header to the entry's data.
+        const qint64 ours = EntryCompressedSize(archive, p.password) - (p.password.isEmpty() ? 0 : 12);
+        if (c.content == Content::Random) {
+            EXPECT_LE(ours, c.size + c.size / 1000 + 64);
+        } else if (c.content == Content::Repeated) {
+            EXPECT_LE(ours, c.size / 200 + 64);
+        }
+        if (c.content != Content::CardText || c.size < kPiece)
             continue;
         const QString plainFile = Path(QStringLiteral("qorfile4.xml"));
         ASSERT_TRUE(qortest::WriteFileBytes(plainFile, xml));
@@ -180,9 +246,9 @@ TEST_P(ZipPeerTest, EntriesDeflatedInPiecesReadBackWholeAndAsSmallAsZipMakesThem
         QFile::remove(Path(QStringLiteral("peer.zip")));
         ASSERT_TRUE(
             RunZip(fDir.path(), arguments << QStringLiteral("peer.zip") << QStringLiteral("qorfile4.xml")));
-        const qint64 ours = QFileInfo(archive).size();
-        const qint64 theirs = QFileInfo(Path(QStringLiteral("peer.zip"))).size();
-        EXPECT_LE(ours, theirs + theirs / 100) << "ours " << ours << ", zip -6 " << theirs;
+        const qint64 theirs = EntryCompressedSize(Path(QStringLiteral("peer.zip")), p.password) -
+                              (p.password.isEmpty() ? 0 : 12);
+        EXPECT_LE(ours, theirs) << "ours " << ours << ", zip -6 " << theirs;
     }
 }
 
