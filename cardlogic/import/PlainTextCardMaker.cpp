@@ -119,7 +119,12 @@ TCard *tPlainTextCardMaker::Add(tCardFile &aCardfile, const QString &Title, cons
 {
     if (!fCard || !SplitLinkless(Text, fLines))
         return AddPlainTextCard(aCardfile, Title, Text, fStyle);
-    auto card = std::make_unique<TCard>(MakeElement(aCardfile.XMLCards, Title, fLines));
+    return AddMade(aCardfile, MakeElement(aCardfile.XMLCards, Title, fLines));
+}
+
+TCard *tPlainTextCardMaker::AddMade(tCardFile &aCardfile, TCard::tNewElement &&Made)
+{
+    auto card = std::make_unique<TCard>(std::move(Made));
     TCard *added = card.release();
     aCardfile.Cards->AddCard(added);
     return added;
