@@ -124,8 +124,7 @@ TCard *tPlainTextCardMaker::Add(tCardFile &aCardfile, const QString &Title, cons
 
 TCard *tPlainTextCardMaker::AddMade(tCardFile &aCardfile, TCard::tNewElement &&Made)
 {
-    auto card = std::make_unique<TCard>(std::move(Made));
-    TCard *added = card.release();
+    TCard *added = TCard::MakeCard(std::move(Made));
     aCardfile.Cards->AddCard(added);
     return added;
 }
