@@ -116,7 +116,7 @@ public:
             try {
                 fThreads.emplace_back([this] { Work(); });
             } catch (const std::system_error &) {
-                // Fewer threads, or none: the calling thread makes what no thread takes (see Join).
+                // Fewer threads; with none, the calling thread makes every piece itself (see Wait).
                 break;
             }
         }
