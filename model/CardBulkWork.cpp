@@ -1,5 +1,6 @@
 #include "model/CardBulkWork.h"
 
+#include "model/xmltree/ElementPoolArena.h"
 #include "model/xmltree/ElementPoolBatch.h"
 #include "model/xmltree/ElementPoolGrowth.h"
 
@@ -18,5 +19,12 @@ tCardBulkWork tCardBulkWork::ChangingBodies()
 {
     tCardBulkWork work;
     work.fBatch = std::make_unique<tElementPoolBatch>();
+    return work;
+}
+
+tCardBulkWork tCardBulkWork::MakingCardsBesideOthers()
+{
+    tCardBulkWork work;
+    work.fArena = std::make_unique<tElementPoolArena>();
     return work;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class tElementPoolArena;
 class tElementPoolBatch;
 class tElementPoolGrowth;
 
@@ -19,6 +20,10 @@ public:
     // the old one goes: the memory the old bodies leave is kept for the next ones until the run ends, instead
     // of going back to the system and being faulted in again page by page.
     [[nodiscard]] static tCardBulkWork ChangingBodies();
+    // The elements of many new cards made on this thread while other threads make theirs (one import made
+    // on several threads): this thread's elements come from memory it holds alone, so the threads do not
+    // queue for the memory of every element. The thread that owns the card file announces MakingCards too.
+    [[nodiscard]] static tCardBulkWork MakingCardsBesideOthers();
 
     tCardBulkWork(tCardBulkWork &&) noexcept;
     tCardBulkWork &operator=(tCardBulkWork &&) = delete;
@@ -29,4 +34,5 @@ private:
 
     std::unique_ptr<tElementPoolGrowth> fGrowth;
     std::unique_ptr<tElementPoolBatch> fBatch;
+    std::unique_ptr<tElementPoolArena> fArena;
 };

@@ -6,6 +6,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <iterator>
+#include <mutex>
+
 bool XMLWriteThrough = true;
 
 namespace {
@@ -39,11 +42,18 @@ namespace {
 // The 37 characters of a new identifier beginning with Letter, into Out.
 template <class Unit> void WriteUID(Unit Letter, Unit *Out)
 {
-    // A version 4 GUID as QUuid::createUuid makes it, but drawn from the seeded generator: asking
+    // A version 4 GUID as QUuid::createUuid makes it, but drawn from a seeded generator: asking
     // the system for 16 fresh bytes per card costs a call into the kernel each, and 122 random bits
-    // keep identifiers unique either way.
+    // keep identifiers unique either way. Each thread has a generator of its own, seeded from the
+    // system's: an import makes cards on several threads at once, and the shared generator's lock,
+    // taken for every card, kept them waiting for one another.
+    thread_local QRandomGenerator64 generator = [] {
+        quint32 seed[8];
+        QRandomGenerator::system()->fillRange(seed);
+        return QRandomGenerator64(seed, std::size(seed));
+    }();
     quint64 bits[2];
-    QRandomGenerator::global()->fillRange(bits);
+    generator.fillRange(bits);
     bits[0] = (bits[0] & ~quint64(0xF000)) | 0x4000; // version 4
     bits[1] = (bits[1] & ~quint64(0xC0)) | 0x80;     // variant 10
     unsigned char bytes[16];
@@ -91,6 +101,10 @@ QString CardNowStr()
     const Clock *clock = CardClock.target<Clock>();
     if (clock && *clock == &SystemCardClock)
         return SystemNowStr();
+    // An import makes cards on several threads at once; a clock set in place of the system's need not
+    // expect that.
+    static std::mutex lock;
+    const std::lock_guard guard(lock);
     return CardDateTimeToStr(CardClock());
 }
 

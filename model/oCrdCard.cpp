@@ -78,6 +78,7 @@ TCard::tNewElement TCard::MakeNewElement(TXMLTag *aParentXMLtag, const QString &
     made.Element = maker.Extract(0);
     TXMLTag *tag = made.Element.get();
     tag->Attr.Reserve(4);
+    made.Room.At = tElementPool::Allocate(sizeof(TCard));
     made.UID = MakeUIDValue('c');
     made.Now = NowValue();
     made.Title = TXMLAttrValue(Title);
@@ -101,6 +102,19 @@ TCard::TCard(tNewElement &&New)
     // subtree to set them again.
     fXMLtag = ParentXMLtag->Items.AddTagObject(std::move(New.Element), nullptr);
     KeysChanged();
+}
+
+TCard *TCard::MakeCard(tNewElement &&New)
+{
+    void *room = std::exchange(New.Room.At, nullptr);
+    if (!room)
+        return new TCard(std::move(New));
+    try {
+        return ::new (room) TCard(std::move(New));
+    } catch (...) {
+        tElementPool::Free(room);
+        throw;
+    }
 }
 
 TCard::TCard(FromElement, TXMLTag *tg)

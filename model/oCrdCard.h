@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class TXMLTag;
 
@@ -38,11 +39,30 @@ public:
         TXMLAttrValue UID;
         TXMLAttrValue Title;
         TXMLAttrValue Now;
+        // The room of the card object itself, taken with the element's memory (see MakeCard): when the
+        // elements are made on other threads, the thread that owns the document takes nothing more from the
+        // pool, whose lock the others would wait for.
+        struct tRoom
+        {
+            void *At = nullptr;
+            tRoom() = default;
+            tRoom(tRoom &&Other) noexcept
+                : At(std::exchange(Other.At, nullptr))
+            {}
+            tRoom &operator=(tRoom &&Other) noexcept
+            {
+                std::swap(At, Other.At);
+                return *this;
+            }
+            ~tRoom() { tElementPool::Free(At); }
+        } Room;
     };
     static tNewElement MakeNewElement(TXMLTag *aParentXMLtag, const QString &Title);
     // The card of such an element (and the subtree made under it), which is appended to its parent's
     // children, on the thread that owns the document.
     explicit TCard(tNewElement &&New);
+    // The same card, made in the element's room when it has one; the caller owns it.
+    static TCard *MakeCard(tNewElement &&New);
     TCard(const TCard &) = delete;
     TCard &operator=(const TCard &) = delete;
     ~TCard();

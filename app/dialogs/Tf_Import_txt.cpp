@@ -4,6 +4,7 @@
 #include "cardlogic/import/DelimitedFileReader.h"
 #include "cardlogic/import/DelimitedText.h"
 #include "model/oCrdCardFile.h"
+#include "platform/io/WholeRead.h"
 #include "platform/system/PromptHook.h"
 #include "platform/system/QORdialogs.h"
 #include "ui_Tf_Import_txt.h"
@@ -325,7 +326,7 @@ bool LoadCardfile_TXT(tCardFile &aCardfile, const QString &fName, QWidget *Paren
     // The bytes are copied, not mapped: a file cut short by another program while the wizard is open
     // would end a mapping's reader with a bus error. The text is decoded a piece at a time, since the whole
     // of it took twice the file's size in fresh memory, which costs more than reading it on some systems.
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = ReadAllAhead(f);
     f.close();
 
     Tf_Import_txt wizard(Parent);

@@ -1,6 +1,7 @@
 #include "cardlogic/import/DelimitedImport.h"
 
 #include "cardlogic/import/DelimitedFileReader.h"
+#include "cardlogic/import/DelimitedPieces.h"
 #include "cardlogic/import/PlainTextCardMaker.h"
 #include "model/CardBulkWork.h"
 #include "model/oCrdCardFile.h"
@@ -26,8 +27,14 @@ QString DelimitedCardTitle(const QStringList &Fields, int TitleField)
 bool tDelimitedCardRecipe::MakeCard(int Index, const QStringList &fields, QString &sTitle,
                                     QString &sBody) const
 {
-    if ((FirstRow && Index == 0) || Index < 0)
+    if (Skips(Index))
         return false;
+    MakeTitleAndBody(fields, sTitle, sBody);
+    return true;
+}
+
+void tDelimitedCardRecipe::MakeTitleAndBody(const QStringList &fields, QString &sTitle, QString &sBody) const
+{
     sTitle = DelimitedCardTitle(fields, TitleField);
     // Written in place: the room of the caller's last body mostly fits the next one.
     QString &body = sBody;
@@ -48,23 +55,35 @@ bool tDelimitedCardRecipe::MakeCard(int Index, const QStringList &fields, QStrin
         body += fields[i];
         body += QLatin1String("\r\n");
     }
-    return true;
 }
 
 tDelimitedImportOutcome ImportDelimitedRecords(tCardFile &aCardfile, const QByteArray &Bytes, QChar Delimiter,
                                                std::optional<QChar> Quote, const tDelimitedCardRecipe &Recipe,
                                                const std::shared_ptr<const TRVStyle> &Style, int Steps,
-                                               const std::function<bool(int Step)> &Progress)
+                                               const std::function<bool(int Step)> &Progress,
+                                               const tDelimitedThreads &Threads)
 {
     tDelimitedImportOutcome outcome;
     const int before = aCardfile.Cards->CardsCount();
+    const auto takeBack = [&] {
+        while (aCardfile.Cards->CardsCount() > before)
+            aCardfile.Cards->Delete(aCardfile.Cards->CardsCount() - 1);
+    };
     const tCardBulkWork making = tCardBulkWork::MakingCards();
-    tDelimitedFileReader reader(Bytes, Delimiter, Quote);
     tPlainTextCardMaker maker(Style);
     // Every record ends a line or the file: room for that many cards, an estimate from above (room never
     // filled is never touched).
     const qsizetype breaks = Bytes.count('\n');
     aCardfile.Cards->ReserveMore(std::size_t((breaks > 0 ? breaks : Bytes.count('\r')) + 1));
+    if (Threads.Threads != 1) {
+        if (const std::optional<tDelimitedImportOutcome> inPieces = ImportDelimitedPieces(
+                aCardfile, Bytes, Delimiter, Quote, Recipe, maker, Steps, Progress, Threads)) {
+            if (inPieces->Cancelled)
+                takeBack();
+            return *inPieces;
+        }
+    }
+    tDelimitedFileReader reader(Bytes, Delimiter, Quote);
     QStringList fields;
     QString title;
     QString body;
@@ -74,8 +93,7 @@ tDelimitedImportOutcome ImportDelimitedRecords(tCardFile &aCardfile, const QByte
         if (now != step) {
             step = now;
             if (!Progress(step)) {
-                while (aCardfile.Cards->CardsCount() > before)
-                    aCardfile.Cards->Delete(aCardfile.Cards->CardsCount() - 1);
+                takeBack();
                 outcome.Cancelled = true;
                 return outcome;
             }

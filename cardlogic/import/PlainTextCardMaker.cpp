@@ -119,8 +119,12 @@ TCard *tPlainTextCardMaker::Add(tCardFile &aCardfile, const QString &Title, cons
 {
     if (!fCard || !SplitLinkless(Text, fLines))
         return AddPlainTextCard(aCardfile, Title, Text, fStyle);
-    auto card = std::make_unique<TCard>(MakeElement(aCardfile.XMLCards, Title, fLines));
-    TCard *added = card.release();
+    return AddMade(aCardfile, MakeElement(aCardfile.XMLCards, Title, fLines));
+}
+
+TCard *tPlainTextCardMaker::AddMade(tCardFile &aCardfile, TCard::tNewElement &&Made)
+{
+    TCard *added = TCard::MakeCard(std::move(Made));
     aCardfile.Cards->AddCard(added);
     return added;
 }

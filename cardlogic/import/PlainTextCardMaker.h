@@ -47,6 +47,9 @@ public:
     // MakesElements(). Any thread may make one while others do.
     TCard::tNewElement MakeElement(TXMLTag *Cards, const QString &Title,
                                    std::vector<QStringView> &Lines) const;
+    // The card of an element MakeElement made for aCardfile's "cards" element, appended to its card list, on
+    // the thread that owns the card file.
+    static TCard *AddMade(tCardFile &aCardfile, TCard::tNewElement &&Made);
 
 private:
     std::shared_ptr<const TRVStyle> fStyle;

@@ -1,5 +1,6 @@
 #include "model/xmltree/ElementPool.h"
 
+#include "model/xmltree/ElementPoolArena.h"
 #include "model/xmltree/ElementPoolBatch.h"
 #include "model/xmltree/ElementPoolGrowth.h"
 
@@ -94,7 +95,13 @@ struct Slab
     FreeBlock *freeList = nullptr;
     std::uint32_t live = 0;       // blocks handed out
     std::uint32_t untouched = 0;  // offset of the first block never handed out
-    std::uint32_t blockBytes = 0; // block size
+    std::uint16_t blockBytes = 0; // block size
+    // Held by a thread's arena (see tElementPoolArena), which alone takes blocks from it, without the lock:
+    // it is in no list of slabs with room, and blocks freed into it wait on freeList, counted in freedAside,
+    // until it goes back. Set before the arena hands out a block of it, cleared under the pool's lock, and
+    // read only under it.
+    std::uint16_t held = 0;
+    std::uint32_t freedAside = 0;
 };
 constexpr std::size_t kHeaderBytes = (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
 
@@ -166,22 +173,47 @@ void Unlink(Slab *&head, Slab *s)
     s->prev = s->next = nullptr;
 }
 
-// A fresh region aligned to its size, or 0 when the system has no memory for one.
-std::uintptr_t MapRegion(bool hugePages)
+// Address space mapped ahead for regions on huge pages, and how much of it: mapping each region alone (and
+// trimming it to its alignment, and asking for huge pages) cost four calls that change the process's
+// address space, each waiting for every fault and every making present under way in any thread, with the
+// pool's lock held: threads making a document side by side spent more time waiting there than working.
+// The space holds no memory until it is used.
+constexpr std::size_t kReservedRegions = 32;
+
+// A region aligned to its size within fresh address space of Count regions, or 0 when the system has none.
+std::uintptr_t MapRegions(std::size_t Count, bool hugePages)
 {
-    // Twice the size, so that an aligned region fits; the rest goes back at once.
-    void *m = mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // A region more, so that an aligned run fits; the rest goes back at once.
+    const std::size_t bytes = (Count + 1) * kRegionBytes;
+    void *m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED)
         return 0;
     const auto raw = reinterpret_cast<std::uintptr_t>(m);
     const std::uintptr_t start = (raw + kRegionBytes - 1) & ~(kRegionBytes - 1);
     if (start > raw)
         munmap(m, start - raw);
-    if (const std::uintptr_t tail = raw + 2 * kRegionBytes - (start + kRegionBytes))
-        munmap(reinterpret_cast<void *>(start + kRegionBytes), tail);
+    if (const std::uintptr_t tail = raw + bytes - (start + Count * kRegionBytes))
+        munmap(reinterpret_cast<void *>(start + Count * kRegionBytes), tail);
     if (hugePages)
-        madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void *>(start), Count * kRegionBytes, MADV_HUGEPAGE);
     return start;
+}
+
+// A fresh region aligned to its size, or 0 when the system has no memory for one. p.lock is held.
+std::uintptr_t MapRegion(bool hugePages)
+{
+    if (!hugePages)
+        return MapRegions(1, false);
+    static std::uintptr_t reserved = 0;
+    static std::size_t reservedLeft = 0;
+    if (reservedLeft == 0) {
+        reserved = MapRegions(kReservedRegions, true);
+        if (!reserved)
+            return MapRegions(1, true);
+        reservedLeft = kReservedRegions;
+    }
+    --reservedLeft;
+    return std::exchange(reserved, reserved + kRegionBytes);
 }
 
 // Makes the next region of a growing document present on a thread of its own while the document fills
@@ -314,7 +346,8 @@ Region *RegionOf(PoolState &p, const void *Address)
     return &*at;
 }
 
-Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
+// The room of a slab to be used next, counted in use; its memory not touched yet.
+void *TakeSlabRoom(PoolState &p)
 {
     void *at;
     if (!p.resident.empty()) {
@@ -342,10 +375,21 @@ Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
     }
     ++RegionOf(p, at)->slabsInUse;
     ++p.slabsInUse;
-    auto *s = ::new (at) Slab;
+    return at;
+}
+
+// Writing the head is the first touch of the slab's memory, which may fault in a fresh huge page.
+Slab *StartSlab(void *At, std::uint32_t blockBytes)
+{
+    auto *s = ::new (At) Slab;
     s->untouched = kHeaderBytes;
-    s->blockBytes = blockBytes;
+    s->blockBytes = static_cast<std::uint16_t>(blockBytes);
     return s;
+}
+
+Slab *NewSlab(PoolState &p, std::uint32_t blockBytes)
+{
+    return StartSlab(TakeSlabRoom(p), blockBytes);
 }
 
 // Gives the pages of the resident emptied slabs back, slabs side by side in one call.
@@ -411,11 +455,70 @@ void ReleaseSlab(PoolState &p, Region &r, Slab *s)
 
 } // namespace
 
+namespace {
+
+// The slabs a thread's arena holds, one of each block size at most.
+struct ArenaState
+{
+    int depth = 0;
+    Slab *slabs[kClasses] = {};
+};
+
+thread_local ArenaState tArena;
+
+// Hands a slab an arena held back to the pool, its blocks freed meanwhile taken into account. p.lock is held.
+void GiveBackHeld(PoolState &p, Slab *s)
+{
+    s->held = 0;
+    p.blocks += s->live - s->freedAside;
+    s->live -= s->freedAside;
+    s->freedAside = 0;
+    Slab *&withRoom = p.withRoom[s->blockBytes / kGrain - 1];
+    // As when its last block is freed: an empty slab stays only as the one of its size with room.
+    if (s->live == 0 && withRoom)
+        ReleaseSlab(p, *RegionOf(p, s), s);
+    else if (HasRoom(s))
+        Link(withRoom, s);
+}
+
+// A fresh slab of the size class Index for this thread's arena, in place of Full (null when it had none).
+Slab *HoldNewSlab(std::size_t Index, Slab *Full)
+{
+    void *at;
+    {
+        PoolState &p = State();
+        std::lock_guard guard(p.lock);
+        if (Full)
+            GiveBackHeld(p, Full);
+        at = TakeSlabRoom(p);
+    }
+    // Started outside the lock: faulting in a fresh region there kept every other thread waiting for it.
+    // Nothing else reaches the slab before its first block is handed out.
+    Slab *s = StartSlab(at, static_cast<std::uint32_t>((Index + 1) * kGrain));
+    s->held = 1;
+    return s;
+}
+
+void *ArenaAllocate(std::size_t Index)
+{
+    Slab *&s = tArena.slabs[Index];
+    if (!s || s->untouched + s->blockBytes > kSlabBytes)
+        s = HoldNewSlab(Index, s);
+    void *block = reinterpret_cast<char *>(s) + s->untouched;
+    s->untouched += s->blockBytes;
+    ++s->live;
+    return block;
+}
+
+} // namespace
+
 void *tElementPool::Allocate(std::size_t Bytes)
 {
     if (Bytes > kLargestPooled)
         return ::operator new(Bytes);
     const std::size_t index = Bytes == 0 ? 0 : (Bytes - 1) / kGrain;
+    if (tArena.depth > 0)
+        return ArenaAllocate(index);
     PoolState &p = State();
     std::lock_guard guard(p.lock);
     Slab *&withRoom = p.withRoom[index];
@@ -449,10 +552,16 @@ bool FreeLocked(PoolState &p, void *Block)
     if (!r)
         return false;
     auto *s = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(Block) & ~(kSlabBytes - 1));
+    auto *f = static_cast<FreeBlock *>(Block);
+    if (s->held) {
+        f->next = s->freeList;
+        s->freeList = f;
+        ++s->freedAside;
+        return true;
+    }
     Slab *&withRoom = p.withRoom[s->blockBytes / kGrain - 1];
     if (!HasRoom(s))
         Link(withRoom, s);
-    auto *f = static_cast<FreeBlock *>(Block);
     f->next = s->freeList;
     s->freeList = f;
     --s->live;
@@ -533,6 +642,22 @@ tElementPoolBatch::~tElementPoolBatch()
         GiveBackResident(p);
 }
 
+tElementPoolArena::tElementPoolArena()
+{
+    ++tArena.depth;
+}
+
+tElementPoolArena::~tElementPoolArena()
+{
+    if (--tArena.depth > 0)
+        return;
+    PoolState &p = State();
+    std::lock_guard guard(p.lock);
+    for (Slab *&s : tArena.slabs)
+        if (s)
+            GiveBackHeld(p, std::exchange(s, nullptr));
+}
+
 tElementPoolGrowth::tElementPoolGrowth()
 {
     PoolState &p = State();
@@ -583,6 +708,8 @@ void tElementPool::Free(void *Block) noexcept
 
 tElementPoolBatch::tElementPoolBatch() = default;
 tElementPoolBatch::~tElementPoolBatch() = default;
+tElementPoolArena::tElementPoolArena() = default;
+tElementPoolArena::~tElementPoolArena() = default;
 tElementPoolGrowth::tElementPoolGrowth() = default;
 tElementPoolGrowth::~tElementPoolGrowth() = default;
 

@@ -1,16 +1,19 @@
 #include "model/xmltree/ElementPool.h"
 
+#include "model/xmltree/ElementPoolArena.h"
 #include "model/xmltree/ElementPoolBatch.h"
 #include "model/xmltree/ElementPoolGrowth.h"
 #include "model/xmltree/RVXMLBase.h"
 
 #include <QIODevice>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -233,6 +236,77 @@ TEST(ElementPool, BlocksFreedInBatchesAllComeBack)
                 << "the last blocks went back before the batch ended";
         }
     }
+    EXPECT_EQ(tElementPool::Usage().Blocks, before);
+}
+
+// Threads take blocks in arenas of their own while this thread frees a third of them as they come and takes
+// blocks of the same sizes from the shared slabs: no block overlaps another, whichever thread took or
+// freed it, and once the arenas have ended every block freed into their slabs is counted back. The arena
+// threads allocate nothing but blocks of the pool's sizes and the hand-over list's room.
+TEST(ElementPool, ArenasKeepTheirSlabsApartFromBlocksOtherThreadsFreeAndTake)
+{
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 30000;
+    const std::size_t before = tElementPool::Usage().Blocks;
+    std::mutex lock;
+    std::vector<tBlock> handed;
+    handed.reserve(kThreads * kBlocks);
+    std::atomic<int> running{kThreads};
+    std::vector<std::vector<tBlock>> kept(kThreads);
+    for (auto &k : kept)
+        k.reserve(kBlocks);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &lock, &handed, &running, &kept = kept[t]] {
+            {
+                const tElementPoolArena arena;
+                std::mt19937 random(99 + t);
+                for (int i = 0; i < kBlocks; ++i) {
+                    const tBlock b = Take(random() % (tElementPool::kLargestPooled + 1),
+                                          static_cast<unsigned char>(t * 60 + i % 60));
+                    if (i % 3 == 0) {
+                        const std::lock_guard guard(lock);
+                        handed.push_back(b);
+                    } else {
+                        kept.push_back(b);
+                    }
+                }
+            }
+            --running;
+        });
+    int faults = 0;
+    std::vector<tBlock> mine;
+    std::vector<tBlock> batch;
+    for (bool more = true; more;) {
+        more = running.load() > 0;
+        {
+            const std::lock_guard guard(lock);
+            batch.assign(handed.begin(), handed.end());
+            handed.clear();
+        }
+        for (const tBlock &b : batch) {
+            faults += !Intact(b);
+            tElementPool::Free(b.At);
+            mine.push_back(Take(b.Bytes, static_cast<unsigned char>(~b.Mark)));
+        }
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (const tBlock &b : mine)
+        faults += !Intact(b);
+    for (const auto &k : kept)
+        for (const tBlock &b : k)
+            faults += !Intact(b);
+    EXPECT_EQ(faults, 0);
+    // Each block freed was replaced by one of this thread's.
+    if (tElementPool::Pooling()) {
+        EXPECT_EQ(tElementPool::Usage().Blocks, before + std::size_t(kThreads) * kBlocks);
+    }
+    for (const tBlock &b : mine)
+        tElementPool::Free(b.At);
+    for (const auto &k : kept)
+        for (const tBlock &b : k)
+            tElementPool::Free(b.At);
     EXPECT_EQ(tElementPool::Usage().Blocks, before);
 }
 
