@@ -269,10 +269,10 @@ void tDefaultFormatting::CardFileReplaced()
 
 void tDefaultFormatting::SetHeaderStyle(const TRVStyle &sheet, TColor color)
 {
-    TRichViewEdit *header = Window().RV_Header();
-    if (!header)
+    std::optional<TRVDocument> current = Window().HeaderDocument();
+    if (!current)
         return;
-    TRVDocument doc = header->Document();
+    TRVDocument doc = std::move(*current);
     doc.Style() = sheet;
     doc.Properties.Color = color;
     if (doc.RVData.ItemCount() == 0) {
@@ -281,8 +281,7 @@ void tDefaultFormatting::SetHeaderStyle(const TRVStyle &sheet, TColor color)
         doc.ReplaceItems(std::move(items));
     }
     FitHeaderMargins(doc);
-    header->LoadDocument(doc);
-    header->setFixedHeight(int(header->document()->size().height()) + 2);
+    Window().SetHeaderDocument(std::move(doc));
 }
 
 tHeaderLook tDefaultFormatting::HeaderLook() const
