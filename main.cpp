@@ -57,7 +57,12 @@ int main(int argc, char **argv)
     }
 
     tSettingsPlaces places;
-    places.IsRunningFromRemovableDrive = [] { return IsRunningFromRemovableDrive(); };
+    // The program's file stays on its drive while it runs: the mount table is read for it once, not each
+    // time a folder is named (four times before the window is shown).
+    places.IsRunningFromRemovableDrive = [] {
+        static const bool removable = IsRunningFromRemovableDrive();
+        return removable;
+    };
     SetSettingsPlaces(places);
 
     // Taken before the start-up makes the default card folder current.

@@ -88,3 +88,14 @@ function(qor_add_tests name)
       TIMEOUT 900)
   endforeach()
 endfunction()
+
+# The name the dynamic loader knows a shared library by ("libzip.so.4"), for a library the program loads
+# itself on first use: the library's file name up to its major version, as Debian's libraries are named.
+function(qor_library_soname out library)
+  file(REAL_PATH "${library}" real)
+  get_filename_component(name "${real}" NAME)
+  if(NOT name MATCHES "^(lib.+\\.so\\.[0-9]+)")
+    message(FATAL_ERROR "Cannot tell the loader's name of ${library} (${name})")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()

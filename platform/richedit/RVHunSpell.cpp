@@ -1,6 +1,7 @@
 #include "platform/richedit/RVHunSpell.h"
 
 #include "platform/codepage/CodePage.h"
+#include "platform/richedit/HunspellOnDemand.h"
 #include "platform/richedit/SpellDictionaries.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <hunspell/hunspell.hxx>
 
 namespace {
 
@@ -97,12 +97,12 @@ bool TDictionary::Load(const QString &dictDir)
     return true;
 }
 
-Hunspell &TDictionary::Checker() const
+tHunspellChecker &TDictionary::Checker() const
 {
     if (!fHunspell) {
-        auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(fAffFile).constData(),
-                                                   QFile::encodeName(fDicFile).constData());
-        fEncoding = EncodingName(hunspell->get_dict_encoding());
+        auto hunspell = std::make_unique<tHunspellChecker>(QFile::encodeName(fAffFile).constData(),
+                                                           QFile::encodeName(fDicFile).constData());
+        fEncoding = EncodingName(hunspell->DictionaryEncoding());
         fHunspell = std::move(hunspell);
     }
     return *fHunspell;
@@ -132,10 +132,10 @@ bool TDictionary::Spell(const QString &word) const
     std::string bytes;
     if (!Loaded())
         return false;
-    Hunspell &checker = Checker();
+    tHunspellChecker &checker = Checker();
     if (!Encode(word, &bytes))
         return false;
-    return checker.spell(bytes);
+    return checker.Spell(bytes);
 }
 
 QStringList TDictionary::Suggest(const QString &word) const
@@ -143,11 +143,11 @@ QStringList TDictionary::Suggest(const QString &word) const
     std::string bytes;
     if (!Loaded())
         return {};
-    Hunspell &checker = Checker();
+    tHunspellChecker &checker = Checker();
     if (!Encode(word, &bytes))
         return {};
     QStringList result;
-    for (const std::string &suggestion : checker.suggest(bytes))
+    for (const std::string &suggestion : checker.Suggest(bytes))
         result << Decode(suggestion);
     return result;
 }

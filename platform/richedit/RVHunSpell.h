@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class Hunspell;
+class tHunspellChecker;
 
 // One Hunspell dictionary: a pair of files "<Language>.aff" and "<Language>.dic". Not safe for use
 // from several threads at once; TRVHunSpell serialises every use.
@@ -38,7 +38,7 @@ public:
 private:
     // The checker, made from the pair on the first call. Like every use of a dictionary, under the
     // spell checker's lock.
-    Hunspell &Checker() const;
+    tHunspellChecker &Checker() const;
     bool Encode(const QString &word, std::string *bytes) const;
     QString Decode(const std::string &bytes) const;
 
@@ -46,7 +46,7 @@ private:
     QString fAffFile;
     QString fDicFile;
     mutable QByteArray fEncoding;
-    mutable std::unique_ptr<Hunspell> fHunspell;
+    mutable std::unique_ptr<tHunspellChecker> fHunspell;
 };
 
 // The spell checker the editor and the spelling dialog talk to: the dictionaries in use (in the

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDockWidget;
@@ -15,6 +16,7 @@ class TCard;
 class TCards;
 class tBookmark;
 class TRVRuler;
+class TRVDocument;
 class TRVStyle;
 class TRichViewEdit;
 class TZipMaster;
@@ -48,6 +50,11 @@ public:
     // The card editor and the header above it; nullptr while there is none.
     virtual TRichViewEdit *CardEditor() const = 0;
     virtual TRichViewEdit *RV_Header() const = 0;
+    // The header's document as it is to show, nothing while there is no header, and a new one for it. The
+    // header is filled only once it is shown, so a document given while it is hidden waits (RV_Header fills
+    // it first).
+    virtual std::optional<TRVDocument> HeaderDocument() const = 0;
+    virtual void SetHeaderDocument(TRVDocument document) = 0;
     // Writes the editor's document into the shown card's element, so the file holds the latest typing.
     virtual void StoreCurrentCard() = 0;
     // The whole open sequence with every check and message.

@@ -2,6 +2,7 @@
 
 #include "app/controls/LinkLabel.h"
 #include "app/controls/uGradientPanel.h"
+#include "app/main/base/FillWhenShown.h"
 #include "app/main/base/MainWindowLink.h"
 #include "app/main/base/ShownTitle.h"
 #include "app/oOptions.h"
@@ -47,6 +48,8 @@ tCardEditorPart::tCardEditorPart(tMainWindowLink &window)
     : fWindow(window)
 {}
 
+tCardEditorPart::~tCardEditorPart() = default;
+
 void tCardEditorPart::Create(QMainWindow *window, std::function<void()> noCardClicked)
 {
     fCardPanel = new TGradientPanel(window);
@@ -71,6 +74,11 @@ void tCardEditorPart::Create(QMainWindow *window, std::function<void()> noCardCl
         fRV_Header->Format();
     }
     layout->addWidget(fRV_Header);
+    fHeaderFill = new tFillWhenShown(fRV_Header, [this] {
+        const std::unique_ptr<TRVDocument> document = std::move(fPendingHeader);
+        fRV_Header->LoadDocument(*document);
+        fRV_Header->setFixedHeight(int(fRV_Header->document()->size().height()) + 2);
+    });
 
     fRV = new TRichViewEdit(fCardPanel);
     fRVRuler = new TRVRuler(fCardPanel);
@@ -259,17 +267,35 @@ void tCardEditorPart::UpdateXML(TCard *aCard)
         ShowError(error);
 }
 
+TRichViewEdit *tCardEditorPart::RV_Header() const
+{
+    if (fHeaderFill)
+        fHeaderFill->Ensure();
+    return fRV_Header;
+}
+
+TRVDocument tCardEditorPart::HeaderDocument() const
+{
+    return fPendingHeader ? *fPendingHeader : fRV_Header->Document();
+}
+
+void tCardEditorPart::SetHeaderDocument(TRVDocument document)
+{
+    fPendingHeader = std::make_unique<TRVDocument>(std::move(document));
+    fHeaderFill->MarkChanged();
+}
+
 void tCardEditorPart::UpdateHeader(TCard *aCard)
 {
-    TRVDocument doc(true, std::make_shared<TRVStyle>(fRV_Header->Style()));
-    doc.Properties = fRV_Header->Properties();
+    TRVDocument doc(
+        true, std::make_shared<TRVStyle>(fPendingHeader ? fPendingHeader->Style() : fRV_Header->Style()));
+    doc.Properties = fPendingHeader ? fPendingHeader->Properties : fRV_Header->Properties();
     TRVItemList items;
     items.push_back(std::make_unique<TRVTextItemInfo>(0, aCard ? ShownTitle(aCard->Title())
                                                                : QStringLiteral("no card selected")));
     doc.ReplaceItems(std::move(items));
     FitHeaderMargins(doc);
-    fRV_Header->LoadDocument(doc);
-    fRV_Header->setFixedHeight(int(fRV_Header->document()->size().height()) + 2);
+    SetHeaderDocument(std::move(doc));
 }
 
 void tCardEditorPart::UpdateFontControls()

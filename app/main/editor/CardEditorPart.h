@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -14,7 +15,9 @@ class QMenu;
 class TCard;
 class TGradientPanel;
 class TRVRuler;
+class TRVDocument;
 class TRichViewEdit;
+class tFillWhenShown;
 class tMainWindowLink;
 class tOptions;
 
@@ -31,6 +34,7 @@ class tCardEditorPart
 {
 public:
     explicit tCardEditorPart(tMainWindowLink &window);
+    ~tCardEditorPart();
 
     // The card panel as window's central widget, showing no card; the "Text" toolbar with its font boxes.
     // noCardClicked runs when the label "Click here to add a new card ..." is clicked.
@@ -38,7 +42,12 @@ public:
 
     TGradientPanel *Panel() const { return fCardPanel; }
     TRichViewEdit *RV() const { return fRV; }
-    TRichViewEdit *RV_Header() const { return fRV_Header; }
+    // The header, filled first with a document given while it was hidden.
+    TRichViewEdit *RV_Header() const;
+    // The header's document as it is to show; a new one is loaded once the header is shown or asked for
+    // (the start-up sets it three times while the header is hidden, no card being shown).
+    TRVDocument HeaderDocument() const;
+    void SetHeaderDocument(TRVDocument document);
     TRVRuler *Ruler() const { return fRVRuler; }
     QComboBox *FontBox() const { return fFontBox; }
     QComboBox *FontSizeBox() const { return fFontSizeBox; }
@@ -83,11 +92,13 @@ private:
     TGradientPanel *fCardPanel = nullptr; // pn_Card
     TRichViewEdit *fRV = nullptr;         // RV
     TRichViewEdit *fRV_Header = nullptr;  // RV_Header
-    TRVRuler *fRVRuler = nullptr;         // RVRuler
-    QLabel *fNoCardLabel = nullptr;       // lbl_pn_Card
-    QLabel *fCardPicture = nullptr;       // img_Card
-    QComboBox *fFontBox = nullptr;        // cb_Font
-    QComboBox *fFontSizeBox = nullptr;    // cb_FontSize
+    tFillWhenShown *fHeaderFill = nullptr;
+    std::unique_ptr<TRVDocument> fPendingHeader;
+    TRVRuler *fRVRuler = nullptr;      // RVRuler
+    QLabel *fNoCardLabel = nullptr;    // lbl_pn_Card
+    QLabel *fCardPicture = nullptr;    // img_Card
+    QComboBox *fFontBox = nullptr;     // cb_Font
+    QComboBox *fFontSizeBox = nullptr; // cb_FontSize
     TCard *fCurrentCard = nullptr;
     bool fRulerWanted = false; // View > Ruler; the ruler shows only above a shown card
     bool fNeedRescanURL = false;

@@ -5,6 +5,7 @@
 #include "app/dialogs/Tf_OptionsColorBox.h"
 #include "app/dialogs/Tf_Paragraph.h"
 #include "app/dialogs/tf_StylesOptions.h"
+#include "app/main/base/FillWhenShown.h"
 #include "app/main/base/MainWindowLink.h"
 #include "app/main/styles/StyleCommands.h"
 #include "app/oOptions.h"
@@ -189,6 +190,7 @@ void tDefaultFormatting::Create()
     fRV_Default = new TRichViewEdit(fPage);
     fRV_Default->setObjectName(QStringLiteral("RV_Default"));
     layout->addWidget(fRV_Default, 1);
+    fSampleFill = new tFillWhenShown(fRV_Default, [this] { FillSample(); });
 
     auto *sampleButtons = new QHBoxLayout;
     fb_Default_Font = new QPushButton(QStringLiteral("&Font..."), fPage);
@@ -267,10 +269,10 @@ void tDefaultFormatting::CardFileReplaced()
 
 void tDefaultFormatting::SetHeaderStyle(const TRVStyle &sheet, TColor color)
 {
-    TRichViewEdit *header = Window().RV_Header();
-    if (!header)
+    std::optional<TRVDocument> current = Window().HeaderDocument();
+    if (!current)
         return;
-    TRVDocument doc = header->Document();
+    TRVDocument doc = std::move(*current);
     doc.Style() = sheet;
     doc.Properties.Color = color;
     if (doc.RVData.ItemCount() == 0) {
@@ -279,8 +281,7 @@ void tDefaultFormatting::SetHeaderStyle(const TRVStyle &sheet, TColor color)
         doc.ReplaceItems(std::move(items));
     }
     FitHeaderMargins(doc);
-    header->LoadDocument(doc);
-    header->setFixedHeight(int(header->document()->size().height()) + 2);
+    Window().SetHeaderDocument(std::move(doc));
 }
 
 tHeaderLook tDefaultFormatting::HeaderLook() const
@@ -325,10 +326,22 @@ void tDefaultFormatting::NamedStylesChanged()
         PrepareRV_Default();
 }
 
+TRichViewEdit *tDefaultFormatting::RV_Default() const
+{
+    if (fSampleFill)
+        fSampleFill->Ensure();
+    return fRV_Default;
+}
+
 void tDefaultFormatting::PrepareRV_Default()
 {
     fSampleText = GetDefaultTextStyle(Window().CustomStyles());
     fSamplePara = GetDefaultParaStyle(Window().CustomStyles());
+    fSampleFill->MarkChanged();
+}
+
+void tDefaultFormatting::FillSample()
+{
     auto sheet = std::make_shared<TRVStyle>();
     sheet->TextStyles[0] = fSampleText;
     sheet->ParaStyles[0] = fSamplePara;
@@ -357,7 +370,7 @@ void tDefaultFormatting::EditWholeSample(const std::function<void()> &edit)
             Sample->MoveCaretToStart();
             Sample->setReadOnly(true);
         }
-    } restore{fRV_Default};
+    } restore{RV_Default()};
     fRV_Default->setReadOnly(false);
     fRV_Default->selectAll();
     edit();
@@ -445,7 +458,7 @@ void tDefaultFormatting::ac_Format_DefaultExecute()
 void tDefaultFormatting::ApplyDefaultToNew()
 {
     TRVStyle &custom = Window().CustomStyles();
-    const TRVStyle &sample = fRV_Default->Style();
+    const TRVStyle &sample = RV_Default()->Style();
     TFontInfo text = sample.TextStyles.IsValidIndex(fRV_Default->CurTextStyleNo())
                          ? sample.TextStyles[fRV_Default->CurTextStyleNo()]
                          : sample.TextStyles[0];

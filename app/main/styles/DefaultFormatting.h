@@ -10,6 +10,7 @@
 #include <span>
 
 struct tHeaderLook;
+class tFillWhenShown;
 class QPushButton;
 class QWidget;
 class TRichViewEdit;
@@ -52,7 +53,8 @@ public:
     void CardFileReplaced() override;
 
     QWidget *Page() const { return fPage; }
-    TRichViewEdit *RV_Default() const { return fRV_Default; }
+    // The sample, made current first (it is filled only when its page is shown or it is asked for).
+    TRichViewEdit *RV_Default() const;
     QPushButton *b_Default_Font() const { return fb_Default_Font; }
     QPushButton *b_Default_Paragraph() const { return fb_Default_Paragraph; }
     const TRVStyle &RVStyle_FormatPainter() const { return fRVStyle_FormatPainter; }
@@ -63,6 +65,7 @@ public:
     void SetHeaderLook(const tHeaderLook &look);
 
     void PrepareRV_Default();
+    void FillSample();
     // The named styles changed: the sample starts again from the default of new cards when that default is
     // no longer the one it was prepared from or applied as; otherwise the sample, and what the user did to
     // it, stays.
@@ -99,6 +102,7 @@ private:
 
     QWidget *fPage = nullptr;
     TRichViewEdit *fRV_Default = nullptr;
+    tFillWhenShown *fSampleFill = nullptr;
     QPushButton *fb_Default_Font = nullptr;
     QPushButton *fb_Default_Paragraph = nullptr;
     TRVStyle fRVStyle_FormatPainter;

@@ -3,6 +3,7 @@
 #include "app/dialogs/Tf_progress.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/help/HelpViewer.h"
+#include "app/main/base/FillWhenShown.h"
 #include "app/main/base/MainWindowLink.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
@@ -223,6 +224,7 @@ void tStyleCommands::Create()
     fRV_CustomStyle->setReadOnly(true);
     fRV_CustomStyle->setFocusPolicy(Qt::NoFocus);
     fRV_CustomStyle->setFixedHeight(64);
+    fPreviewFill = new tFillWhenShown(fRV_CustomStyle, [this] { FillPreview(); });
     layout->addWidget(fRV_CustomStyle);
 
     auto *applyBox = new QGroupBox(QStringLiteral("Apply"), fPage);
@@ -359,10 +361,21 @@ void tStyleCommands::SetCustomStyles()
     UpdateCustomStyleActions();
 }
 
+TRichViewEdit *tStyleCommands::RV_CustomStyle() const
+{
+    if (fPreviewFill)
+        fPreviewFill->Ensure();
+    return fRV_CustomStyle;
+}
+
 void tStyleCommands::ShowPreview()
 {
-    if (!fRV_CustomStyle)
-        return;
+    if (fPreviewFill)
+        fPreviewFill->MarkChanged();
+}
+
+void tStyleCommands::FillPreview()
+{
     const TRVStyle &custom = fCustomStyles;
     const int i = SelectedIndex();
     TRVDocument doc(false, std::make_shared<TRVStyle>(custom));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <span>
 
+class tFillWhenShown;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -65,7 +66,8 @@ public:
 
     QWidget *Page() const { return fPage; }
     QListWidget *lb_CustomStyles() const { return flb_CustomStyles; }
-    TRichViewEdit *RV_CustomStyle() const { return fRV_CustomStyle; }
+    // The preview, made current first (it is filled only when its page is shown or it is asked for).
+    TRichViewEdit *RV_CustomStyle() const;
     QCheckBox *chb_CustStyle_text() const { return fchb_CustStyle_text; }
     QCheckBox *chb_CustStyle_para() const { return fchb_CustStyle_para; }
     QComboBox *cb_StyleApplyObject() const { return fcb_StyleApplyObject; }
@@ -106,6 +108,7 @@ signals:
 
 private:
     void ShowPreview();
+    void FillPreview();
     int SelectedIndex() const;
     void ApplyStyleToSelection(bool bText, bool bPara);
     void ApplyStyleToCards(const tStyleReplacement &how, bool allCards);
@@ -115,6 +118,7 @@ private:
     QWidget *fPage = nullptr;
     QListWidget *flb_CustomStyles = nullptr;
     TRichViewEdit *fRV_CustomStyle = nullptr;
+    tFillWhenShown *fPreviewFill = nullptr;
     QCheckBox *fchb_CustStyle_text = nullptr;
     QCheckBox *fchb_CustStyle_para = nullptr;
     QComboBox *fcb_StyleApplyObject = nullptr;

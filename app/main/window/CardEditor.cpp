@@ -2,6 +2,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "platform/richedit/TRichViewEdit.h"
+#include "platform/richview/RVItem.h"
 #include "platform/system/QORdialogs.h"
 
 #include <QAction>
@@ -39,6 +40,16 @@ private:
 };
 
 } // namespace
+
+std::optional<TRVDocument> Tf_Main::HeaderDocument() const
+{
+    return fEditor.HeaderDocument();
+}
+
+void Tf_Main::SetHeaderDocument(TRVDocument document)
+{
+    fEditor.SetHeaderDocument(std::move(document));
+}
 
 void Tf_Main::CreateCardEditor()
 {

@@ -490,6 +490,8 @@ public:
     std::unique_ptr<QMenu> RVAPopupMenuPopup(const QPoint &pos);
     void InsertRVAction(QMenu *menu, const char *name); // "-" for a separator
     TRichViewEdit *RV_Header() const override { return fEditor.RV_Header(); }
+    std::optional<TRVDocument> HeaderDocument() const override;
+    void SetHeaderDocument(TRVDocument document) override;
     // The editor's document replaces the card element's body.
     void UpdateXML(TCard *aCard) { fEditor.UpdateXML(aCard); }
     void UpdateHeader(TCard *aCard) { fEditor.UpdateHeader(aCard); } // the header shows the card's title

@@ -10,6 +10,8 @@
 #include "app/main/base/MainWindowLink.h"
 #include "cardlogic/oCustomStyles.h"
 #include "model/oCrd.h"
+#include "platform/richview/RVDocument.h"
+#include "platform/richview/RVItem.h"
 #include "platform/zip/TZipMaster.h"
 
 #include <QAction>
@@ -58,6 +60,8 @@ public:
     QList<TCard *> SelectedCards() const override { return {}; }
     TRichViewEdit *CardEditor() const override { return nullptr; }
     TRichViewEdit *RV_Header() const override { return nullptr; }
+    std::optional<TRVDocument> HeaderDocument() const override { return std::nullopt; }
+    void SetHeaderDocument(TRVDocument) override {}
     void StoreCurrentCard() override {}
     void OpenFile(const QString &) override { ADD_FAILURE() << "OpenFile"; }
     void ReloadCurrentCard() override { ADD_FAILURE() << "ReloadCurrentCard"; }

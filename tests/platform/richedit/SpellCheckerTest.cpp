@@ -1,4 +1,5 @@
 #include "SpellTestSupport.h"
+#include "platform/richedit/HunspellOnDemand.h"
 #include "platform/richedit/RVHunSpell.h"
 #include "platform/richedit/SpellDictionaries.h"
 
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -61,6 +64,40 @@ TEST_F(SpellChecker, WordsAreCheckedAgainstEveryDictionaryInOrder)
     const QStringList suggestions = speller.Suggest(QStringLiteral("helo"));
     EXPECT_TRUE(suggestions.contains(QStringLiteral("hello"))) << suggestions.join(u',').toStdString();
     EXPECT_EQ(suggestions.size(), QSet<QString>(suggestions.cbegin(), suggestions.cend()).size());
+}
+
+// Run in a process of its own (the threadsafe death-test style starts the test program anew), so that no
+// earlier test has loaded the library yet: choosing dictionaries loads nothing, the first word checked does.
+TEST_F(SpellChecker, TheLibraryIsLoadedByTheFirstWordCheckedAndNotBefore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto mapped = [] {
+                QFile maps(QStringLiteral("/proc/self/maps"));
+                return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libhunspell");
+            };
+            const auto fail = [](const char *why) {
+                std::fprintf(stderr, "%s\n", why);
+                std::_Exit(1);
+            };
+            TRVHunSpell speller;
+            InitSpellChecker(speller, fFolder);
+            if (!speller.AddDictionary(QStringLiteral("en_US")) ||
+                !speller.AddDictionary(QStringLiteral("de_tiny")))
+                fail("the dictionaries were not found");
+            if (mapped() || HunspellLoaded())
+                fail("the spelling library was loaded before a word was checked");
+            if (!speller.Spell(QStringLiteral("hello")) || speller.Spell(QStringLiteral("helo")) ||
+                !speller.Spell(QString::fromUtf16(u"Gr\u00F6\u00DFe")))
+                fail("words were checked wrongly");
+            if (!speller.Suggest(QStringLiteral("helo")).contains(QStringLiteral("hello")))
+                fail("no suggestion");
+            if (!mapped() || !HunspellLoaded())
+                fail("the spelling library is not the one loaded");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SpellChecker, WithoutDictionariesOnlyUserWordsAndIgnoredWordsPass)

@@ -31,6 +31,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,37 @@ TEST_F(StyleCommandsTest, PageListsTheNamedStylesAndEnablesByTheRules)
 
 // The list as a mouse user meets it: a clicked row is the chosen style (buttons awake, preview shown), a
 // double-clicked row is applied, and the context menu acts on the row it was opened on.
+// The style preview and the default-formatting sample sit on task pages hidden at start: they are filled when
+// the user first opens their page, not while the window is being made.
+TEST_F(StyleCommandsTest, PreviewsOfHiddenPagesAreFilledWhenTheUserOpensThem)
+{
+    struct tCase
+    {
+        const char *Action;
+        const char *Editor;
+        const char *FirstLine;
+    };
+    static constexpr tCase kCases[] = {
+        {"ac_Format_Styles", "RV_CustomStyle", "Sample text"},
+        {"ac_Format_Default", "RV_Default", "Sample text."},
+    };
+    const auto editorOf = [this](const tCase &c) {
+        return window->findChild<TRichViewEdit *>(QString::fromLatin1(c.Editor));
+    };
+    for (const tCase &c : kCases) {
+        ASSERT_NE(editorOf(c), nullptr) << c.Editor;
+        EXPECT_FALSE(editorOf(c)->isVisible()) << c.Editor;
+        EXPECT_TRUE(editorOf(c)->document()->isEmpty())
+            << c.Editor << " was filled while its page was hidden";
+    }
+    for (const tCase &c : kCases) {
+        Trigger(c.Action);
+        QApplication::processEvents();
+        ASSERT_TRUE(editorOf(c)->isVisible()) << c.Editor;
+        EXPECT_EQ(editorOf(c)->document()->firstBlock().text(), QString::fromLatin1(c.FirstLine)) << c.Editor;
+    }
+}
+
 TEST_F(StyleCommandsTest, RowsChosenWithTheMouseAreTheStylesTheCommandsUse)
 {
     TCard *card = AddCard("One", "Hello world", Font("Plain", "Arial"));

@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -564,6 +566,36 @@ TEST_F(CardEditorTest, CtrlMinusInsertsALine)
     for (int i = 0; i < doc.RVData.ItemCount(); ++i)
         line = line || doc.RVData.GetItemStyle(i) == rvsBreak;
     EXPECT_TRUE(line);
+}
+
+// Without a card the header above the editor is hidden: it is filled when the first card brings it up, not
+// while the window is made at start.
+class CardHeaderAtStartTest : public qortest::MainWindowFixture
+{
+};
+
+TEST_F(CardHeaderAtStartTest, TheHeaderIsFilledWhenTheFirstCardBringsItUp)
+{
+    MakeWindow(false);
+    Options().ac_File_Lock__checked = false;
+    Options().RV_Header__Visible = true;
+    window->SetToForm(true);
+    window->show();
+    auto *header = window->findChild<TRichViewEdit *>(QStringLiteral("RV_Header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_TRUE(header->document()->isEmpty())
+        << "filled while hidden: " << header->document()->toPlainText().toStdString();
+
+    auto *hint = window->findChild<QLabel *>(QStringLiteral("lbl_pn_Card"));
+    ASSERT_NE(hint, nullptr);
+    PromptHook::PushText(QStringLiteral("First card"));
+    QTest::mouseClick(hint, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(header->isVisible());
+    EXPECT_EQ(header->toPlainText(), QStringLiteral("First card"));
+    EXPECT_GT(header->document()->size().height(), 2);
+    EXPECT_EQ(header->height(), int(header->document()->size().height()) + 2);
 }
 
 } // namespace
