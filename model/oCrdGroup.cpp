@@ -53,10 +53,10 @@ namespace {
 constexpr std::size_t kCountedFrom = 16;
 
 template <class UID, class Table>
-bool HasMember(const std::vector<TXMLAttrValue> &members, const Table &counted, const UID &uid)
+bool HasMember(const std::vector<TXMLAttrValue> &members, const Table *counted, const UID &uid)
 {
-    if (!counted.empty())
-        return counted.contains(uid);
+    if (counted && !counted->empty())
+        return counted->contains(uid);
     const tUIDEqual equal;
     for (const TXMLAttrValue &member : members)
         if (equal(member, uid))
@@ -69,11 +69,13 @@ bool HasMember(const std::vector<TXMLAttrValue> &members, const Table &counted, 
 void tCardGroup::AddMember(const TXMLAttrValue &uid)
 {
     fMembers.push_back(uid);
-    if (!fMemberCount.empty()) {
-        ++fMemberCount[uid];
+    if (fMemberCount && !fMemberCount->empty()) {
+        ++(*fMemberCount)[uid];
     } else if (fMembers.size() >= kCountedFrom) {
+        if (!fMemberCount)
+            fMemberCount = std::make_unique<tMemberCount>();
         for (const TXMLAttrValue &member : fMembers)
-            ++fMemberCount[member];
+            ++(*fMemberCount)[member];
     }
 }
 
@@ -101,12 +103,12 @@ void tCardGroup::LoadFromXMLtree()
 
 bool tCardGroup::ContainsUID(const QString &aUID) const
 {
-    return HasMember(fMembers, fMemberCount, QStringView(aUID));
+    return HasMember(fMembers, fMemberCount.get(), QStringView(aUID));
 }
 
 bool tCardGroup::ContainsCard(const TCard *aCard) const
 {
-    return aCard && HasMember(fMembers, fMemberCount, aCard->UIDValue());
+    return aCard && HasMember(fMembers, fMemberCount.get(), aCard->UIDValue());
 }
 
 int tCardGroup::IndexOfMember(const QString &aUID) const
@@ -147,8 +149,11 @@ void tCardGroup::Delete(int ind)
     if (fXMLtag && ind < fXMLtag->Items.Count())
         fXMLtag->Items.Delete(ind);
     const auto at = fMembers.begin() + ind;
-    if (const auto counted = fMemberCount.find(*at); counted != fMemberCount.end() && --counted->second <= 0)
-        fMemberCount.erase(counted);
+    if (fMemberCount) {
+        if (const auto counted = fMemberCount->find(*at);
+            counted != fMemberCount->end() && --counted->second <= 0)
+            fMemberCount->erase(counted);
+    }
     fMembers.erase(at);
 }
 
@@ -231,6 +236,7 @@ void tCardGroups::LoadFromXMLtree()
 {
     if (!XMLtag)
         return;
+    fList.reserve(fList.size() + XMLtag->Items.List().size());
     for (const auto &child : XMLtag->Items.List()) {
         auto group = tCardGroup::CreateFromXMLtag(child.get());
         group->LoadFromXMLtree();

@@ -57,8 +57,11 @@ private:
 
     // The members share the handles of their elements' "UID" attributes: a card file holds many.
     std::vector<TXMLAttrValue> fMembers;
-    // UID, any case -> how often it is a member; a UID no longer a member has no entry.
-    std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual> fMemberCount;
+    // UID, any case -> how often it is a member; a UID no longer a member has no entry. Made only for a group
+    // of many members: an empty table is as large as a group's other members together, and a file may hold
+    // a million groups.
+    using tMemberCount = std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual>;
+    std::unique_ptr<tMemberCount> fMemberCount;
     QString fUID;
     QString fTitle;
     QString fDescription;
@@ -78,6 +81,8 @@ public:
 
     tCardGroup *AddGroup(std::unique_ptr<tCardGroup> aGroup);
     tCardGroup *AddNewGroup(const QString &aTitle);
+    // Room for this many more groups, before many are added.
+    void Reserve(std::size_t more) { fList.reserve(fList.size() + more); }
     void DeleteGroup(tCardGroup *aGroup);
     void ClearGroups();
     bool ContainsCard(const TCard *aCard) const;

@@ -203,7 +203,8 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
 
     if (FileType == itByExtension)
         FileType = FileTypeByExtension(fName);
-    tCardFile source;
+    auto sourceFile = std::make_unique<tCardFile>();
+    tCardFile &source = *sourceFile;
     try {
         switch (FileType) {
         case itCardFile:
@@ -239,6 +240,9 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         ShowError(
             QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
     }
+    // Gone before the tabs of its groups are made, which with a million groups is the larger part of the
+    // import's memory.
+    sourceFile.reset();
     window.ShowMergedCards(fHadCards);
     if (fChanged)
         window.SetModified(true);
@@ -476,16 +480,24 @@ void tImportCommands::AddImportedCardToGroup(TCard *aCard)
 void tImportCommands::ImportGroups(tCardFile &source)
 {
     tCardFile &target = Window().CardFile();
-    for (int i = 0; i < source.Groups->Count(); ++i) {
+    const int count = source.Groups->Count();
+    // As with the cards: room only for an import at least as large as the file's groups, so that many small
+    // pastes into a file of many groups do not each move them all.
+    if (count >= target.Groups->Count())
+        target.Groups->Reserve(std::size_t(count));
+    IndexGroupTitles(count);
+    for (int i = 0; i < count; ++i) {
         const tCardGroup *from = source.Groups->GetGroup(i);
-        tCardGroup *into = GroupByTitle(from->Title());
+        // One look-up a group finds its title or makes room for it.
+        tCardGroup *&into = fGroupsByTitle[from->Title()];
         if (!into) {
             into = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
-            fGroupsByTitle.insert(from->Title(), into);
             fChanged = true;
         }
+        if (!fBySourceUID)
+            continue;
         for (const QString &uid : from->Members()) {
-            const TCard *member = fBySourceUID ? fBySourceUID->GetCardbyUID(uid) : nullptr;
+            const TCard *member = fBySourceUID->GetCardbyUID(uid);
             if (!member || member->sTag.isEmpty())
                 continue;
             if (const TCard *copy = target.Cards->GetCardbyUID(member->sTag)) {
@@ -494,19 +506,26 @@ void tImportCommands::ImportGroups(tCardFile &source)
             }
         }
     }
-    Window().AddGroupsFromCardfile();
+    // The tabs of the new groups come with the list once the import is done (ShowMergedCards), all at once.
 }
 
 // The first group of each title in the open file, found by its title: a search through all groups for each
 // card or group imported took time growing with the product of their numbers.
 tCardGroup *tImportCommands::GroupByTitle(const QString &title)
 {
-    if (fGroupsByTitle.isEmpty()) {
-        const tCardGroups &groups = *Window().CardFile().Groups;
-        for (int j = groups.Count() - 1; j >= 0; --j)
-            fGroupsByTitle.insert(groups.GetGroup(j)->Title(), groups.GetGroup(j));
-    }
+    IndexGroupTitles(0);
     return fGroupsByTitle.value(title);
+}
+
+void tImportCommands::IndexGroupTitles(int incoming)
+{
+    if (!fGroupsByTitle.isEmpty())
+        return;
+    const tCardGroups &groups = *Window().CardFile().Groups;
+    fGroupsByTitle.reserve(qsizetype(groups.Count()) + incoming);
+    // From the last, so that the first group of a title is the one left in the table.
+    for (int j = groups.Count() - 1; j >= 0; --j)
+        fGroupsByTitle.insert(groups.GetGroup(j)->Title(), groups.GetGroup(j));
 }
 
 void tImportCommands::IndexTitles(int incoming)

@@ -76,6 +76,8 @@ private:
     void AddImportedCardToGroup(TCard *aCard);
     void ImportGroups(tCardFile &source);
     tCardGroup *GroupByTitle(const QString &title);
+    // Makes the table below from the open file's groups, with room for incoming more, unless it is made.
+    void IndexGroupTitles(int incoming);
 
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
