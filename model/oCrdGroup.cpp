@@ -7,7 +7,7 @@
 
 tCardGroup::tCardGroup(TXMLTag *aParentXMLtag, const QString &aTitle)
     : ParentXMLtag(aParentXMLtag)
-    , fUID(MakeUID(u'g'))
+    , fUIDToDraw(true)
 {
     if (aParentXMLtag)
         fXMLtag = aParentXMLtag->Items.AddTag("group", aParentXMLtag, aParentXMLtag->TreeOfChildren());
@@ -30,6 +30,15 @@ tCardGroup::~tCardGroup()
 {
     if (ParentXMLtag && fXMLtag)
         ParentXMLtag->Items.Remove(fXMLtag);
+}
+
+const QString &tCardGroup::UID() const
+{
+    if (fUIDToDraw) {
+        fUID = MakeUID(u'g');
+        fUIDToDraw = false;
+    }
+    return fUID;
 }
 
 void tCardGroup::SetTitle(const QString &Value)
@@ -172,8 +181,7 @@ tCardGroup *tCardGroups::AddGroup(std::unique_ptr<tCardGroup> aGroup)
 {
     if (!aGroup)
         return nullptr;
-    const QString uid = aGroup->UID();
-    fList.push_back({uid, std::move(aGroup)});
+    fList.push_back({std::move(aGroup)});
     return fList.back().Group.get();
 }
 

@@ -25,7 +25,9 @@ public:
     // Takes the group element out of the document.
     ~tCardGroup();
 
-    const QString &UID() const { return fUID; }
+    // A new group draws its UID when it is first asked for: nothing stores it, and drawing one for each of a
+    // million imported groups took a twentieth of the import and a block of memory each.
+    const QString &UID() const;
     const QString &Title() const { return fTitle; }
     void SetTitle(const QString &Value);
     const QString &Description() const { return fDescription; }
@@ -62,7 +64,8 @@ private:
     // a million groups.
     using tMemberCount = std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual>;
     std::unique_ptr<tMemberCount> fMemberCount;
-    QString fUID;
+    mutable QString fUID;
+    mutable bool fUIDToDraw = false;
     QString fTitle;
     QString fDescription;
     TXMLTag *fXMLtag = nullptr;
@@ -90,7 +93,7 @@ public:
     tCardGroup *GetGroup(int ind) const;
     tCardGroup *GetGroupbyTitle(const QString &aTitle) const;
     int IndexOf(const tCardGroup *aGroup) const;
-    const QString &EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).UID; }
+    const QString &EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).Group->UID(); }
 
     void LoadFromXMLtree();
     // Puts the group elements into the order of the titles; the list keeps its own order. (Once spelt
@@ -104,7 +107,6 @@ public:
 private:
     struct Entry
     {
-        QString UID;
         std::unique_ptr<tCardGroup> Group;
     };
     std::vector<Entry> fList;
