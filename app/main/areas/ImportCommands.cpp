@@ -240,8 +240,8 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         ShowError(
             QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
     }
-    // Gone before the tabs of its groups are made, which with a million groups is the larger part of the
-    // import's memory.
+    // Gone before the tabs of its groups are made: with a million groups it holds a third of the import's
+    // memory, which the tabs can then use again.
     sourceFile.reset();
     window.ShowMergedCards(fHadCards);
     if (fChanged)
