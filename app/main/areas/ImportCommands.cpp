@@ -195,7 +195,7 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         fMerge.reset();
         fTitles.Clear();
         fBySourceUID.reset();
-        fGroupsByTitle.clear();
+        fGroupsByTitle.Clear();
         fReleased.clear();
         if (editor)
             editor->setUpdatesEnabled(editorUpdates);
@@ -471,7 +471,7 @@ void tImportCommands::AddImportedCardToGroup(TCard *aCard)
     tCardGroup *group = GroupByTitle(title);
     if (!group) {
         group = Window().CreateNewGroup(title);
-        fGroupsByTitle.insert(title, group);
+        fGroupsByTitle.Add(group);
     }
     group->AddCard(aCard);
     fChanged = true;
@@ -489,11 +489,12 @@ void tImportCommands::ImportGroups(tCardFile &source)
     for (int i = 0; i < count; ++i) {
         const tCardGroup *from = source.Groups->GetGroup(i);
         // One look-up a group finds its title or makes room for it.
-        tCardGroup *&into = fGroupsByTitle[from->Title()];
-        if (!into) {
-            into = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
+        tCardGroup *&place = fGroupsByTitle.Place(from->Title());
+        if (!place) {
+            place = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
             fChanged = true;
         }
+        tCardGroup *into = place;
         if (!fBySourceUID)
             continue;
         for (const QString &uid : from->Members()) {
@@ -514,18 +515,17 @@ void tImportCommands::ImportGroups(tCardFile &source)
 tCardGroup *tImportCommands::GroupByTitle(const QString &title)
 {
     IndexGroupTitles(0);
-    return fGroupsByTitle.value(title);
+    return fGroupsByTitle.Find(title);
 }
 
 void tImportCommands::IndexGroupTitles(int incoming)
 {
-    if (!fGroupsByTitle.isEmpty())
+    if (!fGroupsByTitle.IsEmpty())
         return;
     const tCardGroups &groups = *Window().CardFile().Groups;
-    fGroupsByTitle.reserve(qsizetype(groups.Count()) + incoming);
-    // From the last, so that the first group of a title is the one left in the table.
-    for (int j = groups.Count() - 1; j >= 0; --j)
-        fGroupsByTitle.insert(groups.GetGroup(j)->Title(), groups.GetGroup(j));
+    fGroupsByTitle.Reserve(std::size_t(groups.Count()) + std::size_t(incoming));
+    for (int j = 0; j < groups.Count(); ++j)
+        fGroupsByTitle.Add(groups.GetGroup(j));
 }
 
 void tImportCommands::IndexTitles(int incoming)

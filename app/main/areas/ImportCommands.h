@@ -3,6 +3,7 @@
 #include "app/main/base/ActionTable.h"
 #include "app/main/base/CommandArea.h"
 #include "model/CardTitleIndex.h"
+#include "model/GroupTitleIndex.h"
 #include "model/oCrdCards.h"
 
 #include <QString>
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<TCards> fBySourceUID;
     tCardTitleIndex fTitles;
     // The open file's groups by title for one import, made at the first look-up (GroupByTitle).
-    QHash<QString, tCardGroup *> fGroupsByTitle;
+    tGroupTitleIndex fGroupsByTitle;
     QString fSourceName; // for one import
     bool fHadCards = false;
     bool fChanged = false;
