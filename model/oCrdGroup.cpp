@@ -7,7 +7,7 @@
 
 tCardGroup::tCardGroup(TXMLTag *aParentXMLtag, const QString &aTitle)
     : ParentXMLtag(aParentXMLtag)
-    , fUID(MakeUID(u'g'))
+    , fUIDToDraw(true)
 {
     if (aParentXMLtag)
         fXMLtag = aParentXMLtag->Items.AddTag("group", aParentXMLtag, aParentXMLtag->TreeOfChildren());
@@ -32,6 +32,15 @@ tCardGroup::~tCardGroup()
         ParentXMLtag->Items.Remove(fXMLtag);
 }
 
+const QString &tCardGroup::UID() const
+{
+    if (fUIDToDraw) {
+        fUID = MakeUID(u'g');
+        fUIDToDraw = false;
+    }
+    return fUID;
+}
+
 void tCardGroup::SetTitle(const QString &Value)
 {
     fTitle = Value;
@@ -53,10 +62,10 @@ namespace {
 constexpr std::size_t kCountedFrom = 16;
 
 template <class UID, class Table>
-bool HasMember(const std::vector<TXMLAttrValue> &members, const Table &counted, const UID &uid)
+bool HasMember(const std::vector<TXMLAttrValue> &members, const Table *counted, const UID &uid)
 {
-    if (!counted.empty())
-        return counted.contains(uid);
+    if (counted && !counted->empty())
+        return counted->contains(uid);
     const tUIDEqual equal;
     for (const TXMLAttrValue &member : members)
         if (equal(member, uid))
@@ -69,11 +78,13 @@ bool HasMember(const std::vector<TXMLAttrValue> &members, const Table &counted, 
 void tCardGroup::AddMember(const TXMLAttrValue &uid)
 {
     fMembers.push_back(uid);
-    if (!fMemberCount.empty()) {
-        ++fMemberCount[uid];
+    if (fMemberCount && !fMemberCount->empty()) {
+        ++(*fMemberCount)[uid];
     } else if (fMembers.size() >= kCountedFrom) {
+        if (!fMemberCount)
+            fMemberCount = std::make_unique<tMemberCount>();
         for (const TXMLAttrValue &member : fMembers)
-            ++fMemberCount[member];
+            ++(*fMemberCount)[member];
     }
 }
 
@@ -101,12 +112,12 @@ void tCardGroup::LoadFromXMLtree()
 
 bool tCardGroup::ContainsUID(const QString &aUID) const
 {
-    return HasMember(fMembers, fMemberCount, QStringView(aUID));
+    return HasMember(fMembers, fMemberCount.get(), QStringView(aUID));
 }
 
 bool tCardGroup::ContainsCard(const TCard *aCard) const
 {
-    return aCard && HasMember(fMembers, fMemberCount, aCard->UIDValue());
+    return aCard && HasMember(fMembers, fMemberCount.get(), aCard->UIDValue());
 }
 
 int tCardGroup::IndexOfMember(const QString &aUID) const
@@ -147,8 +158,11 @@ void tCardGroup::Delete(int ind)
     if (fXMLtag && ind < fXMLtag->Items.Count())
         fXMLtag->Items.Delete(ind);
     const auto at = fMembers.begin() + ind;
-    if (const auto counted = fMemberCount.find(*at); counted != fMemberCount.end() && --counted->second <= 0)
-        fMemberCount.erase(counted);
+    if (fMemberCount) {
+        if (const auto counted = fMemberCount->find(*at);
+            counted != fMemberCount->end() && --counted->second <= 0)
+            fMemberCount->erase(counted);
+    }
     fMembers.erase(at);
 }
 
@@ -167,8 +181,7 @@ tCardGroup *tCardGroups::AddGroup(std::unique_ptr<tCardGroup> aGroup)
 {
     if (!aGroup)
         return nullptr;
-    const QString uid = aGroup->UID();
-    fList.push_back({uid, std::move(aGroup)});
+    fList.push_back({std::move(aGroup)});
     return fList.back().Group.get();
 }
 
@@ -231,6 +244,7 @@ void tCardGroups::LoadFromXMLtree()
 {
     if (!XMLtag)
         return;
+    fList.reserve(fList.size() + XMLtag->Items.List().size());
     for (const auto &child : XMLtag->Items.List()) {
         auto group = tCardGroup::CreateFromXMLtag(child.get());
         group->LoadFromXMLtree();

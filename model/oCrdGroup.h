@@ -25,7 +25,9 @@ public:
     // Takes the group element out of the document.
     ~tCardGroup();
 
-    const QString &UID() const { return fUID; }
+    // A new group draws its UID when it is first asked for: nothing stores it, and drawing one for each of a
+    // million imported groups took a twentieth of the import and a block of memory each.
+    const QString &UID() const;
     const QString &Title() const { return fTitle; }
     void SetTitle(const QString &Value);
     const QString &Description() const { return fDescription; }
@@ -57,9 +59,13 @@ private:
 
     // The members share the handles of their elements' "UID" attributes: a card file holds many.
     std::vector<TXMLAttrValue> fMembers;
-    // UID, any case -> how often it is a member; a UID no longer a member has no entry.
-    std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual> fMemberCount;
-    QString fUID;
+    // UID, any case -> how often it is a member; a UID no longer a member has no entry. Made only for a group
+    // of many members: an empty table is as large as a group's other members together, and a file may hold
+    // a million groups.
+    using tMemberCount = std::unordered_map<TXMLAttrValue, int, tUIDHash, tUIDEqual>;
+    std::unique_ptr<tMemberCount> fMemberCount;
+    mutable QString fUID;
+    mutable bool fUIDToDraw = false;
     QString fTitle;
     QString fDescription;
     TXMLTag *fXMLtag = nullptr;
@@ -78,6 +84,8 @@ public:
 
     tCardGroup *AddGroup(std::unique_ptr<tCardGroup> aGroup);
     tCardGroup *AddNewGroup(const QString &aTitle);
+    // Room for this many more groups, before many are added.
+    void Reserve(std::size_t more) { fList.reserve(fList.size() + more); }
     void DeleteGroup(tCardGroup *aGroup);
     void ClearGroups();
     bool ContainsCard(const TCard *aCard) const;
@@ -85,7 +93,7 @@ public:
     tCardGroup *GetGroup(int ind) const;
     tCardGroup *GetGroupbyTitle(const QString &aTitle) const;
     int IndexOf(const tCardGroup *aGroup) const;
-    const QString &EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).UID; }
+    const QString &EntryUID(int ind) const { return fList.at(static_cast<std::size_t>(ind)).Group->UID(); }
 
     void LoadFromXMLtree();
     // Puts the group elements into the order of the titles; the list keeps its own order. (Once spelt
@@ -99,7 +107,6 @@ public:
 private:
     struct Entry
     {
-        QString UID;
         std::unique_ptr<tCardGroup> Group;
     };
     std::vector<Entry> fList;

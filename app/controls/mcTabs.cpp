@@ -71,12 +71,8 @@ void TMCTabSet::SetTab(int index, const QString &caption)
     if (index < 0 || index >= TabCount())
         return;
     TTabItem &tab = fTabs[std::size_t(index)];
-    if (fTotalSpan >= 0)
-        fTotalSpan -= ItemWidth(index);
+    ForgetWidth(tab);
     tab.Caption = caption;
-    tab.Width = -1;
-    if (fTotalSpan >= 0)
-        fTotalSpan += ItemWidth(index);
     LayoutChanged();
 }
 
@@ -101,11 +97,11 @@ void TMCTabSet::InsertTab(int index, const QString &caption, const QVariant &val
 {
     index = qBound(0, index, TabCount());
     fTabs.insert(fTabs.begin() + index, TTabItem{caption, value});
+    // Measured when it is first shown or the strip's length is asked for: a file of many groups shows a
+    // few of them, and measuring each new caption took a quarter of opening a million.
+    ++fUnmeasured;
     if (fTabIndex >= index)
         ++fTabIndex;
-    // The strip's length is kept up to date, so a new tab costs the same however many came before it.
-    if (fTotalSpan >= 0)
-        fTotalSpan += ItemWidth(index) + EdgeWidth;
     LayoutChanged();
 }
 
@@ -113,8 +109,8 @@ void TMCTabSet::DeleteTab(int index)
 {
     if (index < 0 || index >= TabCount())
         return;
-    if (fTotalSpan >= 0)
-        fTotalSpan -= ItemWidth(index) + EdgeWidth;
+    ForgetWidth(fTabs[std::size_t(index)]);
+    --fUnmeasured;
     fTabs.erase(fTabs.begin() + index);
     if (fTabIndex > index || fTabIndex >= TabCount())
         --fTabIndex;
@@ -142,7 +138,8 @@ void TMCTabSet::MoveTab(int from, int to)
 void TMCTabSet::ClearTabs()
 {
     fTabs.clear();
-    fTotalSpan = -1;
+    fMeasuredSpan = 0;
+    fUnmeasured = 0;
     fTabIndex = -1;
     fFirstIndex = 0;
     LayoutChanged();
@@ -254,21 +251,34 @@ std::vector<int> TMCTabSet::TabStarts(int limit) const
     return starts;
 }
 
-qint64 TMCTabSet::TotalSpan() const
+// The spans of all tabs together when they come to limit or less, else some length beyond limit; the tabs
+// are measured only as far as it takes to tell, and their sum is kept as tabs come and go, so that asking
+// again costs nothing until a new tab is added.
+qint64 TMCTabSet::SpanUpTo(qint64 limit) const
 {
-    if (fTotalSpan < 0) {
-        fTotalSpan = 0;
-        for (int i = 0; i < TabCount(); ++i)
-            fTotalSpan += ItemWidth(i) + EdgeWidth;
-    }
-    return fTotalSpan;
+    if (fUnmeasured == 0)
+        return fMeasuredSpan;
+    qint64 span = 0;
+    for (int i = 0; i < TabCount() && span <= limit; ++i)
+        span += ItemWidth(i) + EdgeWidth;
+    return span;
+}
+
+void TMCTabSet::ForgetWidth(const TTabItem &tab) const
+{
+    if (tab.Width < 0)
+        return;
+    fMeasuredSpan -= tab.Width + EdgeWidth;
+    tab.Width = -1;
+    ++fUnmeasured;
 }
 
 void TMCTabSet::ForgetWidths()
 {
     for (const TTabItem &t : fTabs)
         t.Width = -1;
-    fTotalSpan = -1;
+    fMeasuredSpan = 0;
+    fUnmeasured = qint64(fTabs.size());
 }
 
 int TMCTabSet::TabStart(int index) const
@@ -281,7 +291,8 @@ int TMCTabSet::TabStart(int index) const
 
 bool TMCTabSet::AllTabsFit() const
 {
-    return fFirstIndex == 0 && fStartMargin + 4 + TotalSpan() <= AxisLength();
+    const qint64 area = qint64(AxisLength()) - fStartMargin - 4;
+    return fFirstIndex == 0 && SpanUpTo(area) <= area;
 }
 
 // The length along the strip that tabs may use: all of it, or what the scroll buttons leave.
@@ -323,6 +334,8 @@ int TMCTabSet::ItemWidth(int index) const
     if (tab.Width < 0) {
         tab.Width = fontMetrics().horizontalAdvance(tab.Caption);
         ++fCaptionsMeasured;
+        fMeasuredSpan += tab.Width + EdgeWidth;
+        --fUnmeasured;
     }
     return tab.Width;
 }
@@ -382,7 +395,9 @@ void TMCTabSet::CloseEditor()
 QSize TMCTabSet::sizeHint() const
 {
     const int across = fontMetrics().height() + 6;
-    const int along = int(qMin<qint64>(fStartMargin + 4 + 4 + TotalSpan(), QWIDGETSIZE_MAX));
+    // Past the largest size a widget may have the rest of the tabs change nothing.
+    const qint64 limit = QWIDGETSIZE_MAX - (fStartMargin + 4 + 4);
+    const int along = int(qMin<qint64>(fStartMargin + 4 + 4 + SpanUpTo(limit), QWIDGETSIZE_MAX));
     return Vertical() ? QSize(across, along) : QSize(along, across);
 }
 

@@ -53,12 +53,16 @@ public:
     int TabCount() const { return int(fTabs.size()); }
     QStringList Tabs() const;
     QString Tab(int index) const;
+    // The caption itself, for a caller that keeps views of many captions; index must be a tab's.
+    const QString &TabCaption(int index) const { return fTabs.at(std::size_t(index)).Caption; }
     void SetTab(int index, const QString &caption);
     QVariant TabData(int index) const;
     void SetTabData(int index, const QVariant &value);
     template <class T> T *TabObject(int index) const { return TabData(index).template value<T *>(); }
     int AddTab(const QString &caption, const QVariant &value = {});
     void InsertTab(int index, const QString &caption, const QVariant &value = {});
+    // Room for count tabs in all, made once before many are added.
+    void ReserveTabs(int count) { fTabs.reserve(std::size_t(qMax(count, 0))); }
     void DeleteTab(int index);
     void MoveTab(int from, int to);
     void ClearTabs();
@@ -153,7 +157,8 @@ private:
     int Thickness() const;
     std::vector<int> TabStarts(int limit) const;
     int TabStart(int index) const;
-    qint64 TotalSpan() const;
+    qint64 SpanUpTo(qint64 limit) const;
+    void ForgetWidth(const TTabItem &tab) const;
     void ForgetWidths();
     int TabArea() const;
     int ScrolledArea() const;
@@ -173,8 +178,9 @@ private:
     void PaintMarker(QPainter &painter);
 
     std::vector<TTabItem> fTabs;
-    // The spans of all tabs together, or -1 until needed again; kept up to date as tabs come and go.
-    mutable qint64 fTotalSpan = -1;
+    // The spans of the tabs measured so far together, and how many are not measured yet.
+    mutable qint64 fMeasuredSpan = 0;
+    mutable qint64 fUnmeasured = 0;
     mutable qint64 fCaptionsMeasured = 0;
     mutable qint64 fSpansWalked = 0;
     int fTabIndex = -1;

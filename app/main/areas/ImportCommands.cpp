@@ -214,7 +214,7 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         fMerge.reset();
         fTitles.Clear();
         fBySourceUID.reset();
-        fGroupsByTitle.clear();
+        fGroupsByTitle.Clear();
         fReleased.clear();
         if (editor)
             editor->setUpdatesEnabled(editorUpdates);
@@ -222,7 +222,8 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
 
     if (FileType == itByExtension)
         FileType = FileTypeByExtension(fName);
-    tCardFile source;
+    auto sourceFile = std::make_unique<tCardFile>();
+    tCardFile &source = *sourceFile;
     // The list's rows made while the cards move read the cards: done with before any card can go.
     const auto orderDone = qScopeGuard([this] { fOrder.reset(); });
     try {
@@ -260,6 +261,12 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         ShowError(
             QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
     }
+    // Cards an import that failed did not move are still the source's, and the rows being made read them.
+    if (source.Cards->Count() > 0)
+        fOrder.reset();
+    // Gone before the tabs of its groups are made: with a million groups it holds a third of the import's
+    // memory, which the tabs can then use again.
+    sourceFile.reset();
     window.ShowMergedCards(fHadCards, std::exchange(fOrder, nullptr));
     if (fChanged)
         window.SetModified(true);
@@ -510,7 +517,7 @@ void tImportCommands::AddImportedCardToGroup(TCard *aCard)
     tCardGroup *group = GroupByTitle(title);
     if (!group) {
         group = Window().CreateNewGroup(title);
-        fGroupsByTitle.insert(title, group);
+        fGroupsByTitle.Add(group);
     }
     group->AddCard(aCard);
     fChanged = true;
@@ -519,16 +526,25 @@ void tImportCommands::AddImportedCardToGroup(TCard *aCard)
 void tImportCommands::ImportGroups(tCardFile &source)
 {
     tCardFile &target = Window().CardFile();
-    for (int i = 0; i < source.Groups->Count(); ++i) {
+    const int count = source.Groups->Count();
+    // As with the cards: room only for an import at least as large as the file's groups, so that many small
+    // pastes into a file of many groups do not each move them all.
+    if (count >= target.Groups->Count())
+        target.Groups->Reserve(std::size_t(count));
+    IndexGroupTitles(count);
+    for (int i = 0; i < count; ++i) {
         const tCardGroup *from = source.Groups->GetGroup(i);
-        tCardGroup *into = GroupByTitle(from->Title());
-        if (!into) {
-            into = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
-            fGroupsByTitle.insert(from->Title(), into);
+        // One look-up a group finds its title or makes room for it.
+        tCardGroup *&place = fGroupsByTitle.Place(from->Title());
+        if (!place) {
+            place = target.Groups->AddGroup(std::make_unique<tCardGroup>(target.XMLGroups, from->Title()));
             fChanged = true;
         }
+        tCardGroup *into = place;
+        if (!fBySourceUID)
+            continue;
         for (const QString &uid : from->Members()) {
-            const TCard *member = fBySourceUID ? fBySourceUID->GetCardbyUID(uid) : nullptr;
+            const TCard *member = fBySourceUID->GetCardbyUID(uid);
             if (!member || member->sTag.isEmpty())
                 continue;
             if (const TCard *copy = target.Cards->GetCardbyUID(member->sTag)) {
@@ -537,19 +553,25 @@ void tImportCommands::ImportGroups(tCardFile &source)
             }
         }
     }
-    Window().AddGroupsFromCardfile();
+    // The tabs of the new groups come with the list once the import is done (ShowMergedCards), all at once.
 }
 
 // The first group of each title in the open file, found by its title: a search through all groups for each
 // card or group imported took time growing with the product of their numbers.
 tCardGroup *tImportCommands::GroupByTitle(const QString &title)
 {
-    if (fGroupsByTitle.isEmpty()) {
-        const tCardGroups &groups = *Window().CardFile().Groups;
-        for (int j = groups.Count() - 1; j >= 0; --j)
-            fGroupsByTitle.insert(groups.GetGroup(j)->Title(), groups.GetGroup(j));
-    }
-    return fGroupsByTitle.value(title);
+    IndexGroupTitles(0);
+    return fGroupsByTitle.Find(title);
+}
+
+void tImportCommands::IndexGroupTitles(int incoming)
+{
+    if (!fGroupsByTitle.IsEmpty())
+        return;
+    const tCardGroups &groups = *Window().CardFile().Groups;
+    fGroupsByTitle.Reserve(std::size_t(groups.Count()) + std::size_t(incoming));
+    for (int j = 0; j < groups.Count(); ++j)
+        fGroupsByTitle.Add(groups.GetGroup(j));
 }
 
 bool tImportCommands::AnyTitleTwice(const tCardFile &target, const tCardFile &source)

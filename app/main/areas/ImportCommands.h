@@ -3,6 +3,7 @@
 #include "app/main/base/ActionTable.h"
 #include "app/main/base/CommandArea.h"
 #include "model/CardTitleIndex.h"
+#include "model/GroupTitleIndex.h"
 #include "model/oCrdCards.h"
 
 #include <QString>
@@ -82,6 +83,8 @@ private:
     void AddImportedCardToGroup(TCard *aCard);
     void ImportGroups(tCardFile &source);
     tCardGroup *GroupByTitle(const QString &title);
+    // Makes the table below from the open file's groups, with room for incoming more, unless it is made.
+    void IndexGroupTitles(int incoming);
 
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
@@ -95,7 +98,7 @@ private:
     std::unique_ptr<TCards> fBySourceUID;
     tCardTitleIndex fTitles;
     // The open file's groups by title for one import, made at the first look-up (GroupByTitle).
-    QHash<QString, tCardGroup *> fGroupsByTitle;
+    tGroupTitleIndex fGroupsByTitle;
     QString fSourceName; // for one import
     bool fHadCards = false;
     bool fChanged = false;

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -244,6 +245,11 @@ std::pair<QAction *, QAction *> tGroupTabPart::AddGroup(tCardGroup *group)
     goTo->setData(title);
     UpdateAssignMenu();
     return {assign, goTo};
+}
+
+void tGroupTabPart::ReserveTabs(std::size_t more)
+{
+    fStrip->ReserveTabs(int(qMin<std::size_t>(std::size_t(fStrip->TabCount()) + more, INT_MAX)));
 }
 
 void tGroupTabPart::RemoveGroupTab(const tCardGroup *group)

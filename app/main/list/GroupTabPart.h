@@ -87,6 +87,8 @@ public:
     // Tabs and menu entries come and go with their groups. A group's menu entries keep its title in their
     // data and show it with "&" doubled; the caller connects the two entries AddGroup returns.
     std::pair<QAction *, QAction *> AddGroup(tCardGroup *group);
+    // Room on the strip for this many more tabs, before many groups are added.
+    void ReserveTabs(std::size_t more);
     void RemoveGroupTab(const tCardGroup *group);
     void RemoveGroupFromMenus(const QString &title);
     void RenameGroupInMenus(const QString &oldTitle, const QString &newTitle);

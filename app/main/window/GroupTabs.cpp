@@ -3,6 +3,7 @@
 #include "app/main/list/CardListView.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
+#include "model/FoldedTitleSet.h"
 #include "model/oCrd.h"
 
 #include <QAction>
@@ -11,6 +12,8 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <vector>
 
 // The window's side of the group tabs (GroupTabPart.h holds the strip): selecting tabs and what the list
 // shows then, adding and removing group tabs with the card file's groups, and the strip's events.
@@ -128,19 +131,22 @@ void Tf_Main::AddGroupsFromCardfile()
     const tCardGroups &groups = *fCardFile->Groups;
     // Titles differing only in letter case cannot be told apart by the tab lookups: the first one wins. The
     // captions are held folded, as looking each title up among the tabs took time growing with the square
-    // of the groups.
+    // of the groups; the set views the captions and titles, which stay while it lives.
     const TMCTabSet *strip = fGroupTabs.Strip();
-    QSet<QString> taken;
+    tFoldedTitleSet taken;
+    taken.Reserve(std::size_t(strip->TabCount()) + std::size_t(groups.Count()));
     for (int i = 0; i < strip->TabCount(); ++i)
-        taken.insert(strip->Tab(i).toCaseFolded());
+        taken.Insert(strip->TabCaption(i));
+    std::vector<tCardGroup *> fresh;
     for (int i = 0; i < groups.Count(); ++i) {
         tCardGroup *group = groups.GetGroup(i);
-        const QString key = group->Title().toCaseFolded();
-        if (taken.contains(key))
-            continue;
-        taken.insert(key);
-        AddGroupTab(group);
+        if (taken.Insert(group->Title()))
+            fresh.push_back(group);
     }
+    // The strip grows once for all of them instead of a score of times for a million.
+    fGroupTabs.ReserveTabs(fresh.size());
+    for (tCardGroup *group : fresh)
+        AddGroupTab(group);
     fGroupTabs.Strip()->update();
     pn_GroupsResize();
 }

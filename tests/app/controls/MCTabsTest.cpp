@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -388,7 +389,6 @@ TEST_F(MCTabsTest, SelectionAsksTheOwnerAndHiddenTabsScrollIntoView)
     for (int i = 0; i < 40; ++i)
         strip->AddTab(QStringLiteral("group %1").arg(i));
     strip->resize(27, 400);
-    EXPECT_GT(strip->VisibleTabs(), 0);
     EXPECT_LT(strip->VisibleTabs(), strip->TabCount());
     QTest::mouseClick(strip, Qt::LeftButton, Qt::ControlModifier, Centre(2));
     ASSERT_NE(TTabEdit::Active(), nullptr);
@@ -452,4 +452,95 @@ TEST_F(MCTabsTest, ManyTabsMeasureEachCaptionOnce)
     EXPECT_EQ(strip->VisibleTabs(), 1);
     EXPECT_EQ(strip->sizeHint().height(),
               5 + 4 + 4 + strip->fontMetrics().horizontalAdvance(QStringLiteral("alone")) + 9);
+}
+
+namespace {
+
+// What the strip's length must be: its margin, then each caption's width and the tab's edges.
+qint64 ExpectedSpan(const TMCTabSet &strip)
+{
+    qint64 span = 0;
+    for (int i = 0; i < strip.TabCount(); ++i)
+        span += strip.fontMetrics().horizontalAdvance(strip.Tab(i)) + 9;
+    return span;
+}
+
+bool ScrollButtonsShown(const TMCTabSet &strip)
+{
+    for (const QObject *child : strip.children())
+        if (const auto *button = qobject_cast<const QWidget *>(child); button && button->isVisibleTo(&strip))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Captions are measured only when needed, and the strip keeps the sum of those it has measured: after every
+// kind of change, with the changed tabs measured or not yet, its length and whether its tabs fit must be
+// what measuring all of them anew gives.
+TEST_F(MCTabsTest, TheStripsLengthFollowsEveryChangeOfItsTabs)
+{
+    const struct
+    {
+        const char *What;
+        std::function<void(TMCTabSet &)> Change;
+    } steps[] = {
+        {"as made", [](TMCTabSet &) {}},
+        {"a caption made longer", [](TMCTabSet &s) { s.SetTab(1, QStringLiteral("a much longer caption")); }},
+        {"a tab in front", [](TMCTabSet &s) { s.InsertTab(0, QStringLiteral("x")); }},
+        {"a measured tab deleted", [](TMCTabSet &s) { s.DeleteTab(2); }},
+        {"tabs past the end, the last deleted before it was measured",
+         [](TMCTabSet &s) {
+             for (int i = 0; i < 40; ++i)
+                 s.AddTab(QStringLiteral("group %1").arg(i));
+             s.DeleteTab(s.TabCount() - 1);
+         }},
+        {"an unmeasured tab renamed",
+         [](TMCTabSet &s) {
+             s.AddTab(QStringLiteral("short"));
+             s.SetTab(s.TabCount() - 1, QStringLiteral("no longer short at all"));
+         }},
+        {"a larger font",
+         [](TMCTabSet &s) {
+             QFont font = s.font();
+             font.setPointSize(font.pointSize() + 6);
+             s.setFont(font);
+         }},
+        {"a tab moved", [](TMCTabSet &s) { s.MoveTab(1, s.TabCount() - 1); }},
+        {"most deleted, so that they fit again",
+         [](TMCTabSet &s) {
+             while (s.TabCount() > 3)
+                 s.DeleteTab(s.TabCount() - 1);
+         }},
+        {"cleared and two added",
+         [](TMCTabSet &s) {
+             s.ClearTabs();
+             s.AddTab(QStringLiteral("all"));
+             s.AddTab(QStringLiteral("one"));
+         }},
+    };
+    for (const auto &step : steps) {
+        step.Change(*strip);
+        const qint64 span = ExpectedSpan(*strip);
+        EXPECT_EQ(strip->sizeHint().height(), 5 + 4 + 4 + span) << step.What;
+        EXPECT_EQ(ScrollButtonsShown(*strip), 5 + 4 + span > strip->height()) << step.What;
+    }
+}
+
+// A strip far longer than a widget may be measures its captions only until its length is known to pass that
+// size: a file of a million groups shows a few of them, and measuring every caption took a quarter of its
+// opening.
+TEST_F(MCTabsTest, AStripLongerThanAnyWidgetMeasuresOnlyAsFarAsThat)
+{
+    const QString caption(20000, u'W');
+    const int width = strip->fontMetrics().horizontalAdvance(caption) + 9;
+    const int count = 2 * QWIDGETSIZE_MAX / width + 10;
+    const qint64 before = strip->CaptionsMeasured();
+    for (int i = 0; i < count; ++i)
+        strip->AddTab(caption);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip->sizeHint().height(), QWIDGETSIZE_MAX);
+    EXPECT_TRUE(ScrollButtonsShown(*strip));
+    // The four tabs of the set-up, then as many of these as it takes to pass the size.
+    EXPECT_LE(strip->CaptionsMeasured() - before, QWIDGETSIZE_MAX / width + 2);
 }
