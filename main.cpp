@@ -3,11 +3,14 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptionsPaths.h"
 #include "model/ProcessEnd.h"
+#include "platform/richedit/HunspellOnDemand.h"
 #include "platform/system/FirstPaintReport.h"
 #include "platform/system/QORpaths.h"
+#include "platform/zip/LibzipOnDemand.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -72,6 +75,13 @@ int main(int argc, char **argv)
     Tf_Main f_Main(arguments);
     ReportFirstPaintWhenAsked(f_Main);
     f_Main.ShowAtStart(startMinimized);
+    // The archive and spelling libraries are loaded on first use, to keep them out of the time before the
+    // window is drawn; they are loaded anyway soon after, so that one missing from the system ends the
+    // program at start-up and never in the middle of the user's work (a save, a spelling check).
+    QTimer::singleShot(500, [] {
+        LoadLibzip();
+        LoadHunspell();
+    });
     const int exitCode = app.exec();
     // The window's settings and the file are stored by now; what is left is memory the system takes back.
     SetProcessEnding();

@@ -105,3 +105,8 @@ bool HunspellLoaded()
 {
     return gLibrary.load(std::memory_order_acquire) != nullptr;
 }
+
+void LoadHunspell()
+{
+    Library();
+}

@@ -29,3 +29,6 @@ private:
 
 // Whether the spelling library has been loaded into the process.
 bool HunspellLoaded();
+// Loads the spelling library now, if not yet loaded. Called soon after start-up, so that a library that
+// cannot be loaded ends the program before the user has done any work.
+void LoadHunspell();

@@ -46,6 +46,11 @@ bool LibzipLoaded()
     return gLibrary.load(std::memory_order_acquire) != nullptr;
 }
 
+void LoadLibzip()
+{
+    Library();
+}
+
 // Each function looks its counterpart up once; the pointer is kept in a static of its own.
 #define QOR_FORWARD(result, name, params, args)                                                              \
     result name params                                                                                       \

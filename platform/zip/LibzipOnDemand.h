@@ -9,3 +9,6 @@
 
 // Whether the archive library has been loaded into the process.
 bool LibzipLoaded();
+// Loads the archive library now, if not yet loaded. Called soon after start-up, so that a library that cannot
+// be loaded ends the program before the user has done any work, not in the middle of a save.
+void LoadLibzip();
