@@ -14,7 +14,6 @@
 
 #include <deque>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class TRVStyle;
@@ -37,8 +36,6 @@ public:
     // Whether cards are made from elements written once (see MakeElement); when not, every card goes the
     // whole way through Add.
     bool MakesElements() const { return fCard != nullptr; }
-    // The style sheet bodies are made over (null for a fresh one).
-    const std::shared_ptr<const TRVStyle> &Style() const { return fStyle; }
     // Splits Text into its lines (as SplitPlainTextLines does) into Lines; false when a line holds a link,
     // which only Add makes the card of.
     static bool SplitLinkless(QStringView Text, std::vector<QStringView> &Lines);
