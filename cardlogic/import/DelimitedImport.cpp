@@ -24,7 +24,7 @@ QString DelimitedCardTitle(const QStringList &Fields, int TitleField)
     return TitleField >= 0 && TitleField < Fields.size() ? Fields[TitleField] : QStringLiteral("undefined");
 }
 
-bool tDelimitedCardRecipe::MakeCard(int Index, const QStringList &fields, QString &sTitle,
+bool tDelimitedCardRecipe::MakeCard(qsizetype Index, const QStringList &fields, QString &sTitle,
                                     QString &sBody) const
 {
     if (Skips(Index))

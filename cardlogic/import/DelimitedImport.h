@@ -31,7 +31,7 @@ struct tDelimitedCardRecipe
 
     // What the record of these fields makes, the record at Index of the file: false for the line of field
     // names; else the title and the body, each body line followed by CR LF.
-    bool MakeCard(int Index, const QStringList &Fields, QString &sTitle, QString &sBody) const;
+    bool MakeCard(qsizetype Index, const QStringList &Fields, QString &sTitle, QString &sBody) const;
     // Whether the record at Index makes no card, whatever its fields: the line of field names.
     bool Skips(qsizetype Index) const { return (FirstRow && Index == 0) || Index < 0; }
     // The title and body of a record that makes a card (see Skips), as MakeCard makes them.

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -251,10 +250,8 @@ void tPieceImport::AddRecord(tPiece &Piece, std::size_t Record, std::size_t &Lin
 
 void tPieceImport::AddRead(const QStringList &Fields)
 {
-    if (fRecipe.MakeCard(int(std::min<qsizetype>(fIndex, std::numeric_limits<int>::max())), Fields, fTitle,
-                         fBody))
+    if (fRecipe.MakeCard(fIndex++, Fields, fTitle, fBody))
         fMaker.Add(fFile, fTitle, fBody);
-    ++fIndex;
 }
 
 tDelimitedImportOutcome tPieceImport::Join(int Steps, const std::function<bool(int Step)> &Progress)
