@@ -20,9 +20,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
