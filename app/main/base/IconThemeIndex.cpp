@@ -94,15 +94,21 @@ tIconThemeIndex tIconThemeIndex::Read(const QString &root)
 {
     tIconThemeIndex theme = ReadIndex(root);
     if (!theme.IsEmpty() && !theme.TakeCache())
-        return ReadByListing(root);
+        theme.ListFolders();
     return theme;
 }
 
 tIconThemeIndex tIconThemeIndex::ReadByListing(const QString &root)
 {
     tIconThemeIndex theme = ReadIndex(root);
-    const QDir rootDir(theme.fRoot);
-    for (tFolder &folder : theme.fFolders) {
+    theme.ListFolders();
+    return theme;
+}
+
+void tIconThemeIndex::ListFolders()
+{
+    const QDir rootDir(fRoot);
+    for (tFolder &folder : fFolders) {
         // Names only: asking each entry's type would cost a file-system call each. A name is checked for
         // existence when it is used.
         QDirIterator it(rootDir.filePath(folder.Name),
@@ -110,7 +116,6 @@ tIconThemeIndex tIconThemeIndex::ReadByListing(const QString &root)
         while (it.hasNext())
             folder.Files.insert(it.nextFileInfo().fileName());
     }
-    return theme;
 }
 
 // The cache is taken when it is whole, of a version known here, and not older than the theme's folder or any

@@ -44,6 +44,8 @@ private:
 
     static tIconThemeIndex ReadIndex(const QString &root);
     bool TakeCache();
+    // Lists the files of every folder of the index, for a theme whose cache is not used.
+    void ListFolders();
     // The cache's suffix flags of Name in each of its folders, by folder number.
     QList<std::pair<int, int>> CachedImages(const QByteArray &name) const;
 
