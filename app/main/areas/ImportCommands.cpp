@@ -260,9 +260,6 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
         ShowError(
             QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
     }
-    // Cards an import that failed did not move are still the source's, and the rows being made read them.
-    if (source.Cards->Count() > 0)
-        fOrder.reset();
     // Gone before the tabs of its groups are made: with a million groups it holds a third of the import's
     // memory, which the tabs can then use again.
     sourceFile.reset();
@@ -400,19 +397,6 @@ void tImportCommands::ImportCards(tCardFile &source)
     fIndexTitles = fAlwaysIndexTitles || AnyTitleTwice(target, source);
     if (fIndexTitles)
         IndexTitles(count);
-    // Into an empty file, the cards become the list as they stand: its rows are made on other processors
-    // while they move.
-    if (!fIndexTitles && target.Cards->Count() == 0) {
-        std::vector<TCard *> cards;
-        cards.reserve(std::size_t(count));
-        for (const TCards::Entry &entry : source.Cards->List())
-            cards.push_back(entry.Card);
-        try {
-            fOrder = std::make_shared<tCardOrderInMaking>(std::move(cards), Window().VisibleCards().SortBy());
-        } catch (const std::system_error &) {
-            // No thread to be had: the list sorts its rows itself.
-        }
-    }
     // Growing the open file's lists card by card moved them a score of times for a million cards. Room is
     // made only for an import at least as large as the file, so that many small ones (pastes) into a large
     // file do not each move the whole list to make room for exactly what they bring.
@@ -425,6 +409,19 @@ void tImportCommands::ImportCards(tCardFile &source)
     // instead of being copied, which for a million imported lines took three times as long as reading
     // them, and as long again to free the source afterwards.
     fReleased = source.Cards->ReleaseCards();
+    // Into an empty file, the cards become the list as they stand: its rows are made on other processors
+    // while they move. The released cards live until the import ends, after the rows are done with.
+    if (!fIndexTitles && target.Cards->Count() == 0) {
+        std::vector<TCard *> cards;
+        cards.reserve(fReleased.size());
+        for (const TCards::tReleasedCard &released : fReleased)
+            cards.push_back(released.Card.get());
+        try {
+            fOrder = std::make_shared<tCardOrderInMaking>(std::move(cards), Window().VisibleCards().SortBy());
+        } catch (const std::system_error &) {
+            // No thread to be had: the list sorts its rows itself.
+        }
+    }
     // Each card still has the UID it had in the source. The view is one of the open file's: a card moved
     // there and then replaced by a later one of the same title leaves it; those left out stay in fReleased.
     if (source.Groups->Count() > 0) {
