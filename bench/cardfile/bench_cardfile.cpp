@@ -46,15 +46,6 @@ double Seconds(const QElapsedTimer &t)
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
-// CPU seconds (user and system, every thread) of this process, or of the children waited for.
-double CpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 QByteArray LoadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));

@@ -47,14 +47,6 @@
 
 namespace {
 
-double ChildrenCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // The size of the input the case gave its work, and the card file it wrote, if any.
 qint64 gInputBytes = 0;
 QString gInputCardFile;
@@ -320,12 +312,12 @@ tResult RunChild(const char *name, long long n)
             line.mid(f[0].size() + f[1].size() + f[2].size() + f[3].size() + f[4].size() + 5));
         r.Ok = true;
         if (f[4] == "kept") {
-            const double lintBefore = ChildrenCpuSeconds();
+            const double lintBefore = CpuSeconds(RUSAGE_CHILDREN);
             QProcess lint;
             lint.start(QStringLiteral("xmllint"),
                        {QStringLiteral("--stream"), QStringLiteral("--noout"), file});
             if (lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0)
-                r.LintSeconds = ChildrenCpuSeconds() - lintBefore;
+                r.LintSeconds = CpuSeconds(RUSAGE_CHILDREN) - lintBefore;
         }
     }
     return r;

@@ -60,10 +60,7 @@ const char kWindowOnce[] = "--window-once";
 
 double CpuMs(int Who)
 {
-    rusage u{};
-    getrusage(Who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    return CpuSeconds(Who) * 1e3;
 }
 
 QByteArray LoadAverage()
