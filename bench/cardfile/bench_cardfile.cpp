@@ -1,4 +1,5 @@
 #include "bench/BenchMemory.h"
+#include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardFileContainer.h"
 #include "model/ProcessEnd.h"
@@ -44,15 +45,6 @@ namespace {
 double Seconds(const QElapsedTimer &t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-QByteArray LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() >= 3 ? parts[0] + ' ' + parts[1] + ' ' + parts[2] : QByteArray("?");
 }
 
 // The compressed size of the card file's entry in an archive, without the traditional encryption's 12-byte

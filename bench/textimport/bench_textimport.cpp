@@ -63,12 +63,6 @@ double CpuMs(int Who)
     return CpuSeconds(Who) * 1e3;
 }
 
-QByteArray LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
-}
-
 double Median(std::vector<double> Values)
 {
     if (Values.empty())
