@@ -92,27 +92,20 @@ QString GroupCount(Tf_Main &window)
     return QStringLiteral("%1 groups").arg(window.CardFile().Groups->Count());
 }
 
-tPrepare OpenGroups(tGroupShape shape)
-{
-    return [shape](Tf_Main &window, const QTemporaryDir &dir, long long n) {
-        const QString path = dir.filePath(QStringLiteral("groups%1.qorx").arg(n));
-        WriteFile(path, CardFileXml("Card", int(n), shape));
-        gInputCardFile = path;
-        return std::function<QString()>([&window, path] {
-            window.OpenFile(path);
-            return GroupCount(window);
-        });
-    };
-}
+enum class tReadBy { Open, Import };
 
-tPrepare ImportGroups(tGroupShape shape)
+tPrepare ReadGroups(tGroupShape shape, tReadBy by)
 {
-    return [shape](Tf_Main &window, const QTemporaryDir &dir, long long n) {
-        const QString path = dir.filePath(QStringLiteral("import%1.qorx").arg(n));
+    return [shape, by](Tf_Main &window, const QTemporaryDir &dir, long long n) {
+        const QString path = dir.filePath(
+            (by == tReadBy::Open ? QStringLiteral("groups%1.qorx") : QStringLiteral("import%1.qorx")).arg(n));
         WriteFile(path, CardFileXml("Card", int(n), shape));
         gInputCardFile = path;
-        return std::function<QString()>([&window, path] {
-            window.ImportCommands()->Import(path, tImportCommands::itByExtension);
+        return std::function<QString()>([&window, path, by] {
+            if (by == tReadBy::Open)
+                window.OpenFile(path);
+            else
+                window.ImportCommands()->Import(path, tImportCommands::itByExtension);
             return GroupCount(window);
         });
     };
@@ -172,11 +165,11 @@ void AnswerTextWizard()
 }
 
 const tCase kCases[] = {
-    {"groups", 2000, OpenGroups(tGroupShape::Member)},
-    {"import", 2000, ImportGroups(tGroupShape::Member)},
+    {"groups", 2000, ReadGroups(tGroupShape::Member, tReadBy::Open)},
+    {"import", 2000, ReadGroups(tGroupShape::Member, tReadBy::Import)},
     {"cardpaste", 2000, PasteGroups(tGroupShape::Member)},
-    {"groups-small", 100000, OpenGroups(tGroupShape::Small)},
-    {"import-small", 100000, ImportGroups(tGroupShape::Small)},
+    {"groups-small", 100000, ReadGroups(tGroupShape::Small, tReadBy::Open)},
+    {"import-small", 100000, ReadGroups(tGroupShape::Small, tReadBy::Import)},
     {"cardpaste-small", 100000, PasteGroups(tGroupShape::Small)},
     {"title", 100000,
      [](Tf_Main &window, const QTemporaryDir &dir, long long n) {
