@@ -23,6 +23,7 @@
 
 #include "app/main/areas/ImportCommands.h"
 #include "app/main/window/Tf_Main.h"
+#include "bench/BenchHome.h"
 #include "bench/BenchMemory.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
@@ -325,14 +325,8 @@ int main(int argc, char **argv)
     const bool one = argc > 4 && std::string(argv[1]) == "--one";
     // Settings, data and the private folder the card clipboard lives in, all of this run's own.
     const QTemporaryDir home;
-    if (one) {
-        for (const char *place : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-            QDir(home.path()).mkdir(QString::fromLatin1(place));
-            QFile::setPermissions(home.filePath(QString::fromLatin1(place)),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv(place, home.filePath(QString::fromLatin1(place)).toLocal8Bit());
-        }
-    }
+    if (one)
+        UseHomeOf(home);
     QApplication app(argc, argv);
     if (one) {
         PromptHook::SetScripted(true);
