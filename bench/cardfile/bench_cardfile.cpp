@@ -47,6 +47,16 @@ double Seconds(const QElapsedTimer &t)
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
+// Loads path into file, or says on stderr why it could not.
+bool LoadOrSay(tCardFile &file, const QString &path)
+{
+    QString error;
+    if (file.LoadFromFile(path, &error))
+        return true;
+    std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+    return false;
+}
+
 // The compressed size of the card file's entry in an archive, without the traditional encryption's 12-byte
 // header, so that entries of plain and encrypted archives, ours and zip's, compare as deflated bytes.
 qint64 EntryDeflatedSize(const QString &archive, const QString &password,
@@ -84,10 +94,8 @@ int ZipTurns(int cardCount, int turns, tSyntheticShape shape)
     const QByteArray loadBefore = LoadAverage();
     tCardFile file;
     QString error;
-    if (!file.LoadFromFile(path, &error)) {
-        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+    if (!LoadOrSay(file, path))
         return 1;
-    }
     std::printf("cards           %d (%s), XML %.1f MB\n", cardCount,
                 shape == tSyntheticShape::ShortLines ? "24 short styled lines each"
                                                      : "the generator's long cards",
@@ -216,11 +224,8 @@ int GrowthTable(int largest, tSyntheticShape shape)
         auto loaded = std::make_unique<tCardFile>();
         QElapsedTimer timer;
         timer.start();
-        QString error;
-        if (!loaded->LoadFromFile(path, &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(*loaded, path))
             return 1;
-        }
         const double load = Seconds(timer);
         timer.restart();
         loaded.reset();
@@ -251,11 +256,8 @@ int main(int argc, char **argv)
         // The whole process of the comparison below: start, load, end, leaving the content to the ending
         // process as the program does.
         tCardFile loaded;
-        QString error;
-        if (!loaded.LoadFromFile(args[2], &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(loaded, args[2]))
             return 1;
-        }
         SetProcessEnding();
         return 0;
     }
@@ -264,10 +266,8 @@ int main(int argc, char **argv)
         // PASSWORD when given), to profile the save or to compare what two builds write.
         tCardFile loaded;
         QString error;
-        if (!loaded.LoadFromFile(args[2], &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(loaded, args[2]))
             return 1;
-        }
         TZipMaster zip;
         const QString password = args.size() > 4 ? args[4] : QString();
         zip.SetPassword(password);
@@ -327,10 +327,8 @@ int main(int argc, char **argv)
     tCardFile file;
     QString error;
     timer.restart();
-    if (!file.LoadFromFile(path, &error)) {
-        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+    if (!LoadOrSay(file, path))
         return 1;
-    }
     const double loadSeconds = Seconds(timer);
     const long afterLoadKiB = PeakKiB();
     const long residentKiB = ResidentKiB();
@@ -507,10 +505,8 @@ int main(int argc, char **argv)
     {
         auto loaded = std::make_unique<tCardFile>();
         timer.restart();
-        if (!loaded->LoadFromFile(path, &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(*loaded, path))
             return 1;
-        }
         const double again = Seconds(timer);
         timer.restart();
         loaded.reset();
