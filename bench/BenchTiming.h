@@ -6,7 +6,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
+
+// The median of figures (of an even number, the upper of the middle two), or 0 of none.
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // The median wall-clock time of several runs of work, in milliseconds: one slow run (a page fault storm,
 // another process) does not move it.
@@ -19,8 +29,7 @@ inline double MedianMs(int runs, const std::function<void()> &work)
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(std::move(times));
 }
 
 // The machine's load average over 1, 5 and 15 minutes, to print beside figures that other work on the

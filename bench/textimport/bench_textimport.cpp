@@ -63,14 +63,6 @@ double CpuMs(int Who)
     return CpuSeconds(Who) * 1e3;
 }
 
-double Median(std::vector<double> Values)
-{
-    if (Values.empty())
-        return 0;
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 void AnswerWizardWithFinish()
 {
     PromptHook::PushDialogAnswer([](QDialog &d) {
