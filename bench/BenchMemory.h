@@ -48,13 +48,13 @@ inline long MinorPageFaults()
     return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
 }
 
-// Processor seconds this process has used so far, user and system, over all its threads: beside the wall
-// clock it shows what work spread over several processors cost in all, and it moves less with the load
-// other programs put on the machine.
-inline double CpuSeconds()
+// Processor seconds this process has used so far (or, with RUSAGE_CHILDREN, the children it has waited
+// for), user and system, over all its threads: beside the wall clock it shows what work spread over several
+// processors cost in all, and it moves less with the load other programs put on the machine.
+inline double CpuSeconds(int who = RUSAGE_SELF)
 {
     rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
+    if (getrusage(who, &usage) != 0)
         return 0;
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);

@@ -1,4 +1,5 @@
 #include "bench/BenchMemory.h"
+#include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/CardFileContainer.h"
 #include "model/ProcessEnd.h"
@@ -46,22 +47,14 @@ double Seconds(const QElapsedTimer &t)
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
-// CPU seconds (user and system, every thread) of this process, or of the children waited for.
-double CpuSeconds(int who)
+// Loads path into file, or says on stderr why it could not.
+bool LoadOrSay(tCardFile &file, const QString &path)
 {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QByteArray LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() >= 3 ? parts[0] + ' ' + parts[1] + ' ' + parts[2] : QByteArray("?");
+    QString error;
+    if (file.LoadFromFile(path, &error))
+        return true;
+    std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+    return false;
 }
 
 // The compressed size of the card file's entry in an archive, without the traditional encryption's 12-byte
@@ -78,7 +71,8 @@ qint64 EntryDeflatedSize(const QString &archive, const QString &password,
     return zip.Entries().at(static_cast<std::size_t>(index)).CompressedSize - (password.isEmpty() ? 0 : 12);
 }
 
-double Median(std::vector<double> values)
+// The median of the turns, of an even number the mean of the middle two.
+double MidMedian(std::vector<double> values)
 {
     if (values.empty())
         return 0;
@@ -101,10 +95,8 @@ int ZipTurns(int cardCount, int turns, tSyntheticShape shape)
     const QByteArray loadBefore = LoadAverage();
     tCardFile file;
     QString error;
-    if (!file.LoadFromFile(path, &error)) {
-        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+    if (!LoadOrSay(file, path))
         return 1;
-    }
     std::printf("cards           %d (%s), XML %.1f MB\n", cardCount,
                 shape == tSyntheticShape::ShortLines ? "24 short styled lines each"
                                                      : "the generator's long cards",
@@ -184,14 +176,14 @@ int ZipTurns(int cardCount, int turns, tSyntheticShape shape)
     }
     std::printf("%5s", "med.");
     for (const Side &side : sides)
-        std::printf("        %6.3f / %6.3f", Median(side.Wall), Median(side.Cpu));
+        std::printf("        %6.3f / %6.3f", MidMedian(side.Wall), MidMedian(side.Cpu));
     std::printf("\n");
     const auto met = [](bool ok) { return ok ? "met" : "MISSED"; };
     for (int i = 0; i < 2; ++i) {
         const Side &ours = sides[i];
         const Side &theirs = sides[i + 2];
-        const double wallRatio = Median(ours.Wall) / Median(theirs.Wall);
-        const double cpuRatio = Median(ours.Cpu) / Median(theirs.Cpu);
+        const double wallRatio = MidMedian(ours.Wall) / MidMedian(theirs.Wall);
+        const double cpuRatio = MidMedian(ours.Cpu) / MidMedian(theirs.Cpu);
         std::printf("%-17s wall %.2f x %s, CPU %.2f x   target <= 1: wall %s, CPU %s\n", ours.Name, wallRatio,
                     theirs.Name, cpuRatio, met(wallRatio <= 1), met(cpuRatio <= 1));
         std::printf(
@@ -233,11 +225,8 @@ int GrowthTable(int largest, tSyntheticShape shape)
         auto loaded = std::make_unique<tCardFile>();
         QElapsedTimer timer;
         timer.start();
-        QString error;
-        if (!loaded->LoadFromFile(path, &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(*loaded, path))
             return 1;
-        }
         const double load = Seconds(timer);
         timer.restart();
         loaded.reset();
@@ -268,11 +257,8 @@ int main(int argc, char **argv)
         // The whole process of the comparison below: start, load, end, leaving the content to the ending
         // process as the program does.
         tCardFile loaded;
-        QString error;
-        if (!loaded.LoadFromFile(args[2], &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(loaded, args[2]))
             return 1;
-        }
         SetProcessEnding();
         return 0;
     }
@@ -281,10 +267,8 @@ int main(int argc, char **argv)
         // PASSWORD when given), to profile the save or to compare what two builds write.
         tCardFile loaded;
         QString error;
-        if (!loaded.LoadFromFile(args[2], &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(loaded, args[2]))
             return 1;
-        }
         TZipMaster zip;
         const QString password = args.size() > 4 ? args[4] : QString();
         zip.SetPassword(password);
@@ -344,10 +328,8 @@ int main(int argc, char **argv)
     tCardFile file;
     QString error;
     timer.restart();
-    if (!file.LoadFromFile(path, &error)) {
-        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+    if (!LoadOrSay(file, path))
         return 1;
-    }
     const double loadSeconds = Seconds(timer);
     const long afterLoadKiB = PeakKiB();
     const long residentKiB = ResidentKiB();
@@ -524,10 +506,8 @@ int main(int argc, char **argv)
     {
         auto loaded = std::make_unique<tCardFile>();
         timer.restart();
-        if (!loaded->LoadFromFile(path, &error)) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        if (!LoadOrSay(*loaded, path))
             return 1;
-        }
         const double again = Seconds(timer);
         timer.restart();
         loaded.reset();

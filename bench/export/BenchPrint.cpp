@@ -58,12 +58,6 @@ struct tPrintRun
     double Qt = 0; // the reference: QTextDocument::setHtml + print
 };
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 tPrintRun Measure(int cardCount, int runs, const QString &keep, tSyntheticShape shape = tSyntheticShape::Long)
 {
     QTemporaryDir dir;

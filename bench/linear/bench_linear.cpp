@@ -23,6 +23,7 @@
 
 #include "app/main/areas/ImportCommands.h"
 #include "app/main/window/Tf_Main.h"
+#include "bench/BenchHome.h"
 #include "bench/BenchMemory.h"
 #include "model/oCrd.h"
 #include "platform/richedit/TRichViewEdit.h"
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
@@ -46,14 +46,6 @@
 #include <vector>
 
 namespace {
-
-double ChildrenCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // The size of the input the case gave its work, and the card file it wrote, if any.
 qint64 gInputBytes = 0;
@@ -100,27 +92,20 @@ QString GroupCount(Tf_Main &window)
     return QStringLiteral("%1 groups").arg(window.CardFile().Groups->Count());
 }
 
-tPrepare OpenGroups(tGroupShape shape)
-{
-    return [shape](Tf_Main &window, const QTemporaryDir &dir, long long n) {
-        const QString path = dir.filePath(QStringLiteral("groups%1.qorx").arg(n));
-        WriteFile(path, CardFileXml("Card", int(n), shape));
-        gInputCardFile = path;
-        return std::function<QString()>([&window, path] {
-            window.OpenFile(path);
-            return GroupCount(window);
-        });
-    };
-}
+enum class tReadBy { Open, Import };
 
-tPrepare ImportGroups(tGroupShape shape)
+tPrepare ReadGroups(tGroupShape shape, tReadBy by)
 {
-    return [shape](Tf_Main &window, const QTemporaryDir &dir, long long n) {
-        const QString path = dir.filePath(QStringLiteral("import%1.qorx").arg(n));
+    return [shape, by](Tf_Main &window, const QTemporaryDir &dir, long long n) {
+        const QString path = dir.filePath(
+            (by == tReadBy::Open ? QStringLiteral("groups%1.qorx") : QStringLiteral("import%1.qorx")).arg(n));
         WriteFile(path, CardFileXml("Card", int(n), shape));
         gInputCardFile = path;
-        return std::function<QString()>([&window, path] {
-            window.ImportCommands()->Import(path, tImportCommands::itByExtension);
+        return std::function<QString()>([&window, path, by] {
+            if (by == tReadBy::Open)
+                window.OpenFile(path);
+            else
+                window.ImportCommands()->Import(path, tImportCommands::itByExtension);
             return GroupCount(window);
         });
     };
@@ -180,11 +165,11 @@ void AnswerTextWizard()
 }
 
 const tCase kCases[] = {
-    {"groups", 2000, OpenGroups(tGroupShape::Member)},
-    {"import", 2000, ImportGroups(tGroupShape::Member)},
+    {"groups", 2000, ReadGroups(tGroupShape::Member, tReadBy::Open)},
+    {"import", 2000, ReadGroups(tGroupShape::Member, tReadBy::Import)},
     {"cardpaste", 2000, PasteGroups(tGroupShape::Member)},
-    {"groups-small", 100000, OpenGroups(tGroupShape::Small)},
-    {"import-small", 100000, ImportGroups(tGroupShape::Small)},
+    {"groups-small", 100000, ReadGroups(tGroupShape::Small, tReadBy::Open)},
+    {"import-small", 100000, ReadGroups(tGroupShape::Small, tReadBy::Import)},
     {"cardpaste-small", 100000, PasteGroups(tGroupShape::Small)},
     {"title", 100000,
      [](Tf_Main &window, const QTemporaryDir &dir, long long n) {
@@ -320,12 +305,12 @@ tResult RunChild(const char *name, long long n)
             line.mid(f[0].size() + f[1].size() + f[2].size() + f[3].size() + f[4].size() + 5));
         r.Ok = true;
         if (f[4] == "kept") {
-            const double lintBefore = ChildrenCpuSeconds();
+            const double lintBefore = CpuSeconds(RUSAGE_CHILDREN);
             QProcess lint;
             lint.start(QStringLiteral("xmllint"),
                        {QStringLiteral("--stream"), QStringLiteral("--noout"), file});
             if (lint.waitForFinished(-1) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0)
-                r.LintSeconds = ChildrenCpuSeconds() - lintBefore;
+                r.LintSeconds = CpuSeconds(RUSAGE_CHILDREN) - lintBefore;
         }
     }
     return r;
@@ -340,14 +325,8 @@ int main(int argc, char **argv)
     const bool one = argc > 4 && std::string(argv[1]) == "--one";
     // Settings, data and the private folder the card clipboard lives in, all of this run's own.
     const QTemporaryDir home;
-    if (one) {
-        for (const char *place : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-            QDir(home.path()).mkdir(QString::fromLatin1(place));
-            QFile::setPermissions(home.filePath(QString::fromLatin1(place)),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv(place, home.filePath(QString::fromLatin1(place)).toLocal8Bit());
-        }
-    }
+    if (one)
+        UseHomeOf(home);
     QApplication app(argc, argv);
     if (one) {
         PromptHook::SetScripted(true);

@@ -177,12 +177,6 @@ bool RunChild(const QStringList &arguments, tFigures &out)
     return true;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -60,24 +60,7 @@ const char kWindowOnce[] = "--window-once";
 
 double CpuMs(int Who)
 {
-    rusage u{};
-    getrusage(Who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-QByteArray LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
-}
-
-double Median(std::vector<double> Values)
-{
-    if (Values.empty())
-        return 0;
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
+    return CpuSeconds(Who) * 1e3;
 }
 
 void AnswerWizardWithFinish()

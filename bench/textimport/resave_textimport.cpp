@@ -1,4 +1,5 @@
 #include "app/dialogs/Tf_Import_txt.h"
+#include "bench/textimport/ResaveRun.h"
 #include "cardlogic/import/ImportedCard.h"
 #include "cardlogic/oCustomStyles.h"
 #include "model/oCrdBase.h"
@@ -58,23 +59,19 @@ bool ImportAndSave(const QString &in, const QString &out, bool names)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: resave_textimport OUTDIR FILE...\n");
         return 2;
     }
-    PromptHook::SetScripted(true);
-    CardClock = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10)); };
-    int failures = 0;
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        const QString base = args[1] + QLatin1Char('/') + QFileInfo(args[i]).fileName();
+    return ResaveEach(args, [](const QString &in, const QString &base) {
+        int failures = 0;
         for (const bool names : {false, true})
-            if (!ImportAndSave(
-                    args[i], base + (names ? QStringLiteral(".names.card") : QStringLiteral(".card")), names))
+            if (!ImportAndSave(in, base + (names ? QStringLiteral(".names.card") : QStringLiteral(".card")),
+                               names))
                 ++failures;
-    }
-    return failures ? 1 : 0;
+        return failures;
+    });
 }

@@ -1,5 +1,6 @@
 #include "app/main/areas/ImportCommands.h"
 #include "app/main/window/Tf_Main.h"
+#include "bench/textimport/ResaveRun.h"
 #include "model/oCrdBase.h"
 #include "model/oCrdCard.h"
 #include "model/oCrdCardFile.h"
@@ -130,8 +131,7 @@ bool ImportTwiceAndSave(const QString &in, const QString &base, int solution)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() > 2 && args[1] == QLatin1String("--locale")) {
@@ -142,15 +142,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: resave_windowimport [--locale NAME] OUTDIR FILE...\n");
         return 2;
     }
-    PromptHook::SetScripted(true);
-    CardClock = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10)); };
-    int failures = 0;
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        const QString base = args[1] + QLatin1Char('/') + QFileInfo(args[i]).fileName();
+    return ResaveEach(args, [](const QString &in, const QString &base) {
+        int failures = 0;
         for (int solution = -1; solution < 4; ++solution)
-            if (!ImportTwiceAndSave(args[i], base + QLatin1Char('.') + QString::number(solution + 1),
-                                    solution))
+            if (!ImportTwiceAndSave(in, base + QLatin1Char('.') + QString::number(solution + 1), solution))
                 ++failures;
-    }
-    return failures ? 1 : 0;
+        return failures;
+    });
 }

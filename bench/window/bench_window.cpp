@@ -3,6 +3,7 @@
 #include "app/main/window/StartupArguments.h"
 #include "app/main/window/Tf_Main.h"
 #include "bench/BenchHome.h"
+#include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrd.h"
 #include "platform/system/PromptHook.h"
@@ -38,12 +39,6 @@ namespace {
 double Seconds(const QElapsedTimer &t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The window's list drawn with the rows in sight; false unless it lists the cards of the tab the file opens

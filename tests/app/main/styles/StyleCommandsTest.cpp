@@ -142,8 +142,6 @@ TEST_F(StyleCommandsTest, PageListsTheNamedStylesAndEnablesByTheRules)
     window->Action(QStringLiteral("ac_File_Lock"))->setChecked(false);
 }
 
-// The list as a mouse user meets it: a clicked row is the chosen style (buttons awake, preview shown), a
-// double-clicked row is applied, and the context menu acts on the row it was opened on.
 // The style preview and the default-formatting sample sit on task pages hidden at start: they are filled when
 // the user first opens their page, not while the window is being made.
 TEST_F(StyleCommandsTest, PreviewsOfHiddenPagesAreFilledWhenTheUserOpensThem)
@@ -175,6 +173,8 @@ TEST_F(StyleCommandsTest, PreviewsOfHiddenPagesAreFilledWhenTheUserOpensThem)
     }
 }
 
+// The list as a mouse user meets it: a clicked row is the chosen style (buttons awake, preview shown), a
+// double-clicked row is applied, and the context menu acts on the row it was opened on.
 TEST_F(StyleCommandsTest, RowsChosenWithTheMouseAreTheStylesTheCommandsUse)
 {
     TCard *card = AddCard("One", "Hello world", Font("Plain", "Arial"));
