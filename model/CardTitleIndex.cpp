@@ -50,14 +50,8 @@ bool tCardTitleIndex::tKey::SameTitle(const TXMLAttrValue &x, const TXMLAttrValu
 
 std::size_t tCardTitleIndex::tKey::HashTitle(const TXMLAttrValue &title, std::size_t seed)
 {
-    if (!title.IsLatin1())
-        return qHash(title.Utf16(), seed);
-    // As the UTF-16 text, so that the form a handle keeps never decides the hash.
-    const QLatin1String latin1 = title.Latin1();
-    QVarLengthArray<char16_t, 128> wide(latin1.size());
-    for (qsizetype i = 0; i < latin1.size(); ++i)
-        wide[i] = static_cast<unsigned char>(latin1[i].toLatin1());
-    return qHash(QStringView(wide.constData(), wide.size()), seed);
+    // TitleHash hashes both forms a handle keeps alike, so that the form never decides the hash.
+    return static_cast<std::size_t>(TitleHash(title) ^ seed);
 }
 
 void tCardTitleIndex::Reserve(std::size_t Count)

@@ -13,7 +13,7 @@ qint64 GroupTitlesCompared()
     return gCompared.load(std::memory_order_relaxed);
 }
 
-void CountGroupTitleCompared()
+void CountGroupTitlesCompared(qint64 Count)
 {
-    gCompared.fetch_add(1, std::memory_order_relaxed);
+    gCompared.fetch_add(Count, std::memory_order_relaxed);
 }

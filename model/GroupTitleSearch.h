@@ -6,4 +6,4 @@
 // compared in this process. A caller that looks up the titles of many cards or groups keeps a table of its
 // own instead, and a test holds it to that.
 qint64 GroupTitlesCompared();
-void CountGroupTitleCompared();
+void CountGroupTitlesCompared(qint64 Count);

@@ -222,12 +222,19 @@ tCardGroup *tCardGroups::GetGroup(int ind) const
 
 tCardGroup *tCardGroups::GetGroupbyTitle(const QString &aTitle) const
 {
+    // Counted once a search, not once a title: the count is shared by every thread, and adding to it for
+    // each title put that in the loop that compares them.
+    std::size_t compared = 0;
+    tCardGroup *found = nullptr;
     for (const Entry &e : fList) {
-        CountGroupTitleCompared();
-        if (e.Group->Title() == aTitle)
-            return e.Group.get();
+        ++compared;
+        if (e.Group->Title() == aTitle) {
+            found = e.Group.get();
+            break;
+        }
     }
-    return nullptr;
+    CountGroupTitlesCompared(static_cast<qint64>(compared));
+    return found;
 }
 
 int tCardGroups::IndexOf(const tCardGroup *aGroup) const

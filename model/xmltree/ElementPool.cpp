@@ -25,7 +25,7 @@
 #endif
 
 #if defined(__linux__) && !defined(QOR_HEAP_ONLY)
-#include "model/xmltree/MemoryAdvice.h"
+#include "platform/io/MemoryAdvice.h"
 #define QOR_POOLING 1
 #include <sched.h>
 #include <unistd.h>

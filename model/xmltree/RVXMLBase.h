@@ -39,12 +39,10 @@ enum TXMLTagValueEncoding : quint8 { xmleANSI, xmleRawUnicode, xmleUTF8 };
 // A growable array behind a single pointer. A card file has millions of elements, most of them
 // without children and many without attributes, so an empty array costs one null pointer and a
 // filled one a single block holding its count and capacity (and, with Hinted, from kHintFrom
-// elements on, a word for its owner behind the elements). The block may also live in room its owner
-// provides (see AdoptRoom); the array then never frees it and moves out of it when it grows or is
-// moved away. A block may also be shared by arrays holding equal elements (see assignShared and
-// shareFrom): it counts its holders, and an array that is about to change it first takes a copy of
-// its own (MutableData and every changing member), so a change never reaches another holder.
-// Elements must be nothrow-movable, and copyable where blocks are shared.
+// elements on, a word for its owner behind the elements). A block may also be shared by arrays holding equal
+// elements (see assignShared and shareFrom): it counts its holders, and an array that is about to change it
+// first takes a copy of its own (MutableData and every changing member), so a change never reaches another
+// holder. Elements must be nothrow-movable, and copyable where blocks are shared.
 template <class T, bool Hinted = false> class TXMLSlimArray
 {
     struct Block
@@ -78,18 +76,8 @@ public:
     // Arrays this long keep their owner's word; a shorter one is read faster than the word is kept.
     static constexpr std::size_t kHintFrom = 8;
 
-    // Bytes of room for an empty array of n elements (see AdoptRoom).
+    // Bytes of the block of n elements.
     static constexpr std::size_t RoomFor(std::size_t n) { return sizeof(Block) + Slots(n) * sizeof(T); }
-    // Makes an empty array use Room (RoomFor(n) bytes, aligned for T, outliving the array) for up to n
-    // elements.
-    void AdoptRoom(void *Room, std::size_t n)
-    {
-        clear();
-        fBlock = ::new (Room) Block{};
-        fBlock->size = 0;
-        fBlock->capacityOwned = static_cast<std::uint32_t>(n);
-        PlaceHint(fBlock, 0);
-    }
     ~TXMLSlimArray() { clear(); }
 
     std::size_t size() const { return fBlock ? fBlock->size : 0; }
@@ -166,14 +154,10 @@ public:
     template <class It> void assignMoved(It first, It last)
     {
         const auto n = static_cast<std::size_t>(last - first);
-        if (fBlock && IsRoom() && n <= Capacity()) {
-            truncate(0);
-        } else {
-            clear();
-            if (n == 0)
-                return;
-            Regrow(n);
-        }
+        clear();
+        if (n == 0)
+            return;
+        Regrow(n);
         T *items = Items(fBlock);
         for (; first != last; ++first) {
             ::new (static_cast<void *>(items + fBlock->size)) T(std::move(*first));
@@ -259,7 +243,6 @@ private:
     std::size_t Capacity() const { return fBlock ? CapacityOf(fBlock) : 0; }
     bool Owned() const { return fBlock->capacityOwned & kOwned; }
     bool IsSharedKind() const { return fBlock->capacityOwned & kShared; }
-    bool IsRoom() const { return !(fBlock->capacityOwned & (kOwned | kShared)); }
 
     // Lets go of a shareable block; the last holder destroys it.
     static void Release(Block *b)
@@ -328,17 +311,7 @@ private:
         fBlock = b;
     }
 
-    void StealFrom(TXMLSlimArray &o)
-    {
-        if (o.fBlock && o.IsRoom()) {
-            // The room belongs to o's owner: the elements move into a block of our own.
-            if (o.fBlock->size)
-                assignMoved(o.begin(), o.end());
-            o.clear();
-            return;
-        }
-        fBlock = std::exchange(o.fBlock, nullptr);
-    }
+    void StealFrom(TXMLSlimArray &o) { fBlock = std::exchange(o.fBlock, nullptr); }
 
     Block *fBlock = nullptr;
 };
@@ -744,8 +717,8 @@ public:
     TXMLTag &operator=(const TXMLTag &) = delete;
     ~TXMLTag();
 
-    // Elements read from a file carry their attributes in the same allocation (one allocation
-    // fewer for most elements of a card file).
+    // Elements read from a file carry their text in the same allocation (one allocation fewer for
+    // most leaf elements of a card file); their attribute lists are shared with equal ones instead.
     struct WithRoom
     {
         std::size_t Bytes;

@@ -1,15 +1,10 @@
 #include "platform/io/WholeRead.h"
 
+#include "platform/io/MemoryAdvice.h"
+
 #include <QIODevice>
 
 #include <cstdint>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-#endif
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #ifdef __linux__
-#include "model/xmltree/MemoryAdvice.h"
+#include "platform/io/MemoryAdvice.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
