@@ -5,7 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
+#include <QStringList>
 
 #include <optional>
 #include <sys/stat.h>
@@ -74,6 +75,56 @@ bool Older(const timespec &a, const timespec &b)
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// What the start-up wants of a theme's index: the folders the "Icon Theme" section lists and the size each
+// folder's own section gives. A general settings reader took as long as the rest of the icon look-up
+// together on a large theme's index, going through every translated name of it.
+struct tIndexEntries
+{
+    QStringList Directories;
+    QHash<QString, int> Sizes;
+};
+
+// Lines are "[section]" or "key=value", blanks around either ignored, comments starting with ";" or "#"; a
+// key given twice in a section counts the last time. The folder list is split at its commas; a folder
+// whose size is missing or not a number has size 0.
+tIndexEntries ReadIndexEntries(const QByteArray &data)
+{
+    tIndexEntries entries;
+    QByteArray section;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        const QByteArray line = QByteArray::fromRawData(data.constData() + start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            section = close < 0 ? QByteArray() : line.mid(1, close - 1).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QByteArray value = line.mid(equals + 1).trimmed();
+        if (section == "Icon Theme" && key == "Directories") {
+            entries.Directories.clear();
+            for (const QByteArray &folder : value.split(',')) {
+                if (const QByteArray name = folder.trimmed(); !name.isEmpty())
+                    entries.Directories.append(QString::fromUtf8(name));
+            }
+        } else if (key == "Size" && !section.isEmpty()) {
+            bool ok = false;
+            const int size = value.toInt(&ok);
+            entries.Sizes.insert(QString::fromUtf8(section), ok ? size : 0);
+        }
+    }
+    return entries;
+}
+
 } // namespace
 
 tIconThemeIndex tIconThemeIndex::ReadIndex(const QString &root)
@@ -84,9 +135,12 @@ tIconThemeIndex tIconThemeIndex::ReadIndex(const QString &root)
     if (!QFileInfo::exists(indexFile))
         return theme;
     theme.fRoot = rootDir.absolutePath();
-    const QSettings index(indexFile, QSettings::IniFormat);
-    for (const QString &folder : index.value(QStringLiteral("Icon Theme/Directories")).toStringList())
-        theme.fFolders.append({folder, index.value(folder + QStringLiteral("/Size"), 0).toInt(), -1, {}});
+    QFile file(indexFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return theme;
+    const tIndexEntries index = ReadIndexEntries(file.readAll());
+    for (const QString &folder : index.Directories)
+        theme.fFolders.append({folder, index.Sizes.value(folder, 0), -1, {}});
     return theme;
 }
 

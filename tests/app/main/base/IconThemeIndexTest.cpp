@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -213,3 +214,58 @@ TEST(ThemeFilesIconEngine, AnswersAsAnIconOfTheSameFiles)
 }
 
 } // namespace
+
+// The theme's index is read line by line for its folders and their sizes; a settings reader, which read it
+// before, is the reference: each index below, folders made as it names them with one picture in each, must
+// give the same files and sizes in the same order.
+TEST(IconThemeIndexFile, GivesTheFoldersAndSizesASettingsReaderFinds)
+{
+    QByteArray installed;
+    if (QFile file(QStringLiteral("/usr/share/icons/oxygen/index.theme")); file.open(QIODevice::ReadOnly))
+        installed = file.readAll();
+    const struct
+    {
+        const char *Name;
+        QByteArray Index;
+    } cases[] = {
+        {"plain", "[Icon Theme]\nName=T\nDirectories=a/16,a/22\n\n[a/16]\nSize=16\n[a/22]\nSize=22\n"},
+        {"blanks, comments and CRLF",
+         "; a comment\r\n  [Icon Theme]  \r\n# another\r\nName = T\r\n Directories = a/16 , a/22 \r\n"
+         "\r\n[a/16]\r\n  Size = 16  \r\n[a/22]\r\nSize=22\r\n"},
+        {"sizes missing, not numbers, given twice",
+         "[Icon Theme]\nDirectories=a/16,a/22,a/32\n[a/16]\nSize=sixteen\n[a/22]\nSize=20\nSize=22\n"},
+        {"sections before the theme's, a folder listed first without a section",
+         "[a/22]\nSize=22\nType=Fixed\n[Icon Theme]\nDirectories=b/8,a/22\nInherits=hicolor\n"},
+        {"translated names and other keys",
+         "[Icon Theme]\nName=T\nName[de]=Ü=Ä\nComment[fr]=é, è\n"
+         "DesktopSizes=16,22\nDirectories=a/16\n[a/16]\nSize=16\nContext=Actions\n"},
+        {"the installed theme's index", installed},
+    };
+    for (const auto &c : cases) {
+        if (c.Index.isEmpty())
+            continue;
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QDir root(home.path());
+        {
+            QFile file(root.filePath(QStringLiteral("index.theme")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.Index);
+        }
+        const QSettings reference(root.filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
+        std::string expected = "x:";
+        for (const QString &folder :
+             reference.value(QStringLiteral("Icon Theme/Directories")).toStringList()) {
+            ASSERT_TRUE(root.mkpath(folder)) << c.Name;
+            QFile picture(root.filePath(folder + QStringLiteral("/x.png")));
+            ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+            // A folder without a size declares none.
+            const int size = reference.value(folder + QStringLiteral("/Size"), 0).toInt();
+            expected += " " + root.absoluteFilePath(folder + QStringLiteral("/x.png")).toStdString() + "@" +
+                        std::to_string(size > 0 ? size : -1);
+        }
+        EXPECT_EQ(Answers(tIconThemeIndex::ReadByListing(root.path()), {QStringLiteral("x")}),
+                  expected + "\n")
+            << c.Name;
+    }
+}
