@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
@@ -29,17 +30,25 @@ QStringList IconThemeFolders()
 // The installed fallback theme; read again only when the places to look change. Asking the file system
 // for every icon name in every folder of a large theme took most of the start-up: its icon cache, or one
 // listing of each folder, answers instead.
-const tIconThemeIndex &FallbackTheme()
+// Its icons are kept by name, so that commands showing the same picture share it and its files are read
+// once.
+struct tFallbackTheme
+{
+    tIconThemeIndex Index;
+    QHash<QString, QIcon> Icons;
+};
+
+tFallbackTheme &FallbackTheme()
 {
     static QStringList readFor;
-    static tIconThemeIndex theme;
+    static tFallbackTheme theme;
     const QStringList searchPaths = IconThemeFolders();
-    if (searchPaths != readFor || theme.IsEmpty()) {
+    if (searchPaths != readFor || theme.Index.IsEmpty()) {
         readFor = searchPaths;
         theme = {};
         for (const QString &path : searchPaths) {
-            theme = tIconThemeIndex::Read(QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme)));
-            if (!theme.IsEmpty())
+            theme.Index = tIconThemeIndex::Read(QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme)));
+            if (!theme.Index.IsEmpty())
                 break;
         }
     }
@@ -51,10 +60,13 @@ const tIconThemeIndex &FallbackTheme()
 // Their pictures are read when the icon is first drawn.
 QIcon FallbackThemeIcon(const QString &name)
 {
-    QList<tIconThemeIndex::tFile> files = FallbackTheme().Files(name);
-    if (files.isEmpty())
-        return QIcon();
-    return QIcon(new tThemeFilesIconEngine(std::move(files)));
+    tFallbackTheme &theme = FallbackTheme();
+    if (const auto known = theme.Icons.constFind(name); known != theme.Icons.cend())
+        return *known;
+    QList<tIconThemeIndex::tFile> files = theme.Index.Files(name);
+    const QIcon icon = files.isEmpty() ? QIcon() : QIcon(new tThemeFilesIconEngine(std::move(files)));
+    theme.Icons.insert(name, icon);
+    return icon;
 }
 
 QSet<qint64> &LetterIconKeys()

@@ -99,7 +99,8 @@ void tCardEditorPart::Create(QMainWindow *window, std::function<void()> noCardCl
     // img_Card: the card picture at the panel's lower right, beside the label while no card is shown.
     fCardPicture = new QLabel(fCardPanel);
     fCardPicture->setObjectName(QStringLiteral("img_Card"));
-    fCardPicture->setPixmap(QIcon(QStringLiteral(":/icons/qorcardfile.png")).pixmap(48, 48));
+    // The program's icon: the window carries it already, its picture read once.
+    fCardPicture->setPixmap(window->windowIcon().pixmap(48, 48));
     layout->addWidget(fCardPicture, 0, Qt::AlignRight | Qt::AlignBottom);
     window->setCentralWidget(fCardPanel);
 

@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 // The desktop's icon theme for one test, put back afterwards; the test's own themes lie in its home.
@@ -82,6 +84,24 @@ TEST_P(ActionIconsTest, EveryToolbarButtonShowsAThemeIcon)
         }
     }
     EXPECT_GT(buttons, 60);
+}
+
+// Buttons of one picture show one icon, so that its file is read and scaled once for them all.
+TEST_P(ActionIconsTest, ButtonsOfOnePictureShareItsIcon)
+{
+    Tf_Main &w = MakeWindow();
+    const auto iconOf = [&w](const char *name) {
+        QAction *action = w.Action(QString::fromLatin1(name));
+        return action ? action->icon().cacheKey() : 0;
+    };
+    const std::pair<const char *, const char *> pairs[] = {
+        {"rvActionFontBackColor", "rvActionTableCellColor"},
+        {"rvActionParaBorder", "rvActionTableCellBorders"},
+    };
+    for (const auto &[one, other] : pairs) {
+        EXPECT_NE(iconOf(one), 0) << one;
+        EXPECT_EQ(iconOf(one), iconOf(other)) << one << " and " << other;
+    }
 }
 
 // hicolor alone, as a bare X session has it; a theme that names a parent, as Adwaita and most desktop
