@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -477,7 +478,23 @@ void tIniFile::ClearSection(const QString &section)
 void tIniFile::WriteSection(const QString &section, const tIniKeyValues &values)
 {
     ClearSection(section);
-    SectionForWriting(section);
-    for (const auto &[key, value] : values)
-        WriteString(section, key, value);
+    Section &target = SectionForWriting(section);
+    // As WriteString key by key into the emptied section, without going through every line written so far for
+    // each key: the keys written are found by their case-folded names (the named styles' section holds
+    // hundreds, and writing it took a tenth of a start-up).
+    QHash<QString, qsizetype> written;
+    written.reserve(qsizetype(values.size()));
+    for (const auto &[key, value] : values) {
+        const QString cleanValue = OneLine(value).trimmed();
+        if (const auto found = written.constFind(key.toCaseFolded()); found != written.cend()) {
+            target.Lines[std::size_t(*found)].Value = cleanValue;
+            continue;
+        }
+        Line line;
+        line.IsKey = true;
+        line.Key = OneLine(key).trimmed();
+        line.Value = cleanValue;
+        written.insert(line.Key.toCaseFolded(), qsizetype(target.Lines.size()));
+        target.Lines.push_back(std::move(line));
+    }
 }

@@ -159,6 +159,53 @@ TEST(IniFile, DeletingKeysAndSections)
     EXPECT_EQ(ini.ReadSection("NEXT"), (tIniKeyValues{{"y", "2"}, {"z", "3"}}));
 }
 
+// A whole section written at once reads and saves exactly as the same keys written one by one into the
+// emptied section: later keys of the same name in another case replace the value in place, names and values
+// are made one line and trimmed, the file's other sections and their comments stay.
+TEST(IniFile, AWrittenSectionIsTheSameAsItsKeysWrittenOneByOne)
+{
+    const char *file = "; top\n[Styles]\nold=1\n; gone with the section\n\n[Other]\nk=v\n";
+    tIniKeyValues many;
+    for (int i = 0; i < 400; ++i)
+        many.emplace_back(QStringLiteral("TextStyle%1.Name").arg(i % 350), QStringLiteral("value %1").arg(i));
+    const struct
+    {
+        const char *Name;
+        const char *Section;
+        tIniKeyValues Values;
+    } cases[] = {
+        {"empty", "Styles", {}},
+        {"an existing section", "styles", {{"a", "1"}, {"b", "2"}}},
+        {"a new section", "New", {{"a", "1"}}},
+        {"names again in another case",
+         "Styles",
+         {{"Key", "1"},
+          {"KEY", "2"},
+          {"other", "3"},
+          {"key", "4"},
+          {QString::fromUtf8("Straße"), "5"},
+          {QString::fromUtf8("STRASSE"), "6"},
+          {QString::fromUtf8("ÄÖ"), "7"},
+          {QString::fromUtf8("äö"), "8"}}},
+        {"names and values over lines and with blanks",
+         "Styles",
+         {{" padded ", " v "}, {"padded", "w"}, {"two\nlines", "a\r\nb\rc\n"}, {"two lines", "x"}}},
+        {"hundreds of names, some again", "Styles", many},
+    };
+    for (const auto &c : cases) {
+        tIniFile atOnce = FromText(file);
+        atOnce.WriteSection(c.Section, c.Values);
+        tIniFile oneByOne = FromText(file);
+        oneByOne.ClearSection(c.Section);
+        oneByOne.WriteString(c.Section, "probe", "");
+        oneByOne.DeleteKey(c.Section, "probe");
+        for (const auto &[key, value] : c.Values)
+            oneByOne.WriteString(c.Section, key, value);
+        EXPECT_EQ(atOnce.Text(), oneByOne.Text()) << c.Name;
+        EXPECT_EQ(atOnce.ReadSection(c.Section), oneByOne.ReadSection(c.Section)) << c.Name;
+    }
+}
+
 TEST(IniFile, EncodingsAndLineEnds)
 {
     struct Case
