@@ -3,7 +3,11 @@
 #include "app/oOptionsPaths.h"
 #include "app/oOptionsTable.h"
 
+#include <QFile>
+
 #include <cctype>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -113,6 +117,17 @@ bool IsHexText(const QString &text)
     return true;
 }
 
+// What tells one version of a file from another without reading it; empty when it cannot be asked.
+std::vector<qint64> FileStamp(const QString &name)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(name).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_dev),         qint64(info.st_ino),          qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_ctim.tv_sec),
+            qint64(info.st_ctim.tv_nsec)};
+}
+
 } // namespace
 
 tOptions::tOptions()
@@ -129,7 +144,10 @@ bool tOptions::ReadFromINI(bool DlgOnly, const QString &fName, QString *error)
     if (name.isEmpty())
         return true;
     tIniFile ini;
-    if (!ini.Load(name, error))
+    std::optional<tReadAhead> readAhead = std::exchange(fReadAhead, std::nullopt);
+    if (readAhead && readAhead->Name == name && readAhead->Stamp == FileStamp(name))
+        ini = std::move(readAhead->Ini);
+    else if (!ini.Load(name, error))
         return false;
     for (const tSettingDef &def : SettingsTable()) {
         if (DlgOnly && (def.Flags & sfGeometry))
@@ -163,11 +181,17 @@ bool tOptions::ReadStartMinimizedFromINI(const QString &fName)
     const QString name = fName.isEmpty() ? sIniFile : fName;
     if (name.isEmpty())
         return chb_StartMinimized__checked;
+    // Taken before the read: a file changed while it is read has another stamp by the time it is wanted
+    // again.
+    std::vector<qint64> stamp = FileStamp(name);
     tIniFile ini;
-    if (ini.Load(name))
+    if (ini.Load(name)) {
         chb_StartMinimized__checked =
             ini.ReadBool(QStringLiteral("Window"), QStringLiteral("chb_StartMinimized__checked"),
                          chb_StartMinimized__checked);
+        if (!stamp.empty())
+            fReadAhead = tReadAhead{name, std::move(stamp), std::move(ini)};
+    }
     return chb_StartMinimized__checked;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // A colour as the settings file stores it: BGR in the low three bytes, system colours negative,
 // clNone = 0x1FFFFFFF.
@@ -201,6 +202,17 @@ public:
     QByteArray ToolbarLayout; // "Layout": QMainWindow::saveState of the main window
 
 private:
+    // The settings file as ReadStartMinimizedFromINI read it just before the window is made, kept for the
+    // ReadFromINI of the start-up while the file is still the one read then: it is read once a start. Saving
+    // renames a new file over it, so every save tells, whatever the clock's grain.
+    struct tReadAhead
+    {
+        QString Name;
+        std::vector<qint64> Stamp; // where the file lies, its size and its change times
+        tIniFile Ini;
+    };
+    std::optional<tReadAhead> fReadAhead;
+
     void ReadWindowSideState(const tIniFile &ini, bool DlgOnly);
     void WriteWindowSideState(tIniFile &ini) const;
 };

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -626,6 +627,64 @@ TEST_F(OptionsTest, StartMinimizedIsReadAlone)
     EXPECT_TRUE(options.ReadStartMinimizedFromINI(Path("missing.ini")));
     tOptions fresh;
     EXPECT_FALSE(fresh.ReadStartMinimizedFromINI(QString()));
+}
+
+namespace {
+
+// Bytes this process has read from files and pipes so far.
+qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = io.readAll();
+    const qsizetype at = text.indexOf("rchar: ");
+    return at < 0 ? -1 : text.mid(at + 7, text.indexOf('\n', at) - at - 7).toLongLong();
+}
+
+} // namespace
+
+// The start-up reads the settings file once: the start-minimised check before the window is made keeps what
+// it read for the whole read that follows, unless the file has changed in between.
+TEST_F(OptionsTest, TheStartUpReadsTheSettingsFileOnce)
+{
+    const QString file = Path("start.ini");
+    QByteArray big = "[Window]\nchb_StartMinimized__checked=1\nchb_ShowHints__checked=0\n[Filler]\n";
+    while (big.size() < 1 << 20)
+        big += "k" + QByteArray::number(big.size()) + "=" + QByteArray(60, 'x') + "\n";
+    ASSERT_TRUE(qortest::WriteFileBytes(file, big));
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Between; // what happens to the file between the two reads
+        bool ReadAgain;
+        bool ShowHints; // as the file has it at the second read
+    } cases[] = {
+        {"unchanged", [] {}, false, false},
+        {"rewritten",
+         [&] {
+             const QByteArray changed =
+                 QByteArray(big).replace("Hints__checked=0", "Hints__checked=1") + "more=1\n";
+             ASSERT_TRUE(qortest::WriteFileBytes(file, changed));
+         },
+         true, true},
+    };
+    for (const auto &c : cases) {
+        tOptions options;
+        ASSERT_TRUE(options.ReadStartMinimizedFromINI(file)) << c.Name;
+        c.Between();
+        const qint64 before = BytesReadSoFar();
+        ASSERT_GE(before, 0);
+        QString error;
+        ASSERT_TRUE(options.ReadFromINI(false, file, &error)) << qPrintable(error);
+        EXPECT_EQ(BytesReadSoFar() - before >= big.size(), c.ReadAgain) << c.Name;
+        EXPECT_EQ(options.chb_ShowHints__checked, c.ShowHints) << c.Name;
+        EXPECT_TRUE(options.chb_StartMinimized__checked) << c.Name;
+        // Read once, kept no longer: a later read reads the file.
+        const qint64 later = BytesReadSoFar();
+        ASSERT_TRUE(options.ReadFromINI(false, file, &error));
+        EXPECT_GE(BytesReadSoFar() - later, big.size()) << c.Name;
+    }
 }
 
 TEST_F(OptionsTest, FontsConvertToAndFromQtFonts)
