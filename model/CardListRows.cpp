@@ -13,7 +13,9 @@ void tCardListRows::Rebuild(const tCardFile &file, const tCardListQuery &query, 
 {
     const QString upperFilter = QLocale().toUpper(query.Filter);
     // The cards stand in the list's order already: a rebuild only leaves out what does not match.
-    const std::vector<tCardSortIndex::Row> &rows = fOrder.Rows(*file.Cards, visible.SortBy());
+    // Only a filter compares the upper-case titles.
+    const bool filtered = !upperFilter.isEmpty();
+    const std::vector<tCardSortIndex::Row> &rows = fOrder.Rows(*file.Cards, visible.SortBy(), filtered);
     // Each entry made for the rows of this version of the order stands either in the list or, parked, at its
     // row: the list's entries go back to their rows, and the cards that pass take theirs out again. Copying
     // every card's UID anew touches each card in memory, which with a hundred thousand cards is most of a

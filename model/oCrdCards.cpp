@@ -1,9 +1,9 @@
 #include "model/oCrdCards.h"
 
+#include "model/CardSortKeys.h"
 #include "model/InParts.h"
 #include "model/xmltree/RVXMLBase.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <QSet>
 #include <QStringMatcher>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -22,19 +21,48 @@ namespace {
 // noncharacter that XML cannot carry. A searched text holding it is looked for title by title.
 constexpr QChar kTitleEnd(0xFFFF);
 
-// The two texts a sort order compares, first and second.
-QString SortText(const TCard *c, int sortBy, bool second)
+bool IsAscii(const TXMLAttrValue &text)
 {
-    switch (sortBy) {
-    case 0:
-        return second ? c->CreatedAt() : c->Title();
-    case 1:
-        return second ? c->Title() : c->CreatedAt();
-    case 2:
-        return second ? c->Title() : c->ModifiedAt();
-    default:
-        return second ? c->Title() : QString::number(c->IconID());
+    if (text.IsLatin1()) {
+        const QLatin1String latin1 = text.Latin1();
+        return std::all_of(latin1.begin(), latin1.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
+    const QStringView utf16 = text.Utf16();
+    return std::all_of(utf16.begin(), utf16.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// An ASCII text in upper case at out, its letters each on its own.
+void WriteAsciiUpper(const TXMLAttrValue &text, QChar *out)
+{
+    const auto upper = [](char16_t c) {
+        return QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c);
+    };
+    if (text.IsLatin1()) {
+        for (const char c : text.Latin1())
+            *out++ = upper(static_cast<unsigned char>(c));
+    } else {
+        for (const QChar c : text.Utf16())
+            *out++ = upper(c.unicode());
+    }
+}
+
+// Whether the locale upper-cases ASCII text letter by letter as plain ASCII, so that WriteAsciiUpper writes
+// what it would. Its upper-casing of ASCII depends on no neighbouring character (the rules that look at
+// neighbours concern Greek, Lithuanian dots above and lower-casing); only the letters themselves can differ
+// (Turkish and Azeri make "i" a dotted capital), and all of them are tried here.
+bool UpperCasesAsciiAlone(const QLocale &locale)
+{
+    QString ascii(0x80, Qt::Uninitialized);
+    for (char16_t c = 0; c < 0x80; ++c)
+        ascii[c] = QChar(c);
+    const QString upper = locale.toUpper(ascii);
+    if (upper.size() != ascii.size())
+        return false;
+    for (char16_t c = 0; c < 0x80; ++c)
+        if (upper[c] != QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c))
+            return false;
+    return true;
 }
 
 // Entries in the given order by the keys of sortBy. Stable, so that cards equal on both keys keep the
@@ -42,30 +70,27 @@ QString SortText(const TCard *c, int sortBy, bool second)
 // The second key is made only for cards equal on the first: making both for every card spent half the sort
 // of a million cards on keys that mostly decided nothing, and held twice the memory meanwhile.
 // A long list is keyed and sorted in parts on several processors: its collation keys took a million cards
-// seconds on one. A collator serves one thread only, so each part makes its own, with the locale and options
-// of the one made here. The keys stay where they were made and the sort moves only their numbers: a key
-// has no move of its own, and each copy touched its shared block in memory.
-template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sortBy, CardOf cardOf)
+// seconds on one. The keys stay where they were made and the sort moves only their numbers. Once stop is
+// set the work ends early, the items left in no particular order.
+template <class T, class CardOf>
+void SortByKeys(std::vector<T> &items, int sortBy, CardOf cardOf, const std::atomic<bool> *stop = nullptr)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QLocale locale = collator.locale();
-    // The C locale's collator (LANG=C or POSIX) compares code points and ignores the case option, which
-    // would put "apfel" after "Zebra": there the keys are made of the case-folded text.
-    const bool foldCase = locale.language() == QLocale::C;
-    const auto sortKey = [foldCase](const QCollator &c, const QString &text) {
-        return c.sortKey(foldCase ? text.toCaseFolded() : text);
-    };
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     const std::size_t count = items.size();
     const std::size_t parts = inparts::PartsFor(count);
-    std::vector<std::optional<QCollatorSortKey>> keys(count);
-    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
-        QCollator own(locale);
-        own.setCaseSensitivity(Qt::CaseInsensitive);
-        for (std::size_t i = begin; i < end; ++i)
-            keys[i].emplace(sortKey(own, SortText(cardOf(items[i]), sortBy, false)));
+    tCardSortKeys keys(count, parts, sortBy);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i % 4096 == 0 && stopped())
+                return;
+            keys.MakeFirst(part, i, cardOf(items[i]));
+        }
+        keys.PartMade(part, begin, end);
     });
-    const auto byKey = [&keys](std::uint32_t a, std::uint32_t b) { return keys[a]->compare(*keys[b]) < 0; };
+    // Keys may be missing once stopped: nothing below may read them.
+    if (stopped())
+        return;
+    const auto byKey = [&keys](std::uint32_t a, std::uint32_t b) { return keys.Compare(a, b) < 0; };
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
@@ -87,20 +112,22 @@ template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sort
         });
         order.swap(merged);
     }
+    if (stopped())
+        return;
     // Each run of equal first keys, in the order it came in, sorted by the second key. Where the runs are is
     // found in parts; they are few and short but for lists of one title.
     std::vector<char> sameAsNext(count);
     inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
         for (std::size_t j = begin; j < end && j + 1 < count; ++j)
-            sameAsNext[j] = keys[order[j]]->compare(*keys[order[j + 1]]) == 0;
+            sameAsNext[j] = keys.Compare(order[j], order[j + 1]) == 0;
     });
     for (std::size_t run = 0; run < count;) {
         std::size_t end = run + 1;
         while (end < count && sameAsNext[end - 1])
             ++end;
         if (end - run > 1) {
-            for (std::size_t k = run; k < end; ++k)
-                keys[order[k]].emplace(sortKey(collator, SortText(cardOf(items[order[k]]), sortBy, true)));
+            keys.MakeSecond(order.data() + run, end - run,
+                            [&](std::uint32_t item) { return cardOf(items[item]); });
             std::stable_sort(order.begin() + std::ptrdiff_t(run), order.begin() + std::ptrdiff_t(end), byKey);
         }
         run = end;
@@ -110,8 +137,7 @@ template <class T, class CardOf> void SortByKeys(std::vector<T> &items, int sort
         for (std::size_t j = begin; j < end; ++j)
             sorted[j] = std::move(items[order[j]]);
         // The keys go where they were made, part by part.
-        for (std::size_t i = begin; i < end; ++i)
-            keys[i].reset();
+        keys.Drop(begin, end);
     });
     items = std::move(sorted);
 }
@@ -399,82 +425,106 @@ void TCards::Sort()
         TCard::KeysChanged();
 }
 
-const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &source, int sortBy)
+const std::vector<tCardSortIndex::Row> &tCardSortIndex::Rows(const TCards &source, int sortBy,
+                                                             bool upperTitles)
 {
     const QString locale = QLocale().bcp47Name();
     if (fValid && fSource == &source && fSortBy == sortBy && fGeneration == TCard::KeysGeneration() &&
         fLocale == locale && fRows.size() == source.List().size()) {
         fOffered.reset();
-        return fRows;
-    }
-    ++fVersion;
-    bool made = false;
-    if (const std::shared_ptr<tCardOrderInMaking> offered = std::exchange(fOffered, nullptr);
-        offered && offered->Fits(source, sortBy, locale)) {
-        try {
-            offered->fWork.get();
-            fRows = std::move(offered->fRows);
-            fUpperText = std::move(offered->fUpperText);
-            fUpperStart = std::move(offered->fUpperStart);
-            made = true;
-        } catch (...) {
-            // Whatever failed there is tried again here, where it can be reported.
+    } else {
+        ++fVersion;
+        fUpperMade = false;
+        bool made = false;
+        if (const std::shared_ptr<tCardOrderInMaking> offered = std::exchange(fOffered, nullptr);
+            offered && offered->Fits(source, sortBy, locale)) {
+            try {
+                offered->fWork.get();
+                fRows = std::move(offered->fRows);
+                made = true;
+                ++sOrdersTaken;
+            } catch (...) {
+                // Whatever failed there is tried again here, where it can be reported.
+            }
         }
+        if (!made) {
+            fRows.clear();
+            fRows.reserve(source.List().size());
+            for (const TCards::Entry &e : source.List())
+                fRows.push_back({e.Card, QStringView()});
+            MakeRows(fRows, sortBy);
+        }
+        fSource = &source;
+        fSortBy = sortBy;
+        fGeneration = TCard::KeysGeneration();
+        fLocale = locale;
+        fValid = true;
     }
-    if (!made) {
-        fRows.clear();
-        fRows.reserve(source.List().size());
-        for (const TCards::Entry &e : source.List())
-            fRows.push_back({e.Card, QStringView()});
-        MakeRows(fRows, sortBy, fUpperText, fUpperStart);
+    if (upperTitles && !fUpperMade) {
+        MakeUpperTitles(fRows, fUpperText, fUpperStart);
+        fUpperMade = true;
     }
-    fSource = &source;
-    fSortBy = sortBy;
-    fGeneration = TCard::KeysGeneration();
-    fLocale = locale;
-    fValid = true;
     return fRows;
 }
 
-void tCardSortIndex::MakeRows(std::vector<Row> &rows, int sortBy, QString &upperText,
-                              std::vector<qsizetype> &upperStart)
+void tCardSortIndex::MakeRows(std::vector<Row> &rows, int sortBy, const std::atomic<bool> *stop)
 {
     if (sortBy >= 0 && sortBy <= 3 && rows.size() > 1)
-        SortByKeys(rows, sortBy, [](const Row &r) { return r.Card; });
-    // The titles in upper case, made in parts as the keys were, each part's text then joined to the next.
+        SortByKeys(
+            rows, sortBy, [](const Row &r) { return r.Card; }, stop);
+}
+
+void tCardSortIndex::MakeUpperTitles(std::vector<Row> &rows, QString &upperText,
+                                     std::vector<qsizetype> &upperStart)
+{
+    // The titles in upper case, made in parts as the keys were: first their lengths, then each part writes
+    // its titles into its own stretch of the one text.
     const QLocale upper;
+    const bool plainAscii = UpperCasesAsciiAlone(upper);
     const std::size_t count = rows.size();
     const std::size_t parts = inparts::PartsFor(count);
-    std::vector<QString> pieces(parts);
+    // The titles not all ASCII, upper-cased by the locale in the first pass, by row.
+    std::vector<std::vector<std::pair<std::size_t, QString>>> others(parts);
+    std::vector<qsizetype> partLength(parts + 1);
     upperStart.assign(count + 1, 0);
     inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
         const QLocale own = upper;
-        QString &piece = pieces[part];
+        qsizetype length = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            upperStart[i] = piece.size();
-            piece += own.toUpper(rows[i].Card->Title());
-            piece += kTitleEnd;
+            const TXMLAttrValue &title = rows[i].Card->TitleValue();
+            qsizetype size = title.size();
+            if (!plainAscii || !IsAscii(title)) {
+                others[part].emplace_back(i, own.toUpper(title.ToString()));
+                size = others[part].back().second.size();
+            }
+            upperStart[i] = size;
+            length += size + 1;
+        }
+        partLength[part + 1] = length;
+    });
+    std::partial_sum(partLength.begin(), partLength.end(), partLength.begin());
+    upperText = QString(partLength[parts], Qt::Uninitialized);
+    QChar *const out = upperText.data();
+    const QStringView text(upperText);
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
+        qsizetype at = partLength[part];
+        auto other = others[part].begin();
+        for (std::size_t i = begin; i < end; ++i) {
+            const qsizetype size = upperStart[i];
+            upperStart[i] = at;
+            if (other != others[part].end() && other->first == i) {
+                std::copy_n(other->second.constData(), size, out + at);
+                other->second = QString();
+                ++other;
+            } else {
+                WriteAsciiUpper(rows[i].Card->TitleValue(), out + at);
+            }
+            out[at + size] = kTitleEnd;
+            rows[i].UpperTitle = text.mid(at, size);
+            at += size + 1;
         }
     });
-    qsizetype length = 0;
-    for (const QString &piece : pieces)
-        length += piece.size();
-    upperText.clear();
-    upperText.reserve(length);
-    for (std::size_t part = 0; part < parts; ++part) {
-        const qsizetype offset = upperText.size();
-        for (std::size_t i = inparts::PartBegin(count, parts, part);
-             i < inparts::PartBegin(count, parts, part + 1); ++i)
-            upperStart[i] += offset;
-        upperText += pieces[part];
-        pieces[part].clear();
-    }
     upperStart[count] = upperText.size();
-    // The text stands complete now: the rows may point into it (moving the text keeps its characters where
-    // they are).
-    const QStringView text(upperText);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].UpperTitle = text.mid(upperStart[i], upperStart[i + 1] - upperStart[i] - 1);
 }
 
 tCardOrderInMaking::tCardOrderInMaking(std::vector<TCard *> Cards, int SortBy)
@@ -486,12 +536,14 @@ tCardOrderInMaking::tCardOrderInMaking(std::vector<TCard *> Cards, int SortBy)
         fRows.reserve(fCards.size());
         for (TCard *card : fCards)
             fRows.push_back({card, QStringView()});
-        tCardSortIndex::MakeRows(fRows, fSortBy, fUpperText, fUpperStart);
+        tCardSortIndex::MakeRows(fRows, fSortBy, &fStop);
     });
 }
 
 tCardOrderInMaking::~tCardOrderInMaking()
 {
+    // Nobody takes the rows any more.
+    fStop = true;
     Wait();
 }
 
@@ -515,7 +567,7 @@ bool tCardOrderInMaking::Fits(const TCards &source, int sortBy, const QString &l
 
 void tCardSortIndex::RowsContaining(QStringView text, std::vector<int> &out) const
 {
-    if (!fValid)
+    if (!fValid || !fUpperMade)
         return;
     if (text.isEmpty() || text.contains(kTitleEnd)) {
         // Such a text could run from one title into the next: each title on its own.
@@ -544,6 +596,7 @@ void tCardSortIndex::Invalidate()
 {
     ++fVersion;
     fValid = false;
+    fUpperMade = false;
     fRows.clear();
     fUpperText.clear();
     fUpperStart.clear();

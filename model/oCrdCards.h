@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -144,17 +145,23 @@ public:
         QStringView UpperTitle; // the title in upper case, by the default locale (in the index's own text)
     };
 
-    const std::vector<Row> &Rows(const TCards &source, int sortBy);
+    // UpperTitle is set in each row only when upperTitles is: a list shown without a filter never needs
+    // them, and a million titles upper-cased took about as long as sorting them.
+    const std::vector<Row> &Rows(const TCards &source, int sortBy, bool upperTitles = true);
     void Invalidate();
     // Rows made apart (below) for the next call of Rows: taken over there when they are of its list, else
     // let go; nullptr lets go of those offered before.
     void Offer(std::shared_ptr<tCardOrderInMaking> order) { fOffered = std::move(order); }
     // The numbers of the rows whose upper-case title holds text, in row order, added to out. The titles stand
     // one after the other in one text, so a long list is searched in one pass instead of title by title.
+    // Finds nothing unless the last Rows made the upper-case titles.
     void RowsContaining(QStringView text, std::vector<int> &out) const;
     // Changes whenever the rows are built anew, so that a row number kept from before can be trusted only
     // while it stays the same.
     quint64 Version() const { return fVersion; }
+    // How many times, program-wide, an index took rows made apart instead of sorting: the work is not to be
+    // done twice.
+    static quint64 OrdersTaken() { return sOrdersTaken; }
 
 private:
     std::vector<Row> fRows;
@@ -168,12 +175,17 @@ private:
     quint64 fGeneration = 0;
     QString fLocale;
     bool fValid = false;
+    bool fUpperMade = false; // the rows' UpperTitle, fUpperText and fUpperStart are made
     std::shared_ptr<tCardOrderInMaking> fOffered;
+    static inline quint64 sOrdersTaken = 0;
 
     friend class tCardOrderInMaking;
-    // Rows (one a card, in the list's order) sorted by sortBy, and the upper-case titles made for them.
-    static void MakeRows(std::vector<Row> &rows, int sortBy, QString &upperText,
-                         std::vector<qsizetype> &upperStart);
+    // Rows (one a card, in the list's order) sorted by sortBy. Once stop is set the work ends early, the rows
+    // left in no particular order.
+    static void MakeRows(std::vector<Row> &rows, int sortBy, const std::atomic<bool> *stop = nullptr);
+    // The rows' upper-case titles, in upperText.
+    static void MakeUpperTitles(std::vector<Row> &rows, QString &upperText,
+                                std::vector<qsizetype> &upperStart);
 };
 
 // The rows a list of cards will have in one sort order, made on threads of their own while the cards are put
@@ -188,7 +200,7 @@ public:
     tCardOrderInMaking(std::vector<TCard *> Cards, int SortBy);
     tCardOrderInMaking(const tCardOrderInMaking &) = delete;
     tCardOrderInMaking &operator=(const tCardOrderInMaking &) = delete;
-    // Waits for the work: the cards must live until then.
+    // Ends the work early and waits for it: the cards must live until then.
     ~tCardOrderInMaking();
     // Until the rows are made. The keys they were made from must not change before: the rows read them.
     void Wait() const;
@@ -211,7 +223,6 @@ private:
     quint64 fGeneration = 0;
     bool fConfirmed = false;
     std::vector<tCardSortIndex::Row> fRows;
-    QString fUpperText;
-    std::vector<qsizetype> fUpperStart;
+    std::atomic<bool> fStop = false;
     std::future<void> fWork; // last: it ends first, before the results it fills
 };

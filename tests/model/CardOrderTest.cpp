@@ -325,3 +325,151 @@ TEST(CardSortIndex, RowsMadeApartAreTakenOnlyWhileTheyFit)
     }
     QLocale::setDefault(QLocale::system());
 }
+
+// Titles one a line, a NUL shown as "\0".
+std::string Shown(const QStringList &titles)
+{
+    return titles.join(QLatin1Char('\n')).replace(QChar(0), QStringLiteral("\\0")).toStdString();
+}
+
+// The C locale's keys (the folded titles' UTF-8 bytes, made without a string for ASCII titles) order as its
+// collator's keys order them: ASCII beside Latin-1 and wider titles that fold to the same letters, a title
+// held in the card's handle beside a longer one, a NUL, a prefix, characters above the surrogates beside
+// characters outside the basic plane. Titles that fold alike keep the order of their second key.
+TEST(CardSortIndex, TheCLocalesKeysOrderAsItsCollatorsKeys)
+{
+    const char16_t *const titles[] = {
+        u"",
+        u"a",
+        u"A",
+        u"ab",
+        u"a b",
+        u"Ab",
+        u"abc",
+        u"abcdefg",
+        u"ABCDEFG",
+        u"abcdefgh",
+        u"ABCDEFGH",
+        u"\u00b5",
+        u"\u03bc",
+        u"\u039c",
+        u"\u00df",
+        u"ss",
+        u"SS",
+        u"\u212a",
+        u"k",
+        u"K",
+        u"\u017f",
+        u"s",
+        u"\ue000",
+        u"\U00010000",
+        u"z",
+        u"Z",
+        u"~",
+        u"[",
+        u"_",
+        u"^",
+        u"\u00e9",
+        u"\u00c9",
+        u"\u00ff",
+        u"\u0178",
+        u"e",
+        u"\u00e9t\u00e9",
+        u"\u00c9T\u00c9",
+        u"ete",
+        u"caf\u00e9 1",
+        u"CAFE 1",
+        u"9",
+        u"10",
+        u"\u00c0 la carte",
+        u"a la carte",
+        u"\u0130",
+        u"i",
+    };
+    tCardFile file;
+    int day = 0;
+    const auto add = [&](const QString &title) {
+        TCard *c = file.Cards->AddNewCard(title);
+        // Later cards are older, so that equal titles turn round by date.
+        c->SetCreatedAt(
+            QStringLiteral("2011.%1.01 00:00:00:000").arg(12 - day % 12, 2, 10, QLatin1Char('0')));
+        c->SetModifiedAt(QStringLiteral("2012.01.%1 00:00:00:000").arg(10 + day % 3));
+        ++day;
+    };
+    for (const char16_t *title : titles)
+        add(QString::fromUtf16(title));
+    add(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    add(QStringLiteral("A") + QChar(0));
+    for (const QLocale &locale : {QLocale::c(), QLocale(QStringLiteral("POSIX"))}) {
+        QLocale::setDefault(locale);
+        for (const int sortBy : {0, 1, 2}) {
+            const std::vector<TCard *> expected = OneStableSort(*file.Cards, sortBy);
+            tCardSortIndex index;
+            const auto &rows = index.Rows(*file.Cards, sortBy);
+            ASSERT_EQ(rows.size(), expected.size());
+            QStringList got, want;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                got << rows[i].Card->Title() + QLatin1Char('/') + rows[i].Card->CreatedAt();
+                want << expected[i]->Title() + QLatin1Char('/') + expected[i]->CreatedAt();
+            }
+            EXPECT_EQ(Shown(got), Shown(want)) << locale.name().toStdString() << " order " << sortBy;
+            TCards view(nullptr);
+            for (const TCards::Entry &e : file.Cards->List())
+                view.AddCard(e.Card);
+            view.SetSortBy(sortBy);
+            QStringList listed;
+            for (const TCards::Entry &e : view.List())
+                listed << e.Card->Title() + QLatin1Char('/') + e.Card->CreatedAt();
+            EXPECT_EQ(Shown(listed), Shown(want)) << locale.name().toStdString() << " list order " << sortBy;
+        }
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+// The upper-case titles a filter compares are made when a filter first asks for them, as the locale makes
+// them: ASCII titles too where the locale upper-cases a letter its own way (the Turkish and Azeri dotted
+// capital I), and titles whose upper case is longer or shorter.
+TEST(CardSortIndex, UpperCaseTitlesAreMadeWhenFirstAskedForAsTheLocaleMakesThem)
+{
+    const char16_t *const titles[] = {u"istanbul",
+                                      u"Izmir",
+                                      u"i\u0307x",
+                                      u"stra\u00dfe",
+                                      u"\u01c6ungla",
+                                      u"\ufb01x",
+                                      u"\u03ac\u03bb\u03c6\u03b1",
+                                      u"plain 123 ~!",
+                                      u"",
+                                      u"\U0001D538lpha",
+                                      u"caf\u00e9 i"};
+    tCardFile file;
+    for (const char16_t *title : titles)
+        file.Cards->AddNewCard(QString::fromUtf16(title));
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QStringLiteral("tr_TR")),
+                               QLocale(QStringLiteral("az_AZ")),
+                               QLocale(QStringLiteral("lt_LT")),
+                               QLocale(QStringLiteral("el_GR")),
+                               QLocale(QLocale::German, QLocale::Germany),
+                               QLocale::c()};
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        const std::string name = locale.name().toStdString();
+        tCardSortIndex index;
+        index.Rows(*file.Cards, 0, false);
+        std::vector<int> found;
+        index.RowsContaining(QStringLiteral("I"), found);
+        EXPECT_TRUE(found.empty()) << name << ": not made yet";
+        const auto &rows = index.Rows(*file.Cards, 0, true);
+        std::vector<int> holdingI;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString upper = locale.toUpper(rows[i].Card->Title());
+            EXPECT_EQ(rows[i].UpperTitle.toString(), upper) << name << ' ' << i;
+            if (upper.contains(QLatin1Char('I')))
+                holdingI.push_back(int(i));
+        }
+        index.RowsContaining(QStringLiteral("I"), found);
+        EXPECT_EQ(found, holdingI) << name;
+    }
+    QLocale::setDefault(QLocale::system());
+}

@@ -225,6 +225,7 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
     tCardFile &source = *sourceFile;
     // The list's rows made while the cards move read the cards: done with before any card can go.
     const auto orderDone = qScopeGuard([this] { fOrder.reset(); });
+    bool merged = false;
     try {
         switch (FileType) {
         case itCardFile:
@@ -250,19 +251,31 @@ bool tImportCommands::Import(const QString &fName, int FileType, const QString &
                     .arg(fName));
             break;
         }
-        if (source.Cards->Count() > 0)
+        if (source.Cards->Count() > 0) {
+            StartListOrder(source);
             ImportCards(source);
+        }
         if (source.Groups->Count() > 0)
             ImportGroups(source);
+        merged = true;
     } catch (const std::bad_alloc &) {
         ShowError(QStringLiteral("%1 cannot be imported: not enough memory").arg(Source(fName)));
     } catch (const std::exception &e) {
         ShowError(
             QStringLiteral("%1 cannot be imported: %2").arg(Source(fName), QString::fromLocal8Bit(e.what())));
     }
+    // The rows being made read the source's cards: where the import failed before taking them out, they go
+    // with the source below.
+    if (source.Cards->Count() > 0)
+        fOrder.reset();
     // Gone before the tabs of its groups are made: with a million groups it holds a third of the import's
     // memory, which the tabs can then use again.
     sourceFile.reset();
+    // No card was renamed (that takes a duplicate, which leaves no rows made apart), and the source's end
+    // changed no card of the file, though it counts as a change of keys: the rows fit the cards as they
+    // stand.
+    if (fOrder && merged)
+        fOrder->KeysUnchanged();
     window.ShowMergedCards(fHadCards, std::exchange(fOrder, nullptr));
     if (fChanged)
         window.SetModified(true);
@@ -395,8 +408,12 @@ void tImportCommands::ImportCards(tCardFile &source)
     // Where no title stands twice among the file's cards and the source's, no card finds a duplicate, so no
     // question is asked and no card renamed: the index that would find them is left out.
     fIndexTitles = fAlwaysIndexTitles || AnyTitleTwice(target, source);
-    if (fIndexTitles)
+    // A duplicate may rename a card, whose title the rows being made read; nor would the list hold the
+    // cards as they came.
+    if (fIndexTitles) {
+        fOrder.reset();
         IndexTitles(count);
+    }
     // Growing the open file's lists card by card moved them a score of times for a million cards. Room is
     // made only for an import at least as large as the file, so that many small ones (pastes) into a large
     // file do not each move the whole list to make room for exactly what they bring.
@@ -409,19 +426,6 @@ void tImportCommands::ImportCards(tCardFile &source)
     // instead of being copied, which for a million imported lines took three times as long as reading
     // them, and as long again to free the source afterwards.
     fReleased = source.Cards->ReleaseCards();
-    // Into an empty file, the cards become the list as they stand: its rows are made on other processors
-    // while they move. The released cards live until the import ends, after the rows are done with.
-    if (!fIndexTitles && target.Cards->Count() == 0) {
-        std::vector<TCard *> cards;
-        cards.reserve(fReleased.size());
-        for (const TCards::tReleasedCard &released : fReleased)
-            cards.push_back(released.Card.get());
-        try {
-            fOrder = std::make_shared<tCardOrderInMaking>(std::move(cards), Window().VisibleCards().SortBy());
-        } catch (const std::system_error &) {
-            // No thread to be had: the list sorts its rows itself.
-        }
-    }
     // Each card still has the UID it had in the source. The view is one of the open file's: a card moved
     // there and then replaced by a later one of the same title leaves it; those left out stay in fReleased.
     if (source.Groups->Count() > 0) {
@@ -457,9 +461,24 @@ void tImportCommands::ImportCards(tCardFile &source)
         if (existed)
             AddImportedCardToGroup(copy);
     }
-    // No card was renamed: that takes a duplicate.
-    if (fOrder)
-        fOrder->KeysUnchanged();
+}
+
+void tImportCommands::StartListOrder(const tCardFile &source)
+{
+    // Into an empty file, the cards become the list as they stand: its rows are made on other processors
+    // while the duplicates are looked for and the cards move, from the moment the source is read. The cards
+    // move without being copied and live until the import ends, after the rows are done with.
+    if (Window().CardFile().Cards->Count() > 0)
+        return;
+    std::vector<TCard *> cards;
+    cards.reserve(source.Cards->List().size());
+    for (const TCards::Entry &entry : source.Cards->List())
+        cards.push_back(entry.Card);
+    try {
+        fOrder = std::make_shared<tCardOrderInMaking>(std::move(cards), Window().VisibleCards().SortBy());
+    } catch (const std::system_error &) {
+        // No thread to be had: the list sorts its rows itself.
+    }
 }
 
 bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)

@@ -78,6 +78,7 @@ private:
     QString NotACardFile(const QString &fName) const;
 
     // Merging steps.
+    void StartListOrder(const tCardFile &source);
     void ImportCards(tCardFile &source);
     bool ResolveDuplicateCard(TCard *aCard, bool &doImport);
     void AddImportedCardToGroup(TCard *aCard);

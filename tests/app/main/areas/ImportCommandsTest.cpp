@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -347,6 +348,7 @@ TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
     {
         QList<tCardText> Cards; // the file's, in its order
         QStringList Rows;       // the list's, top to bottom
+        QStringList Filtered;   // the list's with "p" typed into the filter box
         QStringList Groups;     // each "title: member titles"
         QStringList Selected;
         QString Shown;
@@ -401,11 +403,16 @@ TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
             if (c.Indexed)
                 AnswerMerge(c.Answer);
             window->ImportCommands()->SetAlwaysIndexTitles(throughIndex);
+            const quint64 ordersTaken = tCardSortIndex::OrdersTaken();
             ImportThroughAction(source);
             window->ImportCommands()->SetAlwaysIndexTitles(false);
             const std::string name =
                 std::string(c.Name) + (throughIndex ? " through the index" : " without it");
             EXPECT_EQ(window->ImportCommands()->TitlesIndexed(), throughIndex || c.Indexed) << name;
+            // Into an empty file without a duplicate, the list takes the rows sorted while the cards moved
+            // in, instead of sorting them again.
+            const bool madeApart = c.Open.isEmpty() && !throughIndex && !c.Indexed;
+            EXPECT_EQ(tCardSortIndex::OrdersTaken() - ordersTaken, madeApart ? 1u : 0u) << name;
             tOutcome &o = outcome[throughIndex];
             o.Cards = Cards(window->CardFile());
             for (int row = 0; row < window->LVModel()->rowCount(); ++row)
@@ -418,11 +425,20 @@ TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
                 o.Selected << card->Title();
             o.Shown = window->CurrentCard() ? window->CurrentCard()->Title() : QString();
             o.Questions = mergeDialogs;
+            QTest::keyClicks(window->e_Filter(), QStringLiteral("p"));
+            window->UpdateList();
+            for (int row = 0; row < window->LVModel()->rowCount(); ++row)
+                o.Filtered << window->GetCardFromList(row)->Title();
+            window->e_Filter()->clear();
+            window->UpdateList();
+            EXPECT_FALSE(o.Filtered.isEmpty()) << name;
+            EXPECT_LT(o.Filtered.size(), o.Rows.size()) << name;
             EXPECT_EQ(o.Rows.size(), o.Cards.size()) << name;
             EXPECT_EQ(o.Questions, c.Indexed ? 1 : 0) << name;
         }
         EXPECT_EQ(outcome[false].Cards, outcome[true].Cards) << c.Name;
         EXPECT_EQ(outcome[false].Rows, outcome[true].Rows) << c.Name;
+        EXPECT_EQ(outcome[false].Filtered, outcome[true].Filtered) << c.Name;
         EXPECT_EQ(outcome[false].Groups, outcome[true].Groups) << c.Name;
         EXPECT_EQ(outcome[false].Selected, outcome[true].Selected) << c.Name;
         EXPECT_EQ(outcome[false].Shown, outcome[true].Shown) << c.Name;
