@@ -79,6 +79,9 @@ private:
 
     // Merging steps.
     void ImportCards(tCardFile &source);
+    bool MoveAllCards(tCardFile &source);
+    // Makes the rows of the list, into which cards (all of them) are moving, on other processors meanwhile.
+    void StartListOrder(std::vector<TCard *> cards);
     bool ResolveDuplicateCard(TCard *aCard, bool &doImport);
     void AddImportedCardToGroup(TCard *aCard);
     void ImportGroups(tCardFile &source);
