@@ -1,5 +1,6 @@
 #include "app/main/areas/ImportCommands.h"
 
+#include "app/controls/mcTabs.h"
 #include "app/main/list/CardListModel.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -359,11 +361,13 @@ TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
         QStringList Source; // the first three are in the source's group "Work"
         int SortBy;         // 0 title, 2 modified
         tMergeChoice Answer;
-        bool Indexed; // some title stands twice
+        bool Indexed;         // some title stands twice
+        bool KeptTab = false; // the open file's first card is in the group "Kept", whose tab is chosen
     } cases[] = {
         {"into an empty file", {}, {"pear", "Apple", "fig", "apple", "Banana"}, 0, {}, false},
         {"into an empty file, by date", {}, {"pear", "Apple", "fig", "apple", "Banana"}, 2, {}, false},
         {"into a file of other titles", {"kiwi", "Fig"}, {"pear", "Apple", "fig", "Banana"}, 0, {}, false},
+        {"into a group's tab", {"kiwi", "Fig"}, {"pear", "Apple", "fig", "Banana"}, 0, {}, false, true},
         {"into a file holding two",
          {"kiwi", "fig", "Apple"},
          {"pear", "Apple", "fig", "Banana"},
@@ -395,7 +399,17 @@ TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
             Open([&](tCardFile &f) {
                 for (const QString &title : c.Open)
                     AddCard(f, title, QStringLiteral("open ") + title, kOld);
+                if (c.KeptTab)
+                    f.Groups->AddNewGroup(QStringLiteral("Kept"))->AddCard(f.Cards->GetCard(0));
             });
+            if (c.KeptTab) {
+                TMCTabSet &tabs = *window->ts_Groups();
+                const int kept = tabs.IndexOfTab(QStringLiteral("Kept"));
+                ASSERT_GE(kept, 0);
+                QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.ItemRect(kept).center());
+                ASSERT_TRUE(window->CurrentGroup());
+                ASSERT_EQ(window->CurrentGroup()->Title(), QStringLiteral("Kept"));
+            }
             window->Action(QString::fromLatin1(sortActions[c.SortBy]))->trigger();
             mergeDialogs = 0;
             if (c.Indexed)
