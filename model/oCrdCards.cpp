@@ -178,11 +178,15 @@ std::vector<TCards::tReleasedCard> TCards::ReleaseCards()
     TCard::KeysChanged();
     released.resize(entries.size());
     std::unordered_set<TXMLTag *> parents;
+    // Mostly every card has the same parent: only a change of parent is looked up.
+    const TXMLTag *last = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         TCard *card = entries[i].Card;
         released[i].Card.reset(card);
-        if (card->ParentXMLtag && card->XMLtag())
+        if (card->ParentXMLtag && card->XMLtag() && card->ParentXMLtag != last) {
             parents.insert(card->ParentXMLtag);
+            last = card->ParentXMLtag;
+        }
     }
     // Taking the elements out one card at a time would shift the parent's children once per card. Mostly
     // every card's element stands under one parent in the list's order: they are matched in one walk.
@@ -226,8 +230,11 @@ TCard *TCards::AdoptCard(tReleasedCard &Released, bool KeepUID)
 {
     if (!OwnsCards() || !XMLtag || !Released.Card || !Released.Element)
         return nullptr;
-    // The element first: should that fail, the card is still Released's to destroy.
-    TXMLTag *element = XMLtag->Items.AddTagObject(std::move(Released.Element), XMLtag);
+    // The element first: should that fail, the card is still Released's to destroy. Its subtree came out of
+    // a document whole and names its parents already: handing no parent spares walking it (and a list to walk
+    // it with) for every card.
+    Released.Element->Parent = XMLtag;
+    TXMLTag *element = XMLtag->Items.AddTagObject(std::move(Released.Element), nullptr);
     TCard *card = Released.Card.release();
     card->SetXMLtag(element);
     card->ParentXMLtag = XMLtag;

@@ -339,10 +339,11 @@ TEST_F(ImportCommandsTest, DuplicateTable)
 }
 
 // Where no title stands twice among the open file's cards and the imported ones, the import leaves the index
-// of titles out and, into an empty file, has the list's rows made while its cards move in. It must end as the
-// way through the index ends: the same cards in the same order, list rows, groups, selection and questions.
-// Cases: an empty file, a file of other titles, a file holding some imported titles, titles twice inside the
-// import, titles differing only in case; the list by title and by date.
+// of titles out, moves the cards in one step and, into an empty file, has the list's rows made while they
+// move in. It must end as the way through the index ends: the same cards in the same order, list rows,
+// groups, selection and questions. Cases: an empty file, a file of other titles (with a group's tab chosen,
+// which the cards join), a file holding some imported titles, titles twice inside the import, titles
+// differing only in case; the list by title and by date.
 TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
 {
     struct tOutcome
