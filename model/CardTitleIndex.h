@@ -9,6 +9,7 @@
 #include <vector>
 
 class TCard;
+class TCards;
 
 // The cards of a list by title, the first in list order first, kept as cards come and go. Titles match
 // exactly, letter case included. Each title is held by the card's own handle: a million cards indexed take no
@@ -29,6 +30,8 @@ public:
     // does, no card can find another by its title: an import into a file checks that first and leaves the
     // index out. The titles are hashed on several processors and each hash value looked at once.
     static bool AnyTitleTwice(const std::vector<const TCard *> &Cards);
+    // The same over the cards of both lists together: an import's and those of the file it goes into.
+    static bool AnyTitleTwice(const TCards &First, const TCards &Second);
 
 private:
     // A title as the table keys it: equal texts hash alike whichever form their handles keep them in.

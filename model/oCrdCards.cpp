@@ -9,8 +9,12 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -201,11 +205,15 @@ std::vector<TCards::tReleasedCard> TCards::ReleaseCards()
     TCard::KeysChanged();
     released.resize(entries.size());
     std::unordered_set<TXMLTag *> parents;
+    // Mostly every card has the same parent: only a change of parent is looked up.
+    const TXMLTag *last = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         TCard *card = entries[i].Card;
         released[i].Card.reset(card);
-        if (card->ParentXMLtag && card->XMLtag())
+        if (card->ParentXMLtag && card->XMLtag() && card->ParentXMLtag != last) {
             parents.insert(card->ParentXMLtag);
+            last = card->ParentXMLtag;
+        }
     }
     // Taking the elements out one card at a time would shift the parent's children once per card. Mostly
     // every card's element stands under one parent in the list's order: they are matched in one walk.
@@ -249,8 +257,11 @@ TCard *TCards::AdoptCard(tReleasedCard &Released, bool KeepUID)
 {
     if (!OwnsCards() || !XMLtag || !Released.Card || !Released.Element)
         return nullptr;
-    // The element first: should that fail, the card is still Released's to destroy.
-    TXMLTag *element = XMLtag->Items.AddTagObject(std::move(Released.Element), XMLtag);
+    // The element first: should that fail, the card is still Released's to destroy. Its subtree came out of
+    // a document whole and names its parents already: handing no parent spares walking it (and a list to walk
+    // it with) for every card.
+    Released.Element->Parent = XMLtag;
+    TXMLTag *element = XMLtag->Items.AddTagObject(std::move(Released.Element), nullptr);
     TCard *card = Released.Card.release();
     card->SetXMLtag(element);
     card->ParentXMLtag = XMLtag;
@@ -260,6 +271,62 @@ TCard *TCards::AdoptCard(tReleasedCard &Released, bool KeepUID)
     card->sTag.clear();
     AddCard(card);
     return card;
+}
+
+bool TCards::AdoptAll(TCards &Source, bool KeepUID)
+{
+    if (!OwnsCards() || !XMLtag || !Source.OwnsCards() || !Source.XMLtag || Source.XMLtag == XMLtag)
+        return false;
+    const std::size_t count = Source.fList.size();
+    const std::span<const std::unique_ptr<TXMLTag>> elements = Source.XMLtag->Items.List();
+    if (elements.size() != count)
+        return false;
+    const std::size_t parts = inparts::PartsFor(count);
+    std::atomic<bool> inOrder = true;
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t i = begin; i < end && inOrder.load(std::memory_order_relaxed); ++i) {
+            const TCard *card = Source.fList[i].Card;
+            if (card->XMLtag() != elements[i].get() || card->ParentXMLtag != Source.XMLtag)
+                inOrder = false;
+        }
+    });
+    if (!inOrder)
+        return false;
+    if (count == 0)
+        return true;
+    // Room first, so that nothing has moved should there be none.
+    const std::size_t at = fList.size();
+    if (at > 0)
+        fList.reserve(at + count);
+    if (!XMLtag->Items.IsEmpty())
+        XMLtag->Items.Reserve(std::size_t(XMLtag->Items.Count()) + count);
+    // One after the other: a new UID counts as a change of the keys, program-wide.
+    if (!KeepUID)
+        for (const Entry &e : Source.fList)
+            e.Card->SetNewUID();
+    XMLtag->Items.TakeAllFrom(Source.XMLtag->Items, XMLtag);
+    if (at == 0) {
+        fList = std::move(Source.fList);
+    } else {
+        std::move(Source.fList.begin(), Source.fList.end(), std::back_inserter(fList));
+    }
+    Source.fList.clear();
+    Source.DropIndex();
+    InvalidateIndex();
+    TCard::KeysChanged();
+    inparts::Run(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t i = at + begin; i < at + end; ++i) {
+            Entry &entry = fList[i];
+            TCard *card = entry.Card;
+            card->ParentXMLtag = XMLtag;
+            card->CardOptions = {};
+            card->sTag.clear();
+            // An entry keeps the UID its card had when it was added, as AddCard makes it now.
+            if (entry.UID.Identity() != card->UIDValue().Identity())
+                entry.UID = card->UIDValue();
+        }
+    });
+    return true;
 }
 
 void TCards::ReserveMore(std::size_t Count)

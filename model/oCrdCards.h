@@ -71,6 +71,13 @@ public:
     // has one as new); its other properties and its body stay as they are. Released is left empty; a view
     // returns nullptr and leaves it as it was.
     TCard *AdoptCard(tReleasedCard &Released, bool KeepUID = false);
+    // Every card of the owning list Source appended to this owning list, in Source's order, ending as
+    // AdoptCard leaves each card ReleaseCards gives, but moved in one step: the entries and the elements go
+    // as blocks instead of card by card, which for a million imported cards took longer than reading them.
+    // Only where Source's element holds exactly the elements of its cards in list order (a list read or made
+    // in one go, never sorted); otherwise, and into or from a view, nothing changes and it returns false.
+    // Source is left empty; its views keep the cards, as after ReleaseCards.
+    bool AdoptAll(TCards &Source, bool KeepUID = false);
     // Room for Count more cards (and an owning list's elements), so that an import of a million does not
     // move the lists a score of times.
     void ReserveMore(std::size_t Count);

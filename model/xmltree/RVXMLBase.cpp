@@ -1,5 +1,6 @@
 #include "model/xmltree/RVXMLBase.h"
 
+#include "model/InParts.h"
 #include "model/xmltree/ElementPoolGrowth.h"
 #include "model/xmltree/RVXMLInternal.h"
 #include "platform/codepage/CodePage.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 using rvxml::EqualsIgnoreAsciiCase;
@@ -430,6 +432,30 @@ void TXMLTagList::Move(int CurIndex, int NewIndex)
         ThrowIndex(NewIndex, fList.size());
     std::unique_ptr<TXMLTag> t = fList.take(static_cast<std::size_t>(CurIndex));
     fList.insert(static_cast<std::size_t>(NewIndex), std::move(t));
+}
+
+void TXMLTagList::TakeAllFrom(TXMLTagList &From, TXMLTag *Parent)
+{
+    const std::size_t at = fList.size();
+    const std::size_t count = From.fList.size();
+    if (&From == this || count == 0)
+        return;
+    if (at == 0) {
+        fList = std::move(From.fList);
+    } else {
+        fList.reserve(at + count);
+        for (std::unique_ptr<TXMLTag> &t : From.fList)
+            fList.push_back(std::move(t));
+        From.fList.clear();
+    }
+    if (std::uint32_t *hint = fList.Hint())
+        *hint = 0;
+    // Each element sits in memory of its own, a cache miss each: in parts, so the misses overlap.
+    const std::span<const std::unique_ptr<TXMLTag>> moved = fList.span().subspan(at);
+    inparts::Run(count, inparts::PartsFor(count), [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t i = begin; i < end; ++i)
+            moved[i]->Parent = Parent;
+    });
 }
 
 void TXMLTagList::Clear()

@@ -691,6 +691,10 @@ public:
     void ExtractIf(const std::function<bool(const TXMLTag *)> &Pred,
                    const std::function<void(std::unique_ptr<TXMLTag>)> &Take);
     void Move(int CurIndex, int NewIndex);
+    // Moves every element of From to the end of this list, each becoming a child of Parent with its subtree
+    // as it is; From is left empty. An empty list takes From's room as it stands: the elements of a million
+    // imported cards move with one pointer each set, instead of a list slot and a walk of its subtree each.
+    void TakeAllFrom(TXMLTagList &From, TXMLTag *Parent);
     void Clear();
 
     std::span<const std::unique_ptr<TXMLTag>> List() const { return fList.span(); }

@@ -509,4 +509,145 @@ TEST(Cards, ReleasedCardsMoveWithTheirElementsUnderNewUids)
     EXPECT_EQ(sorted.XMLCards->Items.Count(), 0);
 }
 
+// Moving a whole list in one step ends as releasing it and adopting its cards one at a time: the same cards
+// in the same order with the same properties, their elements in the same place of the same document, found by
+// the same UIDs. Where the source's elements do not stand as its list (sorted, or another element beside
+// them), nothing moves and the card-by-card way is the only one. Enough cards go in parts on several threads.
+TEST(Cards, AdoptingAllEndsAsAdoptingEachReleasedCard)
+{
+    FixedClock clock(kNow);
+    enum tSource { kAsRead, kSorted, kStrayElement, kUIDChanged, kLookedUp };
+    const struct
+    {
+        const char *Name;
+        int Cards;
+        int Open;
+        bool KeepUID;
+        tSource Source;
+        bool InOneStep;
+    } cases[] = {
+        {"into an empty file, UIDs kept", 5, 0, true, kAsRead, true},
+        {"into an empty file, new UIDs", 5, 0, false, kAsRead, true},
+        {"after the open file's cards", 5, 3, false, kAsRead, true},
+        {"into a file looked up by UID before", 5, 3, true, kLookedUp, true},
+        {"a card whose UID changed after it was listed", 5, 0, true, kUIDChanged, true},
+        {"in parts", 40000, 2, true, kAsRead, true},
+        {"in parts, new UIDs", 40000, 0, false, kAsRead, true},
+        {"nothing to move", 0, 2, false, kAsRead, true},
+        {"a sorted source", 5, 1, true, kSorted, false},
+        {"another element beside the cards", 5, 1, false, kStrayElement, false},
+    };
+    // UIDs aside, which a move may make anew.
+    const auto withoutUIDs = [](QByteArray xml) {
+        return QString::fromUtf8(xml).replace(QRegularExpression(QStringLiteral("UID=\"[^\"]*\"")),
+                                              QStringLiteral("UID=\"\""));
+    };
+    for (const auto &c : cases) {
+        QByteArray sourceBytes, openBytes;
+        {
+            tCardFile source;
+            for (int i = 0; i < c.Cards; ++i) {
+                // Titles falling, so that sorting changes the order; every third card with a body.
+                TCard *card = source.Cards->AddNewCard(QStringLiteral("card %1").arg(c.Cards - i, 6));
+                card->SetPhoneNr(QString::number(i));
+                if (i % 3 == 0) {
+                    TXMLTag *doc =
+                        card->XMLtag()->Items.AddTag("document", card->XMLtag(), source.XMLTree.get());
+                    doc->Items.AddTag("text", doc, source.XMLTree.get())->SetValueString(QString::number(i));
+                }
+            }
+            sourceBytes = source.SaveToBytes();
+            tCardFile open;
+            for (int i = 0; i < c.Open; ++i)
+                open.Cards->AddNewCard(QStringLiteral("open %1").arg(i));
+            openBytes = open.SaveToBytes();
+        }
+        struct tOutcome
+        {
+            QString Xml, SourceXml;
+            QStringList UIDs, Titles;
+        } outcome[2];
+        for (const bool inOneStep : {false, true}) {
+            const std::string name = std::string(c.Name) + (inOneStep ? " in one step" : " card by card");
+            tCardFile source, open;
+            source.LoadFromBytes(sourceBytes);
+            open.LoadFromBytes(openBytes);
+            switch (c.Source) {
+            case kSorted:
+                source.Cards->SetSortBy(0);
+                break;
+            case kStrayElement:
+                source.XMLCards->Items.AddTag("note", source.XMLCards, source.XMLTree.get());
+                break;
+            case kUIDChanged:
+                source.Cards->GetCard(1)->SetUID(QStringLiteral("c00000000-0000-4000-8000-000000000001"));
+                break;
+            case kLookedUp:
+                ASSERT_NE(open.Cards->GetCardbyUID(open.Cards->EntryUID(0)), nullptr);
+                break;
+            case kAsRead:
+                break;
+            }
+            std::vector<TCard *> cards;
+            QStringList sourceUIDs;
+            for (const TCards::Entry &entry : source.Cards->List()) {
+                cards.push_back(entry.Card);
+                sourceUIDs << entry.Card->UID();
+                entry.Card->sTag = QStringLiteral("tag");
+                entry.Card->CardOptions = tCardOption::NeedSelect;
+            }
+            bool moved = false;
+            if (inOneStep) {
+                moved = open.Cards->AdoptAll(*source.Cards, c.KeepUID);
+                EXPECT_EQ(moved, c.InOneStep) << name;
+                if (!moved) {
+                    EXPECT_EQ(source.Cards->Count(), c.Cards) << name << ": nothing moved";
+                    EXPECT_EQ(open.Cards->Count(), c.Open) << name;
+                    EXPECT_EQ(source.XMLCards->Items.Count(), c.Cards + (c.Source == kStrayElement)) << name;
+                }
+            }
+            if (!moved) {
+                std::vector<TCards::tReleasedCard> released = source.Cards->ReleaseCards();
+                for (TCards::tReleasedCard &r : released)
+                    ASSERT_TRUE(open.Cards->AdoptCard(r, c.KeepUID)) << name;
+            }
+            ASSERT_EQ(open.Cards->Count(), c.Open + c.Cards) << name;
+            EXPECT_EQ(source.Cards->Count(), 0) << name;
+            EXPECT_EQ(open.XMLCards->Items.Count(), c.Open + c.Cards) << name;
+            for (int i = 0; i < open.Cards->Count(); ++i) {
+                TCard *card = open.Cards->GetCard(i);
+                if (i >= c.Open) {
+                    EXPECT_EQ(card, cards[std::size_t(i - c.Open)]) << name << " " << i;
+                    EXPECT_EQ(card->UID() == sourceUIDs[i - c.Open], c.KeepUID) << name << " " << i;
+                    EXPECT_TRUE(card->sTag.isEmpty()) << name << " " << i;
+                    EXPECT_EQ(card->CardOptions, tCardOptions()) << name << " " << i;
+                }
+                EXPECT_EQ(card->XMLtag(), open.XMLCards->Items.Items(i)) << name << " " << i;
+                EXPECT_EQ(card->XMLtag()->Parent, open.XMLCards) << name << " " << i;
+                EXPECT_EQ(card->ParentXMLtag, open.XMLCards) << name << " " << i;
+                EXPECT_EQ(card->XMLtag()->Attr.FindAttrOfName("UID")->Value, card->UID()) << name << " " << i;
+                EXPECT_EQ(open.Cards->EntryUID(i), card->UID()) << name << " " << i;
+                EXPECT_EQ(open.Cards->GetCardbyUID(card->UID()), card) << name << " " << i;
+                if (const TXMLTag *doc = card->GetDocumentTag()) {
+                    EXPECT_EQ(doc->Root(), open.XMLTree.get()) << name << " " << i;
+                    EXPECT_EQ(doc->Items.Items(0)->Level(), 4) << name << " " << i;
+                }
+            }
+            tOutcome &o = outcome[inOneStep];
+            for (const TCards::Entry &entry : open.Cards->List()) {
+                o.UIDs << entry.Card->UID();
+                o.Titles << entry.Card->Title();
+            }
+            o.Xml = c.KeepUID ? QString::fromUtf8(open.SaveToBytes()) : withoutUIDs(open.SaveToBytes());
+            o.SourceXml = QString::fromUtf8(source.SaveToBytes());
+        }
+        EXPECT_EQ(outcome[true].Titles, outcome[false].Titles) << c.Name;
+        EXPECT_EQ(outcome[true].Xml, outcome[false].Xml) << c.Name;
+        EXPECT_EQ(outcome[true].SourceXml, outcome[false].SourceXml) << c.Name;
+        if (c.KeepUID) {
+            EXPECT_EQ(outcome[true].UIDs, outcome[false].UIDs) << c.Name;
+        }
+    }
+}
+
 } // namespace

@@ -67,7 +67,7 @@ TEST(CardTitleIndex, FindsTheFirstCardOfExactlyItsTitleInEveryFormOfHandle)
 }
 
 // Whether any title stands twice is answered as the index would find duplicates: exactly equal titles only,
-// whichever form their handles keep them in, across the parts a long list is hashed in.
+// whichever form their handles keep them in, across the parts a long list is hashed in and across two lists.
 TEST(CardTitleIndex, AnyTitleTwiceFindsExactlyTheTitlesTheIndexWouldMatch)
 {
     QStringList distinct;
@@ -112,5 +112,14 @@ TEST(CardTitleIndex, AnyTitleTwiceFindsExactlyTheTitlesTheIndexWouldMatch)
         }
         EXPECT_EQ(found, c.Twice) << c.Name << ": the index";
         EXPECT_EQ(tCardTitleIndex::AnyTitleTwice(cards), c.Twice) << c.Name;
+        // The same titles in two lists, an import's and its file's, split at the start, the middle and the
+        // end.
+        for (const qsizetype split : {qsizetype(0), c.Titles.size() / 2, c.Titles.size()}) {
+            tCardFile first, second;
+            for (qsizetype i = 0; i < c.Titles.size(); ++i)
+                (i < split ? first : second).Cards->AddNewCard(c.Titles[i]);
+            EXPECT_EQ(tCardTitleIndex::AnyTitleTwice(*first.Cards, *second.Cards), c.Twice)
+                << c.Name << ", two lists split at " << split;
+        }
     }
 }

@@ -422,6 +422,10 @@ void tImportCommands::ImportCards(tCardFile &source)
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
     tProgressSteps progress(count);
+    if (!fIndexTitles && MoveAllCards(source)) {
+        progress.Step(count - 1);
+        return;
+    }
     // The source was read for this import alone: its cards move into the open file with their elements
     // instead of being copied, which for a million imported lines took three times as long as reading
     // them, and as long again to free the source afterwards.
@@ -479,6 +483,42 @@ void tImportCommands::StartListOrder(const tCardFile &source)
     } catch (const std::system_error &) {
         // No thread to be had: the list sorts its rows itself.
     }
+}
+
+// Where no card can find a duplicate, the cards go into the open file as they stand: moved all in one step
+// when the source holds them as it read them (TCards::AdoptAll), ending as the moves card by card below do.
+// False where it does not: nothing moved.
+bool tImportCommands::MoveAllCards(tCardFile &source)
+{
+    tCardFile &target = Window().CardFile();
+    const std::size_t before = target.Cards->List().size();
+    // By the UIDs the cards have in the source, before they take new ones.
+    std::unique_ptr<TCards> bySourceUID;
+    if (source.Groups->Count() > 0) {
+        bySourceUID = std::make_unique<TCards>(*target.Cards);
+        for (const TCards::Entry &entry : source.Cards->List())
+            bySourceUID->AddCard(entry.Card);
+    }
+    if (!target.Cards->AdoptAll(*source.Cards, fSourceMadeNow))
+        return false;
+    fBySourceUID = std::move(bySourceUID);
+    const std::span<const TCards::Entry> moved = std::span(target.Cards->List()).subspan(before);
+    if (moved.empty())
+        return true;
+    fChanged = true;
+    tCardGroup *currentGroup = Window().CurrentGroup();
+    if (fHadCards || fBySourceUID || currentGroup)
+        for (const TCards::Entry &entry : moved) {
+            TCard *card = entry.Card;
+            if (fHadCards)
+                card->CardOptions |= tCardOption::NeedSelect;
+            // Only the source's groups ask which card a source card became.
+            if (fBySourceUID)
+                card->sTag = card->UID();
+            if (currentGroup)
+                currentGroup->AddCard(card);
+        }
+    return true;
 }
 
 bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
@@ -591,12 +631,7 @@ void tImportCommands::IndexGroupTitles(int incoming)
 
 bool tImportCommands::AnyTitleTwice(const tCardFile &target, const tCardFile &source)
 {
-    std::vector<const TCard *> cards;
-    cards.reserve(std::size_t(target.Cards->Count()) + std::size_t(source.Cards->Count()));
-    for (const TCards *list : {target.Cards.get(), source.Cards.get()})
-        for (const TCards::Entry &entry : list->List())
-            cards.push_back(entry.Card);
-    return tCardTitleIndex::AnyTitleTwice(cards);
+    return tCardTitleIndex::AnyTitleTwice(*target.Cards, *source.Cards);
 }
 
 void tImportCommands::IndexTitles(int incoming)

@@ -80,6 +80,7 @@ private:
     // Merging steps.
     void StartListOrder(const tCardFile &source);
     void ImportCards(tCardFile &source);
+    bool MoveAllCards(tCardFile &source);
     bool ResolveDuplicateCard(TCard *aCard, bool &doImport);
     void AddImportedCardToGroup(TCard *aCard);
     void ImportGroups(tCardFile &source);

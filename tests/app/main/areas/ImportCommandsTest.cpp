@@ -1,5 +1,6 @@
 #include "app/main/areas/ImportCommands.h"
 
+#include "app/controls/mcTabs.h"
 #include "app/main/list/CardListModel.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
@@ -338,10 +339,11 @@ TEST_F(ImportCommandsTest, DuplicateTable)
 }
 
 // Where no title stands twice among the open file's cards and the imported ones, the import leaves the index
-// of titles out and, into an empty file, has the list's rows made while its cards move in. It must end as the
-// way through the index ends: the same cards in the same order, list rows, groups, selection and questions.
-// Cases: an empty file, a file of other titles, a file holding some imported titles, titles twice inside the
-// import, titles differing only in case; the list by title and by date.
+// of titles out, moves the cards in one step and, into an empty file, has the list's rows made while they
+// move in. It must end as the way through the index ends: the same cards in the same order, list rows,
+// groups, selection and questions. Cases: an empty file, a file of other titles (with a group's tab chosen,
+// which the cards join), a file holding some imported titles, titles twice inside the import, titles
+// differing only in case; the list by title and by date.
 TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
 {
     struct tOutcome
@@ -361,11 +363,13 @@ TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
         QStringList Source; // the first three are in the source's group "Work"
         int SortBy;         // 0 title, 2 modified
         tMergeChoice Answer;
-        bool Indexed; // some title stands twice
+        bool Indexed;         // some title stands twice
+        bool KeptTab = false; // the open file's first card is in the group "Kept", whose tab is chosen
     } cases[] = {
         {"into an empty file", {}, {"pear", "Apple", "fig", "apple", "Banana"}, 0, {}, false},
         {"into an empty file, by date", {}, {"pear", "Apple", "fig", "apple", "Banana"}, 2, {}, false},
         {"into a file of other titles", {"kiwi", "Fig"}, {"pear", "Apple", "fig", "Banana"}, 0, {}, false},
+        {"into a group's tab", {"kiwi", "Fig"}, {"pear", "Apple", "fig", "Banana"}, 0, {}, false, true},
         {"into a file holding two",
          {"kiwi", "fig", "Apple"},
          {"pear", "Apple", "fig", "Banana"},
@@ -397,7 +401,17 @@ TEST_F(ImportCommandsTest, AnImportWithoutTheTitleIndexEndsAsOneThroughIt)
             Open([&](tCardFile &f) {
                 for (const QString &title : c.Open)
                     AddCard(f, title, QStringLiteral("open ") + title, kOld);
+                if (c.KeptTab)
+                    f.Groups->AddNewGroup(QStringLiteral("Kept"))->AddCard(f.Cards->GetCard(0));
             });
+            if (c.KeptTab) {
+                TMCTabSet &tabs = *window->ts_Groups();
+                const int kept = tabs.IndexOfTab(QStringLiteral("Kept"));
+                ASSERT_GE(kept, 0);
+                QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.ItemRect(kept).center());
+                ASSERT_TRUE(window->CurrentGroup());
+                ASSERT_EQ(window->CurrentGroup()->Title(), QStringLiteral("Kept"));
+            }
             window->Action(QString::fromLatin1(sortActions[c.SortBy]))->trigger();
             mergeDialogs = 0;
             if (c.Indexed)
