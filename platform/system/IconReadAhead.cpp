@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QMutexLocker>
 #include <QPixmap>
 
 tIconReadAhead &tIconReadAhead::Instance()
@@ -11,27 +10,22 @@ tIconReadAhead &tIconReadAhead::Instance()
     return readAhead;
 }
 
-tIconReadAhead::tIconReadAhead()
-{
-    // One thread keeps ahead of the window: decoding every toolbar picture takes a sixth of the time building
-    // the window does, and more threads only took processor time from the main thread on a busy machine.
-    fPool.setMaxThreadCount(1);
-}
+tIconReadAhead::tIconReadAhead() = default;
 
 tIconReadAhead::~tIconReadAhead()
 {
-    fPool.waitForDone();
+    Finish();
 }
 
 void tIconReadAhead::SetSizes(const QList<QSize> &sizes)
 {
-    const QMutexLocker lock(&fLock);
+    const std::lock_guard lock(fLock);
     fSizes = sizes;
 }
 
 QList<QSize> tIconReadAhead::Sizes() const
 {
-    const QMutexLocker lock(&fLock);
+    const std::lock_guard lock(fLock);
     return fSizes;
 }
 
@@ -40,36 +34,51 @@ void tIconReadAhead::Start(const QString &path)
     // The toolkit's icon reads other formats its own way (an .ico holds several pictures).
     if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return;
-    {
-        const QMutexLocker lock(&fLock);
-        if (fSizes.isEmpty() || fPictures.contains(path))
-            return;
-        fPictures.insert(path, tPicture());
+    const std::lock_guard lock(fLock);
+    if (fSizes.isEmpty() || fPictures.contains(path))
+        return;
+    fPictures.insert(path, tPicture());
+    fQueue.push_back(path);
+    if (!fThread.joinable()) {
+        fStop = false;
+        fThread = std::thread([this] { Decode(); });
     }
-    fPool.start([this, path] {
+    fChanged.notify_all();
+}
+
+void tIconReadAhead::Decode()
+{
+    std::unique_lock lock(fLock);
+    for (;;) {
+        fChanged.wait(lock, [this] { return fStop || !fQueue.empty(); });
+        if (fStop)
+            return;
+        const QString path = fQueue.front();
+        fQueue.pop_front();
+        lock.unlock();
         // As QIcon::addFile reads it: the file's first picture, by a reader of its own.
         QImageReader reader(path);
         QImage image = reader.read();
-        const QMutexLocker lock(&fLock);
+        lock.lock();
         const auto it = fPictures.find(path);
         if (it != fPictures.end()) {
             it->Decoded = true;
             it->Image = std::move(image);
         }
-        fDecoded.wakeAll();
-    });
+        fChanged.notify_all();
+    }
 }
 
 QImage tIconReadAhead::Take(const QString &path)
 {
-    const QMutexLocker lock(&fLock);
+    std::unique_lock lock(fLock);
     for (;;) {
         const auto it = fPictures.constFind(path);
         if (it == fPictures.cend())
             return QImage();
         if (it->Decoded)
             return it->Image;
-        fDecoded.wait(&fLock);
+        fChanged.wait(lock);
     }
 }
 
@@ -83,7 +92,7 @@ QIcon tIconReadAhead::IconOfFile(const QString &path, const QSize &size)
         QPixmap pixmap = QPixmap::fromImage(picture);
         pixmap.setDevicePixelRatio(1.0);
         icon.addPixmap(pixmap);
-        const QMutexLocker lock(&fLock);
+        const std::lock_guard lock(fLock);
         ++fTaken;
     } else {
         icon.addFile(path, size);
@@ -93,17 +102,23 @@ QIcon tIconReadAhead::IconOfFile(const QString &path, const QSize &size)
 
 void tIconReadAhead::Finish()
 {
+    std::thread thread;
     {
-        const QMutexLocker lock(&fLock);
+        const std::lock_guard lock(fLock);
         fSizes.clear();
+        fQueue.clear();
+        fStop = true;
+        fChanged.notify_all();
+        thread = std::move(fThread);
     }
-    fPool.waitForDone();
-    const QMutexLocker lock(&fLock);
+    if (thread.joinable())
+        thread.join();
+    const std::lock_guard lock(fLock);
     fPictures.clear();
 }
 
 int tIconReadAhead::PicturesTaken() const
 {
-    const QMutexLocker lock(&fLock);
+    const std::lock_guard lock(fLock);
     return fTaken;
 }

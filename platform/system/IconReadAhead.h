@@ -4,11 +4,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 // Icon pictures decoded on other threads while the window is being built, so that its first paint finds the
 // toolbar's pictures ready instead of reading and decoding each one in turn. Only pictures may be made off
@@ -16,7 +18,9 @@
 // the picture decoded ahead, exactly as the toolkit's icon makes them from the file.
 //
 // It works during start-up only: the sizes to read ahead are set before the window is built, and Finish()
-// ends it once the window is up, dropping the pictures nobody took.
+// ends it once the window is up, dropping the pictures nobody took. One thread keeps ahead of the window:
+// decoding every toolbar picture takes a sixth of the time building the window does, and more threads only
+// took processor time from the main thread on a busy machine.
 class tIconReadAhead
 {
 public:
@@ -30,14 +34,16 @@ public:
     void SetSizes(const QList<QSize> &sizes);
     QList<QSize> Sizes() const;
 
-    // Begins decoding the picture file at Path on another thread, once; only PNG files are read ahead.
+    // Queues the picture file at Path for decoding on the read-ahead's thread, once; only PNG files are read
+    // ahead.
     void Start(const QString &path);
     // The icon of the one file at Path with the picture size its theme declares, as QIcon::addFile makes it;
     // from the picture decoded ahead when there is one (waiting for it if it is being decoded), else read
     // from the file here.
     QIcon IconOfFile(const QString &path, const QSize &size);
 
-    // Waits for the decoding under way and drops every picture not taken; nothing is read ahead after this.
+    // Ends the thread after the picture it is decoding and drops every picture; nothing is read ahead after
+    // this until sizes are set again.
     void Finish();
 
     // How many icons were made from pictures decoded ahead (for tests).
@@ -52,11 +58,14 @@ private:
 
     // The picture decoded ahead for Path, waiting for it; a null image when there is none.
     QImage Take(const QString &path);
+    void Decode();
 
-    mutable QMutex fLock;
-    QWaitCondition fDecoded;
+    mutable std::mutex fLock;
+    std::condition_variable fChanged;
     QList<QSize> fSizes;
     QHash<QString, tPicture> fPictures;
+    std::deque<QString> fQueue;
+    bool fStop = false;
     int fTaken = 0;
-    QThreadPool fPool;
+    std::thread fThread;
 };
