@@ -58,8 +58,11 @@ int main(int argc, char **argv)
     // then Options, which comes after the application's name is set because its folders are named after it.
     // The open card file and its visible list are the window's own.
     QApplication app(argc, argv);
-    // The font set-up works in the application, so it is over before the application goes, however main ends.
-    const auto fontSetUpOver = qScopeGuard([&fontSetUp] { fontSetUp.Wait(); });
+    // The start-up's threads work in the application, so they are over before it goes, however main ends.
+    const auto startUpThreadsOver = qScopeGuard([&fontSetUp] {
+        fontSetUp.Wait();
+        tIconReadAhead::Instance().Finish();
+    });
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));
 
