@@ -24,7 +24,8 @@ public:
     tFontSetUpAhead &operator=(const tFontSetUpAhead &) = delete;
 
     // The application exists: the thread goes on to fill the toolkit's font database. Waits until fontconfig
-    // has been read, as a font look-up of the main thread's own would read it a second time meanwhile.
+    // has been read: a font look-up of the main thread's own would read it a second time meanwhile, and two
+    // first readings at once have been seen to leave fontconfig broken in other programs.
     void FillDatabase();
     // Waits until the thread is done. Called before the application goes: the thread works in it.
     void Wait();
