@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 
 #include <future>
-#include <optional>
 
 namespace {
 
@@ -64,13 +63,9 @@ const tIconThemeIndex &FallbackTheme()
     const QStringList searchPaths = IconThemeFolders();
     if (searchPaths != readFor || theme.IsEmpty()) {
         readFor = searchPaths;
-        // What was read ahead serves only if it looked in the same places; it is over before any reading
-        // here.
         tFallbackThemeAhead &ahead = FallbackThemeAhead();
-        std::optional<tIconThemeIndex> early;
-        if (ahead.Index.valid())
-            early = ahead.Index.get();
-        theme = early && ahead.Folders == searchPaths ? std::move(*early) : ReadFallbackTheme(searchPaths);
+        std::future<tIconThemeIndex> index = std::move(ahead.Index);
+        theme = index.valid() && ahead.Folders == searchPaths ? index.get() : ReadFallbackTheme(searchPaths);
     }
     return theme;
 }
