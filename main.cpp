@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/main/base/ActionIcons.h"
 #include "app/main/window/StartupArguments.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptionsPaths.h"
@@ -86,9 +85,7 @@ int main(int argc, char **argv)
     const tStartupArguments arguments = tStartupArguments::Parse(commandLine.Positional, QDir::currentPath());
 
     const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
-    // The fallback icon theme is read, and the toolbars' pictures are decoded, on other threads while the
-    // window is built, for its first icons and its first paint.
-    ReadFallbackThemeAhead();
+    // The toolbars' pictures are decoded on other threads while the window is built, for its first paint.
     const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
     // The window's first text needs fontconfig read (waited for here) and the toolkit's font database filled,

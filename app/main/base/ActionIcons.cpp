@@ -11,8 +11,6 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include <future>
-
 namespace {
 
 // Where icon themes are installed: the toolkit's search path, then the desktop's usual icon folders
@@ -28,31 +26,6 @@ QStringList IconThemeFolders()
     return folders;
 }
 
-// The fallback theme as installed in the first of Folders that has it.
-tIconThemeIndex ReadFallbackTheme(const QStringList &folders)
-{
-    for (const QString &path : folders) {
-        tIconThemeIndex theme =
-            tIconThemeIndex::Read(QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme)));
-        if (!theme.IsEmpty())
-            return theme;
-    }
-    return tIconThemeIndex();
-}
-
-// The fallback theme being read on another thread, and the places it looks in.
-struct tFallbackThemeAhead
-{
-    QStringList Folders;
-    std::future<tIconThemeIndex> Index;
-};
-
-tFallbackThemeAhead &FallbackThemeAhead()
-{
-    static tFallbackThemeAhead ahead;
-    return ahead;
-}
-
 // The installed fallback theme; read again only when the places to look change. Asking the file system
 // for every icon name in every folder of a large theme took most of the start-up: its icon cache, or one
 // listing of each folder, answers instead.
@@ -63,9 +36,12 @@ const tIconThemeIndex &FallbackTheme()
     const QStringList searchPaths = IconThemeFolders();
     if (searchPaths != readFor || theme.IsEmpty()) {
         readFor = searchPaths;
-        tFallbackThemeAhead &ahead = FallbackThemeAhead();
-        std::future<tIconThemeIndex> index = std::move(ahead.Index);
-        theme = index.valid() && ahead.Folders == searchPaths ? index.get() : ReadFallbackTheme(searchPaths);
+        theme = {};
+        for (const QString &path : searchPaths) {
+            theme = tIconThemeIndex::Read(QDir(path).filePath(QString::fromLatin1(kFallbackIconTheme)));
+            if (!theme.IsEmpty())
+                break;
+        }
     }
     return theme;
 }
@@ -128,13 +104,6 @@ void InitIconTheme()
     const QString fallback = QIcon::fallbackThemeName();
     if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
         QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
-}
-
-void ReadFallbackThemeAhead()
-{
-    tFallbackThemeAhead &ahead = FallbackThemeAhead();
-    ahead.Folders = IconThemeFolders();
-    ahead.Index = std::async(std::launch::async, ReadFallbackTheme, ahead.Folders);
 }
 
 QIcon ThemeIcon(const char *themeName, const QString &caption)

@@ -23,9 +23,6 @@ inline constexpr const char *kFallbackIconTheme = "oxygen";
 
 // Declares the fallback theme to the toolkit once.
 void InitIconTheme();
-// Starts reading the fallback theme's index on another thread; the first icon made takes it from there, if
-// the places to look for themes are still the same then.
-void ReadFallbackThemeAhead();
 // The desktop theme's icon, else the fallback theme's, else one drawn from Caption's first letters.
 QIcon ThemeIcon(const char *themeName, const QString &caption);
 void SetActionIcon(QAction *action, const char *themeName);

@@ -4,16 +4,12 @@
 #include "app/main/base/ThemeFilesIconEngine.h"
 #include "platform/system/IconReadAhead.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cstdio>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,77 +108,6 @@ TEST(ThemeIconReadAhead, IconsDrawAsWhenTheyReadTheirFiles)
     EXPECT_TRUE(IsLetterIcon(unknown));
     readAhead.Finish();
     EXPECT_EQ(Drawn(unknown), Drawn(ThemeIcon("no-such-icon-anywhere", QStringLiteral("Quux"))));
-}
-
-// What the theme icons of a table of names draw, a digest of the pictures a line.
-std::string ThemeIconsDrawn()
-{
-    std::string text;
-    for (const char *name :
-         {"document-new", "document-open", "edit-copy", "format-text-bold", "no-such-icon"}) {
-        QCryptographicHash digest(QCryptographicHash::Sha1);
-        for (const QImage &image : Drawn(ThemeIcon(name, QStringLiteral("Caption"))))
-            digest.addData(QByteArrayView(image.constBits(), image.sizeInBytes()));
-        text += std::string(name) + " " + digest.result().toHex().toStdString() + "\n";
-    }
-    return text;
-}
-
-enum class tThemeReading {
-    Here,
-    Ahead,
-};
-
-// The icons a fresh process draws when its fallback theme is read one way; with a theme of the test's own
-// put before the installed ones (after the reading ahead started, if it does) when Elsewhere.
-std::string DrawnByAFreshProcess(tThemeReading reading, bool elsewhere)
-{
-    std::string output;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            if (reading == tThemeReading::Ahead)
-                ReadFallbackThemeAhead();
-            QTemporaryDir dir;
-            if (elsewhere) {
-                const QDir root(dir.filePath(QString::fromLatin1(kFallbackIconTheme)));
-                root.mkpath(QStringLiteral("32x32/actions"));
-                QFile index(root.filePath(QStringLiteral("index.theme")));
-                index.open(QIODevice::WriteOnly);
-                index.write(
-                    "[Icon Theme]\nName=Own\nDirectories=32x32/actions\n\n[32x32/actions]\nSize=32\n");
-                index.close();
-                QImage picture(32, 32, QImage::Format_ARGB32);
-                picture.fill(qRgba(10, 160, 90, 200));
-                picture.save(root.filePath(QStringLiteral("32x32/actions/document-new.png")), "PNG");
-                QIcon::setThemeSearchPaths(QStringList{dir.path()} + QIcon::themeSearchPaths());
-            }
-            std::fprintf(stderr, "<<<%s>>>", ThemeIconsDrawn().c_str());
-            std::fflush(stderr);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), ::testing::Truly([&output](const std::string &text) {
-            output = text;
-            return true;
-        }));
-    const std::size_t begin = output.find("<<<");
-    const std::size_t end = output.find(">>>");
-    return begin == std::string::npos || end == std::string::npos ? output
-                                                                  : output.substr(begin + 3, end - begin - 3);
-}
-
-// The fallback theme read on another thread at start-up gives the icons reading it here gives; when the
-// places to look for themes change before the first icon, what was read ahead is passed over.
-TEST(ThemeIconReadAhead, TheFallbackThemeReadAheadGivesTheIconsReadingItHereGives)
-{
-    for (const bool elsewhere : {false, true}) {
-        SCOPED_TRACE(elsewhere ? "places changed" : "same places");
-        const std::string here = DrawnByAFreshProcess(tThemeReading::Here, elsewhere);
-        EXPECT_EQ(std::count(here.begin(), here.end(), '\n'), 5) << here;
-        EXPECT_EQ(DrawnByAFreshProcess(tThemeReading::Ahead, elsewhere), here);
-    }
-    EXPECT_NE(DrawnByAFreshProcess(tThemeReading::Here, true),
-              DrawnByAFreshProcess(tThemeReading::Here, false));
 }
 
 } // namespace
