@@ -5,11 +5,15 @@
 #include "model/ProcessEnd.h"
 #include "platform/richedit/HunspellOnDemand.h"
 #include "platform/system/FirstPaintReport.h"
+#include "platform/system/FontSetUpAhead.h"
+#include "platform/system/IconReadAhead.h"
 #include "platform/system/QORpaths.h"
 #include "platform/zip/LibzipOnDemand.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,10 +49,19 @@ int main(int argc, char **argv)
     if (const std::optional<int> exitCode = Answered(ParseCommandLine(WithoutToolkitOptions(rawArguments))))
         return *exitCode;
 
+    // The fonts are set up on a thread of their own from here on; the main thread's first text waits for
+    // them.
+    tFontSetUpAhead fontSetUp;
+
     // The program-wide objects go before the main window, in this order: the style-comparison ignore sets,
     // then Options, which comes after the application's name is set because its folders are named after it.
     // The open card file and its visible list are the window's own.
     QApplication app(argc, argv);
+    // The start-up's threads work in the application, so they are over before it goes, however main ends.
+    const auto startUpThreadsOver = qScopeGuard([&fontSetUp] {
+        fontSetUp.Wait();
+        tIconReadAhead::Instance().Finish();
+    });
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));
 
@@ -72,13 +85,21 @@ int main(int argc, char **argv)
     const tStartupArguments arguments = tStartupArguments::Parse(commandLine.Positional, QDir::currentPath());
 
     const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
+    // The toolbars' pictures are decoded on other threads while the window is built, for its first paint.
+    const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
+    // The window's first text needs fontconfig read (waited for here) and the toolkit's font database filled,
+    // which the thread does while the window is built.
+    fontSetUp.FillDatabase();
     Tf_Main f_Main(arguments);
     ReportFirstPaintWhenAsked(f_Main);
     f_Main.ShowAtStart(startMinimized);
     // The archive and spelling libraries are loaded on first use, to keep them out of the time before the
     // window is drawn; they are loaded anyway soon after, so that one missing from the system ends the
-    // program at start-up and never in the middle of the user's work (a save, a spelling check).
+    // program at start-up and never in the middle of the user's work (a save, a spelling check). By then the
+    // window has been drawn: pictures decoded ahead that it did not take are dropped.
     QTimer::singleShot(500, [] {
+        tIconReadAhead::Instance().Finish();
         LoadLibzip();
         LoadHunspell();
     });

@@ -24,6 +24,8 @@ packages=(
   # keys typed on that desktop's keyboard, reaching the window the window manager gave the focus
   xdotool
   zlib1g-dev
+  # fontconfig, read on a thread of the program's own at start-up
+  libfontconfig-dev
   # the check sums of zipped entries
   libdeflate-dev
   # the fuzz targets (QOR_BUILD_FUZZ): clang with libFuzzer

@@ -4,6 +4,8 @@
 // start of each. Prints both medians and the ratio. PROGRAM, another build of qorcardfile (with the files it
 // ships beside it), is timed in the same turns as a third column, to compare two builds in one run.
 
+#include "bench/BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,13 +63,6 @@ std::optional<double> TimeStart(const QString &program)
     return ms;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,6 +73,7 @@ int main(int argc, char **argv)
     const QString bare = QStringLiteral(QOR_BARE_PROGRAM);
     const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
+    const QByteArray loadBefore = LoadAverage();
     // The first start of each reads the libraries from the disk; the later ones find them cached.
     if (!TimeStart(program) || !TimeStart(bare) || (!other.isEmpty() && !TimeStart(other)))
         return 1;
@@ -111,5 +107,6 @@ int main(int argc, char **argv)
                     qPrintable(other), Median(otherMs), *std::min_element(otherMs.begin(), otherMs.end()),
                     Median(otherMs) / Median(bareMs));
     }
+    std::printf("load average: %s before, %s after\n", loadBefore.constData(), LoadAverage().constData());
     return 0;
 }

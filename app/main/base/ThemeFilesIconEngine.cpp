@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/ThemeFilesIconEngine.h"
 
+#include "platform/system/IconReadAhead.h"
+
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
@@ -21,6 +23,11 @@ tThemeFilesIconEngine::tThemeFilesIconEngine(QList<tFile> files)
 {
     fAllSized =
         std::all_of(fFiles.begin(), fFiles.end(), [](const tFile &file) { return file.Size.isValid(); });
+    // At start-up the files of the sizes the window draws first are decoded on other threads meanwhile.
+    for (const QSize &size : tIconReadAhead::Instance().Sizes()) {
+        if (const int chosen = ChosenFile(size); chosen >= 0)
+            tIconReadAhead::Instance().Start(fFiles[chosen].Path);
+    }
 }
 
 // The toolkit's icon goes through its pictures in the order they were added and keeps, of the one kept so far
@@ -59,10 +66,9 @@ QIcon &tThemeFilesIconEngine::IconFor(const QSize &size)
     if (chosen < 0)
         return All();
     auto it = fSingles.find(chosen);
-    if (it == fSingles.end()) {
-        it = fSingles.insert(chosen, QIcon());
-        it->addFile(fFiles[chosen].Path, fFiles[chosen].Size);
-    }
+    if (it == fSingles.end())
+        it = fSingles.insert(chosen,
+                             tIconReadAhead::Instance().IconOfFile(fFiles[chosen].Path, fFiles[chosen].Size));
     return *it;
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Icon pictures decoded on other threads while the window is being built, so that its first paint finds the
+// toolbar's pictures ready instead of reading and decoding each one in turn. Only pictures may be made off
+// the GUI thread (QImageReader, QImage); the icons and their pixmaps are made here on the GUI thread, from
+// the picture decoded ahead, exactly as the toolkit's icon makes them from the file.
+//
+// It works during start-up only: the sizes to read ahead are set before the window is built, and Finish()
+// ends it once the window is up, dropping the pictures nobody took. One thread keeps ahead of the window:
+// decoding every toolbar picture takes a sixth of the time building the window does, and more threads only
+// took processor time from the main thread on a busy machine.
+class tIconReadAhead
+{
+public:
+    // The program's one read-ahead.
+    static tIconReadAhead &Instance();
+
+    tIconReadAhead();
+    ~tIconReadAhead();
+
+    // The icon sizes the window draws first; none (the default) reads nothing ahead.
+    void SetSizes(const QList<QSize> &sizes);
+    QList<QSize> Sizes() const;
+
+    // Queues the picture file at Path for decoding on the read-ahead's thread, once; only PNG files are read
+    // ahead.
+    void Start(const QString &path);
+    // The icon of the one file at Path with the picture size its theme declares, as QIcon::addFile makes it;
+    // from the picture decoded ahead when there is one (waiting for it if it is being decoded), else read
+    // from the file here.
+    QIcon IconOfFile(const QString &path, const QSize &size);
+
+    // Ends the thread after the picture it is decoding and drops every picture; nothing is read ahead after
+    // this until sizes are set again.
+    void Finish();
+
+    // How many icons were made from pictures decoded ahead (for tests).
+    int PicturesTaken() const;
+
+private:
+    struct tPicture
+    {
+        bool Decoded = false;
+        QImage Image;
+    };
+
+    // The picture decoded ahead for Path, waiting for it; a null image when there is none.
+    QImage Take(const QString &path);
+    void Decode();
+
+    mutable std::mutex fLock;
+    std::condition_variable fChanged;
+    QList<QSize> fSizes;
+    QHash<QString, tPicture> fPictures;
+    std::deque<QString> fQueue;
+    bool fStop = false;
+    int fTaken = 0;
+    std::thread fThread;
+};
