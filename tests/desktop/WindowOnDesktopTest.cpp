@@ -1,3 +1,4 @@
+#include "app/dialogs/Tf_progress.h"
 #include "app/help/HelpViewer.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -228,6 +230,55 @@ TEST_F(WindowOnDesktopTest, TheHelpWindowComesAboveAStayOnTopWindow)
     ASSERT_TRUE(WaitUntilStacked(*help));
     ASSERT_TRUE(SettledFrame(*help));
     EXPECT_TRUE(IsStackedAbove(*help, *window));
+}
+
+// The progress window of a long import comes above the window that stays on top, over it where the user is
+// looking, and its Cancel takes a click of the desktop's mouse: the import ends with no card made.
+TEST_F(WindowOnDesktopTest, TheProgressWindowComesAboveAStayOnTopWindowAndCancelTakesAClick)
+{
+    QByteArray text = "Name;Phone\n";
+    for (int i = 0; i < 300000; ++i)
+        text += "Person " + QByteArray::number(i) + ";555-" + QByteArray::number(i) + "\n";
+    const QString path = Path(QStringLiteral("people.csv"));
+    ASSERT_TRUE(qortest::WriteFileBytes(path, text));
+    StartOnTop();
+    const std::optional<QRect> mainFrame = SettledFrame(*window);
+    ASSERT_TRUE(mainFrame);
+
+    bool checked = false;
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        Tf_progress *progress = f_progress();
+        if (checked || !progress || !progress->CancelButton()->isVisible())
+            return;
+        checked = true;
+        ASSERT_TRUE(WaitUntilStacked(*progress)) << "the progress window never came on the screen";
+        const std::optional<QRect> frame = SettledFrame(*progress);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(IsStackedAbove(*progress, *window));
+        EXPECT_TRUE(mainFrame->contains(*frame))
+            << "progress at " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+            << frame->height() << ", the window at " << mainFrame->x() << "," << mainFrame->y() << " "
+            << mainFrame->width() << "x" << mainFrame->height();
+        QPushButton *cancel = progress->CancelButton();
+        const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+        TypeOnDesktop({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+        clicked = QTest::qWaitFor([progress] { return progress->Cancelled(); }, 3000);
+    });
+    poll.start();
+    PromptHook::PushAnswer({true, 0, path, {}, false});
+    PromptHook::PushDialogAnswer([](QDialog &wizard) {
+        for (int page = 0; page < 3; ++page)
+            wizard.findChild<QPushButton *>(QStringLiteral("b_next"))->click();
+    });
+    Trigger("ac_File_Import");
+    poll.stop();
+    ASSERT_TRUE(checked) << "no progress window with Cancel came";
+    EXPECT_TRUE(clicked) << "the click on Cancel did not reach the progress window";
+    EXPECT_EQ(window->CardFile().Cards->CardsCount(), 0);
 }
 
 // The desktop's opener may start and then find no program for the address: its failure reaches the user,
