@@ -1,3 +1,4 @@
+#include "app/dialogs/Tf_Options.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/help/HelpViewer.h"
 #include "app/main/window/Tf_Main.h"
@@ -14,8 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -279,6 +282,45 @@ TEST_F(WindowOnDesktopTest, TheProgressWindowComesAboveAStayOnTopWindowAndCancel
     ASSERT_TRUE(checked) << "no progress window with Cancel came";
     EXPECT_TRUE(clicked) << "the click on Cancel did not reach the progress window";
     EXPECT_EQ(window->CardFile().Cards->CardsCount(), 0);
+}
+
+// The help opened from a dialog belongs to that dialog while it is open; when the dialog closes the help goes
+// to the main window, still open, and stays where the user sees it: its frame does not move.
+TEST_F(WindowOnDesktopTest, TheHelpHandedBackFromAClosedDialogStaysWhereItWas)
+{
+    MakeWindow();
+    ASSERT_TRUE(SettledFrame(*window));
+    std::optional<QRect> before;
+    bool dialogOpen = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *dialog = qobject_cast<Tf_Options *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow())
+            return;
+        poll.stop();
+        dialogOpen = true;
+        dialog->findChild<QTabWidget *>(QStringLiteral("Notebook"))->setCurrentIndex(Tf_Options::pgAdvanced);
+        auto *link = dialog->findChild<QLabel *>(QStringLiteral("lbl_MoreDictionaries"));
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+        if (Tf_Help *help = HelpWindow(); help && WaitUntilStacked(*help))
+            before = SettledFrame(*help);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    poll.start();
+    PromptHook::SetScripted(false);
+    Trigger("ac_Options");
+    ASSERT_TRUE(dialogOpen);
+    ASSERT_TRUE(before) << "the help never came on the screen";
+    Tf_Help *help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->parentWidget(), window.get());
+    ASSERT_TRUE(WaitUntilStacked(*help)) << "the help closed with the dialog";
+    const std::optional<QRect> after = SettledFrame(*help);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->topLeft(), before->topLeft())
+        << "moved by " << after->x() - before->x() << "," << after->y() - before->y();
+    EXPECT_EQ(after->size(), before->size());
 }
 
 // The desktop's opener may start and then find no program for the address: its failure reaches the user,
