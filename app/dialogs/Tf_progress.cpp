@@ -1,5 +1,6 @@
 #include "app/dialogs/Tf_progress.h"
 
+#include "platform/system/DialogOwner.h"
 #include "ui_Tf_progress.h"
 
 #include <QApplication>
@@ -114,8 +115,13 @@ void Tf_progress::closeEvent(QCloseEvent *event)
 void ShowProgress(const QString &caption, int maximum)
 {
     if (!gProgress) {
-        QWidget *owner = gOwner ? gOwner.data() : QApplication::activeWindow();
-        gProgress = new Tf_progress(owner);
+        // Owned, the window is kept above its owner by the window manager, also above a main window that
+        // stays on top of all others, and goes with it; without an owner it may open behind, where nobody
+        // can see it or press Cancel. The owner is the window the work started from (a dialog in front of
+        // the main window, as the flash drive's wizard) so that the dialog cannot hide it either; the main
+        // window registered, which need not be active, while no window of the program shows yet.
+        QWidget *owner = DialogOwner();
+        gProgress = new Tf_progress(owner ? owner : gOwner.data());
     }
     Tf_progress *window = gProgress;
     window->Timer()->stop();
@@ -124,6 +130,12 @@ void ShowProgress(const QString &caption, int maximum)
     QProgressBar *bar = window->Progress();
     bar->setRange(0, qMax(0, maximum));
     bar->setValue(0);
+    // Placed before it shows, so that the window manager takes the place it is given: shown without one, a
+    // small tool window is put where the window manager finds room (openbox: beside or below the owner, off
+    // the window the user is looking at), and the move after showing raced with that. Once the frame is
+    // known the window is centred again, frame and all.
+    if (!window->isVisible())
+        CentreOn(window, window->parentWidget());
     window->show();
     CentreOn(window, window->parentWidget());
     window->repaint();

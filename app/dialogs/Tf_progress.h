@@ -81,8 +81,8 @@ public:
 Tf_progress *f_progress();
 bool IsProgressShowing();
 
-// The window progress windows centre on; the main window registers itself. Without one the active window is
-// used.
+// The main window registers itself: progress windows belong to it while none of the program's windows is
+// in front to own them (see DialogOwner), as before it is first shown.
 void SetProgressOwner(QWidget *owner);
 
 // Runs work once no progress window shows: at once when none does, else from the event loop after

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <map>
@@ -129,6 +130,43 @@ void OwnHelp(Tf_Help *help, QWidget *owner)
                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 }
 
+// The window made anew for a widget given another owner is placed by the window manager from the inner
+// geometry it had; openbox puts the frame of such a window where the inner part was meant to go, so the help
+// moved up by its title bar. Once the window manager has placed it (its first move), the frame goes back.
+class tFrameKeeper : public QObject
+{
+public:
+    tFrameKeeper(QWidget *window, QPoint frameAt)
+        : QObject(window)
+        , fFrameAt(frameAt)
+    {
+        window->installEventFilter(this);
+        // A window manager that placed it right away sends no move; the keeper is not left behind.
+        QTimer::singleShot(2000, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (window && event->type() == QEvent::Move && window->isVisible()) {
+            if (window->frameGeometry().topLeft() != fFrameAt)
+                window->move(fFrameAt);
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPoint fFrameAt;
+};
+
+void KeepFrameAt(QWidget *window, QPoint frameAt)
+{
+    new tFrameKeeper(window, frameAt);
+}
+
 // Gives the help back to the main window when the modal dialog that owns it closes, still open where the
 // user left it open: the dialog would otherwise take it along when it hides, or delete it with itself.
 class tHelpReturn : public QObject
@@ -148,11 +186,14 @@ protected:
             if (fHelp && fHelp->parentWidget() == parent()) {
                 const bool open = !fHelp->isHidden();
                 const QRect at = fHelp->geometry();
+                const QPoint frameAt = fHelp->frameGeometry().topLeft();
                 QWidget *main = MainOwner();
                 OwnHelp(fHelp, main != parent() ? main : nullptr);
                 fHelp->setGeometry(at);
-                if (open)
+                if (open) {
                     fHelp->show();
+                    KeepFrameAt(fHelp, frameAt);
+                }
             }
             deleteLater();
         }

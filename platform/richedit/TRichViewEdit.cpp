@@ -19,6 +19,8 @@
 #include <QTextDocumentFragment>
 #include <QTextTable>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 using namespace rvedit;
@@ -1082,7 +1084,38 @@ void TRichViewEdit::keyPressEvent(QKeyEvent *event)
         if (!event->text().isEmpty() && event->text().at(0).isPrint())
             PrepareTypingFormat();
     }
+    MoveCaretByKey(event);
+}
+
+void TRichViewEdit::MoveCaretByKey(QKeyEvent *event)
+{
+    static constexpr QKeySequence::StandardKey moves[] = {
+        QKeySequence::MoveToPreviousChar,    QKeySequence::MoveToNextChar,
+        QKeySequence::MoveToPreviousWord,    QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousLine,    QKeySequence::MoveToNextLine,
+        QKeySequence::MoveToPreviousPage,    QKeySequence::MoveToNextPage,
+        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+    };
+    const QTextCursor before = textCursor();
     QTextEdit::keyPressEvent(event);
+    if (std::none_of(std::begin(moves), std::end(moves), [event](auto move) { return event->matches(move); }))
+        return;
+    // An item's marker is its block's first character, and the caret before it stands outside the item's
+    // text: what is typed there goes in front of the bullet. Word processors never stop there.
+    QTextCursor c = textCursor();
+    const QTextBlock block = c.block();
+    if (c.hasSelection() || c.position() != block.position() || !ListMarker(block))
+        return;
+    if (!before.hasSelection() && before.position() == block.position() + 1) {
+        // Going back from the start of the item's text: the same key once more, from before the marker, so
+        // Left reaches the end of the paragraph before and Ctrl+Left the start of its last word.
+        QTextEdit::keyPressEvent(event);
+        if (textCursor().position() != block.position())
+            return;
+        // Nothing comes before the item (the start of the card or of a table cell): the caret stays.
+    }
+    c.setPosition(block.position() + 1);
+    setTextCursor(c);
 }
 
 void TRichViewEdit::inputMethodEvent(QInputMethodEvent *event)

@@ -319,6 +319,8 @@ private:
     // key was used.
     bool ListKey(QKeyEvent *event);
     bool TableKey(QKeyEvent *event);
+    // The editor's own handling of a key, keeping a caret the arrow keys move out of a marker's way.
+    void MoveCaretByKey(QKeyEvent *event);
     // Gives Block the look of its paragraph style again (list indents included).
     void RestyleBlock(QTextCursor &cursor, const QTextBlock &block, const TRVDocumentBridge &bridge);
 

@@ -1,3 +1,5 @@
+#include "app/dialogs/Tf_Options.h"
+#include "app/dialogs/Tf_progress.h"
 #include "app/help/HelpViewer.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
@@ -13,7 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -228,6 +233,94 @@ TEST_F(WindowOnDesktopTest, TheHelpWindowComesAboveAStayOnTopWindow)
     ASSERT_TRUE(WaitUntilStacked(*help));
     ASSERT_TRUE(SettledFrame(*help));
     EXPECT_TRUE(IsStackedAbove(*help, *window));
+}
+
+// The progress window of a long import comes above the window that stays on top, over it where the user is
+// looking, and its Cancel takes a click of the desktop's mouse: the import ends with no card made.
+TEST_F(WindowOnDesktopTest, TheProgressWindowComesAboveAStayOnTopWindowAndCancelTakesAClick)
+{
+    QByteArray text = "Name;Phone\n";
+    for (int i = 0; i < 300000; ++i)
+        text += "Person " + QByteArray::number(i) + ";555-" + QByteArray::number(i) + "\n";
+    const QString path = Path(QStringLiteral("people.csv"));
+    ASSERT_TRUE(qortest::WriteFileBytes(path, text));
+    StartOnTop();
+    const std::optional<QRect> mainFrame = SettledFrame(*window);
+    ASSERT_TRUE(mainFrame);
+
+    bool checked = false;
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        Tf_progress *progress = f_progress();
+        if (checked || !progress || !progress->CancelButton()->isVisible())
+            return;
+        checked = true;
+        ASSERT_TRUE(WaitUntilStacked(*progress)) << "the progress window never came on the screen";
+        const std::optional<QRect> frame = SettledFrame(*progress);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(IsStackedAbove(*progress, *window));
+        EXPECT_TRUE(mainFrame->contains(*frame))
+            << "progress at " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+            << frame->height() << ", the window at " << mainFrame->x() << "," << mainFrame->y() << " "
+            << mainFrame->width() << "x" << mainFrame->height();
+        QPushButton *cancel = progress->CancelButton();
+        const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+        TypeOnDesktop({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+        clicked = QTest::qWaitFor([progress] { return progress->Cancelled(); }, 3000);
+    });
+    poll.start();
+    PromptHook::PushAnswer({true, 0, path, {}, false});
+    PromptHook::PushDialogAnswer([](QDialog &wizard) {
+        for (int page = 0; page < 3; ++page)
+            wizard.findChild<QPushButton *>(QStringLiteral("b_next"))->click();
+    });
+    Trigger("ac_File_Import");
+    poll.stop();
+    ASSERT_TRUE(checked) << "no progress window with Cancel came";
+    EXPECT_TRUE(clicked) << "the click on Cancel did not reach the progress window";
+    EXPECT_EQ(window->CardFile().Cards->CardsCount(), 0);
+}
+
+// The help opened from a dialog belongs to that dialog while it is open; when the dialog closes the help goes
+// to the main window, still open, and stays where the user sees it: its frame does not move.
+TEST_F(WindowOnDesktopTest, TheHelpHandedBackFromAClosedDialogStaysWhereItWas)
+{
+    MakeWindow();
+    ASSERT_TRUE(SettledFrame(*window));
+    std::optional<QRect> before;
+    bool dialogOpen = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *dialog = qobject_cast<Tf_Options *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow())
+            return;
+        poll.stop();
+        dialogOpen = true;
+        dialog->findChild<QTabWidget *>(QStringLiteral("Notebook"))->setCurrentIndex(Tf_Options::pgAdvanced);
+        auto *link = dialog->findChild<QLabel *>(QStringLiteral("lbl_MoreDictionaries"));
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+        if (Tf_Help *help = HelpWindow(); help && WaitUntilStacked(*help))
+            before = SettledFrame(*help);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    poll.start();
+    PromptHook::SetScripted(false);
+    Trigger("ac_Options");
+    ASSERT_TRUE(dialogOpen);
+    ASSERT_TRUE(before) << "the help never came on the screen";
+    Tf_Help *help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->parentWidget(), window.get());
+    ASSERT_TRUE(WaitUntilStacked(*help)) << "the help closed with the dialog";
+    const std::optional<QRect> after = SettledFrame(*help);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->topLeft(), before->topLeft())
+        << "moved by " << after->x() - before->x() << "," << after->y() - before->y();
+    EXPECT_EQ(after->size(), before->size());
 }
 
 // The desktop's opener may start and then find no program for the address: its failure reaches the user,

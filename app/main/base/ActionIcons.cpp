@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/ActionIcons.h"
 
+#include "app/main/base/GreyedIconEngine.h"
 #include "app/main/base/ThemeFilesIconEngine.h"
 
 #include <QAction>
@@ -98,7 +99,7 @@ QIcon LetterIcon(const QString &caption)
     p.setPen(QColor(40, 40, 40));
     p.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, letters.isEmpty() ? QStringLiteral("?") : letters);
     p.end();
-    const QIcon icon(pixmap);
+    const QIcon icon = tGreyedIconEngine::Wrap(QIcon(pixmap));
     LetterIconKeys().insert(icon.cacheKey());
     return icon;
 }
@@ -127,12 +128,12 @@ QIcon ThemeIcon(const char *themeName, const QString &caption)
     for (const QString &name : names) {
         const QIcon icon = QIcon::fromTheme(name);
         if (!icon.isNull())
-            return icon;
+            return tGreyedIconEngine::Wrap(icon);
     }
     for (const QString &name : names) {
         const QIcon icon = FallbackThemeIcon(name);
         if (!icon.isNull())
-            return icon;
+            return tGreyedIconEngine::Wrap(icon);
     }
     return LetterIcon(caption);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/Tf_flash.h"
+#include "app/dialogs/Tf_progress.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "app/oOptionsPaths.h"
@@ -22,9 +23,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -186,7 +189,18 @@ TEST_F(UsbWizardTest, PutsProgramSettingsDictionariesAndCardsOnTheDrive)
         wizard->chb_CreateAutorun()->click();
         wizard->chb_UpdateDict()->click();
 
+        // The copy's progress window belongs to the wizard it started from, which would otherwise cover it
+        // (and, over a main window that stays on top, so would that window).
+        QPointer<QWidget> progressOwner;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!progressOwner && f_progress())
+                progressOwner = f_progress()->parentWidget();
+        });
+        watch.start(0);
         wizard->b_next()->click();
+        watch.stop();
+        EXPECT_EQ(progressOwner.data(), wizard) << "no progress window, or one owned by another window";
         EXPECT_EQ(wizard->nb_wizard()->currentIndex(), Tf_flash::pgFinish);
         EXPECT_EQ(wizard->b_next()->text(), QStringLiteral("Finish"));
         EXPECT_TRUE(wizard->b_next()->isEnabled());

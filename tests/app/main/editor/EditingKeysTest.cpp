@@ -277,6 +277,104 @@ TEST_F(EditingKeysTest, AToolbarListTakesLevelsFromTabAndShiftTabAndHomeStopsAft
     }
 }
 
+// An item's marker is no place to type, and the keys that move the caret never leave it there, as word
+// processors never do: Left from the start of an item's text goes on to the end of the paragraph before
+// (Ctrl+Left as from the start of any paragraph), and at the start of the card it stays; Right, Down and
+// Ctrl+Home arrive after the marker. Shift+Left and Backspace keep what they do there (the marker selected,
+// the marker removed). Each case types "X" where the caret ended.
+TEST_F(EditingKeysTest, KeysThatMoveTheCaretNeverLeaveItBeforeAnItemsMarker)
+{
+    struct tStep
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+    };
+    struct Case
+    {
+        const char *Name;
+        bool ListFirst;          // the card begins with the list, no paragraph before it
+        std::vector<tStep> Keys; // from the end of the last item
+        std::string Paragraphs;  // "* " where a marker stands
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Case cases[] = {
+        {"Left from the second item",
+         false,
+         {{Qt::Key_Home, none}, {Qt::Key_Left, none}},
+         "intro|* alphaX|* beta"},
+        {"Left from the first item",
+         false,
+         {{Qt::Key_Up, none}, {Qt::Key_Home, none}, {Qt::Key_Left, none}},
+         "introX|* alpha|* beta"},
+        {"Left twice from the second item",
+         false,
+         {{Qt::Key_Home, none}, {Qt::Key_Left, none}, {Qt::Key_Left, none}},
+         "intro|* alphXa|* beta"},
+        {"Left from an empty item",
+         false,
+         {{Qt::Key_Return, none}, {Qt::Key_Left, none}},
+         "intro|* alpha|* betaX|* "},
+        {"Left at the start of the card",
+         true,
+         {{Qt::Key_Up, none}, {Qt::Key_Home, none}, {Qt::Key_Left, none}, {Qt::Key_Left, none}},
+         "* Xalpha|* beta"},
+        {"Left with the keypad's arrow",
+         false,
+         {{Qt::Key_Home, none}, {Qt::Key_Left, Qt::KeypadModifier}},
+         "intro|* alphaX|* beta"},
+        {"Ctrl+Left from the second item",
+         false,
+         {{Qt::Key_Home, none}, {Qt::Key_Left, Qt::ControlModifier}},
+         "intro|* alphaX|* beta"},
+        {"Shift+Left from the second item",
+         false,
+         {{Qt::Key_Home, none}, {Qt::Key_Left, Qt::ShiftModifier}},
+         "intro|* alpha|Xbeta"},
+        {"Right from the end of the first item",
+         false,
+         {{Qt::Key_Up, none}, {Qt::Key_End, none}, {Qt::Key_Right, none}},
+         "intro|* alpha|* Xbeta"},
+        {"Down from the start of intro",
+         false,
+         {{Qt::Key_Up, none}, {Qt::Key_Up, none}, {Qt::Key_Home, none}, {Qt::Key_Down, none}},
+         "intro|* Xalpha|* beta"},
+        {"Ctrl+Home", true, {{Qt::Key_Home, Qt::ControlModifier}}, "* Xalpha|* beta"},
+        {"Backspace at the second item",
+         false,
+         {{Qt::Key_Home, none}, {Qt::Key_Backspace, none}},
+         "intro|* alpha|Xbeta"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString title = QString::fromLatin1(c.Name);
+        NewCard(title);
+        if (!c.ListFirst) {
+            Type("intro");
+            Key(Qt::Key_Return);
+        }
+        Type("alpha");
+        Trigger("rvActionBullets");
+        Key(Qt::Key_Return);
+        Type("beta");
+        for (const tStep &step : c.Keys)
+            Key(step.Key, step.Mods);
+        Type("X");
+
+        const TRVDocument doc = SavedBody(title);
+        // The paragraphs as "intro|* alpha": "* " where a marker stands, so that text typed before a marker
+        // shows as "X* beta".
+        QStringList shown(1);
+        for (int i = 0; i < doc.RVData.ItemCount(); ++i) {
+            const TCustomRVItemInfo &item = doc.RVData.Item(i);
+            if (i > 0 && !item.SameAsPrev())
+                shown.append(QString());
+            shown.last() +=
+                item.StyleNo() == rvsListMarker ? QStringLiteral("* ") : doc.RVData.GetItemText(i);
+        }
+        EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), c.Paragraphs);
+    }
+}
+
 TEST_F(EditingKeysTest, TabMovesThroughATableAndAddsARowAtItsEnd)
 {
     NewCard(QStringLiteral("T"));

@@ -6,6 +6,7 @@
 #include "platform/richedit/RVEditFormats.h"
 #include "platform/richedit/TRichViewEdit.h"
 #include "platform/richview/RVColor.h"
+#include "platform/system/PromptHook.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolBar>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -249,6 +252,54 @@ TEST_P(PaletteContrastTest, TheEmptyCardPanelReads)
                 << "the panel at " << y << " is " << ground.name().toStdString();
         }
     }
+}
+
+// How far a drawn button stands out from the toolbar: the mean difference in relative luminance between its
+// pixels and the toolbar's ground, which its corner shows.
+double StandsOut(const QImage &button)
+{
+    const double ground = rvcolor::RelativeLuminance(button.pixelColor(0, 0));
+    double sum = 0;
+    for (int y = 0; y < button.height(); ++y)
+        for (int x = 0; x < button.width(); ++x)
+            sum += std::abs(rvcolor::RelativeLuminance(button.pixelColor(x, y)) - ground);
+    return sum / (double(button.width()) * button.height());
+}
+
+// A greyed button reads as greyed on any palette: each button of the Tables toolbar drawn greyed (the caret
+// outside a table) stands out from the toolbar clearly less than the same button drawn enabled (the caret in
+// one). Greyed by the toolkit's own scale, the light parts of these icons stayed light: on the dark palette a
+// greyed button kept 79-88% of the enabled one's contrast and looked as bright.
+TEST_P(PaletteContrastTest, GreyedTablesButtonsStandOutLessThanEnabledOnes)
+{
+    constexpr double kMostAGreyedButtonKeeps = 0.6;
+    ShowSampleCard(QStringLiteral("Welcome"));
+    if (HasFatalFailure())
+        return;
+    QToolBar *tables = window->Toolbar(QStringLiteral("tb_Tables"));
+    ASSERT_NE(tables, nullptr);
+    ASSERT_TRUE(tables->isVisible());
+    // The buttons that work only in a table (Insert Table works anywhere).
+    std::vector<std::pair<QAction *, QImage>> greyed;
+    for (QAction *action : tables->actions()) {
+        if (!action->isSeparator() && !action->isEnabled())
+            greyed.emplace_back(action, tables->widgetForAction(action)->grab().toImage());
+    }
+    ASSERT_GE(greyed.size(), 10u);
+    PromptHook::PushDialogAnswer([](QDialog &d) { d.accept(); });
+    Trigger("rvActionInsertTable");
+    QCoreApplication::processEvents();
+    int compared = 0;
+    for (const auto &[action, image] : greyed) {
+        if (!action->isEnabled())
+            continue;
+        ++compared;
+        const double on = StandsOut(tables->widgetForAction(action)->grab().toImage());
+        const double off = StandsOut(image);
+        EXPECT_LT(off, on * kMostAGreyedButtonKeeps)
+            << action->objectName().toStdString() << ": greyed " << off << ", enabled " << on;
+    }
+    EXPECT_GE(compared, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, PaletteContrastTest,

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QIcon>
+#include <QIconEngine>
+
+// An icon that draws its greyed (disabled) pictures itself and answers every other question as the icon it
+// wraps. The toolkit greys a picture on a scale that runs from black through the window's colour to white,
+// which keeps the light parts of an icon light; on a dark palette a greyed toolbar button then shows as a
+// light grey picture, as bright as the enabled buttons beside it. Here a greyed picture keeps a fixed part of
+// its contrast to the window's colour, in grey, on any palette.
+class tGreyedIconEngine : public QIconEngine
+{
+public:
+    explicit tGreyedIconEngine(QIcon icon);
+
+    // Icon with greyed pictures made this way; a null icon stays null.
+    static QIcon Wrap(const QIcon &icon);
+    // How much of a picture's contrast to the ground its greyed form keeps.
+    static constexpr double kKeptContrast = 0.4;
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
+    void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override;
+    void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    QString key() const override;
+    QIconEngine *clone() const override;
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override;
+    QString iconName() override;
+    bool isNull() override;
+
+private:
+    // The greyed form of the normal picture.
+    static QPixmap Greyed(const QPixmap &normal);
+
+    QIcon fIcon;
+};
