@@ -119,6 +119,22 @@ void InitIconTheme()
         QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
 }
 
+namespace {
+
+// Buttons of one picture keep sharing one icon once greyed, so that the picture is still read, scaled and
+// greyed once for them all.
+QIcon GreyedWhenDisabled(const QIcon &icon)
+{
+    static QHash<qint64, QIcon> wrapped;
+    if (const auto known = wrapped.constFind(icon.cacheKey()); known != wrapped.cend())
+        return *known;
+    const QIcon greyed = tGreyedIconEngine::Wrap(icon);
+    wrapped.insert(icon.cacheKey(), greyed);
+    return greyed;
+}
+
+} // namespace
+
 QIcon ThemeIcon(const char *themeName, const QString &caption)
 {
     InitIconTheme();
@@ -128,12 +144,12 @@ QIcon ThemeIcon(const char *themeName, const QString &caption)
     for (const QString &name : names) {
         const QIcon icon = QIcon::fromTheme(name);
         if (!icon.isNull())
-            return tGreyedIconEngine::Wrap(icon);
+            return GreyedWhenDisabled(icon);
     }
     for (const QString &name : names) {
         const QIcon icon = FallbackThemeIcon(name);
         if (!icon.isNull())
-            return tGreyedIconEngine::Wrap(icon);
+            return GreyedWhenDisabled(icon);
     }
     return LetterIcon(caption);
 }
