@@ -362,6 +362,15 @@ void TRichViewEdit::mousePressEvent(QMouseEvent *event)
 void TRichViewEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
+    // A click left of an item's bullet puts the caret before it, where typing goes in front of the marker:
+    // as the arrow keys, the click leaves it after the marker instead.
+    if (event->button() == Qt::LeftButton) {
+        QTextCursor c = textCursor();
+        if (!c.hasSelection() && c.position() == c.block().position() && ListMarker(c.block())) {
+            c.setPosition(c.position() + 1);
+            setTextCursor(c);
+        }
+    }
     if (event->button() != Qt::LeftButton || !fPressLink)
         return;
     const std::optional<TRVLinkInfo> link = LinkAt(event->position().toPoint());

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -79,6 +80,22 @@ public:
     }
 
     void Type(const char *text) { QTest::keyClicks(RV(), QString::fromUtf8(text)); }
+
+    // The saved card's paragraphs as "intro|* alpha": "* " where a marker stands, so that text typed before a
+    // marker shows as "X* beta".
+    std::string ShownParagraphs(const QString &title)
+    {
+        const TRVDocument doc = SavedBody(title);
+        QStringList shown(1);
+        for (int i = 0; i < doc.RVData.ItemCount(); ++i) {
+            const TCustomRVItemInfo &item = doc.RVData.Item(i);
+            if (i > 0 && !item.SameAsPrev())
+                shown.append(QString());
+            shown.last() +=
+                item.StyleNo() == rvsListMarker ? QStringLiteral("* ") : doc.RVData.GetItemText(i);
+        }
+        return shown.join(QLatin1Char('|')).toStdString();
+    }
 };
 
 TEST_F(EditingKeysTest, EnterContinuesAListAndEnterOnAnEmptyItemEndsIt)
@@ -360,18 +377,36 @@ TEST_F(EditingKeysTest, KeysThatMoveTheCaretNeverLeaveItBeforeAnItemsMarker)
             Key(step.Key, step.Mods);
         Type("X");
 
-        const TRVDocument doc = SavedBody(title);
-        // The paragraphs as "intro|* alpha": "* " where a marker stands, so that text typed before a marker
-        // shows as "X* beta".
-        QStringList shown(1);
-        for (int i = 0; i < doc.RVData.ItemCount(); ++i) {
-            const TCustomRVItemInfo &item = doc.RVData.Item(i);
-            if (i > 0 && !item.SameAsPrev())
-                shown.append(QString());
-            shown.last() +=
-                item.StyleNo() == rvsListMarker ? QStringLiteral("* ") : doc.RVData.GetItemText(i);
-        }
-        EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), c.Paragraphs);
+        EXPECT_EQ(ShownParagraphs(title), c.Paragraphs);
+    }
+}
+
+// A click left of a bullet, or on the bullet itself, leaves the caret after the marker, as the arrow keys do.
+TEST_F(EditingKeysTest, AClickOnAnItemsMarkerLeavesTheCaretAfterIt)
+{
+    struct Case
+    {
+        const char *Name;
+        int XFromMarker; // where the click falls, from the left edge of the second item's marker
+    };
+    const Case cases[] = {{"left of the marker", -3}, {"on the marker's left edge", 0}, {"on the marker", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString title = QString::fromLatin1(c.Name);
+        NewCard(title);
+        Type("intro");
+        Key(Qt::Key_Return);
+        Type("alpha");
+        Trigger("rvActionBullets");
+        Key(Qt::Key_Return);
+        Type("beta");
+        QTextCursor at(RV()->document()->lastBlock());
+        const QRect caret = RV()->cursorRect(at);
+        QTest::mouseClick(RV()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(std::max(0, caret.left() + c.XFromMarker), caret.center().y()));
+        Type("X");
+
+        EXPECT_EQ(ShownParagraphs(title), "intro|* alpha|* Xbeta");
     }
 }
 
