@@ -125,8 +125,8 @@ TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
         {"a picture of another format", Save("blue.bmp", Picture(32, qRgb(0, 0, 255)), "BMP"), QSize(32, 32),
          false},
         {"a missing file", fDir.filePath(QStringLiteral("missing.png")), QSize(32, 32), false},
-        {"a damaged file", Write("damaged.png", QByteArray("\x89PNG\r\n\x1a\nnot a picture", 24)),
-         QSize(32, 32), false},
+        {"a damaged file", Write("damaged.png", QByteArray("\x89PNG\r\n\x1a\nnot a picture")), QSize(32, 32),
+         false},
         {"no size given", Save("unsized.png", Picture(16, qRgb(90, 90, 0)), "PNG"), QSize(), false},
     };
     tIconReadAhead readAhead;
