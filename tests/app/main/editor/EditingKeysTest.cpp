@@ -81,6 +81,19 @@ public:
 
     void Type(const char *text) { QTest::keyClicks(RV(), QString::fromUtf8(text)); }
 
+    // A bulleted list "alpha", "beta", after a paragraph "intro" where asked, the caret at its end.
+    void TypeTwoItems(bool intro)
+    {
+        if (intro) {
+            Type("intro");
+            Key(Qt::Key_Return);
+        }
+        Type("alpha");
+        Trigger("rvActionBullets");
+        Key(Qt::Key_Return);
+        Type("beta");
+    }
+
     // The saved card's paragraphs as "intro|* alpha": "* " where a marker stands, so that text typed before a
     // marker shows as "X* beta".
     std::string ShownParagraphs(const QString &title)
@@ -365,14 +378,7 @@ TEST_F(EditingKeysTest, KeysThatMoveTheCaretNeverLeaveItBeforeAnItemsMarker)
         SCOPED_TRACE(c.Name);
         const QString title = QString::fromLatin1(c.Name);
         NewCard(title);
-        if (!c.ListFirst) {
-            Type("intro");
-            Key(Qt::Key_Return);
-        }
-        Type("alpha");
-        Trigger("rvActionBullets");
-        Key(Qt::Key_Return);
-        Type("beta");
+        TypeTwoItems(!c.ListFirst);
         for (const tStep &step : c.Keys)
             Key(step.Key, step.Mods);
         Type("X");
@@ -394,12 +400,7 @@ TEST_F(EditingKeysTest, AClickOnAnItemsMarkerLeavesTheCaretAfterIt)
         SCOPED_TRACE(c.Name);
         const QString title = QString::fromLatin1(c.Name);
         NewCard(title);
-        Type("intro");
-        Key(Qt::Key_Return);
-        Type("alpha");
-        Trigger("rvActionBullets");
-        Key(Qt::Key_Return);
-        Type("beta");
+        TypeTwoItems(true);
         QTextCursor at(RV()->document()->lastBlock());
         const QRect caret = RV()->cursorRect(at);
         QTest::mouseClick(RV()->viewport(), Qt::LeftButton, Qt::NoModifier,
