@@ -407,7 +407,7 @@ void tImportCommands::ImportCards(tCardFile &source)
     const int count = source.Cards->Count();
     // Where no title stands twice among the file's cards and the source's, no card finds a duplicate, so no
     // question is asked and no card renamed: the index that would find them is left out.
-    fIndexTitles = fAlwaysIndexTitles || AnyTitleTwice(target, source);
+    fIndexTitles = fAlwaysIndexTitles || tCardTitleIndex::AnyTitleTwice(*target.Cards, *source.Cards);
     // A duplicate may rename a card, whose title the rows being made read; nor would the list hold the
     // cards as they came.
     if (fIndexTitles) {
@@ -422,6 +422,14 @@ void tImportCommands::ImportCards(tCardFile &source)
     ShowProgress(QStringLiteral("Processing Cards"), count - 1);
     const auto hide = qScopeGuard([] { HideProgress(); });
     tProgressSteps progress(count);
+    // Each card still has the UID it had in the source, which its groups name; the view is one of the open
+    // file's: a card moved there and then replaced by a later one of the same title leaves it; those left out
+    // stay in fReleased.
+    if (source.Groups->Count() > 0) {
+        fBySourceUID = std::make_unique<TCards>(*target.Cards);
+        for (const TCards::Entry &entry : source.Cards->List())
+            fBySourceUID->AddCard(entry.Card);
+    }
     if (!fIndexTitles && MoveAllCards(source)) {
         progress.Step(count - 1);
         return;
@@ -430,13 +438,6 @@ void tImportCommands::ImportCards(tCardFile &source)
     // instead of being copied, which for a million imported lines took three times as long as reading
     // them, and as long again to free the source afterwards.
     fReleased = source.Cards->ReleaseCards();
-    // Each card still has the UID it had in the source. The view is one of the open file's: a card moved
-    // there and then replaced by a later one of the same title leaves it; those left out stay in fReleased.
-    if (source.Groups->Count() > 0) {
-        fBySourceUID = std::make_unique<TCards>(*target.Cards);
-        for (const TCards::tReleasedCard &released : fReleased)
-            fBySourceUID->AddCard(released.Card.get());
-    }
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
         TCards::tReleasedCard &released = fReleased[std::size_t(i)];
@@ -455,13 +456,7 @@ void tImportCommands::ImportCards(tCardFile &source)
         fChanged = true;
         if (fIndexTitles)
             fTitles.Add(copy);
-        if (fHadCards)
-            copy->CardOptions |= tCardOption::NeedSelect;
-        // Only the source's groups ask which card a source card became.
-        if (fBySourceUID)
-            card->sTag = copy->UID();
-        if (currentGroup)
-            currentGroup->AddCard(copy);
+        JoinImported(card, copy, currentGroup);
         if (existed)
             AddImportedCardToGroup(copy);
     }
@@ -492,33 +487,30 @@ bool tImportCommands::MoveAllCards(tCardFile &source)
 {
     tCardFile &target = Window().CardFile();
     const std::size_t before = target.Cards->List().size();
-    // By the UIDs the cards have in the source, before they take new ones.
-    std::unique_ptr<TCards> bySourceUID;
-    if (source.Groups->Count() > 0) {
-        bySourceUID = std::make_unique<TCards>(*target.Cards);
-        for (const TCards::Entry &entry : source.Cards->List())
-            bySourceUID->AddCard(entry.Card);
-    }
     if (!target.Cards->AdoptAll(*source.Cards, fSourceMadeNow))
         return false;
-    fBySourceUID = std::move(bySourceUID);
     const std::span<const TCards::Entry> moved = std::span(target.Cards->List()).subspan(before);
     if (moved.empty())
         return true;
     fChanged = true;
     tCardGroup *currentGroup = Window().CurrentGroup();
+    // Nothing to do a card in the common case (a file imported into an empty one, no groups): a million
+    // cards are not walked for it.
     if (fHadCards || fBySourceUID || currentGroup)
-        for (const TCards::Entry &entry : moved) {
-            TCard *card = entry.Card;
-            if (fHadCards)
-                card->CardOptions |= tCardOption::NeedSelect;
-            // Only the source's groups ask which card a source card became.
-            if (fBySourceUID)
-                card->sTag = card->UID();
-            if (currentGroup)
-                currentGroup->AddCard(card);
-        }
+        for (const TCards::Entry &entry : moved)
+            JoinImported(entry.Card, entry.Card, currentGroup);
     return true;
+}
+
+void tImportCommands::JoinImported(TCard *sourceCard, TCard *card, tCardGroup *currentGroup)
+{
+    if (fHadCards)
+        card->CardOptions |= tCardOption::NeedSelect;
+    // Only the source's groups ask which card a source card became.
+    if (fBySourceUID)
+        sourceCard->sTag = card->UID();
+    if (currentGroup)
+        currentGroup->AddCard(card);
 }
 
 bool tImportCommands::ResolveDuplicateCard(TCard *aCard, bool &doImport)
@@ -627,11 +619,6 @@ void tImportCommands::IndexGroupTitles(int incoming)
     fGroupsByTitle.Reserve(std::size_t(groups.Count()) + std::size_t(incoming));
     for (int j = 0; j < groups.Count(); ++j)
         fGroupsByTitle.Add(groups.GetGroup(j));
-}
-
-bool tImportCommands::AnyTitleTwice(const tCardFile &target, const tCardFile &source)
-{
-    return tCardTitleIndex::AnyTitleTwice(*target.Cards, *source.Cards);
 }
 
 void tImportCommands::IndexTitles(int incoming)

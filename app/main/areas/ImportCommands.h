@@ -81,6 +81,9 @@ private:
     void StartListOrder(const tCardFile &source);
     void ImportCards(tCardFile &source);
     bool MoveAllCards(tCardFile &source);
+    // An imported card, card, in the open file: marked to be selected, joined to the group shown, and named
+    // in sourceCard (the source's card it came from, or card itself where it moved) for the source's groups.
+    void JoinImported(TCard *sourceCard, TCard *card, tCardGroup *currentGroup);
     bool ResolveDuplicateCard(TCard *aCard, bool &doImport);
     void AddImportedCardToGroup(TCard *aCard);
     void ImportGroups(tCardFile &source);
@@ -91,7 +94,6 @@ private:
     // The open file's cards by title, first in list order first, kept as cards come and go, so
     // that a large import does not look through the whole file for every card.
     void IndexTitles(int incoming);
-    static bool AnyTitleTwice(const tCardFile &target, const tCardFile &source);
 
     std::unique_ptr<Tdlg_Merge> fMerge; // lives for one import
     // The source's cards for one import, taken out of the source: those not imported stay here until the
