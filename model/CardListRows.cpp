@@ -49,7 +49,6 @@ void tCardListRows::Rebuild(const tCardFile &file, const tCardListQuery &query, 
         fOrder.RowsContaining(upperFilter, found);
     const bool allGroups = query.Tab == tCardListQuery::tTab::All;
     const bool anyParked = !fParkedEntries.empty();
-    const std::size_t candidates = searchAll ? found.size() : rows.size();
     if (upperFilter.isEmpty() && allGroups && !anyParked) {
         // Every card, none parked: each entry is made, in parts on several processors for a long list.
         entries.resize(rows.size());
@@ -62,6 +61,7 @@ void tCardListRows::Rebuild(const tCardFile &file, const tCardListQuery &query, 
                          }
                      });
     } else {
+        const std::size_t candidates = searchAll ? found.size() : rows.size();
         for (std::size_t k = 0; k < candidates; ++k) {
             const std::size_t i = searchAll ? static_cast<std::size_t>(found[k]) : k;
             const tCardSortIndex::Row &row = rows[i];

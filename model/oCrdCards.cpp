@@ -36,18 +36,20 @@ bool IsAscii(const TXMLAttrValue &text)
     return std::all_of(utf16.begin(), utf16.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+constexpr QChar AsciiUpper(char16_t c)
+{
+    return QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c);
+}
+
 // An ASCII text in upper case at out, its letters each on its own.
 void WriteAsciiUpper(const TXMLAttrValue &text, QChar *out)
 {
-    const auto upper = [](char16_t c) {
-        return QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c);
-    };
     if (text.IsLatin1()) {
         for (const char c : text.Latin1())
-            *out++ = upper(static_cast<unsigned char>(c));
+            *out++ = AsciiUpper(static_cast<unsigned char>(c));
     } else {
         for (const QChar c : text.Utf16())
-            *out++ = upper(c.unicode());
+            *out++ = AsciiUpper(c.unicode());
     }
 }
 
@@ -64,7 +66,7 @@ bool UpperCasesAsciiAlone(const QLocale &locale)
     if (upper.size() != ascii.size())
         return false;
     for (char16_t c = 0; c < 0x80; ++c)
-        if (upper[c] != QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c))
+        if (upper[c] != AsciiUpper(c))
             return false;
     return true;
 }
