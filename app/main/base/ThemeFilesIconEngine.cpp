@@ -117,12 +117,11 @@ QString tThemeFilesIconEngine::key() const
     return QStringLiteral("qorThemeFiles");
 }
 
+// A copy, not a new engine of the same files: the pictures already read come along, and the read-ahead is
+// not asked again for files whose pictures this engine took from it.
 QIconEngine *tThemeFilesIconEngine::clone() const
 {
-    auto *copy = new tThemeFilesIconEngine(fFiles);
-    copy->fAll = fAll;
-    copy->fSingles = fSingles;
-    return copy;
+    return new tThemeFilesIconEngine(*this);
 }
 
 // The files' pictures are of the normal mode and the off state.
