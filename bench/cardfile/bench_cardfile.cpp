@@ -71,16 +71,6 @@ qint64 EntryDeflatedSize(const QString &archive, const QString &password,
     return zip.Entries().at(static_cast<std::size_t>(index)).CompressedSize - (password.isEmpty() ? 0 : 12);
 }
 
-// The median of the turns, of an even number the mean of the middle two.
-double MidMedian(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Turns of the zipped and encrypted save of a loaded file, taking turns with `zip -6` (and `zip -6 -P`) of
 // the same XML, so that a change in the machine's load falls on both sides alike.
 int ZipTurns(int cardCount, int turns, tSyntheticShape shape)
@@ -176,14 +166,14 @@ int ZipTurns(int cardCount, int turns, tSyntheticShape shape)
     }
     std::printf("%5s", "med.");
     for (const Side &side : sides)
-        std::printf("        %6.3f / %6.3f", MidMedian(side.Wall), MidMedian(side.Cpu));
+        std::printf("        %6.3f / %6.3f", Median(side.Wall), Median(side.Cpu));
     std::printf("\n");
     const auto met = [](bool ok) { return ok ? "met" : "MISSED"; };
     for (int i = 0; i < 2; ++i) {
         const Side &ours = sides[i];
         const Side &theirs = sides[i + 2];
-        const double wallRatio = MidMedian(ours.Wall) / MidMedian(theirs.Wall);
-        const double cpuRatio = MidMedian(ours.Cpu) / MidMedian(theirs.Cpu);
+        const double wallRatio = Median(ours.Wall) / Median(theirs.Wall);
+        const double cpuRatio = Median(ours.Cpu) / Median(theirs.Cpu);
         std::printf("%-17s wall %.2f x %s, CPU %.2f x   target <= 1: wall %s, CPU %s\n", ours.Name, wallRatio,
                     theirs.Name, cpuRatio, met(wallRatio <= 1), met(cpuRatio <= 1));
         std::printf(

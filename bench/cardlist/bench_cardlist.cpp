@@ -5,6 +5,7 @@
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
 #include "bench/BenchHome.h"
+#include "bench/BenchTiming.h"
 #include "bench/cardfile/SyntheticCardFile.h"
 #include "model/oCrd.h"
 #include "platform/system/PromptHook.h"
@@ -40,12 +41,6 @@
 namespace {
 
 constexpr const char *kTyped = "Card number 1999";
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double Ms(const QElapsedTimer &t)
 {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -17,15 +18,24 @@ QStringList Titles(const std::vector<tCardSortIndex::Row> &rows)
     return titles;
 }
 
-QStringList SortedTitles(TCards &cards, int sortBy)
+// The cards in the order a list of them all sorts to.
+std::vector<TCard *> ListOrder(const TCards &cards, int sortBy)
 {
     TCards view(nullptr);
     for (const TCards::Entry &e : cards.List())
         view.AddCard(e.Card);
     view.SetSortBy(sortBy);
-    QStringList titles;
+    std::vector<TCard *> order;
     for (const TCards::Entry &e : view.List())
-        titles << e.Card->Title();
+        order.push_back(e.Card);
+    return order;
+}
+
+QStringList SortedTitles(TCards &cards, int sortBy)
+{
+    QStringList titles;
+    for (const TCard *card : ListOrder(cards, sortBy))
+        titles << card->Title();
     return titles;
 }
 
@@ -249,13 +259,10 @@ TEST(CardSortIndex, ALongListSortsInPartsAsOneStableSortOfTheWhole)
                 differ += rows[i].Card != expected[i];
             EXPECT_EQ(differ, 0u) << locale.name().toStdString() << " order " << sortBy;
             EXPECT_EQ(rows[12345].UpperTitle, QLocale().toUpper(expected[12345]->Title()));
-            TCards view(nullptr);
-            for (const TCards::Entry &e : file.Cards->List())
-                view.AddCard(e.Card);
-            view.SetSortBy(sortBy);
+            const std::vector<TCard *> listed = ListOrder(*file.Cards, sortBy);
             differ = 0;
             for (std::size_t i = 0; i < expected.size(); ++i)
-                differ += view.List()[i].Card != expected[i];
+                differ += listed[i] != expected[i];
             EXPECT_EQ(differ, 0u) << locale.name().toStdString() << " list order " << sortBy;
         }
     }
@@ -413,13 +420,9 @@ TEST(CardSortIndex, TheCLocalesKeysOrderAsItsCollatorsKeys)
                 want << expected[i]->Title() + QLatin1Char('/') + expected[i]->CreatedAt();
             }
             EXPECT_EQ(Shown(got), Shown(want)) << locale.name().toStdString() << " order " << sortBy;
-            TCards view(nullptr);
-            for (const TCards::Entry &e : file.Cards->List())
-                view.AddCard(e.Card);
-            view.SetSortBy(sortBy);
             QStringList listed;
-            for (const TCards::Entry &e : view.List())
-                listed << e.Card->Title() + QLatin1Char('/') + e.Card->CreatedAt();
+            for (const TCard *card : ListOrder(*file.Cards, sortBy))
+                listed << card->Title() + QLatin1Char('/') + card->CreatedAt();
             EXPECT_EQ(Shown(listed), Shown(want)) << locale.name().toStdString() << " list order " << sortBy;
         }
     }

@@ -389,6 +389,7 @@ TEST_F(MCTabsTest, SelectionAsksTheOwnerAndHiddenTabsScrollIntoView)
     for (int i = 0; i < 40; ++i)
         strip->AddTab(QStringLiteral("group %1").arg(i));
     strip->resize(27, 400);
+    EXPECT_GT(strip->VisibleTabs(), 0);
     EXPECT_LT(strip->VisibleTabs(), strip->TabCount());
     QTest::mouseClick(strip, Qt::LeftButton, Qt::ControlModifier, Centre(2));
     ASSERT_NE(TTabEdit::Active(), nullptr);

@@ -1,5 +1,8 @@
 #include "platform/system/FontSetUpAhead.h"
 
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -120,29 +123,25 @@ TEST(FontSetUpAhead, FillsTheDatabaseTheMainThreadWould)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString damaged = dir.filePath(QStringLiteral("fonts.conf"));
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</di");
-    file.close();
-    const QByteArray testFonts = qgetenv("FONTCONFIG_FILE");
+    ASSERT_TRUE(
+        qortest::WriteFileBytes(damaged, "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</di"));
     const struct
     {
         const char *Name;
-        QByteArray Configuration;
+        QString Configuration;
     } cases[] = {
-        {"the test's fonts", testFonts},
-        {"no configuration file", "/nonexistent/fonts.conf"},
-        {"a configuration that is no XML", QFile::encodeName(damaged)},
+        {"the test's fonts", QFile::decodeName(qgetenv("FONTCONFIG_FILE"))},
+        {"no configuration file", QStringLiteral("/nonexistent/fonts.conf")},
+        {"a configuration that is no XML", damaged},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        qputenv("FONTCONFIG_FILE", c.Configuration);
+        const qortest::ScopedEnv configuration("FONTCONFIG_FILE", c.Configuration);
         const std::string mainThread = DescribedByAFreshProcess(tSetUp::MainThread);
         EXPECT_THAT(mainThread, ::testing::HasSubstr("request Sans Serif"));
         EXPECT_EQ(DescribedByAFreshProcess(tSetUp::AheadAndWaitedFor), mainThread);
         EXPECT_EQ(DescribedByAFreshProcess(tSetUp::AheadWhileTheMainThreadAsks), mainThread);
     }
-    qputenv("FONTCONFIG_FILE", testFonts);
 }
 
 } // namespace

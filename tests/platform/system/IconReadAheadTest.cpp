@@ -1,5 +1,8 @@
 #include "platform/system/IconReadAhead.h"
 
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -91,9 +94,7 @@ protected:
     QString Write(const char *name, const QByteArray &bytes)
     {
         const QString path = fDir.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(qortest::WriteFileBytes(path, bytes));
         return path;
     }
 
@@ -162,8 +163,7 @@ TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
 TEST_F(IconReadAheadTest, AHighResolutionScreenKeepsTheFilesDoubleSizeForm)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    qputenv("QT_SCALE_FACTOR", "2");
+    const qortest::ScopedEnv scale("QT_SCALE_FACTOR", QStringLiteral("2"));
     EXPECT_EXIT(
         {
             const QString path = Save("double.png", Picture(32, qRgb(200, 200, 0)), "PNG");
@@ -183,10 +183,6 @@ TEST_F(IconReadAheadTest, AHighResolutionScreenKeepsTheFilesDoubleSizeForm)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    if (scale.isNull())
-        qunsetenv("QT_SCALE_FACTOR");
-    else
-        qputenv("QT_SCALE_FACTOR", scale);
 }
 
 } // namespace

@@ -153,13 +153,16 @@ QByteArray RepeatedLine(qint64 bytes)
     return data.left(bytes);
 }
 
-qint64 EntryCompressedSize(const QString &archive, const QString &password)
+// The entry's deflated bytes, without the 12-byte header the traditional encryption adds to its data.
+qint64 EntryDeflatedSize(const QString &archive, const QString &password)
 {
     TZipMaster zip;
     zip.SetZipFileName(archive);
     zip.SetPassword(password);
     const int index = zip.IndexOf(QStringLiteral("qorfile4.xml"));
-    return index < 0 ? -1 : zip.Entries().at(static_cast<std::size_t>(index)).CompressedSize;
+    return index < 0 ? -1
+                     : zip.Entries().at(static_cast<std::size_t>(index)).CompressedSize -
+                           (password.isEmpty() ? 0 : 12);
 }
 
 // Entries are deflated in pieces on several threads; whatever the size and the content, and however the
@@ -229,8 +232,7 @@ TEST_P(ZipPeerTest, EntriesDeflatedInPiecesReadBackWholeAndAsSmallAsZipMakesThem
         EXPECT_TRUE(entry->readAll() == xml);
         EXPECT_EQ(entry->ErrorCode(), TZipError::None) << entry->ErrorMessage().toStdString();
 
-        // The traditional encryption adds its 12-byte header to the entry's data.
-        const qint64 ours = EntryCompressedSize(archive, p.password) - (p.password.isEmpty() ? 0 : 12);
+        const qint64 ours = EntryDeflatedSize(archive, p.password);
         if (c.content == Content::Random) {
             EXPECT_LE(ours, c.size + c.size / 1000 + 64);
         } else if (c.content == Content::Repeated) {
@@ -246,8 +248,7 @@ TEST_P(ZipPeerTest, EntriesDeflatedInPiecesReadBackWholeAndAsSmallAsZipMakesThem
         QFile::remove(Path(QStringLiteral("peer.zip")));
         ASSERT_TRUE(
             RunZip(fDir.path(), arguments << QStringLiteral("peer.zip") << QStringLiteral("qorfile4.xml")));
-        const qint64 theirs = EntryCompressedSize(Path(QStringLiteral("peer.zip")), p.password) -
-                              (p.password.isEmpty() ? 0 : 12);
+        const qint64 theirs = EntryDeflatedSize(Path(QStringLiteral("peer.zip")), p.password);
         EXPECT_LE(ours, theirs) << "ours " << ours << ", zip -6 " << theirs;
     }
 }

@@ -2,6 +2,7 @@
 #include "app/main/base/IconThemeIndex.h"
 
 #include "app/main/base/ThemeFilesIconEngine.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -247,11 +248,7 @@ TEST(IconThemeIndexFile, GivesTheFoldersAndSizesASettingsReaderFinds)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         const QDir root(home.path());
-        {
-            QFile file(root.filePath(QStringLiteral("index.theme")));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.Index);
-        }
+        ASSERT_TRUE(qortest::WriteFileBytes(root.filePath(QStringLiteral("index.theme")), c.Index));
         const QSettings reference(root.filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
         std::string expected = "x:";
         for (const QString &folder :

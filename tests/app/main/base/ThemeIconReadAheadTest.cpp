@@ -3,6 +3,7 @@
 #include "app/main/base/IconThemeIndex.h"
 #include "app/main/base/ThemeFilesIconEngine.h"
 #include "platform/system/IconReadAhead.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,21 +44,17 @@ TEST(ThemeIconReadAhead, IconsDrawAsWhenTheyReadTheirFiles)
     const QDir root(dir.filePath(QStringLiteral("tiny")));
     for (const char *folder : {"22x22/actions", "32x32/actions"})
         ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
-    QFile index(root.filePath(QStringLiteral("index.theme")));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(
+    ASSERT_TRUE(qortest::WriteFileBytes(
+        root.filePath(QStringLiteral("index.theme")),
         "[Icon Theme]\nName=Tiny\nDirectories=22x22/actions,32x32/actions\n\n[22x22/actions]\nSize=22\n\n"
-        "[32x32/actions]\nSize=32\n");
-    index.close();
+        "[32x32/actions]\nSize=32\n"));
     QImage picture(22, 22, QImage::Format_ARGB32);
     picture.fill(qRgba(200, 40, 40, 160));
     for (const char *file :
          {"22x22/actions/damaged.png", "22x22/actions/small.png", "32x32/actions/small.png"})
         ASSERT_TRUE(picture.save(root.filePath(QString::fromLatin1(file)), "PNG"));
-    QFile damaged(root.filePath(QStringLiteral("32x32/actions/damaged.png")));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
-    damaged.close();
+    ASSERT_TRUE(qortest::WriteFileBytes(root.filePath(QStringLiteral("32x32/actions/damaged.png")),
+                                        QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x')));
 
     const tIconThemeIndex oxygen = tIconThemeIndex::Read(QStringLiteral("/usr/share/icons/oxygen"));
     const tIconThemeIndex tiny = tIconThemeIndex::Read(root.path());
