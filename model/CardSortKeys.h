@@ -60,9 +60,6 @@ public:
     // Keys [Begin, End) let go, by the thread of the part that made them.
     void Drop(std::size_t Begin, std::size_t End);
 
-    // Whether the keys are the C locale's, made here as its collator would.
-    bool BytesOfFoldedText() const { return fBytes; }
-
 private:
     struct tBytes
     {

@@ -1,9 +1,8 @@
 #include "platform/richedit/HunspellOnDemand.h"
 
+#include "platform/io/LibraryOnDemand.h"
+
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <hunspell/hunspell.h>
 #include <mutex>
 
@@ -23,11 +22,7 @@ std::atomic<const tHunspellLibrary *> gLibrary{nullptr};
 
 template <typename F> void Find(void *library, F &function, const char *name)
 {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    if (!function) {
-        std::fprintf(stderr, "qorcardfile: the spelling library lacks %s\n", name);
-        std::abort();
-    }
+    function = reinterpret_cast<F>(LibraryFunctionOrEnd(library, name, "spelling"));
 }
 
 const tHunspellLibrary &Library()
@@ -39,11 +34,7 @@ const tHunspellLibrary &Library()
     const std::lock_guard guard(lock);
     if (const tHunspellLibrary *loaded = gLibrary.load(std::memory_order_acquire))
         return *loaded;
-    void *library = dlopen(QOR_HUNSPELL_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "qorcardfile: the spelling library cannot be loaded: %s\n", dlerror());
-        std::abort();
-    }
+    void *library = LoadLibraryOrEnd(QOR_HUNSPELL_SONAME, "spelling");
     Find(library, functions.Create, "Hunspell_create");
     Find(library, functions.Destroy, "Hunspell_destroy");
     Find(library, functions.Encoding, "Hunspell_get_dic_encoding");

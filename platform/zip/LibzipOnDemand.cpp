@@ -1,10 +1,9 @@
 #include "platform/zip/LibzipOnDemand.h"
 
+#include "platform/io/LibraryOnDemand.h"
+
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <mutex>
 #include <zip.h>
 
@@ -20,23 +19,14 @@ void *Library()
     const std::lock_guard guard(lock);
     if (void *library = gLibrary.load(std::memory_order_acquire))
         return library;
-    void *library = dlopen(QOR_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "qorcardfile: the archive library cannot be loaded: %s\n", dlerror());
-        std::abort();
-    }
+    void *library = LoadLibraryOrEnd(QOR_LIBZIP_SONAME, "archive");
     gLibrary.store(library, std::memory_order_release);
     return library;
 }
 
 template <typename F> F Real(F, const char *name)
 {
-    void *function = dlsym(Library(), name);
-    if (!function) {
-        std::fprintf(stderr, "qorcardfile: the archive library lacks %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(function);
+    return reinterpret_cast<F>(LibraryFunctionOrEnd(Library(), name, "archive"));
 }
 
 } // namespace
