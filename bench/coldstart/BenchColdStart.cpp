@@ -1,8 +1,10 @@
 // bench_coldstart [RUNS [PROGRAM]]: the wall-clock time from starting the program (no file named, a fresh
 // settings folder, the offscreen platform) to its main window having been painted, beside a bare QMainWindow
 // program built with the bench (the reference), each RUNS times (default 9) taking turns after one unmeasured
-// start of each. Prints both medians and the ratio. PROGRAM, another build of qorcardfile (with the files it
-// ships beside it), is timed in the same turns as a third column, to compare two builds in one run.
+// start of each. Prints both medians and the ratio. A window with the kinds of parts the program shows at start,
+// built the plainest way, is timed in the same turns and printed beside them. PROGRAM, another build of
+// qorcardfile (with the files it ships beside it), is timed in the same turns as a further column, to compare
+// two builds in one run.
 
 #include "bench/BenchTiming.h"
 
@@ -71,22 +73,27 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const QString program = QStringLiteral(QOR_PROGRAM);
     const QString bare = QStringLiteral(QOR_BARE_PROGRAM);
+    const QString plain = QStringLiteral(QOR_PLAIN_PROGRAM);
     const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     const QByteArray loadBefore = LoadAverage();
     // The first start of each reads the libraries from the disk; the later ones find them cached.
-    if (!TimeStart(program) || !TimeStart(bare) || (!other.isEmpty() && !TimeStart(other)))
+    if (!TimeStart(program) || !TimeStart(bare) || !TimeStart(plain) ||
+        (!other.isEmpty() && !TimeStart(other)))
         return 1;
     std::vector<double> programMs;
     std::vector<double> bareMs;
+    std::vector<double> plainMs;
     std::vector<double> otherMs;
     for (int i = 0; i < runs; ++i) {
         const std::optional<double> p = TimeStart(program);
         const std::optional<double> b = TimeStart(bare);
-        if (!p || !b)
+        const std::optional<double> w = TimeStart(plain);
+        if (!p || !b || !w)
             return 1;
         programMs.push_back(*p);
         bareMs.push_back(*b);
+        plainMs.push_back(*w);
         if (!other.isEmpty()) {
             const std::optional<double> o = TimeStart(other);
             if (!o)
@@ -102,6 +109,10 @@ int main(int argc, char **argv)
     std::printf("  bare QMainWindow  %8.1f ms  (fastest %.1f)\n", Median(bareMs),
                 *std::min_element(bareMs.begin(), bareMs.end()));
     std::printf("  ratio             %8.2fx\n", Median(programMs) / Median(bareMs));
+    std::printf(
+        "  plain window      %8.1f ms  (fastest %.1f), %.2fx the bare program; qorcardfile %.2fx it\n",
+        Median(plainMs), *std::min_element(plainMs.begin(), plainMs.end()), Median(plainMs) / Median(bareMs),
+        Median(programMs) / Median(plainMs));
     if (!otherMs.empty()) {
         std::printf("  %s\n    %8.1f ms  (fastest %.1f), ratio to the bare program %.2fx\n",
                     qPrintable(other), Median(otherMs), *std::min_element(otherMs.begin(), otherMs.end()),
