@@ -40,7 +40,6 @@ tLargeHeapGrowth::tLargeHeapGrowth()
 #ifdef QOR_HEAP_HINTS
     mallopt(M_TOP_PAD, kTopPad);
     fStart = AlignDown(sbrk(0));
-    fAdvisedEnd = fStart;
     Grown();
 #endif
 }
@@ -60,11 +59,13 @@ void tLargeHeapGrowth::Grown()
 {
 #ifdef QOR_HEAP_HINTS
     char *end = static_cast<char *>(sbrk(0));
-    if (end <= fAdvisedEnd)
+    if (end <= fStart)
         return;
-    // Advice for addresses not (or no longer) in the heap fails harmlessly.
-    madvise(fAdvisedEnd, static_cast<std::size_t>(end - fAdvisedEnd), MADV_HUGEPAGE);
-    fAdvisedEnd = AlignDown(end);
+    // The whole range each time: the heap may have given its top back (a large block freed there, a trim)
+    // and grown into it again since the last call, and memory it grows into comes without the advice. Where
+    // the advice is already there the call changes nothing; advice for addresses not (or no longer) in the
+    // heap fails harmlessly.
+    madvise(fStart, static_cast<std::size_t>(end - fStart), MADV_HUGEPAGE);
 #endif
 }
 

@@ -21,5 +21,4 @@ public:
 
 private:
     [[maybe_unused]] char *fStart = nullptr;
-    [[maybe_unused]] char *fAdvisedEnd = nullptr;
 };

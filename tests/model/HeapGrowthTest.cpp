@@ -7,6 +7,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 #include <vector>
 
@@ -59,27 +62,71 @@ TEST(HeapGrowth, MemoryGrownInTheScopeCarriesTheHugePageAdvice)
     if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
         GTEST_SKIP() << "no transparent huge pages on this system";
     std::vector<std::unique_ptr<char[]>> objects;
+    objects.reserve(2000000);
+    // Earlier tests in this process leave freed memory in the heap, which small objects take first: they
+    // are made until they reach memory the heap grew into.
+    const auto topBefore = reinterpret_cast<std::uintptr_t>(sbrk(0));
     {
         tLargeHeapGrowth heap;
-        for (int i = 0; i < 200000; ++i) {
+        for (int i = 0; i < 2000000; ++i) {
             objects.push_back(std::make_unique<char[]>(96));
             objects.back()[0] = static_cast<char>(i);
             if (i % 10000 == 0)
                 heap.Grown();
+            if (i >= 200000 && reinterpret_cast<std::uintptr_t>(objects.back().get()) > topBefore + (1 << 20))
+                break;
         }
         heap.Grown();
     }
+    ASSERT_GT(reinterpret_cast<std::uintptr_t>(objects.back().get()), topBefore) << "the heap never grew";
     const QByteArray flags = VmFlagsOf(objects.back().get());
     ASSERT_FALSE(flags.isEmpty());
     EXPECT_TRUE(flags.split(' ').contains("hg")) << flags.constData();
-    for (int i = 0; i < 200000; i += 997)
-        EXPECT_EQ(objects[static_cast<std::size_t>(i)][0], static_cast<char>(i));
+    for (std::size_t i = 0; i < objects.size(); i += 997)
+        EXPECT_EQ(objects[i][0], static_cast<char>(i));
     objects.clear();
     // After the scope small objects come from the heap as before.
     auto after = std::make_unique<char[]>(64);
     after[0] = 'x';
     EXPECT_EQ(after[0], 'x');
 }
+
+#ifdef __GLIBC__
+// The heap can give its top back while the scope lasts (a large block freed at the top, or a trim) and grow
+// there again before the next call: the memory it grows into again still carries the advice.
+TEST(HeapGrowth, MemoryRegrownAfterTheHeapShrankCarriesTheAdviceAgain)
+{
+    if (!tLargeHeapGrowth::Supported())
+        GTEST_SKIP() << "the heap is not glibc's in this build";
+    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        GTEST_SKIP() << "no transparent huge pages on this system";
+    std::vector<std::unique_ptr<char[]>> objects;
+    objects.reserve(2000000);
+    {
+        tLargeHeapGrowth heap;
+        for (int i = 0; i < 300000; ++i)
+            objects.push_back(std::make_unique<char[]>(96));
+        heap.Grown();
+        objects.clear();
+        malloc_trim(0);
+        // Grow again past the top the trim left, without a call in between.
+        const auto trimmedTop = reinterpret_cast<std::uintptr_t>(sbrk(0));
+        while (objects.size() < 2000000 &&
+               (objects.empty() ||
+                reinterpret_cast<std::uintptr_t>(objects.back().get()) < trimmedTop + (1 << 20))) {
+            objects.push_back(std::make_unique<char[]>(96));
+            objects.back()[0] = static_cast<char>(objects.size());
+        }
+        heap.Grown();
+    }
+    ASSERT_LT(objects.size(), 2000000u) << "the heap never grew past its trimmed top";
+    const QByteArray flags = VmFlagsOf(objects.back().get());
+    ASSERT_FALSE(flags.isEmpty());
+    EXPECT_TRUE(flags.split(' ').contains("hg")) << flags.constData();
+    for (std::size_t i = 0; i < objects.size(); i += 997)
+        EXPECT_EQ(objects[i][0], static_cast<char>(i + 1));
+}
+#endif
 
 // What a large load used only while it ran (read buffers, tables) lies freed between the objects it keeps,
 // where the heap would hold on to it; when the scope ends, those pages go back to the system.
