@@ -34,6 +34,7 @@ class tCardListModel;
 class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
+class tFillWhenShown;
 class TFindReplaceDialog;
 class tHelpCommands;
 class tImportCommands;
@@ -356,8 +357,7 @@ public:
     void LockCards();                       // applies ac_File_Lock to the list and the commands
     void SetIcon(int anIconId);             // the selected cards get that icon (-1: none)
     QList<TCard *> SelectedCards() const override;
-    void PrepareCardIcons();
-    QListWidget *lv_CardIcons() const { return fCardIconList; } // the icon picker the task panel holds
+    QListWidget *lv_CardIcons() const; // the icon picker the task panel holds, filled
     void lbl_pn_CardClick();
 
 private:
@@ -380,8 +380,10 @@ private:
     void ApplyCardSettings();
     void GoToCardIconTask(); // the task panel shows its "Card Icon" page
     void CreateCardIconPage();
-    QWidget *fCardIconPage = nullptr;     // pg_Tasks_CardIcon
-    QListWidget *fCardIconList = nullptr; // lv_CardIcons
+    void FillCardIconPicker();
+    QWidget *fCardIconPage = nullptr;        // pg_Tasks_CardIcon
+    QListWidget *fCardIconList = nullptr;    // lv_CardIcons
+    tFillWhenShown *fCardIconFill = nullptr; // the picker's entries, made when the page is first shown
 
     // Filter box, find and replace (FilterBox.cpp, Search.cpp).
 public:
