@@ -152,10 +152,11 @@ void Tf_Main::CreateMenus()
     for (const tActionGroupDef &def : ToolbarTable()) {
         if (def.Items.empty())
             continue;
-        // A toolbar that holds widgets of its own (the font boxes of "Text") already exists.
+        // A toolbar that holds widgets of its own (the font boxes of "Text") already exists. The window
+        // layout places every toolbar in its rows.
         QToolBar *toolbar = Toolbar(QString::fromLatin1(def.Name));
         if (!toolbar) {
-            toolbar = addToolBar(QString::fromUtf8(def.Caption));
+            toolbar = new QToolBar(QString::fromUtf8(def.Caption), this);
             toolbar->setObjectName(QString::fromLatin1(def.Name));
         }
         fUnknownActionNames += fActions.AddTo(toolbar, def.Items);
