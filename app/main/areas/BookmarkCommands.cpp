@@ -106,8 +106,8 @@ void tBookmarkCommands::Create()
     };
 
     QAction *back = Window().Action(QStringLiteral("ac_Bookmark_Back"));
-    if (QMenu *edit = Window().Menu(QStringLiteral("mi_Edit")))
-        addSubmenus(edit, back);
+    Window().AddToMenu(QStringLiteral("mi_Edit"),
+                       [addSubmenus, back](QMenu *edit) { addSubmenus(edit, back); });
 
     if (QMenu *list = Window().Menu(QStringLiteral("pm_LV"))) {
         list->addSeparator();

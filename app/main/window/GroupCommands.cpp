@@ -79,7 +79,6 @@ void Tf_Main::CreateGroupTabs()
     fUnknownActionNames += fActions.AddTo(pm_LV(), {"ac_Card_RemoveFromGroup"});
 
     // Card > Groups.
-    QMenu *cardMenu = menuBar()->findChild<QMenu *>(QStringLiteral("mi_Card"));
     QMenu *groupsMenu = new QMenu(QStringLiteral("&Groups"), this);
     groupsMenu->setObjectName(QStringLiteral("mi_Groups"));
     fUnknownActionNames += fActions.AddTo(
@@ -88,10 +87,10 @@ void Tf_Main::CreateGroupTabs()
     QAction *goToAll = fGroupTabs.AddGoToMenu(groupsMenu)->addAction(QStringLiteral("&All"));
     goToAll->setObjectName(QStringLiteral("mi_GoToAllGroup"));
     connect(goToAll, &QAction::triggered, this, [this] { GoToAllGroups(); });
-    if (cardMenu) {
+    AddToMenu(QStringLiteral("mi_Card"), [groupsMenu](QMenu *cardMenu) {
         cardMenu->addSeparator();
         cardMenu->addMenu(groupsMenu);
-    }
+    });
 
     if (QAction *lock = Action(QStringLiteral("ac_File_Lock")))
         connect(lock, &QAction::toggled, this, [this] { UpdateGroupActions(); });

@@ -1,3 +1,4 @@
+#include "app/main/base/MenuFill.h"
 #include "app/main/window/Tf_Main.h"
 
 #include <QMenu>
@@ -147,7 +148,10 @@ void Tf_Main::CreateMenus()
             continue;
         QMenu *menu = menuBar()->addMenu(QString::fromUtf8(def.Caption));
         menu->setObjectName(QString::fromLatin1(def.Name));
-        fUnknownActionNames += fActions.AddTo(menu, def.Items);
+        auto *fill = new tMenuFill(menu);
+        fMenuFills.insert(menu->objectName(), fill);
+        fUnknownActionNames += fActions.Unknown(def.Items);
+        fill->Add([this, &items = def.Items](QMenu *filled) { fActions.AddTo(filled, items); });
     }
     for (const tActionGroupDef &def : ToolbarTable()) {
         if (def.Items.empty())

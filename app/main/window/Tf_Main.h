@@ -35,6 +35,7 @@ class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
 class tFillWhenShown;
+class tMenuFill;
 class TFindReplaceDialog;
 class tHelpCommands;
 class tImportCommands;
@@ -83,8 +84,10 @@ public:
     // Actions by their ac_... name; nullptr for a name that is not there.
     QAction *Action(const QString &name) const override;
     tActionList &Actions() override { return fActions; }
+    // A menu of the menu bar comes with its entries filled.
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
+    void AddToMenu(const QString &name, std::function<void(QMenu *)> add) override;
     QWidget *DialogParent() override { return this; }
     Tf_Options *OptionsDialog() override;
     // The named styles, kept by the styles area.
@@ -334,6 +337,7 @@ private:
     bool fFirstShow = true;
     tActionList fActions;
     QStringList fUnknownActionNames;
+    QHash<QString, tMenuFill *> fMenuFills; // the menu bar's menus by name
     std::vector<tCommandArea *> fAreas;
     tTaskPanel *fTaskPanel = nullptr;
     tWindowLayout *fWindowLayout = nullptr;

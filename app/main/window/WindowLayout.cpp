@@ -73,8 +73,11 @@ void tWindowLayout::CreateActions(tActionList &actions)
 
 void tWindowLayout::Create()
 {
-    if (QMenu *view = Window().Menu(QStringLiteral("mi_View")))
+    // Connected as the menu is first filled, while it is about to show: that showing has its checks set here.
+    Window().AddToMenu(QStringLiteral("mi_View"), [this](QMenu *view) {
         connect(view, &QMenu::aboutToShow, this, &tWindowLayout::SyncViewChecks);
+        SyncViewChecks();
+    });
     ArrangeToolbarRows();
     SetWindowCommandIcons();
     for (QToolBar *toolbar : Toolbars())
