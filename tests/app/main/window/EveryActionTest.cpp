@@ -214,9 +214,11 @@ std::vector<tCommand> Commands(Tf_Main &window)
 {
     std::vector<tCommand> commands;
     std::set<QString> seen;
+    // Each menu as the window gives it, with its entries (it fills them when first asked or opened).
     for (QAction *top : window.menuBar()->actions())
         if (top->menu())
-            CollectMenu(top->menu(), top->text().remove(QLatin1Char('&')), commands, seen);
+            CollectMenu(window.Menu(top->menu()->objectName()), top->text().remove(QLatin1Char('&')),
+                        commands, seen);
     for (QToolBar *bar : window.findChildren<QToolBar *>()) {
         for (QAction *action : bar->actions()) {
             if (action->isSeparator() || qobject_cast<QWidgetAction *>(action))
