@@ -109,11 +109,11 @@ void tBookmarkCommands::Create()
     Window().AddToMenu(QStringLiteral("mi_Edit"),
                        [addSubmenus, back](QMenu *edit) { addSubmenus(edit, back); });
 
-    if (QMenu *list = Window().Menu(QStringLiteral("pm_LV"))) {
+    Window().AddToMenu(QStringLiteral("pm_LV"), [addSubmenus, back](QMenu *list) {
         list->addSeparator();
         list->addAction(back);
         addSubmenus(list, back);
-    }
+    });
 
     if (QToolBar *toolbar = Window().Toolbar(QStringLiteral("tb_Navigation"))) {
         auto *all = new QMenu(QStringLiteral("Bookmarks"), toolbar);

@@ -74,9 +74,13 @@ void Tf_Main::CreateGroupTabs()
         const QRect row = LV()->visualRect(LV()->currentIndex());
         assignMenu->popup(LV()->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
     });
-    pm_LV()->addSeparator();
-    pm_LV()->addMenu(assignMenu);
-    fUnknownActionNames += fActions.AddTo(pm_LV(), {"ac_Card_RemoveFromGroup"});
+    static const std::vector<const char *> listItems{"ac_Card_RemoveFromGroup"};
+    fUnknownActionNames += fActions.Unknown(listItems);
+    AddToMenu(QStringLiteral("pm_LV"), [this, assignMenu](QMenu *list) {
+        list->addSeparator();
+        list->addMenu(assignMenu);
+        fActions.AddTo(list, listItems);
+    });
 
     // Card > Groups.
     QMenu *groupsMenu = new QMenu(QStringLiteral("&Groups"), this);

@@ -157,9 +157,10 @@ QAction *Tf_Main::Action(const QString &name) const
 
 QMenu *Tf_Main::Menu(const QString &name) const
 {
-    if (pm_LV() && name == pm_LV()->objectName())
-        return pm_LV();
-    QMenu *menu = menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+    QMenu *list = fCardList.PopupMenu();
+    QMenu *menu = list && name == list->objectName()
+                      ? list
+                      : menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
     if (tMenuFill *fill = fMenuFills.value(name))
         fill->Ensure();
     return menu;

@@ -190,7 +190,7 @@ public:
     int LVDataFind(const QString &FindString, int StartIndex, bool Wrap) const; // type-ahead; -1 for none
     tCardListView *LV() const { return fCardList.View(); }
     tCardListModel *LVModel() const { return fCardList.Model(); }
-    QMenu *pm_LV() const { return fCardList.PopupMenu(); }
+    QMenu *pm_LV() const { return Menu(QStringLiteral("pm_LV")); } // with its entries
 
     // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.

@@ -673,6 +673,9 @@ TEST_F(EveryActionTest, NoPopUpMenuCommandChangesTheFileInReadOnlyMode)
         for (QMenu *menu : menus) {
             if (menu->parentWidget() && qobject_cast<QMenu *>(menu->parentWidget()))
                 continue; // a submenu, walked with its menu
+            // A menu the window fills as it first pops up (the list's) comes with its entries when asked for.
+            if (!menu->objectName().isEmpty() && window->Menu(menu->objectName()) != nullptr)
+                menu = window->Menu(menu->objectName());
             std::vector<tCommand> found;
             CollectMenu(menu, menu->objectName(), found, seen);
             for (const tCommand &command : found)
