@@ -102,8 +102,9 @@ QString tHelpCommands::KeysHelpPage() const
             if (!menu)
                 continue;
             // Asked for by name, a menu comes with its entries: the window puts them in when first needed.
-            if (QMenu *filled = Window().Menu(menu->objectName()); filled && !menu->objectName().isEmpty())
-                menu = filled;
+            if (!menu->objectName().isEmpty())
+                if (QMenu *filled = Window().Menu(menu->objectName()))
+                    menu = filled;
             QList<QAction *> actions;
             CollectMenuActions(menu, actions);
             section(PlainCaption(top->text()) + QStringLiteral(" menu"), actions);

@@ -98,8 +98,8 @@ public:
     // ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;
     virtual QToolBar *Toolbar(const QString &name) const = 0;
-    // What an area puts into a menu of the menu bar (after the menu's own entries and what others put in
-    // before): put in when the menu is first filled, as the user opens it.
+    // What an area puts into a menu of the menu bar or the list's pop-up menu (after the menu's own entries
+    // and what others put in before): put in when the menu is first filled, as the user opens it.
     virtual void AddToMenu(const QString &name, std::function<void(QMenu *)> add)
     {
         if (QMenu *menu = Menu(name))

@@ -8,9 +8,9 @@
 class QMenu;
 
 // The entries of a menu the user has not opened yet: put in when the menu is about to show (a click on its
-// title, its Alt+letter key), or earlier when code asks for them. The menu bar's menus are closed when the
-// window first shows, and filling them was a part of making it. A command's keys never depend on it: the
-// window carries them itself.
+// title, its Alt+letter key, a right-click for a pop-up menu), or earlier when code asks for them. The menu
+// bar's menus and the list's pop-up menu are closed when the window first shows, and filling them was a part
+// of making it. A command's keys never depend on it: the window carries them itself.
 class tMenuFill : public QObject
 {
 public:

@@ -84,7 +84,8 @@ public:
     // Actions by their ac_... name; nullptr for a name that is not there.
     QAction *Action(const QString &name) const override;
     tActionList &Actions() override { return fActions; }
-    // A menu of the menu bar comes with its entries filled.
+    // A menu comes with its entries: those of the menu bar and the list's pop-up menu are filled when first
+    // shown or asked for.
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
     void AddToMenu(const QString &name, std::function<void(QMenu *)> add) override;
@@ -337,7 +338,7 @@ private:
     bool fFirstShow = true;
     tActionList fActions;
     QStringList fUnknownActionNames;
-    QHash<QString, tMenuFill *> fMenuFills; // the menu bar's menus by name
+    QHash<QString, tMenuFill *> fMenuFills; // the menus filled as they first show, by name
     std::vector<tCommandArea *> fAreas;
     tTaskPanel *fTaskPanel = nullptr;
     tWindowLayout *fWindowLayout = nullptr;

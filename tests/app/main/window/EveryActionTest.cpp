@@ -674,8 +674,8 @@ TEST_F(EveryActionTest, NoPopUpMenuCommandChangesTheFileInReadOnlyMode)
             if (menu->parentWidget() && qobject_cast<QMenu *>(menu->parentWidget()))
                 continue; // a submenu, walked with its menu
             // A menu the window fills as it first pops up (the list's) comes with its entries when asked for.
-            if (!menu->objectName().isEmpty() && window->Menu(menu->objectName()) != nullptr)
-                menu = window->Menu(menu->objectName());
+            if (QMenu *filled = menu->objectName().isEmpty() ? nullptr : window->Menu(menu->objectName()))
+                menu = filled;
             std::vector<tCommand> found;
             CollectMenu(menu, menu->objectName(), found, seen);
             for (const tCommand &command : found)
