@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/main/base/ToolbarOverflowStyle.h"
 #include "app/main/window/StartupArguments.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptionsPaths.h"
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
         fontSetUp.Wait();
         tIconReadAhead::Instance().Finish();
     });
+    // Before any widget: each toolbar takes its overflow mark's icon from the style as it is made.
+    tToolbarOverflowStyle::Install();
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));
 

@@ -106,14 +106,14 @@ void tBookmarkCommands::Create()
     };
 
     QAction *back = Window().Action(QStringLiteral("ac_Bookmark_Back"));
-    if (QMenu *edit = Window().Menu(QStringLiteral("mi_Edit")))
-        addSubmenus(edit, back);
+    Window().AddToMenu(QStringLiteral("mi_Edit"),
+                       [addSubmenus, back](QMenu *edit) { addSubmenus(edit, back); });
 
-    if (QMenu *list = Window().Menu(QStringLiteral("pm_LV"))) {
+    Window().AddToMenu(QStringLiteral("pm_LV"), [addSubmenus, back](QMenu *list) {
         list->addSeparator();
         list->addAction(back);
         addSubmenus(list, back);
-    }
+    });
 
     if (QToolBar *toolbar = Window().Toolbar(QStringLiteral("tb_Navigation"))) {
         auto *all = new QMenu(QStringLiteral("Bookmarks"), toolbar);

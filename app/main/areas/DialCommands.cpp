@@ -125,7 +125,8 @@ void tDialCommands::Create()
         });
     connect(fDialer, &TPhoneDialer::PortClosed, this, [this] { ModemTapiPortClose(); });
 
-    auto *tb_Dial = Window().MainWindow()->addToolBar(QStringLiteral("Dial"));
+    // The window layout places the toolbar in its row.
+    auto *tb_Dial = new QToolBar(QStringLiteral("Dial"), Window().MainWindow());
     tb_Dial->setObjectName(QStringLiteral("tb_Dial"));
     fb_Dial = new QToolButton(tb_Dial);
     // The settings file and the toolbar options know the item by this name.

@@ -98,10 +98,15 @@ QString tHelpCommands::KeysHelpPage() const
     };
     if (QMainWindow *window = Window().MainWindow()) {
         for (QAction *top : window->menuBar()->actions()) {
-            if (!top->menu())
+            QMenu *menu = top->menu();
+            if (!menu)
                 continue;
+            // Asked for by name, a menu comes with its entries: the window puts them in when first needed.
+            if (!menu->objectName().isEmpty())
+                if (QMenu *filled = Window().Menu(menu->objectName()))
+                    menu = filled;
             QList<QAction *> actions;
-            CollectMenuActions(top->menu(), actions);
+            CollectMenuActions(menu, actions);
             section(PlainCaption(top->text()) + QStringLiteral(" menu"), actions);
         }
     }

@@ -25,8 +25,9 @@ void tRecentFiles::Create()
     // Named for its own letter: R is read-only mode's, and every letter of "Reopen" belongs to another entry.
     mMRUList = new QMenu(QStringLiteral("Recent &Files"), owner);
     mMRUList->setObjectName(QStringLiteral("mMRUList"));
-    if (QMenu *file = Window().Menu(QStringLiteral("mi_File")))
+    Window().AddToMenu(QStringLiteral("mi_File"), [this](QMenu *file) {
         file->insertMenu(Window().Action(QStringLiteral("ac_File_Exit")), mMRUList);
+    });
     // The Open button's drop-down holds the same recent files.
     bMRUList = new QMenu(owner);
     bMRUList->setObjectName(QStringLiteral("bMRUList"));

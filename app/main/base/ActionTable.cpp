@@ -40,6 +40,17 @@ QStringList tActionList::Names() const
     return fOrder;
 }
 
+QStringList tActionList::Unknown(const std::vector<const char *> &items) const
+{
+    QStringList unknown;
+    for (const char *item : items) {
+        const QString name = QString::fromLatin1(item);
+        if (qstrcmp(item, kSeparator) != 0 && !Find(name))
+            unknown.append(name);
+    }
+    return unknown;
+}
+
 QStringList tActionList::AddTo(QWidget *container, const std::vector<const char *> &items) const
 {
     QStringList unknown;

@@ -72,6 +72,8 @@ public:
     // Puts the named actions into a menu or toolbar in order. Names that are not known are left out and
     // returned, so that a table naming a missing action shows up in the tests instead of as a dead item.
     QStringList AddTo(QWidget *container, const std::vector<const char *> &items) const;
+    // The names AddTo would leave out, without putting anything in.
+    QStringList Unknown(const std::vector<const char *> &items) const;
 
 private:
     QHash<QString, QAction *> fActions;

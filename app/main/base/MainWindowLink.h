@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,13 @@ public:
     // ("mi_Format", "tb_Text"); nullptr if absent.
     virtual QMenu *Menu(const QString &name) const = 0;
     virtual QToolBar *Toolbar(const QString &name) const = 0;
+    // What an area puts into a menu of the menu bar or the list's pop-up menu (after the menu's own entries
+    // and what others put in before): put in when the menu is first filled, as the user opens it.
+    virtual void AddToMenu(const QString &name, std::function<void(QMenu *)> add)
+    {
+        if (QMenu *menu = Menu(name))
+            add(menu);
+    }
 
     // The task panel: puts an area's page widget on the panel's page of that caption ("Styles and
     // Formatting", "Default Formatting", ...; the panel keeps its own page order), and shows the panel on

@@ -104,8 +104,8 @@ void tCardEditorPart::Create(QMainWindow *window, std::function<void()> noCardCl
     layout->addWidget(fCardPicture, 0, Qt::AlignRight | Qt::AlignBottom);
     window->setCentralWidget(fCardPanel);
 
-    // The "Text" toolbar's font boxes.
-    auto *tb_Text = window->addToolBar(QStringLiteral("Text"));
+    // The "Text" toolbar's font boxes. The window layout places the toolbar in its row.
+    auto *tb_Text = new QToolBar(QStringLiteral("Text"), window);
     tb_Text->setObjectName(QStringLiteral("tb_Text"));
     fFontBox = new QFontComboBox(tb_Text);
     fFontBox->setObjectName(QStringLiteral("cb_Font"));

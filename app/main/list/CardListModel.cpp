@@ -44,7 +44,7 @@ QVariant tCardListModel::data(const QModelIndex &index, int role) const
         if (!fShowIcons)
             return {};
         const int icon = card->IconID() == -1 ? fDefaultIcon : card->IconID();
-        if (icon < 0 || icon >= fIcons.size())
+        if (icon < 0 || icon >= IconCount())
             return {};
         return fIcons.at(icon);
     }
@@ -114,10 +114,11 @@ void tCardListModel::RowsChanged()
         emit dataChanged(index(0), index(fRowCount - 1));
 }
 
-void tCardListModel::SetIcons(const QList<QIcon> &icons)
+const QList<QIcon> &tCardListModel::Icons() const
 {
-    fIcons = icons;
-    RowsChanged();
+    if (fIcons.isEmpty())
+        fIcons = CardIconImages();
+    return fIcons;
 }
 
 void tCardListModel::SetShowIcons(bool value)

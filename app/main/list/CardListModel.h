@@ -43,9 +43,10 @@ public:
     // Every row drawn anew (titles, icons or order changed, the row count did not).
     void RowsChanged();
 
-    // The card images; a card's icon number indexes them.
-    void SetIcons(const QList<QIcon> &icons);
-    int IconCount() const { return static_cast<int>(fIcons.size()); }
+    // The card images; a card's icon number indexes them. Drawn when first asked for: a list whose icons are
+    // hidden, or whose cards show none, never needs them.
+    const QList<QIcon> &Icons() const;
+    int IconCount() const { return static_cast<int>(Icons().size()); }
     bool ShowIcons() const { return fShowIcons; }
     void SetShowIcons(bool value);
     // Icon number drawn for cards without one (-1: none).
@@ -59,7 +60,7 @@ public:
 private:
     TCards *fCards;
     int fRowCount = 0;
-    QList<QIcon> fIcons;
+    mutable QList<QIcon> fIcons;
     bool fShowIcons = false;
     int fDefaultIcon = -1;
 };

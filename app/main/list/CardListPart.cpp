@@ -65,7 +65,6 @@ void tCardListPart::Create(QMainWindow *window, TCards *visible)
 {
     fModel = new tCardListModel(visible, window);
     fModel->setObjectName(QStringLiteral("LVModel"));
-    fModel->SetIcons(CardIconImages());
 
     auto *panel = new QDockWidget(QStringLiteral("Cards List"), window);
     fPanel = panel;

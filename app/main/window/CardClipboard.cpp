@@ -59,8 +59,10 @@ std::span<const tActionDef> Tf_Main::ClipboardActions()
 
 void Tf_Main::CreateCardClipboard()
 {
-    pm_LV()->addSeparator();
-    fUnknownActionNames += fActions.AddTo(pm_LV(), {"ac_Card_Copy", "ac_Card_Cut", "ac_Card_Paste"});
+    static const std::vector<const char *> listItems{kSeparator, "ac_Card_Copy", "ac_Card_Cut",
+                                                     "ac_Card_Paste"};
+    fUnknownActionNames += fActions.Unknown(listItems);
+    AddToMenu(QStringLiteral("pm_LV"), [this](QMenu *list) { fActions.AddTo(list, listItems); });
     UpdateCardActions();
 }
 

@@ -1,6 +1,7 @@
 #include "app/dialogs/Tdlg_Card_Properties.h"
 #include "app/dialogs/Tf_Duplicate.h"
 #include "app/dialogs/Tf_Warning.h"
+#include "app/main/base/FillWhenShown.h"
 #include "app/main/list/CardListModel.h"
 #include "app/main/list/CardListView.h"
 #include "app/main/window/Tf_Main.h"
@@ -86,7 +87,6 @@ void Tf_Main::CreateCardCommands()
     connect(Action(QStringLiteral("ac_File_Lock")), &QAction::toggled, this,
             [this](bool on) { fReadOnly = on; });
     CreateCardIconPage();
-    PrepareCardIcons();
 }
 
 // The task panel's "Card Icon" page: the picker, Apply, Set Default and the Show Icons switch.
@@ -124,7 +124,19 @@ void Tf_Main::CreateCardIconPage()
     });
     connect(showIcons, &QAction::toggled, check, &QCheckBox::setChecked);
     layout->addWidget(check);
+    QPalette palette = fCardIconList->palette();
+    palette.setColor(QPalette::Base, LV()->palette().color(QPalette::Base));
+    fCardIconList->setPalette(palette);
+    // The page is hidden at start, and its pictures are drawn for the picker and the list at once.
+    fCardIconFill = new tFillWhenShown(fCardIconList, [this] { FillCardIconPicker(); });
+    fCardIconFill->MarkChanged();
     AddTaskPage(QStringLiteral("Card Icon"), fCardIconPage);
+}
+
+QListWidget *Tf_Main::lv_CardIcons() const
+{
+    fCardIconFill->Ensure();
+    return fCardIconList;
 }
 
 QList<TCard *> Tf_Main::SelectedCards() const
@@ -294,14 +306,11 @@ void Tf_Main::ac_Card_PropertiesExecute()
     SetModified(true);
 }
 
-void Tf_Main::PrepareCardIcons()
+void Tf_Main::FillCardIconPicker()
 {
-    QPalette palette = fCardIconList->palette();
-    palette.setColor(QPalette::Base, LV()->palette().color(QPalette::Base));
-    fCardIconList->setPalette(palette);
     fCardIconList->clear();
     fCardIconList->addItem(QStringLiteral("0"));
-    const QList<QIcon> icons = CardIconImages();
+    const QList<QIcon> &icons = LVModel()->Icons();
     for (int i = 0; i < icons.size(); ++i)
         fCardIconList->addItem(new QListWidgetItem(icons[i], QString::number(i + 1)));
     fCardIconList->setViewMode(QListView::IconMode);
@@ -321,7 +330,7 @@ void Tf_Main::SetIcon(int anIconId)
 
 void Tf_Main::ac_CardIcons_ApplyExecute()
 {
-    SetIcon(fCardIconList->currentRow() - 1);
+    SetIcon(lv_CardIcons()->currentRow() - 1);
 }
 
 void Tf_Main::ac_Card_RemoveIconExecute()
@@ -331,7 +340,7 @@ void Tf_Main::ac_Card_RemoveIconExecute()
 
 void Tf_Main::ac_CardIcons_SetDefaultExecute()
 {
-    Options().DefaultCardIcon = fCardIconList->currentRow() - 1;
+    Options().DefaultCardIcon = lv_CardIcons()->currentRow() - 1;
     UpdateList();
 }
 

@@ -3,6 +3,7 @@
 #include "app/main/areas/BookmarkCommands.h"
 #include "app/main/areas/DialCommands.h"
 #include "app/main/areas/oBookmark.h"
+#include "app/main/base/MenuFill.h"
 #include "app/main/list/CardListModel.h"
 #include "app/main/list/CardListView.h"
 #include "app/main/window/TaskPanel.h"
@@ -103,13 +104,19 @@ void Tf_Main::CreateCardList()
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { LVChange(); });
     connect(view, &QWidget::customContextMenuRequested, this, &Tf_Main::pm_LVPopup);
 
+    // The list's pop-up menu gets its entries (and those of other areas) when it first pops up.
     QMenu *popup = fCardList.PopupMenu();
-    QMenu *sortMenu = popup->addMenu(QStringLiteral("Sort by"));
-    sortMenu->setObjectName(QStringLiteral("mi_Sort"));
-    fUnknownActionNames +=
-        fActions.AddTo(sortMenu, {kSortActions[0], kSortActions[1], kSortActions[2], kSortActions[3]});
-    fUnknownActionNames +=
-        fActions.AddTo(popup, {kSeparator, "ac_Card_SelectAll", kSeparator, "ac_CustomizeList"});
+    fMenuFills.insert(popup->objectName(), new tMenuFill(popup));
+    static const std::vector<const char *> sortItems(std::begin(kSortActions), std::end(kSortActions));
+    static const std::vector<const char *> popupItems{kSeparator, "ac_Card_SelectAll", kSeparator,
+                                                      "ac_CustomizeList"};
+    fUnknownActionNames += fActions.Unknown(sortItems) + fActions.Unknown(popupItems);
+    AddToMenu(popup->objectName(), [this](QMenu *menu) {
+        QMenu *sortMenu = menu->addMenu(QStringLiteral("Sort by"));
+        sortMenu->setObjectName(QStringLiteral("mi_Sort"));
+        fActions.AddTo(sortMenu, sortItems);
+        fActions.AddTo(menu, popupItems);
+    });
     // The editor's Select All has the same key; each answers it where its own widget has the focus.
     if (QAction *selectAll = Action(QStringLiteral("ac_Card_SelectAll"))) {
         selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -74,12 +74,15 @@ void Tf_Main::CreateGroupTabs()
         const QRect row = LV()->visualRect(LV()->currentIndex());
         assignMenu->popup(LV()->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
     });
-    pm_LV()->addSeparator();
-    pm_LV()->addMenu(assignMenu);
-    fUnknownActionNames += fActions.AddTo(pm_LV(), {"ac_Card_RemoveFromGroup"});
+    static const std::vector<const char *> listItems{"ac_Card_RemoveFromGroup"};
+    fUnknownActionNames += fActions.Unknown(listItems);
+    AddToMenu(QStringLiteral("pm_LV"), [this, assignMenu](QMenu *list) {
+        list->addSeparator();
+        list->addMenu(assignMenu);
+        fActions.AddTo(list, listItems);
+    });
 
     // Card > Groups.
-    QMenu *cardMenu = menuBar()->findChild<QMenu *>(QStringLiteral("mi_Card"));
     QMenu *groupsMenu = new QMenu(QStringLiteral("&Groups"), this);
     groupsMenu->setObjectName(QStringLiteral("mi_Groups"));
     fUnknownActionNames += fActions.AddTo(
@@ -88,10 +91,10 @@ void Tf_Main::CreateGroupTabs()
     QAction *goToAll = fGroupTabs.AddGoToMenu(groupsMenu)->addAction(QStringLiteral("&All"));
     goToAll->setObjectName(QStringLiteral("mi_GoToAllGroup"));
     connect(goToAll, &QAction::triggered, this, [this] { GoToAllGroups(); });
-    if (cardMenu) {
+    AddToMenu(QStringLiteral("mi_Card"), [groupsMenu](QMenu *cardMenu) {
         cardMenu->addSeparator();
         cardMenu->addMenu(groupsMenu);
-    }
+    });
 
     if (QAction *lock = Action(QStringLiteral("ac_File_Lock")))
         connect(lock, &QAction::toggled, this, [this] { UpdateGroupActions(); });

@@ -1,3 +1,4 @@
+#include "app/main/base/MenuFill.h"
 #include "app/main/window/Tf_Main.h"
 
 #include <QMenu>
@@ -147,15 +148,19 @@ void Tf_Main::CreateMenus()
             continue;
         QMenu *menu = menuBar()->addMenu(QString::fromUtf8(def.Caption));
         menu->setObjectName(QString::fromLatin1(def.Name));
-        fUnknownActionNames += fActions.AddTo(menu, def.Items);
+        auto *fill = new tMenuFill(menu);
+        fMenuFills.insert(menu->objectName(), fill);
+        fUnknownActionNames += fActions.Unknown(def.Items);
+        fill->Add([this, &items = def.Items](QMenu *filled) { fActions.AddTo(filled, items); });
     }
     for (const tActionGroupDef &def : ToolbarTable()) {
         if (def.Items.empty())
             continue;
-        // A toolbar that holds widgets of its own (the font boxes of "Text") already exists.
+        // A toolbar that holds widgets of its own (the font boxes of "Text") already exists. The window
+        // layout places every toolbar in its rows.
         QToolBar *toolbar = Toolbar(QString::fromLatin1(def.Name));
         if (!toolbar) {
-            toolbar = addToolBar(QString::fromUtf8(def.Caption));
+            toolbar = new QToolBar(QString::fromUtf8(def.Caption), this);
             toolbar->setObjectName(QString::fromLatin1(def.Name));
         }
         fUnknownActionNames += fActions.AddTo(toolbar, def.Items);

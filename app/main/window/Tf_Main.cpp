@@ -10,6 +10,7 @@
 #include "app/main/areas/SpellCommands.h"
 #include "app/main/areas/oBookmark.h"
 #include "app/main/base/DesktopKeys.h"
+#include "app/main/base/MenuFill.h"
 #include "app/main/editor/EditCommands.h"
 #include "app/main/editor/EditorCardFinder.h"
 #include "app/main/editor/InsertCommands.h"
@@ -156,9 +157,21 @@ QAction *Tf_Main::Action(const QString &name) const
 
 QMenu *Tf_Main::Menu(const QString &name) const
 {
-    if (pm_LV() && name == pm_LV()->objectName())
-        return pm_LV();
-    return menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+    QMenu *list = fCardList.PopupMenu();
+    QMenu *menu = list && name == list->objectName()
+                      ? list
+                      : menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+    if (tMenuFill *fill = fMenuFills.value(name))
+        fill->Ensure();
+    return menu;
+}
+
+void Tf_Main::AddToMenu(const QString &name, std::function<void(QMenu *)> add)
+{
+    if (tMenuFill *fill = fMenuFills.value(name))
+        fill->Add(std::move(add));
+    else
+        tMainWindowLink::AddToMenu(name, std::move(add));
 }
 
 QToolBar *Tf_Main::Toolbar(const QString &name) const

@@ -34,6 +34,8 @@ class tCardListModel;
 class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
+class tFillWhenShown;
+class tMenuFill;
 class TFindReplaceDialog;
 class tHelpCommands;
 class tImportCommands;
@@ -82,8 +84,11 @@ public:
     // Actions by their ac_... name; nullptr for a name that is not there.
     QAction *Action(const QString &name) const override;
     tActionList &Actions() override { return fActions; }
+    // A menu comes with its entries: those of the menu bar and the list's pop-up menu are filled when first
+    // shown or asked for.
     QMenu *Menu(const QString &name) const override;
     QToolBar *Toolbar(const QString &name) const override;
+    void AddToMenu(const QString &name, std::function<void(QMenu *)> add) override;
     QWidget *DialogParent() override { return this; }
     Tf_Options *OptionsDialog() override;
     // The named styles, kept by the styles area.
@@ -186,7 +191,7 @@ public:
     int LVDataFind(const QString &FindString, int StartIndex, bool Wrap) const; // type-ahead; -1 for none
     tCardListView *LV() const { return fCardList.View(); }
     tCardListModel *LVModel() const { return fCardList.Model(); }
-    QMenu *pm_LV() const { return fCardList.PopupMenu(); }
+    QMenu *pm_LV() const { return Menu(QStringLiteral("pm_LV")); } // with its entries
 
     // File commands (CardFileCommands.cpp, FileOpen.cpp, FileSave.cpp, Instances.cpp).
     // The open card file; empty while the file is untitled (never saved), which is a state, not a name.
@@ -333,6 +338,7 @@ private:
     bool fFirstShow = true;
     tActionList fActions;
     QStringList fUnknownActionNames;
+    QHash<QString, tMenuFill *> fMenuFills; // the menus filled as they first show, by name
     std::vector<tCommandArea *> fAreas;
     tTaskPanel *fTaskPanel = nullptr;
     tWindowLayout *fWindowLayout = nullptr;
@@ -356,8 +362,7 @@ public:
     void LockCards();                       // applies ac_File_Lock to the list and the commands
     void SetIcon(int anIconId);             // the selected cards get that icon (-1: none)
     QList<TCard *> SelectedCards() const override;
-    void PrepareCardIcons();
-    QListWidget *lv_CardIcons() const { return fCardIconList; } // the icon picker the task panel holds
+    QListWidget *lv_CardIcons() const; // the icon picker the task panel holds, filled
     void lbl_pn_CardClick();
 
 private:
@@ -380,8 +385,10 @@ private:
     void ApplyCardSettings();
     void GoToCardIconTask(); // the task panel shows its "Card Icon" page
     void CreateCardIconPage();
-    QWidget *fCardIconPage = nullptr;     // pg_Tasks_CardIcon
-    QListWidget *fCardIconList = nullptr; // lv_CardIcons
+    void FillCardIconPicker();
+    QWidget *fCardIconPage = nullptr;        // pg_Tasks_CardIcon
+    QListWidget *fCardIconList = nullptr;    // lv_CardIcons
+    tFillWhenShown *fCardIconFill = nullptr; // the picker's entries, made when the page is first shown
 
     // Filter box, find and replace (FilterBox.cpp, Search.cpp).
 public:

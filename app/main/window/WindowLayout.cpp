@@ -73,8 +73,11 @@ void tWindowLayout::CreateActions(tActionList &actions)
 
 void tWindowLayout::Create()
 {
-    if (QMenu *view = Window().Menu(QStringLiteral("mi_View")))
+    // Connected as the menu is first filled, while it is about to show: that showing has its checks set here.
+    Window().AddToMenu(QStringLiteral("mi_View"), [this](QMenu *view) {
         connect(view, &QMenu::aboutToShow, this, &tWindowLayout::SyncViewChecks);
+        SyncViewChecks();
+    });
     ArrangeToolbarRows();
     SetWindowCommandIcons();
     for (QToolBar *toolbar : Toolbars())
@@ -106,6 +109,8 @@ constexpr int kToolbarSpacing = 6;
 
 } // namespace
 
+// The toolbars are made unplaced and put into the window here once: placed where they are made and moved
+// into their rows here, each was laid into the window twice.
 void tWindowLayout::ArrangeToolbarRows()
 {
     QMainWindow *main = Window().MainWindow();
@@ -119,6 +124,10 @@ void tWindowLayout::ArrangeToolbarRows()
                 main->addToolBar(Qt::TopToolBarArea, toolbar);
         }
     }
+    // One that no row names goes at the end rather than lying loose over the window.
+    for (QToolBar *toolbar : Toolbars())
+        if (main->toolBarArea(toolbar) == Qt::NoToolBarArea)
+            main->addToolBar(Qt::TopToolBarArea, toolbar);
 }
 
 // At a first start every toolbar is shown whole: the window is made as wide as its widest row of toolbars

@@ -195,7 +195,7 @@ TEST_F(OptionsDialogWindowTest, OptionsCommandAppliesAndSavesOnOkOnly)
     QAction *command = Action("ac_Options");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), QStringLiteral("&Options ..."));
-    auto *tools = window->menuBar()->findChild<QMenu *>(QStringLiteral("mi_Tools"));
+    auto *tools = window->Menu(QStringLiteral("mi_Tools"));
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->actions().contains(command));
     const QString settingsFile = Options().sIniFile;

@@ -54,7 +54,7 @@ QStringList ActionNamesOf(const QMenu *menu)
 TEST_F(HelpAboutTest, TheHelpMenuListsItsCommandsInOrder)
 {
     MakeWindow(false);
-    const auto *menu = window->menuBar()->findChild<QMenu *>(QStringLiteral("mi_Help"));
+    const auto *menu = window->Menu(QStringLiteral("mi_Help"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("&Help"));
     EXPECT_EQ(

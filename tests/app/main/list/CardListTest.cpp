@@ -11,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -610,6 +611,36 @@ TEST_F(CardListTest, SettingsGoToTheListAndComeBack)
     EXPECT_TRUE(o.chb_LV_Gridlines__checked);
     EXPECT_TRUE(o.ac_Card_ShowIcons__checked);
     EXPECT_EQ(o.LV__Color, tOptions::clInfoBk) << "a system colour is kept as it was read";
+}
+
+// The list's pop-up menu is empty until it first pops up: a right-click on a row brings it with the list's
+// own entries and then those the groups, the bookmarks and the card clipboard put into it.
+TEST_F(CardListTest, ThePopUpMenuGetsItsEntriesAsItFirstPopsUp)
+{
+    auto *popup = window->findChild<QMenu *>(QStringLiteral("pm_LV"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->actions().isEmpty()) << "filled before it popped up";
+
+    QAbstractItemView *view = window->LV();
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &click);
+    ASSERT_TRUE(popup->isVisible());
+    QStringList entries;
+    for (const QAction *entry : popup->actions())
+        entries << (entry->isSeparator() ? QStringLiteral("-")
+                    : entry->menu()      ? entry->menu()->objectName()
+                                         : entry->objectName());
+    EXPECT_EQ(
+        entries.join(u' '),
+        QStringLiteral("mi_Sort - ac_Card_SelectAll - ac_CustomizeList - mi_Card_AssignToGroup "
+                       "ac_Card_RemoveFromGroup - mi_Bookmarks_Set mi_Bookmarks_GoTo ac_Bookmark_Back - "
+                       "ac_Card_Copy ac_Card_Cut ac_Card_Paste"));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(window->pm_LV(), popup);
+    EXPECT_EQ(popup->actions().size(), entries.size()) << "each entry once";
 }
 
 TEST_F(CardListTest, SortMenuAndNavigationMenuHoldTheActions)

@@ -106,7 +106,7 @@ TEST_F(BookmarkTest, ActionsCaptionsShortcutsAndMenus)
         << window->UnknownActionNames().join(u',').toStdString();
 
     // The Edit menu and the list's pop-up menu: the two submenus, then Go Back.
-    auto *edit = window->menuBar()->findChild<QMenu *>(QStringLiteral("mi_Edit"));
+    auto *edit = window->Menu(QStringLiteral("mi_Edit"));
     ASSERT_NE(edit, nullptr);
     for (QMenu *menu : {edit, window->pm_LV()}) {
         const QList<QAction *> items = menu->actions();

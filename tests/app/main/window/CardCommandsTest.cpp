@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -519,6 +521,49 @@ TEST_F(CardCommandsTest, PropertiesAndPasteAreGreyedWhereTheyWouldBeRefused)
         EXPECT_TRUE(Action("ac_Card_Properties")->isEnabled()) << "after " << state.Name;
         EXPECT_TRUE(Action("ac_Card_Paste")->isEnabled()) << "after " << state.Name;
     }
+}
+
+// The Card Icon page is hidden at start: its picker gets its entries when the user first opens the page, from
+// the same pictures the list draws its cards' icons with, and picks and applies as ever.
+TEST_F(CardCommandsTest, TheIconPickerIsFilledWhenTheUserFirstOpensItsPage)
+{
+    auto *picker = window->findChild<QListWidget *>(QStringLiteral("lv_CardIcons"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(picker->count(), 0) << "filled while its page was hidden";
+
+    // Card > Set Card Icon, with the mouse.
+    QMenuBar *bar = window->menuBar();
+    auto *cardMenu = bar->findChild<QMenu *>(QStringLiteral("mi_Card"));
+    ASSERT_NE(cardMenu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(cardMenu->menuAction()).center());
+    ASSERT_TRUE(cardMenu->isVisible());
+    const QRect item = cardMenu->actionGeometry(Action("ac_Card_Icon"));
+    ASSERT_TRUE(item.isValid());
+    QTest::mouseClick(cardMenu, Qt::LeftButton, {}, item.center());
+    EXPECT_FALSE(cardMenu->isVisible());
+
+    ASSERT_TRUE(picker->isVisible());
+    const QList<QIcon> &icons = window->LVModel()->Icons();
+    ASSERT_GE(icons.size(), 10);
+    ASSERT_EQ(picker->count(), icons.size() + 1);
+    EXPECT_EQ(picker->item(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(picker->currentRow(), 0);
+    for (int i = 0; i < icons.size(); ++i) {
+        EXPECT_EQ(picker->item(i + 1)->text(), QString::number(i + 1));
+        EXPECT_FALSE(picker->item(i + 1)->icon().isNull()) << i;
+        EXPECT_EQ(picker->item(i + 1)->icon().cacheKey(), icons[i].cacheKey()) << i;
+    }
+    // Alpha, the first row, shows icon 2.
+    const QIcon alphaIcon =
+        window->LVModel()->data(window->LVModel()->index(0), Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(alphaIcon.cacheKey(), picker->item(3)->icon().cacheKey());
+
+    qortest::ClickRow(picker, 6);
+    auto *apply = window->findChild<QPushButton *>(QStringLiteral("b_ac_CardIcons_Apply"));
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(Card("Alpha")->IconID(), 5);
 }
 
 TEST_F(CardCommandsTest, IconPickerSetsRemovesAndDefaultsIcons)

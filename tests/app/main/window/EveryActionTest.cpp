@@ -214,9 +214,11 @@ std::vector<tCommand> Commands(Tf_Main &window)
 {
     std::vector<tCommand> commands;
     std::set<QString> seen;
+    // Each menu as the window gives it, with its entries (it fills them when first asked or opened).
     for (QAction *top : window.menuBar()->actions())
         if (top->menu())
-            CollectMenu(top->menu(), top->text().remove(QLatin1Char('&')), commands, seen);
+            CollectMenu(window.Menu(top->menu()->objectName()), top->text().remove(QLatin1Char('&')),
+                        commands, seen);
     for (QToolBar *bar : window.findChildren<QToolBar *>()) {
         for (QAction *action : bar->actions()) {
             if (action->isSeparator() || qobject_cast<QWidgetAction *>(action))
@@ -671,6 +673,9 @@ TEST_F(EveryActionTest, NoPopUpMenuCommandChangesTheFileInReadOnlyMode)
         for (QMenu *menu : menus) {
             if (menu->parentWidget() && qobject_cast<QMenu *>(menu->parentWidget()))
                 continue; // a submenu, walked with its menu
+            // A menu the window fills as it first pops up (the list's) comes with its entries when asked for.
+            if (QMenu *filled = menu->objectName().isEmpty() ? nullptr : window->Menu(menu->objectName()))
+                menu = filled;
             std::vector<tCommand> found;
             CollectMenu(menu, menu->objectName(), found, seen);
             for (const tCommand &command : found)

@@ -69,7 +69,10 @@ TEST_F(MainWindowTest, ActionsAreFoundByNameAndEveryMenuItemIsOne)
 
     const QList<QMenu *> menus = mainWindow.menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
     ASSERT_FALSE(menus.isEmpty());
-    for (QMenu *menu : menus) {
+    for (QMenu *barMenu : menus) {
+        // The window's menu of that name, with its entries.
+        QMenu *menu = mainWindow.Menu(barMenu->objectName());
+        ASSERT_EQ(menu, barMenu);
         int items = 0;
         for (QAction *item : menu->actions()) {
             if (item->isSeparator() || item->menu())
@@ -79,6 +82,81 @@ TEST_F(MainWindowTest, ActionsAreFoundByNameAndEveryMenuItemIsOne)
                 << menu->objectName().toStdString() << ": " << item->text().toStdString();
         }
         EXPECT_GT(items, 0) << "empty menu " << menu->objectName().toStdString();
+    }
+}
+
+// The menu bar's menus are closed when the window first shows: each gets its entries, those of other areas
+// among them, as the user first opens it with a click on its title or with its Alt+letter key. The commands'
+// keys work before any menu has been opened.
+TEST_F(MainWindowTest, MenusGetTheirEntriesAsTheUserFirstOpensThem)
+{
+    MakeWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenuBar *bar = window->menuBar();
+    const auto barMenu = [bar](const char *name) {
+        return bar->findChild<QMenu *>(QString::fromLatin1(name));
+    };
+    const auto names = [](const QMenu *menu) {
+        QStringList list;
+        for (const QAction *entry : menu->actions())
+            list << (entry->isSeparator() ? QStringLiteral("-")
+                     : entry->menu()      ? entry->menu()->objectName()
+                                          : entry->objectName());
+        return list;
+    };
+    struct tCase
+    {
+        const char *Menu;
+        Qt::Key Letter; // opened with Alt and this key; with a click on its title without one
+        std::vector<const char *> Entries; // in this order among the menu's entries
+    };
+    const tCase cases[] = {
+        {"mi_File", Qt::Key_F, {"ac_File_New", "pm_Print", "mMRUList", "ac_File_Exit"}},
+        {"mi_Edit",
+         Qt::Key_unknown,
+         {"rvActionUndo", "mi_Bookmarks_Set", "mi_Bookmarks_GoTo", "ac_Bookmark_Back"}},
+        {"mi_View", Qt::Key_V, {"ac_View_TaskPanel", "ac_View_Toolbars"}},
+        {"mi_Card", Qt::Key_unknown, {"ac_Card_New", "ac_Card_SelectAll", "-", "mi_Groups"}},
+        {"mi_Format", Qt::Key_O, {"rvActionFontEx", "ac_Format_Default"}},
+        {"mi_Insert", Qt::Key_unknown, {"rvActionInsertHyperlink", "ac_Edit_InsertDateTime"}},
+        {"mi_Table", Qt::Key_A, {"rvActionInsertTable", "rvActionTableProperties"}},
+        {"mi_Tools", Qt::Key_unknown, {"ac_Tools_Spelling", "ac_Tools_Flash"}},
+        {"mi_Help", Qt::Key_H, {"ac_Help_Contents", "ac_Help_About"}},
+    };
+    for (const tCase &c : cases) {
+        ASSERT_NE(barMenu(c.Menu), nullptr) << c.Menu;
+        EXPECT_TRUE(barMenu(c.Menu)->actions().isEmpty()) << c.Menu << " was filled before it was opened";
+    }
+
+    // Ins, the New Card key, with no menu opened yet.
+    PromptHook::PushText(QStringLiteral("Typed"));
+    QTest::keyClick(window.get(), Qt::Key_Insert);
+    EXPECT_EQ(window->CardFile().Cards->Count(), 1);
+
+    for (const tCase &c : cases) {
+        SCOPED_TRACE(c.Menu);
+        QMenu *menu = barMenu(c.Menu);
+        if (c.Letter != Qt::Key_unknown)
+            QTest::keyClick(window.get(), c.Letter, Qt::AltModifier);
+        else
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(menu->isVisible());
+        const QStringList shown = names(menu);
+        qsizetype at = -1;
+        for (const char *entry : c.Entries) {
+            const qsizetype next = shown.indexOf(QString::fromLatin1(entry), at + 1);
+            EXPECT_GT(next, at) << entry << " in " << shown.join(u' ').toStdString();
+            at = qMax(at, next);
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu->isVisible());
+        // Open again, it holds each entry once.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        EXPECT_EQ(names(menu), shown);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        if (bar->activeAction())
+            QTest::keyClick(bar, Qt::Key_Escape);
     }
 }
 
@@ -110,7 +188,7 @@ TEST_F(MainWindowTest, ExitHasItsCaptionAndHintsAndClosesTheWindow)
     EXPECT_EQ(exit->text(), QStringLiteral("E&xit"));
     EXPECT_EQ(exit->toolTip(), QStringLiteral("Exit"));
     EXPECT_EQ(exit->statusTip(), QStringLiteral("Quits the application"));
-    QMenu *file = mainWindow.menuBar()->findChild<QMenu *>(QStringLiteral("mi_File"));
+    QMenu *file = mainWindow.Menu(QStringLiteral("mi_File"));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->title(), QStringLiteral("&File"));
     EXPECT_TRUE(file->actions().contains(exit));
