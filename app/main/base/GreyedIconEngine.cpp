@@ -1,44 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/GreyedIconEngine.h"
 
+#include "app/main/base/LinearLight.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-
-namespace {
-
-// sRGB values to light and back, so that the contrast kept is the contrast seen.
-double ToLinear(int value)
-{
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-int FromLinear(double light)
-{
-    const double c = light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
-    return std::clamp(int(std::lround(c * 255)), 0, 255);
-}
-
-double Luminance(QRgb rgb)
-{
-    static const std::array<double, 256> linear = [] {
-        std::array<double, 256> table{};
-        for (int i = 0; i < 256; ++i)
-            table[size_t(i)] = ToLinear(i);
-        return table;
-    }();
-    return 0.2126 * linear[size_t(qRed(rgb))] + 0.7152 * linear[size_t(qGreen(rgb))] +
-           0.0722 * linear[size_t(qBlue(rgb))];
-}
-
-} // namespace
 
 tGreyedIconEngine::tGreyedIconEngine(QIcon icon)
     : fIcon(std::move(icon))
@@ -60,13 +29,23 @@ QPixmap tGreyedIconEngine::Greyed(const QPixmap &normal)
     QPixmap greyed;
     if (QPixmapCache::find(key, &greyed))
         return greyed;
-    const double ground = Luminance(palette.color(QPalette::Disabled, QPalette::Window).rgb());
+    const double ground = tLinearLight::Luminance(palette.color(QPalette::Disabled, QPalette::Window).rgb());
     QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    // Runs of one colour (the transparent surround above all) are greyed once.
+    QRgb lastColour = 0;
+    int lastGrey =
+        tLinearLight::FromLinear(ground + (tLinearLight::Luminance(lastColour) - ground) * kKeptContrast);
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grey = FromLinear(ground + (Luminance(line[x]) - ground) * kKeptContrast);
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = line[x] & RGB_MASK;
+            if (colour != lastColour) {
+                lastColour = colour;
+                lastGrey = tLinearLight::FromLinear(ground + (tLinearLight::Luminance(colour) - ground) *
+                                                                 kKeptContrast);
+            }
+            line[x] = qRgba(lastGrey, lastGrey, lastGrey, qAlpha(line[x]));
         }
     }
     greyed = QPixmap::fromImage(std::move(image));
