@@ -84,10 +84,13 @@ int main(int argc, char **argv)
     // Taken before the start-up makes the default card folder current.
     const tStartupArguments arguments = tStartupArguments::Parse(commandLine.Positional, QDir::currentPath());
 
-    const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
-    // The toolbars' pictures are decoded on other threads while the window is built, for its first paint.
+    // The toolbars' pictures are decoded on other threads while the window is built, for its first paint; the
+    // program's icon first, which the window takes as it begins.
     const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
+    tIconReadAhead::Instance().Start(Tf_Main::ProgramIconFile());
+
+    const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
     // The window's first text needs fontconfig read (waited for here) and the toolkit's font database filled,
     // which the thread does while the window is built.
     fontSetUp.FillDatabase();

@@ -86,9 +86,10 @@ QIcon tIconReadAhead::IconOfFile(const QString &path, const QSize &size)
 {
     QIcon icon;
     const QImage picture = Take(path);
-    // QIcon::addFile keeps the file's picture when it has the size the file was given; a picture of another
-    // size, and on a high-resolution screen the file's "@2x" form, it takes its own ways: those stay with it.
-    if (!picture.isNull() && picture.size() == size && qApp->devicePixelRatio() <= 1.0) {
+    // QIcon::addFile keeps the file's picture when it has the size the file was given, or whatever its size
+    // when none was given; a picture of another size, and on a high-resolution screen the file's "@2x"
+    // form, it takes its own ways: those stay with it.
+    if (!picture.isNull() && (!size.isValid() || picture.size() == size) && qApp->devicePixelRatio() <= 1.0) {
         QPixmap pixmap = QPixmap::fromImage(picture);
         pixmap.setDevicePixelRatio(1.0);
         icon.addPixmap(pixmap);

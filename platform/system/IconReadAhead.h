@@ -37,9 +37,9 @@ public:
     // Queues the picture file at Path for decoding on the read-ahead's thread, once; only PNG files are read
     // ahead.
     void Start(const QString &path);
-    // The icon of the one file at Path with the picture size its theme declares, as QIcon::addFile makes it;
-    // from the picture decoded ahead when there is one (waiting for it if it is being decoded), else read
-    // from the file here.
+    // The icon of the one file at Path with the picture size its theme declares (none: the file's picture
+    // whatever its size, as QIcon(Path) takes it), as QIcon::addFile makes it; from the picture decoded
+    // ahead when there is one (waiting for it if it is being decoded), else read from the file here.
     QIcon IconOfFile(const QString &path, const QSize &size);
 
     // Ends the thread after the picture it is decoding and drops every picture; nothing is read ahead after

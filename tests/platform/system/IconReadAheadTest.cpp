@@ -101,7 +101,8 @@ protected:
     QTemporaryDir fDir;
 };
 
-// An icon made from a picture decoded ahead is the icon QIcon::addFile makes of the file; files the
+// An icon made from a picture decoded ahead is the icon QIcon::addFile makes of the file (with no size
+// given, the icon QIcon makes of the file's name); files the
 // read-ahead leaves to the file (another format, another size than the one given, missing, damaged, or
 // started after the read-ahead finished) make that icon too.
 TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
@@ -128,7 +129,11 @@ TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
         {"a missing file", fDir.filePath(QStringLiteral("missing.png")), QSize(32, 32), false},
         {"a damaged file", Write("damaged.png", QByteArray("\x89PNG\r\n\x1a\nnot a picture")), QSize(32, 32),
          false},
-        {"no size given", Save("unsized.png", Picture(16, qRgb(90, 90, 0)), "PNG"), QSize(), false},
+        {"no size given", Save("unsized.png", Picture(16, qRgb(90, 90, 0)), "PNG"), QSize(), true},
+        {"no size given, a large picture", Save("large.png", Picture(64, qRgb(30, 90, 160)), "PNG"), QSize(),
+         true},
+        {"no size given, a damaged file", Write("damaged2.png", QByteArray("\x89PNG\r\n\x1a\nbroken")),
+         QSize(), false},
     };
     tIconReadAhead readAhead;
     readAhead.SetSizes({QSize(32, 32)});
