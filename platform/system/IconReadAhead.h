@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // Icon pictures decoded on other threads while the window is being built, so that its first paint finds the
 // toolbar's pictures ready instead of reading and decoding each one in turn. Only pictures may be made off
@@ -42,6 +44,15 @@ public:
     // ahead when there is one (waiting for it if it is being decoded), else read from the file here.
     QIcon IconOfFile(const QString &path, const QSize &size);
 
+    // The icon of a file as IconOfFile makes it, and where its picture was decoded ahead, its normal pixmaps
+    // at the read-ahead's sizes, scaled on the read-ahead's thread exactly as the icon would scale them.
+    struct tFileIcon
+    {
+        QIcon Icon;
+        QList<std::pair<QSize, QPixmap>> Scaled;
+    };
+    tFileIcon FileIcon(const QString &path, const QSize &size);
+
     // Ends the thread after the picture it is decoding and drops every picture; nothing is read ahead after
     // this until sizes are set again.
     void Finish();
@@ -54,10 +65,15 @@ private:
     {
         bool Decoded = false;
         QImage Image;
+        // The picture in the form a pixmap keeps it, as far as can be told off the GUI thread, and that
+        // form scaled to each read-ahead size smaller than the picture.
+        QImage Converted;
+        QList<std::pair<QSize, QImage>> Scaled;
     };
 
-    // The picture decoded ahead for Path, waiting for it; a null image when there is none.
-    QImage Take(const QString &path);
+    // The picture decoded ahead for Path, waiting for it; one with a null image when there is none.
+    tPicture Take(const QString &path);
+    static void Scale(tPicture &picture, const QList<QSize> &sizes);
     void Decode();
 
     mutable std::mutex fLock;

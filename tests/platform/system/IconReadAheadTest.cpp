@@ -163,6 +163,54 @@ TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
     EXPECT_EQ(readAhead.PicturesTaken(), takenBefore);
 }
 
+// The normal pixmaps scaled ahead are the ones the icon scales itself, pixel for pixel and in the same form,
+// whatever the picture's shape and kind of transparency; sizes the picture already fits get none.
+TEST_F(IconReadAheadTest, PicturesScaledAheadAreTheIconsOwnScaling)
+{
+    QImage opaque = Picture(32, qRgb(10, 120, 30)).convertToFormat(QImage::Format_RGB888);
+    QImage opaqueWithAlpha = Picture(32, qRgb(120, 10, 30));
+    opaqueWithAlpha.fill(qRgba(120, 10, 30, 255));
+    const struct
+    {
+        const char *Name;
+        QString Path;
+        QSize Size;
+        int Scaled;
+    } cases[] = {
+        {"see-through", Save("through.png", Picture(32, qRgb(200, 30, 30)), "PNG"), QSize(32, 32), 3},
+        {"no alpha channel", Save("opaque.png", opaque, "PNG"), QSize(32, 32), 3},
+        {"an alpha channel, every pixel opaque", Save("full.png", opaqueWithAlpha, "PNG"), QSize(32, 32), 3},
+        {"a palette with a see-through colour",
+         Save("palette.png", Picture(32, qRgb(0, 0, 200)).convertToFormat(QImage::Format_Indexed8), "PNG"),
+         QSize(32, 32), 3},
+        {"wider than high", Save("wide.png", Picture(48, qRgb(90, 90, 0)).scaled(48, 20), "PNG"),
+         QSize(48, 20), 3},
+        {"the theme's toolbar picture",
+         QStringLiteral("/usr/share/icons/oxygen/base/32x32/actions/document-open.png"), QSize(32, 32), 3},
+        {"already small enough", Save("tiny.png", Picture(16, qRgb(0, 90, 90)), "PNG"), QSize(16, 16), 0},
+    };
+    const QList<QSize> sizes{QSize(24, 24), QSize(16, 16), QSize(40, 30)};
+    tIconReadAhead readAhead;
+    readAhead.SetSizes(sizes);
+    for (const auto &c : cases)
+        readAhead.Start(c.Path);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const tIconReadAhead::tFileIcon made = readAhead.FileIcon(c.Path, c.Size);
+        const QIcon direct = FromFile(c.Path, c.Size);
+        std::string why;
+        EXPECT_TRUE(SameIcon(made.Icon, direct, &why)) << why;
+        EXPECT_EQ(made.Scaled.size(), c.Scaled);
+        for (const auto &[at, pixmap] : made.Scaled) {
+            SCOPED_TRACE(at.width());
+            EXPECT_TRUE(sizes.contains(at));
+            const QImage expected = direct.pixmap(at).toImage();
+            EXPECT_EQ(pixmap.toImage().format(), expected.format());
+            EXPECT_TRUE(pixmap.toImage() == expected);
+        }
+    }
+}
+
 // On a screen of twice the pixels QIcon::addFile also takes the file's "@2x" form: the picture decoded ahead,
 // which has only the file's own, is not used there. Run in a process whose application has that screen.
 TEST_F(IconReadAheadTest, AHighResolutionScreenKeepsTheFilesDoubleSizeForm)
