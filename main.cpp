@@ -62,6 +62,11 @@ int main(int argc, char **argv)
         fontSetUp.Wait();
         tIconReadAhead::Instance().Finish();
     });
+    // The toolbars' pictures are decoded on another thread while the window is built, for its first paint;
+    // the program's icon first, and as early as can be, as the window takes it as it begins.
+    const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
+    tIconReadAhead::Instance().Start(Tf_Main::ProgramIconFile());
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));
 
@@ -83,12 +88,6 @@ int main(int argc, char **argv)
 
     // Taken before the start-up makes the default card folder current.
     const tStartupArguments arguments = tStartupArguments::Parse(commandLine.Positional, QDir::currentPath());
-
-    // The toolbars' pictures are decoded on other threads while the window is built, for its first paint; the
-    // program's icon first, which the window takes as it begins.
-    const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
-    tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
-    tIconReadAhead::Instance().Start(Tf_Main::ProgramIconFile());
 
     const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
     // The window's first text needs fontconfig read (waited for here) and the toolkit's font database filled,
