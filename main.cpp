@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/main/base/GreyedIconEngine.h"
 #include "app/main/window/StartupArguments.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptionsPaths.h"
@@ -62,10 +63,11 @@ int main(int argc, char **argv)
         fontSetUp.Wait();
         tIconReadAhead::Instance().Finish();
     });
-    // The toolbars' pictures are decoded on another thread while the window is built, for its first paint;
-    // the program's icon first, and as early as can be, as the window takes it as it begins.
+    // The toolbars' pictures are decoded, scaled and greyed on another thread while the window is built, for
+    // its first paint; the program's icon first, and as early as can be, as the window takes it as it begins.
     const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
+    tIconReadAhead::Instance().SetDerive(tGreyedIconEngine::GreyingAhead());
     tIconReadAhead::Instance().Start(Tf_Main::ProgramIconFile());
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));

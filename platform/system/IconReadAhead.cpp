@@ -30,6 +30,12 @@ QList<QSize> tIconReadAhead::Sizes() const
     return fSizes;
 }
 
+void tIconReadAhead::SetDerive(tDerive derive)
+{
+    const std::lock_guard lock(fLock);
+    fDerive = std::move(derive);
+}
+
 void tIconReadAhead::Start(const QString &path)
 {
     // The toolkit's icon reads other formats its own way (an .ico holds several pictures).
@@ -57,12 +63,13 @@ void tIconReadAhead::Decode()
         const QString path = fQueue.front();
         fQueue.pop_front();
         const QList<QSize> sizes = fSizes;
+        const tDerive derive = fDerive;
         lock.unlock();
         // As QIcon::addFile reads it: the file's first picture, by a reader of its own.
         QImageReader reader(path);
         tPicture picture;
         picture.Image = reader.read();
-        Scale(picture, sizes);
+        Scale(picture, sizes, derive);
         picture.Decoded = true;
         lock.lock();
         const auto it = fPictures.find(path);
@@ -74,7 +81,7 @@ void tIconReadAhead::Decode()
 
 // A pixmap keeps a picture with see-through pixels with its alpha multiplied in, and an opaque one without
 // alpha, on the screens the program meets; IconOfFile checks that guess against the pixmap it makes.
-void tIconReadAhead::Scale(tPicture &picture, const QList<QSize> &sizes)
+void tIconReadAhead::Scale(tPicture &picture, const QList<QSize> &sizes, const tDerive &derive)
 {
     const QImage &image = picture.Image;
     if (image.isNull())
@@ -100,7 +107,9 @@ void tIconReadAhead::Scale(tPicture &picture, const QList<QSize> &sizes)
             continue;
         const QTransform scaling = QTransform::fromScale(qreal(fitted.width()) / image.width(),
                                                          qreal(fitted.height()) / image.height());
-        picture.Scaled.append({size, picture.Converted.transformed(scaling, Qt::SmoothTransformation)});
+        QImage scaled = picture.Converted.transformed(scaling, Qt::SmoothTransformation);
+        QImage derived = derive ? derive(scaled) : QImage();
+        picture.Scaled.append({size, std::move(scaled), std::move(derived)});
     }
 }
 
@@ -136,9 +145,9 @@ tIconReadAhead::tFileIcon tIconReadAhead::FileIcon(const QString &path, const QS
         made.Icon.addPixmap(pixmap);
         // The icon scales the pixmap's own pixels; the pictures scaled ahead stand for that only when they
         // were scaled from those very pixels.
-        if (pixmap.toImage() == picture.Converted) {
-            for (const auto &[at, scaled] : picture.Scaled)
-                made.Scaled.append({at, QPixmap::fromImage(scaled)});
+        if (size.isValid() && pixmap.toImage() == picture.Converted) {
+            for (const tPicture::tScaled &scaled : picture.Scaled)
+                made.Scaled.append({scaled.Size, QPixmap::fromImage(scaled.Image), scaled.Derived});
         }
         const std::lock_guard lock(fLock);
         ++fTaken;
@@ -154,6 +163,7 @@ void tIconReadAhead::Finish()
     {
         const std::lock_guard lock(fLock);
         fSizes.clear();
+        fDerive = nullptr;
         fQueue.clear();
         fStop = true;
         fChanged.notify_all();

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -35,6 +36,10 @@ public:
     // The icon sizes the window draws first; none (the default) reads nothing ahead.
     void SetSizes(const QList<QSize> &sizes);
     QList<QSize> Sizes() const;
+    // A second picture made on the read-ahead's thread from each picture scaled ahead (the window's greyed
+    // buttons); until Finish().
+    using tDerive = std::function<QImage(const QImage &)>;
+    void SetDerive(tDerive derive);
 
     // Queues the picture file at Path for decoding on the read-ahead's thread, once; only PNG files are read
     // ahead.
@@ -46,10 +51,16 @@ public:
 
     // The icon of a file as IconOfFile makes it, and where its picture was decoded ahead, its normal pixmaps
     // at the read-ahead's sizes, scaled on the read-ahead's thread exactly as the icon would scale them.
+    struct tScaledPixmap
+    {
+        QSize Size;
+        QPixmap Pixmap;
+        QImage Derived;
+    };
     struct tFileIcon
     {
         QIcon Icon;
-        QList<std::pair<QSize, QPixmap>> Scaled;
+        QList<tScaledPixmap> Scaled;
     };
     tFileIcon FileIcon(const QString &path, const QSize &size);
 
@@ -68,17 +79,24 @@ private:
         // The picture in the form a pixmap keeps it, as far as can be told off the GUI thread, and that
         // form scaled to each read-ahead size smaller than the picture.
         QImage Converted;
-        QList<std::pair<QSize, QImage>> Scaled;
+        struct tScaled
+        {
+            QSize Size;
+            QImage Image;
+            QImage Derived;
+        };
+        QList<tScaled> Scaled;
     };
 
     // The picture decoded ahead for Path, waiting for it; one with a null image when there is none.
     tPicture Take(const QString &path);
-    static void Scale(tPicture &picture, const QList<QSize> &sizes);
+    static void Scale(tPicture &picture, const QList<QSize> &sizes, const tDerive &derive);
     void Decode();
 
     mutable std::mutex fLock;
     std::condition_variable fChanged;
     QList<QSize> fSizes;
+    tDerive fDerive;
     QHash<QString, tPicture> fPictures;
     std::deque<QString> fQueue;
     bool fStop = false;

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QPixmapCache>
 
+#include <optional>
+
 tGreyedIconEngine::tGreyedIconEngine(QIcon icon)
     : fIcon(std::move(icon))
 {}
@@ -18,19 +20,38 @@ QIcon tGreyedIconEngine::Wrap(const QIcon &icon)
     return icon.isNull() ? icon : QIcon(new tGreyedIconEngine(icon));
 }
 
-QPixmap tGreyedIconEngine::Greyed(const QPixmap &normal)
+namespace {
+
+// Toolbars and menus stand on the window's colour; a palette change (a desktop's dark theme switched on)
+// makes new pictures.
+QColor Ground(const QPalette &palette)
 {
-    if (normal.isNull())
-        return normal;
-    // Toolbars and menus stand on the window's colour; a palette change (a desktop's dark theme switched on)
-    // makes new pictures.
-    const QPalette palette = QGuiApplication::palette();
-    const QString key = QStringLiteral("qorGreyed_%1_%2").arg(normal.cacheKey()).arg(palette.cacheKey());
-    QPixmap greyed;
-    if (QPixmapCache::find(key, &greyed))
-        return greyed;
-    const double ground = tLinearLight::Luminance(palette.color(QPalette::Disabled, QPalette::Window).rgb());
-    QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    return palette.color(QPalette::Disabled, QPalette::Window);
+}
+
+QString CacheKey(const QPixmap &normal, const QPalette &palette)
+{
+    return QStringLiteral("qorGreyed_%1_%2").arg(normal.cacheKey()).arg(palette.cacheKey());
+}
+
+struct tGreyingAhead
+{
+    std::optional<QColor> Ground;
+    int Kept = 0;
+};
+
+tGreyingAhead &Ahead()
+{
+    static tGreyingAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+QImage tGreyedIconEngine::GreyedImage(const QImage &normal, const QColor &window)
+{
+    const double ground = tLinearLight::Luminance(window.rgb());
+    QImage image = normal.convertToFormat(QImage::Format_ARGB32);
     // Runs of one colour (the transparent surround above all) are greyed once.
     QRgb lastColour = 0;
     int lastGrey =
@@ -48,10 +69,45 @@ QPixmap tGreyedIconEngine::Greyed(const QPixmap &normal)
             line[x] = qRgba(lastGrey, lastGrey, lastGrey, qAlpha(line[x]));
         }
     }
-    greyed = QPixmap::fromImage(std::move(image));
+    return image;
+}
+
+QPixmap tGreyedIconEngine::Greyed(const QPixmap &normal)
+{
+    if (normal.isNull())
+        return normal;
+    const QPalette palette = QGuiApplication::palette();
+    const QString key = CacheKey(normal, palette);
+    QPixmap greyed;
+    if (QPixmapCache::find(key, &greyed))
+        return greyed;
+    greyed = QPixmap::fromImage(GreyedImage(normal.toImage(), Ground(palette)));
     greyed.setDevicePixelRatio(normal.devicePixelRatio());
     QPixmapCache::insert(key, greyed);
     return greyed;
+}
+
+std::function<QImage(const QImage &)> tGreyedIconEngine::GreyingAhead()
+{
+    const QColor ground = Ground(QGuiApplication::palette());
+    Ahead().Ground = ground;
+    return [ground](const QImage &normal) { return GreyedImage(normal, ground); };
+}
+
+void tGreyedIconEngine::KeepGreyedAhead(const QPixmap &normal, const QImage &greyed)
+{
+    const QPalette palette = QGuiApplication::palette();
+    if (normal.isNull() || greyed.isNull() || Ahead().Ground != Ground(palette))
+        return;
+    QPixmap kept = QPixmap::fromImage(greyed);
+    kept.setDevicePixelRatio(normal.devicePixelRatio());
+    QPixmapCache::insert(CacheKey(normal, palette), kept);
+    ++Ahead().Kept;
+}
+
+int tGreyedIconEngine::GreyedAheadKept()
+{
+    return Ahead().Kept;
 }
 
 void tGreyedIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)

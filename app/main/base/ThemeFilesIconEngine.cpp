@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/ThemeFilesIconEngine.h"
 
+#include "app/main/base/GreyedIconEngine.h"
 #include "platform/system/IconReadAhead.h"
 
 #include <QGuiApplication>
@@ -70,8 +71,10 @@ QIcon &tThemeFilesIconEngine::IconFor(const QSize &size)
     if (it == fSingles.end()) {
         tIconReadAhead::tFileIcon made =
             tIconReadAhead::Instance().FileIcon(fFiles[chosen].Path, fFiles[chosen].Size);
-        for (auto &[at, pixmap] : made.Scaled)
-            fScaled.append({chosen, at, std::move(pixmap)});
+        for (const tIconReadAhead::tScaledPixmap &scaled : std::as_const(made.Scaled)) {
+            fScaled.append({chosen, scaled.Size, scaled.Pixmap});
+            tGreyedIconEngine::KeepGreyedAhead(scaled.Pixmap, scaled.Derived);
+        }
         it = fSingles.insert(chosen, std::move(made.Icon));
     }
     return *it;

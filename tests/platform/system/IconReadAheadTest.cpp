@@ -201,12 +201,12 @@ TEST_F(IconReadAheadTest, PicturesScaledAheadAreTheIconsOwnScaling)
         std::string why;
         EXPECT_TRUE(SameIcon(made.Icon, direct, &why)) << why;
         EXPECT_EQ(made.Scaled.size(), c.Scaled);
-        for (const auto &[at, pixmap] : made.Scaled) {
-            SCOPED_TRACE(at.width());
-            EXPECT_TRUE(sizes.contains(at));
-            const QImage expected = direct.pixmap(at).toImage();
-            EXPECT_EQ(pixmap.toImage().format(), expected.format());
-            EXPECT_TRUE(pixmap.toImage() == expected);
+        for (const tIconReadAhead::tScaledPixmap &scaled : made.Scaled) {
+            SCOPED_TRACE(scaled.Size.width());
+            EXPECT_TRUE(sizes.contains(scaled.Size));
+            const QImage expected = direct.pixmap(scaled.Size).toImage();
+            EXPECT_EQ(scaled.Pixmap.toImage().format(), expected.format());
+            EXPECT_TRUE(scaled.Pixmap.toImage() == expected);
         }
     }
 }
