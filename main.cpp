@@ -64,7 +64,7 @@ int main(int argc, char **argv)
         tIconReadAhead::Instance().Finish();
     });
     // The toolbars' pictures are decoded, scaled and greyed on another thread while the window is built, for
-    // its first paint; the program's icon first, and as early as can be, as the window takes it as it begins.
+    // its first paint; the program's icon first.
     const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
     tIconReadAhead::Instance().SetDerive(tGreyedIconEngine::GreyingAhead());

@@ -1,5 +1,7 @@
 #include "platform/system/IconReadAhead.h"
 
+#include "platform/system/ReadAheadIconEngine.h"
+
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
@@ -129,6 +131,20 @@ tIconReadAhead::tPicture tIconReadAhead::Take(const QString &path)
 QIcon tIconReadAhead::IconOfFile(const QString &path, const QSize &size)
 {
     return FileIcon(path, size).Icon;
+}
+
+// The engine passes each question on through the icon's own calls, which ask the same of its engine only on
+// a screen of one pixel a point.
+QIcon tIconReadAhead::LaterIconOfFile(const QString &path, const QSize &size)
+{
+    bool queued = false;
+    {
+        const std::lock_guard lock(fLock);
+        queued = fPictures.contains(path);
+    }
+    if (!queued || qApp->devicePixelRatio() > 1.0)
+        return IconOfFile(path, size);
+    return QIcon(new tReadAheadIconEngine(*this, path, size));
 }
 
 tIconReadAhead::tFileIcon tIconReadAhead::FileIcon(const QString &path, const QSize &size)

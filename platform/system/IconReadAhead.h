@@ -48,6 +48,9 @@ public:
     // whatever its size, as QIcon(Path) takes it), as QIcon::addFile makes it; from the picture decoded
     // ahead when there is one (waiting for it if it is being decoded), else read from the file here.
     QIcon IconOfFile(const QString &path, const QSize &size);
+    // The same icon, which takes the picture when first asked for one, a size or its name; a file not read
+    // ahead makes its icon here and now.
+    QIcon LaterIconOfFile(const QString &path, const QSize &size);
 
     // The icon of a file as IconOfFile makes it, and where its picture was decoded ahead, its normal pixmaps
     // at the read-ahead's sizes, scaled on the read-ahead's thread exactly as the icon would scale them.

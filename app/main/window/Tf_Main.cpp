@@ -50,9 +50,9 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
 {
     setObjectName(QStringLiteral("f_Main"));
     setWindowTitle(QApplication::applicationName());
-    // At start-up its picture has been decoded on the icon read-ahead's thread, which is then the first to
-    // load the toolkit's picture format plugins too.
-    setWindowIcon(tIconReadAhead::Instance().IconOfFile(ProgramIconFile(), QSize()));
+    // At start-up its picture is decoded on the icon read-ahead's thread, which is then the first to load the
+    // toolkit's picture format plugins too; it is taken from there when first drawn.
+    setWindowIcon(tIconReadAhead::Instance().LaterIconOfFile(ProgramIconFile(), QSize()));
     // Every dialog and message box of the program shows the program's icon too.
     QApplication::setWindowIcon(windowIcon());
     setMinimumSize(400, 400);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -208,6 +209,50 @@ TEST_F(IconReadAheadTest, PicturesScaledAheadAreTheIconsOwnScaling)
             EXPECT_EQ(scaled.Pixmap.toImage().format(), expected.format());
             EXPECT_TRUE(scaled.Pixmap.toImage() == expected);
         }
+    }
+}
+
+// An icon that takes its picture later holds none until something is asked of it that needs it, and then
+// answers as the icon of the file; so do the icons of files never read ahead. Until then it is not null, as
+// the toolkit's icon of a file name is not, even of a missing or damaged file.
+TEST_F(IconReadAheadTest, AnIconTakingItsPictureLaterIsTheIconOfTheFile)
+{
+    const struct
+    {
+        const char *Name;
+        QString Path;
+        QSize Size;
+        bool Ahead;
+        bool Taken;
+    } cases[] = {
+        {"no size given", Save("program.png", Picture(64, qRgb(30, 90, 160)), "PNG"), QSize(), true, true},
+        {"the size given", Save("sized.png", Picture(32, qRgb(160, 90, 30)), "PNG"), QSize(32, 32), true,
+         true},
+        {"a picture of another size than given", Save("other.png", Picture(22, qRgb(20, 90, 200)), "PNG"),
+         QSize(32, 32), true, false},
+        {"a damaged file", Write("damaged.png", QByteArray("\x89PNG\r\n\x1a\nbroken")), QSize(), true, false},
+        {"a missing file", fDir.filePath(QStringLiteral("missing.png")), QSize(), true, false},
+        {"not read ahead", Save("notahead.png", Picture(32, qRgb(0, 160, 0)), "PNG"), QSize(), false, false},
+    };
+    tIconReadAhead readAhead;
+    readAhead.SetSizes({QSize(24, 24)});
+    for (const auto &c : cases) {
+        if (c.Ahead)
+            readAhead.Start(c.Path);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QIcon direct = FromFile(c.Path, c.Size);
+        const int takenBefore = readAhead.PicturesTaken();
+        const QIcon later = readAhead.LaterIconOfFile(c.Path, c.Size);
+        const QIcon copy = later;
+        // What a window does with its icon before it draws it.
+        EXPECT_FALSE(later.isNull());
+        EXPECT_EQ(readAhead.PicturesTaken(), takenBefore);
+        std::string why;
+        EXPECT_TRUE(SameIcon(later, direct, &why)) << why;
+        EXPECT_TRUE(SameIcon(copy, direct, &why)) << why;
+        EXPECT_EQ(readAhead.PicturesTaken() - takenBefore, c.Taken ? 1 : 0);
     }
 }
 
