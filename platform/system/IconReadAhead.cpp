@@ -82,7 +82,7 @@ void tIconReadAhead::Decode()
 }
 
 // A pixmap keeps a picture with see-through pixels with its alpha multiplied in, and an opaque one without
-// alpha, on the screens the program meets; IconOfFile checks that guess against the pixmap it makes.
+// alpha, on the screens the program meets; FileIcon checks that guess against the pixmap it makes.
 void tIconReadAhead::Scale(tPicture &picture, const QList<QSize> &sizes, const tDerive &derive)
 {
     const QImage &image = picture.Image;

@@ -31,9 +31,6 @@ public:
     QString iconName() override;
     bool isNull() override;
 
-    // Whether the picture has been taken (for tests).
-    bool Taken() const { return fIcon.has_value(); }
-
 private:
     QIcon &Icon();
 
