@@ -16,9 +16,10 @@
 #include <utility>
 
 // Icon pictures decoded on other threads while the window is being built, so that its first paint finds the
-// toolbar's pictures ready instead of reading and decoding each one in turn. Only pictures may be made off
-// the GUI thread (QImageReader, QImage); the icons and their pixmaps are made here on the GUI thread, from
-// the picture decoded ahead, exactly as the toolkit's icon makes them from the file.
+// toolbar's pictures ready, scaled to the toolbar's size and greyed, instead of reading, scaling and greying
+// each one in turn. Only pictures may be made off the GUI thread (QImageReader, QImage); the icons and their
+// pixmaps are made here on the GUI thread, from the pictures made ahead, exactly as the toolkit's icon makes
+// them from the file.
 //
 // It works during start-up only: the sizes to read ahead are set before the window is built, and Finish()
 // ends it once the window is up, dropping the pictures nobody took. One thread keeps ahead of the window:
