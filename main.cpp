@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/main/base/GreyedIconEngine.h"
 #include "app/main/base/ToolbarOverflowStyle.h"
 #include "app/main/window/StartupArguments.h"
 #include "app/main/window/Tf_Main.h"
@@ -65,6 +66,12 @@ int main(int argc, char **argv)
     });
     // Before any widget: each toolbar takes its overflow mark's icon from the style as it is made.
     tToolbarOverflowStyle::Install();
+    // The toolbars' pictures are decoded, scaled and greyed on another thread while the window is built, for
+    // its first paint; the program's icon first.
+    const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
+    tIconReadAhead::Instance().SetDerive(tGreyedIconEngine::GreyingAhead());
+    tIconReadAhead::Instance().Start(Tf_Main::ProgramIconFile());
     QApplication::setApplicationName(QStringLiteral("qorCardfile"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qorcardfile.qorcardfile"));
 
@@ -88,9 +95,6 @@ int main(int argc, char **argv)
     const tStartupArguments arguments = tStartupArguments::Parse(commandLine.Positional, QDir::currentPath());
 
     const bool startMinimized = Tf_Main::ReadStartMinimizedSetting();
-    // The toolbars' pictures are decoded on other threads while the window is built, for its first paint.
-    const int toolbarIconSide = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
-    tIconReadAhead::Instance().SetSizes({QSize(toolbarIconSide, toolbarIconSide)});
     // The window's first text needs fontconfig read (waited for here) and the toolkit's font database filled,
     // which the thread does while the window is built.
     fontSetUp.FillDatabase();

@@ -1,44 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/GreyedIconEngine.h"
 
+#include "app/main/base/LinearLight.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-
-namespace {
-
-// sRGB values to light and back, so that the contrast kept is the contrast seen.
-double ToLinear(int value)
-{
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-int FromLinear(double light)
-{
-    const double c = light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
-    return std::clamp(int(std::lround(c * 255)), 0, 255);
-}
-
-double Luminance(QRgb rgb)
-{
-    static const std::array<double, 256> linear = [] {
-        std::array<double, 256> table{};
-        for (int i = 0; i < 256; ++i)
-            table[size_t(i)] = ToLinear(i);
-        return table;
-    }();
-    return 0.2126 * linear[size_t(qRed(rgb))] + 0.7152 * linear[size_t(qGreen(rgb))] +
-           0.0722 * linear[size_t(qBlue(rgb))];
-}
-
-} // namespace
+#include <optional>
 
 tGreyedIconEngine::tGreyedIconEngine(QIcon icon)
     : fIcon(std::move(icon))
@@ -49,30 +20,94 @@ QIcon tGreyedIconEngine::Wrap(const QIcon &icon)
     return icon.isNull() ? icon : QIcon(new tGreyedIconEngine(icon));
 }
 
+namespace {
+
+// Toolbars and menus stand on the window's colour; a palette change (a desktop's dark theme switched on)
+// makes new pictures.
+QColor Ground(const QPalette &palette)
+{
+    return palette.color(QPalette::Disabled, QPalette::Window);
+}
+
+QString CacheKey(const QPixmap &normal, const QPalette &palette)
+{
+    return QStringLiteral("qorGreyed_%1_%2").arg(normal.cacheKey()).arg(palette.cacheKey());
+}
+
+struct tGreyingAhead
+{
+    std::optional<QColor> Ground;
+    int Kept = 0;
+};
+
+tGreyingAhead &Ahead()
+{
+    static tGreyingAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+QImage tGreyedIconEngine::GreyedImage(const QImage &normal, const QColor &window)
+{
+    const double ground = tLinearLight::Luminance(window.rgb());
+    QImage image = normal.convertToFormat(QImage::Format_ARGB32);
+    // Runs of one colour (the transparent surround above all) are greyed once.
+    QRgb lastColour = 0;
+    int lastGrey =
+        tLinearLight::FromLinear(ground + (tLinearLight::Luminance(lastColour) - ground) * kKeptContrast);
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = line[x] & RGB_MASK;
+            if (colour != lastColour) {
+                lastColour = colour;
+                lastGrey = tLinearLight::FromLinear(ground + (tLinearLight::Luminance(colour) - ground) *
+                                                                 kKeptContrast);
+            }
+            line[x] = qRgba(lastGrey, lastGrey, lastGrey, qAlpha(line[x]));
+        }
+    }
+    return image;
+}
+
 QPixmap tGreyedIconEngine::Greyed(const QPixmap &normal)
 {
     if (normal.isNull())
         return normal;
-    // Toolbars and menus stand on the window's colour; a palette change (a desktop's dark theme switched on)
-    // makes new pictures.
     const QPalette palette = QGuiApplication::palette();
-    const QString key = QStringLiteral("qorGreyed_%1_%2").arg(normal.cacheKey()).arg(palette.cacheKey());
+    const QString key = CacheKey(normal, palette);
     QPixmap greyed;
     if (QPixmapCache::find(key, &greyed))
         return greyed;
-    const double ground = Luminance(palette.color(QPalette::Disabled, QPalette::Window).rgb());
-    QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grey = FromLinear(ground + (Luminance(line[x]) - ground) * kKeptContrast);
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
-        }
-    }
-    greyed = QPixmap::fromImage(std::move(image));
+    greyed = QPixmap::fromImage(GreyedImage(normal.toImage(), Ground(palette)));
     greyed.setDevicePixelRatio(normal.devicePixelRatio());
     QPixmapCache::insert(key, greyed);
     return greyed;
+}
+
+std::function<QImage(const QImage &)> tGreyedIconEngine::GreyingAhead()
+{
+    const QColor ground = Ground(QGuiApplication::palette());
+    Ahead().Ground = ground;
+    return [ground](const QImage &normal) { return GreyedImage(normal, ground); };
+}
+
+void tGreyedIconEngine::KeepGreyedAhead(const QPixmap &normal, const QImage &greyed)
+{
+    const QPalette palette = QGuiApplication::palette();
+    if (normal.isNull() || greyed.isNull() || Ahead().Ground != Ground(palette))
+        return;
+    QPixmap kept = QPixmap::fromImage(greyed);
+    kept.setDevicePixelRatio(normal.devicePixelRatio());
+    QPixmapCache::insert(CacheKey(normal, palette), kept);
+    ++Ahead().Kept;
+}
+
+int tGreyedIconEngine::GreyedAheadKept()
+{
+    return Ahead().Kept;
 }
 
 void tGreyedIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)

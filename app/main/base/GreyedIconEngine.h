@@ -3,6 +3,9 @@
 
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
+
+#include <functional>
 
 // An icon that draws its greyed (disabled) pictures itself and answers every other question as the icon it
 // wraps. The toolkit greys a picture on a scale that runs from black through the window's colour to white,
@@ -18,6 +21,16 @@ public:
     static QIcon Wrap(const QIcon &icon);
     // How much of a picture's contrast to the ground its greyed form keeps.
     static constexpr double kKeptContrast = 0.4;
+
+    // The greyed form of Normal's pixels on a window of the colour Window; for any thread.
+    static QImage GreyedImage(const QImage &normal, const QColor &window);
+    // Greying for pictures made on another thread at start-up, on the palette the application has now.
+    static std::function<QImage(const QImage &)> GreyingAhead();
+    // Takes Greyed, made by GreyingAhead's greying from the very pixels of Normal, as Normal's greyed form
+    // while the palette's window colour is still the one it was made on.
+    static void KeepGreyedAhead(const QPixmap &normal, const QImage &greyed);
+    // How many greyed pictures made ahead were taken (for tests).
+    static int GreyedAheadKept();
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/ThemeFilesIconEngine.h"
 
+#include "app/main/base/GreyedIconEngine.h"
 #include "platform/system/IconReadAhead.h"
 
 #include <QGuiApplication>
@@ -56,6 +57,7 @@ QIcon &tThemeFilesIconEngine::All()
         for (const tFile &file : fFiles)
             fAll->addFile(file.Path, file.Size);
         fSingles.clear();
+        fScaled.clear();
     }
     return *fAll;
 }
@@ -66,9 +68,15 @@ QIcon &tThemeFilesIconEngine::IconFor(const QSize &size)
     if (chosen < 0)
         return All();
     auto it = fSingles.find(chosen);
-    if (it == fSingles.end())
-        it = fSingles.insert(chosen,
-                             tIconReadAhead::Instance().IconOfFile(fFiles[chosen].Path, fFiles[chosen].Size));
+    if (it == fSingles.end()) {
+        tIconReadAhead::tFileIcon made =
+            tIconReadAhead::Instance().FileIcon(fFiles[chosen].Path, fFiles[chosen].Size);
+        for (const tIconReadAhead::tScaledPixmap &scaled : std::as_const(made.Scaled)) {
+            fScaled.append({chosen, scaled.Size, scaled.Pixmap});
+            tGreyedIconEngine::KeepGreyedAhead(scaled.Pixmap, scaled.Derived);
+        }
+        it = fSingles.insert(chosen, std::move(made.Icon));
+    }
     return *it;
 }
 
@@ -96,9 +104,19 @@ QSize tThemeFilesIconEngine::actualSize(const QSize &size, QIcon::Mode mode, QIc
     return actual;
 }
 
+// The toolbar's first paint takes the pictures the read-ahead scaled, where the icon would scale them
+// itself on the GUI thread.
 QPixmap tThemeFilesIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    return IconFor(size).pixmap(size, 1.0, mode, state);
+    QIcon &icon = IconFor(size);
+    if (mode == QIcon::Normal && state == QIcon::Off && !fScaled.isEmpty()) {
+        const int chosen = ChosenFile(size);
+        for (const tScaled &scaled : std::as_const(fScaled)) {
+            if (scaled.File == chosen && scaled.Size == size)
+                return scaled.Pixmap;
+        }
+    }
+    return icon.pixmap(size, 1.0, mode, state);
 }
 
 void tThemeFilesIconEngine::addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state)

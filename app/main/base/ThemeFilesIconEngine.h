@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QList>
+#include <QPixmap>
 #include <QSize>
 
 #include <optional>
@@ -46,4 +47,12 @@ private:
     bool fAllSized = true;
     std::optional<QIcon> fAll;
     QHash<int, QIcon> fSingles;
+    // Normal pixmaps the start-up's read-ahead scaled for a size, by the file they were scaled from.
+    struct tScaled
+    {
+        int File;
+        QSize Size;
+        QPixmap Pixmap;
+    };
+    QList<tScaled> fScaled;
 };

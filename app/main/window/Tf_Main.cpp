@@ -26,6 +26,7 @@
 #include "app/main/window/WindowLayout.h"
 #include "app/oOptions.h"
 #include "model/oCrd.h"
+#include "platform/system/IconReadAhead.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/zip/TZipMaster.h"
 
@@ -48,10 +49,11 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
     : tMainWindowBase(parent)
     , fStartupArguments(arguments)
 {
-    InitMainResources();
     setObjectName(QStringLiteral("f_Main"));
     setWindowTitle(QApplication::applicationName());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/qorcardfile.png")));
+    // At start-up its picture is decoded on the icon read-ahead's thread, which is then the first to load the
+    // toolkit's picture format plugins too; it is taken from there when first drawn.
+    setWindowIcon(tIconReadAhead::Instance().LaterIconOfFile(ProgramIconFile(), QSize()));
     // Every dialog and message box of the program shows the program's icon too.
     QApplication::setWindowIcon(windowIcon());
     setMinimumSize(400, 400);
@@ -107,6 +109,12 @@ Tf_Main::Tf_Main(const tStartupArguments &arguments, QWidget *parent)
 }
 
 Tf_Main::~Tf_Main() = default;
+
+QString Tf_Main::ProgramIconFile()
+{
+    InitMainResources();
+    return QStringLiteral(":/icons/qorcardfile.png");
+}
 
 void Tf_Main::CreateActions()
 {

@@ -71,6 +71,8 @@ public:
 
     // The start-minimised setting, read straight from the settings file before the window first shows.
     static bool ReadStartMinimizedSetting();
+    // The program's icon, which the window, its dialogs and the empty card panel show.
+    static QString ProgramIconFile();
     // Shows the window, or leaves only the tray icon when starting minimised and a tray is there.
     void ShowAtStart(bool startMinimized);
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -101,7 +102,8 @@ protected:
     QTemporaryDir fDir;
 };
 
-// An icon made from a picture decoded ahead is the icon QIcon::addFile makes of the file; files the
+// An icon made from a picture decoded ahead is the icon QIcon::addFile makes of the file (with no size
+// given, the icon QIcon makes of the file's name); files the
 // read-ahead leaves to the file (another format, another size than the one given, missing, damaged, or
 // started after the read-ahead finished) make that icon too.
 TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
@@ -128,7 +130,11 @@ TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
         {"a missing file", fDir.filePath(QStringLiteral("missing.png")), QSize(32, 32), false},
         {"a damaged file", Write("damaged.png", QByteArray("\x89PNG\r\n\x1a\nnot a picture")), QSize(32, 32),
          false},
-        {"no size given", Save("unsized.png", Picture(16, qRgb(90, 90, 0)), "PNG"), QSize(), false},
+        {"no size given", Save("unsized.png", Picture(16, qRgb(90, 90, 0)), "PNG"), QSize(), true},
+        {"no size given, a large picture", Save("large.png", Picture(64, qRgb(30, 90, 160)), "PNG"), QSize(),
+         true},
+        {"no size given, a damaged file", Write("damaged2.png", QByteArray("\x89PNG\r\n\x1a\nbroken")),
+         QSize(), false},
     };
     tIconReadAhead readAhead;
     readAhead.SetSizes({QSize(32, 32)});
@@ -156,6 +162,98 @@ TEST_F(IconReadAheadTest, AnIconFromThePictureDecodedAheadIsTheIconOfTheFile)
                          FromFile(cases[0].Path, cases[0].Size), &why))
         << why;
     EXPECT_EQ(readAhead.PicturesTaken(), takenBefore);
+}
+
+// The normal pixmaps scaled ahead are the ones the icon scales itself, pixel for pixel and in the same form,
+// whatever the picture's shape and kind of transparency; sizes the picture already fits get none.
+TEST_F(IconReadAheadTest, PicturesScaledAheadAreTheIconsOwnScaling)
+{
+    QImage opaque = Picture(32, qRgb(10, 120, 30)).convertToFormat(QImage::Format_RGB888);
+    QImage opaqueWithAlpha = Picture(32, qRgb(120, 10, 30));
+    opaqueWithAlpha.fill(qRgba(120, 10, 30, 255));
+    const struct
+    {
+        const char *Name;
+        QString Path;
+        QSize Size;
+        int Scaled;
+    } cases[] = {
+        {"see-through", Save("through.png", Picture(32, qRgb(200, 30, 30)), "PNG"), QSize(32, 32), 3},
+        {"no alpha channel", Save("opaque.png", opaque, "PNG"), QSize(32, 32), 3},
+        {"an alpha channel, every pixel opaque", Save("full.png", opaqueWithAlpha, "PNG"), QSize(32, 32), 3},
+        {"a palette with a see-through colour",
+         Save("palette.png", Picture(32, qRgb(0, 0, 200)).convertToFormat(QImage::Format_Indexed8), "PNG"),
+         QSize(32, 32), 3},
+        {"wider than high", Save("wide.png", Picture(48, qRgb(90, 90, 0)).scaled(48, 20), "PNG"),
+         QSize(48, 20), 3},
+        {"the theme's toolbar picture",
+         QStringLiteral("/usr/share/icons/oxygen/base/32x32/actions/document-open.png"), QSize(32, 32), 3},
+        {"already small enough", Save("tiny.png", Picture(16, qRgb(0, 90, 90)), "PNG"), QSize(16, 16), 0},
+    };
+    const QList<QSize> sizes{QSize(24, 24), QSize(16, 16), QSize(40, 30)};
+    tIconReadAhead readAhead;
+    readAhead.SetSizes(sizes);
+    for (const auto &c : cases)
+        readAhead.Start(c.Path);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const tIconReadAhead::tFileIcon made = readAhead.FileIcon(c.Path, c.Size);
+        const QIcon direct = FromFile(c.Path, c.Size);
+        std::string why;
+        EXPECT_TRUE(SameIcon(made.Icon, direct, &why)) << why;
+        EXPECT_EQ(made.Scaled.size(), c.Scaled);
+        for (const tIconReadAhead::tScaledPixmap &scaled : made.Scaled) {
+            SCOPED_TRACE(scaled.Size.width());
+            EXPECT_TRUE(sizes.contains(scaled.Size));
+            const QImage expected = direct.pixmap(scaled.Size).toImage();
+            EXPECT_EQ(scaled.Pixmap.toImage().format(), expected.format());
+            EXPECT_TRUE(scaled.Pixmap.toImage() == expected);
+        }
+    }
+}
+
+// An icon that takes its picture later holds none until something is asked of it that needs it, and then
+// answers as the icon of the file; so do the icons of files never read ahead. Until then it is not null, as
+// the toolkit's icon of a file name is not, even of a missing or damaged file.
+TEST_F(IconReadAheadTest, AnIconTakingItsPictureLaterIsTheIconOfTheFile)
+{
+    const struct
+    {
+        const char *Name;
+        QString Path;
+        QSize Size;
+        bool Ahead;
+        bool Taken;
+    } cases[] = {
+        {"no size given", Save("program.png", Picture(64, qRgb(30, 90, 160)), "PNG"), QSize(), true, true},
+        {"the size given", Save("sized.png", Picture(32, qRgb(160, 90, 30)), "PNG"), QSize(32, 32), true,
+         true},
+        {"a picture of another size than given", Save("other.png", Picture(22, qRgb(20, 90, 200)), "PNG"),
+         QSize(32, 32), true, false},
+        {"a damaged file", Write("damaged.png", QByteArray("\x89PNG\r\n\x1a\nbroken")), QSize(), true, false},
+        {"a missing file", fDir.filePath(QStringLiteral("missing.png")), QSize(), true, false},
+        {"not read ahead", Save("notahead.png", Picture(32, qRgb(0, 160, 0)), "PNG"), QSize(), false, false},
+    };
+    tIconReadAhead readAhead;
+    readAhead.SetSizes({QSize(24, 24)});
+    for (const auto &c : cases) {
+        if (c.Ahead)
+            readAhead.Start(c.Path);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QIcon direct = FromFile(c.Path, c.Size);
+        const int takenBefore = readAhead.PicturesTaken();
+        const QIcon later = readAhead.LaterIconOfFile(c.Path, c.Size);
+        const QIcon copy = later;
+        // What a window does with its icon before it draws it.
+        EXPECT_FALSE(later.isNull());
+        EXPECT_EQ(readAhead.PicturesTaken(), takenBefore);
+        std::string why;
+        EXPECT_TRUE(SameIcon(later, direct, &why)) << why;
+        EXPECT_TRUE(SameIcon(copy, direct, &why)) << why;
+        EXPECT_EQ(readAhead.PicturesTaken() - takenBefore, c.Taken ? 1 : 0);
+    }
 }
 
 // On a screen of twice the pixels QIcon::addFile also takes the file's "@2x" form: the picture decoded ahead,

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main/base/ActionIcons.h"
+#include "app/main/base/GreyedIconEngine.h"
 #include "app/main/base/IconThemeIndex.h"
 #include "app/main/base/ThemeFilesIconEngine.h"
 #include "platform/system/IconReadAhead.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,29 +80,57 @@ TEST(ThemeIconReadAhead, IconsDrawAsWhenTheyReadTheirFiles)
         {tiny, "small"},
     };
 
+    // Each icon as it is, and greyed as the window's buttons are.
     const auto iconsNow = [&icons] {
         std::vector<QIcon> made;
-        for (const auto &icon : icons)
-            made.push_back(
-                QIcon(new tThemeFilesIconEngine(icon.Theme.Files(QString::fromLatin1(icon.Name)))));
+        for (const auto &icon : icons) {
+            const QIcon files(new tThemeFilesIconEngine(icon.Theme.Files(QString::fromLatin1(icon.Name))));
+            made.push_back(files);
+            made.push_back(tGreyedIconEngine::Wrap(files));
+        }
         return made;
+    };
+    const auto drawnAll = [](const std::vector<QIcon> &made) {
+        std::vector<std::vector<QImage>> drawn;
+        for (const QIcon &icon : made)
+            drawn.push_back(Drawn(icon));
+        return drawn;
     };
     tIconReadAhead &readAhead = tIconReadAhead::Instance();
     ASSERT_TRUE(readAhead.Sizes().isEmpty());
-    std::vector<std::vector<QImage>> direct;
-    for (const QIcon &icon : iconsNow())
-        direct.push_back(Drawn(icon));
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    const std::vector<std::vector<QImage>> direct = drawnAll(iconsNow());
+    QApplication::setPalette(dark);
+    const std::vector<std::vector<QImage>> directDark = drawnAll(iconsNow());
+    QApplication::setPalette(light);
 
-    readAhead.SetSizes({QSize(24, 24)});
-    const int takenBefore = readAhead.PicturesTaken();
-    const std::vector<QIcon> ahead = iconsNow();
-    for (std::size_t i = 0; i < ahead.size(); ++i) {
-        SCOPED_TRACE(icons[i].Name);
-        EXPECT_EQ(Drawn(ahead[i]), direct[i]);
+    // Greyed ahead on the palette the icons are then drawn on, and on one that changed in between (nothing
+    // greyed ahead is taken then).
+    for (const bool paletteChanged : {false, true}) {
+        SCOPED_TRACE(paletteChanged ? "palette changed" : "same palette");
+        readAhead.SetSizes({QSize(24, 24)});
+        readAhead.SetDerive(tGreyedIconEngine::GreyingAhead());
+        const int takenBefore = readAhead.PicturesTaken();
+        const int greyedBefore = tGreyedIconEngine::GreyedAheadKept();
+        const std::vector<QIcon> ahead = iconsNow();
+        if (paletteChanged)
+            QApplication::setPalette(dark);
+        const std::vector<std::vector<QImage>> drawn = drawnAll(ahead);
+        QApplication::setPalette(light);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(icons[i / 2].Name);
+            SCOPED_TRACE(i % 2 ? "greyed as a button" : "as it is");
+            EXPECT_EQ(drawn[i], (paletteChanged ? directDark : direct)[i]);
+        }
+        // The oxygen icons' toolbar pictures came from the read-ahead, and those larger than the toolbar's
+        // size (all but the fill colour's, whose largest file is smaller) scaled and greyed; the damaged and
+        // the odd-sized file did not.
+        EXPECT_EQ(readAhead.PicturesTaken() - takenBefore, 8);
+        EXPECT_EQ(tGreyedIconEngine::GreyedAheadKept() - greyedBefore, paletteChanged ? 0 : 7);
+        readAhead.Finish();
     }
-    // The oxygen icons' toolbar pictures came from the read-ahead; the damaged and the odd-sized file did
-    // not.
-    EXPECT_EQ(readAhead.PicturesTaken() - takenBefore, 8);
 
     const QIcon unknown = ThemeIcon("no-such-icon-anywhere", QStringLiteral("Quux"));
     EXPECT_TRUE(IsLetterIcon(unknown));
