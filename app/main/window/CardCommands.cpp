@@ -1,6 +1,7 @@
 #include "app/dialogs/Tdlg_Card_Properties.h"
 #include "app/dialogs/Tf_Duplicate.h"
 #include "app/dialogs/Tf_Warning.h"
+#include "app/main/base/FillWhenShown.h"
 #include "app/main/list/CardListModel.h"
 #include "app/main/list/CardListView.h"
 #include "app/main/window/Tf_Main.h"
@@ -300,12 +301,23 @@ void Tf_Main::PrepareCardIcons()
     palette.setColor(QPalette::Base, LV()->palette().color(QPalette::Base));
     fCardIconList->setPalette(palette);
     fCardIconList->clear();
-    fCardIconList->addItem(QStringLiteral("0"));
-    const QList<QIcon> icons = CardIconImages();
-    for (int i = 0; i < icons.size(); ++i)
-        fCardIconList->addItem(new QListWidgetItem(icons[i], QString::number(i + 1)));
     fCardIconList->setViewMode(QListView::IconMode);
-    fCardIconList->setCurrentRow(0);
+    // Drawing the pictures was a good part of the start-up, for a page that starts hidden.
+    fCardIconFill = new tFillWhenShown(fCardIconList, [this] {
+        fCardIconList->addItem(QStringLiteral("0"));
+        const QList<QIcon> icons = CardIconImages();
+        for (int i = 0; i < icons.size(); ++i)
+            fCardIconList->addItem(new QListWidgetItem(icons[i], QString::number(i + 1)));
+        fCardIconList->setCurrentRow(0);
+    });
+    fCardIconFill->MarkChanged();
+}
+
+QListWidget *Tf_Main::lv_CardIcons() const
+{
+    if (fCardIconFill)
+        fCardIconFill->Ensure();
+    return fCardIconList;
 }
 
 void Tf_Main::SetIcon(int anIconId)
@@ -321,7 +333,7 @@ void Tf_Main::SetIcon(int anIconId)
 
 void Tf_Main::ac_CardIcons_ApplyExecute()
 {
-    SetIcon(fCardIconList->currentRow() - 1);
+    SetIcon(lv_CardIcons()->currentRow() - 1);
 }
 
 void Tf_Main::ac_Card_RemoveIconExecute()
@@ -331,7 +343,7 @@ void Tf_Main::ac_Card_RemoveIconExecute()
 
 void Tf_Main::ac_CardIcons_SetDefaultExecute()
 {
-    Options().DefaultCardIcon = fCardIconList->currentRow() - 1;
+    Options().DefaultCardIcon = lv_CardIcons()->currentRow() - 1;
     UpdateList();
 }
 

@@ -34,6 +34,7 @@ class tCardListModel;
 class tCardListView;
 class tDefaultFormatting;
 class tDialCommands;
+class tFillWhenShown;
 class TFindReplaceDialog;
 class tHelpCommands;
 class tImportCommands;
@@ -357,7 +358,9 @@ public:
     void SetIcon(int anIconId);             // the selected cards get that icon (-1: none)
     QList<TCard *> SelectedCards() const override;
     void PrepareCardIcons();
-    QListWidget *lv_CardIcons() const { return fCardIconList; } // the icon picker the task panel holds
+    // The icon picker the task panel holds, its icons made first (they are made when its page is first
+    // shown).
+    QListWidget *lv_CardIcons() const;
     void lbl_pn_CardClick();
 
 private:
@@ -382,6 +385,7 @@ private:
     void CreateCardIconPage();
     QWidget *fCardIconPage = nullptr;     // pg_Tasks_CardIcon
     QListWidget *fCardIconList = nullptr; // lv_CardIcons
+    tFillWhenShown *fCardIconFill = nullptr;
 
     // Filter box, find and replace (FilterBox.cpp, Search.cpp).
 public:
