@@ -19,6 +19,21 @@ tLinkLabel::tLinkLabel(const QString &caption, std::function<void()> run, QWidge
     lbl_MouseLeave();
 }
 
+// A label that takes the focus lays its text out through a text document of its own, made when it is polished
+// if it holds its text by then. One plain line draws the same without it, for a fraction of the cost (the
+// task panel's links were most of the panel's share of the start-up); the label still makes its document when
+// its text changes, or the focus first comes to it.
+bool tLinkLabel::event(QEvent *event)
+{
+    if (event->type() != QEvent::Polish)
+        return QLabel::event(event);
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::NoFocus);
+    const bool done = QLabel::event(event);
+    setFocusPolicy(policy);
+    return done;
+}
+
 void tLinkLabel::enterEvent(QEnterEvent *event)
 {
     QLabel::enterEvent(event);

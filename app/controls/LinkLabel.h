@@ -15,6 +15,7 @@ public:
     tLinkLabel(const QString &caption, std::function<void()> run, QWidget *parent);
 
 protected:
+    bool event(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

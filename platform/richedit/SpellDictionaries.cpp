@@ -92,13 +92,18 @@ QStringList SystemDictionaryDirs()
 
 void ListDictionaryFiles(QStringList &list)
 {
+    ListDictionaryFiles(list, GetDictionariesDir(true));
+}
+
+void ListDictionaryFiles(QStringList &list, const QString &folder)
+{
     // Folder listings came in name order where the program grew up; the choice list and the load
     // order stay that way instead of following the file system's hash order.
     const auto byName = [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     };
     QStringList files;
-    EnumFiles(files, GetDictionariesDir(true), QStringLiteral("/*.dic"));
+    EnumFiles(files, folder, QStringLiteral("/*.dic"));
     std::sort(files.begin(), files.end(), byName);
     QStringList names;
     for (const QString &file : std::as_const(files))

@@ -34,6 +34,8 @@ QStringList SystemDictionaryDirs();
 // name order, letter case ignored; then those of the system's folders whose names the program's
 // folder does not have, so that the installed dictionaries are offered without copying them.
 void ListDictionaryFiles(QStringList &list);
+// The same with the dictionaries folder already found (finding it reads the mount table).
+void ListDictionaryFiles(QStringList &list, const QString &folder);
 
 // The dictionary name of a ".dic" file's path.
 QString DictionaryNameOfFile(const QString &path);

@@ -58,9 +58,9 @@ void tSpellCommands::OptionsDialogCreated(Tf_Options &dialog)
     dialog.SetAddDictionaryAction(Window().Action(QStringLiteral("ac_Tools_AddDictionary")));
 }
 
-void tSpellCommands::InitRVSpell()
+void tSpellCommands::InitRVSpell(const QString &folder)
 {
-    InitSpellChecker(*fRVSpell);
+    InitSpellChecker(*fRVSpell, folder);
     if (LiveSpelling())
         fLiveSpelling->rehighlight();
 }
@@ -70,17 +70,19 @@ void tSpellCommands::InitRVSpell()
 void tSpellCommands::ApplySettings(bool DlgOnly)
 {
     if (!DlgOnly) {
-        InitRVSpell();
+        // Found once for all three: finding the folder reads the mount table, before the window shows.
+        const QString folder = GetDictionariesDir(true);
+        InitRVSpell(folder);
+        QStringList files;
+        ListDictionaryFiles(files, folder);
         QStringList names = Options().Dictionaries;
         // A first start names no dictionary: the user's language is the likely one, rather than checking
         // against nothing (which flags every word). A user who chose none keeps none.
         if (names.isEmpty() && !Options().DictionariesChosen) {
-            QStringList files;
-            ListDictionaryFiles(files);
             if (const QString name = DictionaryForLocale(files, SpellingLocale()); !name.isEmpty())
                 names << name;
         }
-        LoadDictionariesInUse(*fRVSpell, names);
+        LoadDictionariesInUse(*fRVSpell, names, files);
     }
     if (Options().chb_LiveSpellChecking__checked)
         StartLiveSpelling();

@@ -30,10 +30,10 @@ public:
     void OptionsDialogAccepted(Tf_Options &dialog) override;
 
     TRVHunSpell &RVSpell() const { return *fRVSpell; }
-    void InitRVSpell();                  // empties the checker and points it at the dictionaries folder
-    void StartLiveSpelling();            // underlines the misspelt words of the editor from now on
-    void StopLiveSpelling();             // removes the underlines
-    TLiveSpelling *LiveSpelling() const; // nullptr while stopped
+    void InitRVSpell(const QString &folder); // empties the checker and points it at the dictionaries folder
+    void StartLiveSpelling();                // underlines the misspelt words of the editor from now on
+    void StopLiveSpelling();                 // removes the underlines
+    TLiveSpelling *LiveSpelling() const;     // nullptr while stopped
     // Adds the suggestions for the misspelt word at pos (in the editor's viewport) to the pop-up menu.
     void MakeSuggestionsMenu(QMenu *menu, const QPoint &pos);
 

@@ -1,5 +1,6 @@
 #include "app/main/styles/StyleCommands.h"
 
+#include "app/controls/NarrowChoiceBox.h"
 #include "app/dialogs/Tf_progress.h"
 #include "app/dialogs/tf_StylesOptions.h"
 #include "app/help/HelpViewer.h"
@@ -241,21 +242,17 @@ void tStyleCommands::Create()
     halves->addWidget(fchb_CustStyle_para);
     halves->addStretch();
     applyLayout->addLayout(halves);
-    fcb_StyleApplyObject = new QComboBox(applyBox);
+    // The choices' longest text may be wider than the panel; the open list shows it whole.
+    fcb_StyleApplyObject = new tNarrowChoiceBox(8, applyBox);
     fcb_StyleApplyObject->setObjectName(QStringLiteral("cb_StyleApplyObject"));
     fcb_StyleApplyObject->addItems({QStringLiteral("to selected text"),
                                     QStringLiteral("to all like selected"),
                                     QStringLiteral("to all \"Default\"")});
     applyLayout->addWidget(fcb_StyleApplyObject);
-    fcb_StyleApplyCards = new QComboBox(applyBox);
+    fcb_StyleApplyCards = new tNarrowChoiceBox(8, applyBox);
     fcb_StyleApplyCards->setObjectName(QStringLiteral("cb_StyleApplyCards"));
     fcb_StyleApplyCards->addItems({QStringLiteral("in selected card(s)"), QStringLiteral("in all cards")});
     applyLayout->addWidget(fcb_StyleApplyCards);
-    // The choices' longest text may be wider than the panel; the open list shows it whole.
-    for (QComboBox *box : {fcb_StyleApplyObject, fcb_StyleApplyCards}) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(8);
-    }
     auto *applyButtons = new QHBoxLayout;
     for (const char *name : {"ac_Styles_Apply", "ac_Styles_ApplyOptions"}) {
         auto *button = new QToolButton(applyBox);

@@ -1,6 +1,7 @@
 #include "app/main/window/TaskPanel.h"
 
 #include "app/main/areas/RecentFiles.h"
+#include "app/main/list/CardListModel.h"
 #include "app/main/list/CardListView.h"
 #include "app/main/window/Tf_Main.h"
 #include "app/oOptions.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -200,6 +202,61 @@ TEST_F(TaskPanelTest, AdvancedSearchAndSetCardIconShowTheirPages)
     box->click();
     EXPECT_FALSE(Action("ac_Card_ShowIcons")->isChecked());
     EXPECT_FALSE(box->isChecked());
+}
+
+// The picker's pictures are drawn when its page is first shown, not while the window starts; whatever the
+// user does with the picker first (opens the page, or runs its commands before that) finds it filled, on its
+// first row as before.
+TEST_F(TaskPanelTest, TheCardIconPickerIsFilledWhenItsPageIsFirstShown)
+{
+    auto *picker = window->findChild<QListWidget *>(QStringLiteral("lv_CardIcons"));
+    ASSERT_NE(picker, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(picker->count(), 0) << "filled while its page was hidden";
+    const int rows = window->LVModel()->IconCount() + 1; // "0" for no icon, then each picture
+    ASSERT_GT(rows, 1);
+
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Reach; // the user's first use of the picker
+        int Icon;                    // the shown card's icon afterwards
+        int DefaultIcon;
+    } cases[] = {
+        {"the page opened from the card menu, a picture clicked and applied",
+         [this] {
+             Action("ac_Card_Icon")->trigger();
+             auto *shown = panel->ActivePage()->findChild<QListWidget *>(QStringLiteral("lv_CardIcons"));
+             ASSERT_NE(shown, nullptr);
+             ASSERT_TRUE(shown->isVisible());
+             ASSERT_EQ(shown->count(), window->LVModel()->IconCount() + 1);
+             EXPECT_EQ(shown->currentRow(), 0);
+             qortest::ClickRow(shown, 3);
+             panel->ActivePage()->findChild<QPushButton *>(QStringLiteral("b_ac_CardIcons_Apply"))->click();
+         },
+         2, 5},
+        {"Apply and Set Default run before the page was ever shown",
+         [this] {
+             Action("ac_CardIcons_Apply")->trigger();
+             Action("ac_CardIcons_SetDefault")->trigger();
+         },
+         -1, -1},
+    };
+    for (const auto &c : cases) {
+        window.reset();
+        MakeWindow();
+        panel = window->TaskPanel();
+        Options().DefaultCardIcon = 5;
+        TCard *card = window->CardFile().Cards->AddNewCard(QStringLiteral("Marked"));
+        card->SetIconID(6);
+        window->UpdateList();
+        window->GoToCardByTitle(QStringLiteral("Marked"));
+        c.Reach();
+        EXPECT_EQ(card->IconID(), c.Icon) << c.Name;
+        EXPECT_EQ(Options().DefaultCardIcon, c.DefaultIcon) << c.Name;
+        EXPECT_EQ(window->lv_CardIcons()->count(), rows) << c.Name;
+    }
 }
 
 TEST_F(TaskPanelTest, AnIconSetOnTheCardIconPageSurvivesSavingAndOpening)
