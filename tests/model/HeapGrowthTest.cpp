@@ -51,16 +51,24 @@ long ResidentKiB()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// Why the huge-page advice cannot be seen here, or nullptr where it can.
+const char *WhyNoHugePageAdvice()
+{
+    if (!tLargeHeapGrowth::Supported())
+        return "the heap is not glibc's in this build";
+    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        return "no transparent huge pages on this system";
+    return nullptr;
+}
+
 } // namespace
 
 // Small objects made during a large load land in heap memory that carries the huge-page advice,
 // they are usable like any other, and the ordinary growth returns when the scope ends.
 TEST(HeapGrowth, MemoryGrownInTheScopeCarriesTheHugePageAdvice)
 {
-    if (!tLargeHeapGrowth::Supported())
-        GTEST_SKIP() << "the heap is not glibc's in this build";
-    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
-        GTEST_SKIP() << "no transparent huge pages on this system";
+    if (const char *why = WhyNoHugePageAdvice())
+        GTEST_SKIP() << why;
     std::vector<std::unique_ptr<char[]>> objects;
     objects.reserve(2000000);
     // Earlier tests in this process leave freed memory in the heap, which small objects take first: they
@@ -96,10 +104,8 @@ TEST(HeapGrowth, MemoryGrownInTheScopeCarriesTheHugePageAdvice)
 // there again before the next call: the memory it grows into again still carries the advice.
 TEST(HeapGrowth, MemoryRegrownAfterTheHeapShrankCarriesTheAdviceAgain)
 {
-    if (!tLargeHeapGrowth::Supported())
-        GTEST_SKIP() << "the heap is not glibc's in this build";
-    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
-        GTEST_SKIP() << "no transparent huge pages on this system";
+    if (const char *why = WhyNoHugePageAdvice())
+        GTEST_SKIP() << why;
     std::vector<std::unique_ptr<char[]>> objects;
     objects.reserve(2000000);
     {
