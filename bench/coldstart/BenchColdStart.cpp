@@ -1,10 +1,10 @@
 // bench_coldstart [RUNS [PROGRAM]]: the wall-clock time from starting the program (no file named, a fresh
 // settings folder, the offscreen platform) to its main window having been painted, beside a bare QMainWindow
 // program built with the bench (the reference), each RUNS times (default 9) taking turns after one unmeasured
-// start of each. Prints both medians and the ratio. A window with the kinds of parts the program shows at start,
-// built the plainest way, is timed in the same turns and printed beside them. PROGRAM, another build of
-// qorcardfile (with the files it ships beside it), is timed in the same turns as a further column, to compare
-// two builds in one run.
+// start of each. Prints both medians and the ratio. A window with the kinds of parts the program shows at
+// start, built the plainest way, is timed in the same turns and printed beside them. PROGRAM, another build
+// of qorcardfile (with the files it ships beside it), is timed in the same turns as a further column, to
+// compare two builds in one run.
 
 #include "bench/BenchTiming.h"
 
