@@ -14,17 +14,13 @@ struct tCardSortKeys::tPart
 namespace {
 
 // ASCII text folded as QString::toCaseFolded folds it and in UTF-8, which for ASCII is the text itself, up to
-// its first NUL (see AppendBytes); false, with nothing appended, for text that is not all ASCII.
-template <class Unit> bool AppendFoldedAscii(std::vector<char> &block, const Unit *p, qsizetype n)
+// its first NUL (see AppendBytes).
+template <class Unit> void AppendFoldedAscii(std::vector<char> &block, const Unit *p, qsizetype n)
 {
-    for (qsizetype k = 0; k < n; ++k)
-        if (static_cast<std::make_unsigned_t<Unit>>(p[k]) >= 0x80)
-            return false;
     for (qsizetype k = 0; k < n && p[k] != 0; ++k) {
         const char c = static_cast<char>(p[k]);
         block.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
-    return true;
 }
 
 } // namespace
@@ -99,18 +95,17 @@ void tCardSortKeys::MakeKey(std::size_t Part, std::size_t i, const TCard *Card, 
 
 void tCardSortKeys::AppendBytes(tPart &part, std::size_t i, const TXMLAttrValue &text)
 {
-    const std::size_t at = part.Block.size();
-    bool ascii;
-    if (text.IsLatin1()) {
-        const QLatin1String latin1 = text.Latin1();
-        ascii = AppendFoldedAscii(part.Block, latin1.data(), latin1.size());
-    } else {
-        const QStringView utf16 = text.Utf16();
-        ascii = AppendFoldedAscii(part.Block, utf16.utf16(), utf16.size());
-    }
-    if (!ascii) {
+    if (!text.IsAscii()) {
         AppendBytes(part, i, text.ToString());
         return;
+    }
+    const std::size_t at = part.Block.size();
+    if (text.IsLatin1()) {
+        const QLatin1String latin1 = text.Latin1();
+        AppendFoldedAscii(part.Block, latin1.data(), latin1.size());
+    } else {
+        const QStringView utf16 = text.Utf16();
+        AppendFoldedAscii(part.Block, utf16.utf16(), utf16.size());
     }
     fByteKeys[i] = {reinterpret_cast<const char *>(at), static_cast<std::uint32_t>(part.Block.size() - at)};
 }

@@ -25,17 +25,6 @@ namespace {
 // noncharacter that XML cannot carry. A searched text holding it is looked for title by title.
 constexpr QChar kTitleEnd(0xFFFF);
 
-bool IsAscii(const TXMLAttrValue &text)
-{
-    if (text.IsLatin1()) {
-        const QLatin1String latin1 = text.Latin1();
-        return std::all_of(latin1.begin(), latin1.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    }
-    const QStringView utf16 = text.Utf16();
-    return std::all_of(utf16.begin(), utf16.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 constexpr QChar AsciiUpper(char16_t c)
 {
     return QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c);
@@ -562,7 +551,7 @@ void tCardSortIndex::MakeUpperTitles(std::vector<Row> &rows, QString &upperText,
         for (std::size_t i = begin; i < end; ++i) {
             const TXMLAttrValue &title = rows[i].Card->TitleValue();
             qsizetype size = title.size();
-            if (!plainAscii || !IsAscii(title)) {
+            if (!plainAscii || !title.IsAscii()) {
                 others[part].emplace_back(i, own.toUpper(title.ToString()));
                 size = others[part].back().second.size();
             }

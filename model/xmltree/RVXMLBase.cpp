@@ -159,6 +159,17 @@ QStringView TXMLAttrValue::Utf16() const
     return QStringView(reinterpret_cast<const char16_t *>(SharedRep() + 1), size());
 }
 
+bool TXMLAttrValue::IsAscii() const
+{
+    if (IsLatin1()) {
+        const QLatin1String latin1 = Latin1();
+        return std::all_of(latin1.begin(), latin1.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+    const QStringView utf16 = Utf16();
+    return std::all_of(utf16.begin(), utf16.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QString TXMLAttrValue::ToString() const
 {
     return IsLatin1() ? QString(Latin1()) : Utf16().toString();

@@ -539,6 +539,8 @@ public:
     std::uintptr_t Identity() const { return fBits; }
     QLatin1String Latin1() const;
     QStringView Utf16() const;
+    // Whether every character is ASCII.
+    bool IsAscii() const;
 
     int toInt(bool *ok = nullptr, int base = 10) const { return ToString().toInt(ok, base); }
     QByteArray toLatin1() const { return ToString().toLatin1(); }

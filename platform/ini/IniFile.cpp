@@ -329,6 +329,15 @@ const tIniFile::Line *tIniFile::FindKey(const Section &section, const QString &k
     return nullptr;
 }
 
+tIniFile::Line tIniFile::KeyLine(const QString &key, const QString &value)
+{
+    Line line;
+    line.IsKey = true;
+    line.Key = OneLine(key).trimmed();
+    line.Value = OneLine(value).trimmed();
+    return line;
+}
+
 tIniFile::Line *tIniFile::FindKey(Section &section, const QString &key)
 {
     return const_cast<Line *>(FindKey(std::as_const(section), key));
@@ -415,15 +424,11 @@ qint32 tIniFile::ReadColor(const QString &section, const QString &key, qint32 de
 void tIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     Section &target = SectionForWriting(section);
-    const QString cleanValue = OneLine(value).trimmed();
-    if (Line *line = FindKey(target, key)) {
-        line->Value = cleanValue;
+    Line line = KeyLine(key, value);
+    if (Line *found = FindKey(target, key)) {
+        found->Value = std::move(line.Value);
         return;
     }
-    Line line;
-    line.IsKey = true;
-    line.Key = OneLine(key).trimmed();
-    line.Value = cleanValue;
     // New keys follow the section's last non-blank line, so blank lines that separate
     // sections stay at the end.
     auto insertAt = target.Lines.end();
@@ -433,7 +438,7 @@ void tIniFile::WriteString(const QString &section, const QString &key, const QSt
             break;
         --insertAt;
     }
-    target.Lines.insert(insertAt, line);
+    target.Lines.insert(insertAt, std::move(line));
 }
 
 void tIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -485,15 +490,11 @@ void tIniFile::WriteSection(const QString &section, const tIniKeyValues &values)
     QHash<QString, qsizetype> written;
     written.reserve(qsizetype(values.size()));
     for (const auto &[key, value] : values) {
-        const QString cleanValue = OneLine(value).trimmed();
+        Line line = KeyLine(key, value);
         if (const auto found = written.constFind(key.toCaseFolded()); found != written.cend()) {
-            target.Lines[std::size_t(*found)].Value = cleanValue;
+            target.Lines[std::size_t(*found)].Value = std::move(line.Value);
             continue;
         }
-        Line line;
-        line.IsKey = true;
-        line.Key = OneLine(key).trimmed();
-        line.Value = cleanValue;
         written.insert(line.Key.toCaseFolded(), qsizetype(target.Lines.size()));
         target.Lines.push_back(std::move(line));
     }

@@ -94,6 +94,8 @@ private:
     Section &SectionForWriting(const QString &name);
     static const Line *FindKey(const Section &section, const QString &key);
     static Line *FindKey(Section &section, const QString &key);
+    // A key line as writing makes it: key and value each on one line, trimmed.
+    static Line KeyLine(const QString &key, const QString &value);
     const QString *Value(const QString &section, const QString &key) const;
 
     std::vector<Line> fPreamble; // lines before the first section

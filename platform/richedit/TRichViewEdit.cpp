@@ -928,6 +928,11 @@ const TRVMarkerItemInfo *TRichViewEdit::ListMarker(const QTextBlock &block) cons
     return marker && Style().ListStyles.IsValidIndex(marker->ListNo) ? marker : nullptr;
 }
 
+bool TRichViewEdit::BeforeListMarker(const QTextCursor &c) const
+{
+    return !c.hasSelection() && c.position() == c.block().position() && ListMarker(c.block());
+}
+
 void TRichViewEdit::ReplaceListMarker(QTextCursor &cursor, const QTextBlock &block,
                                       const TRVMarkerItemInfo *marker)
 {
@@ -1104,7 +1109,7 @@ void TRichViewEdit::MoveCaretByKey(QKeyEvent *event)
     // text: what is typed there goes in front of the bullet. Word processors never stop there.
     QTextCursor c = textCursor();
     const QTextBlock block = c.block();
-    if (c.hasSelection() || c.position() != block.position() || !ListMarker(block))
+    if (!BeforeListMarker(c))
         return;
     if (!before.hasSelection() && before.position() == block.position() + 1) {
         // Going back from the start of the item's text: the same key once more, from before the marker, so

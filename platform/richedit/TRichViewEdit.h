@@ -313,6 +313,8 @@ private:
     const TCustomRVItemInfo *FirstObject(const QTextBlock &block) const;
     // The list marker that begins Block, if one does.
     const TRVMarkerItemInfo *ListMarker(const QTextBlock &block) const;
+    // Whether c is a caret (no selection) standing before its block's list marker, outside the item's text.
+    bool BeforeListMarker(const QTextCursor &c) const;
     // Puts Marker (or, when null, nothing) in place of the marker that begins Block.
     void ReplaceListMarker(QTextCursor &cursor, const QTextBlock &block, const TRVMarkerItemInfo *marker);
     // The keys that continue, end and indent lists, and that move between table cells; true when the

@@ -366,7 +366,7 @@ void TRichViewEdit::mouseReleaseEvent(QMouseEvent *event)
     // as the arrow keys, the click leaves it after the marker instead.
     if (event->button() == Qt::LeftButton) {
         QTextCursor c = textCursor();
-        if (!c.hasSelection() && c.position() == c.block().position() && ListMarker(c.block())) {
+        if (BeforeListMarker(c)) {
             c.setPosition(c.position() + 1);
             setTextCursor(c);
         }

@@ -113,7 +113,7 @@ int tGreyedIconEngine::GreyedAheadKept()
 void tGreyedIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)
 {
     if (mode != QIcon::Disabled) {
-        fIcon.paint(painter, rect, Qt::AlignCenter, mode, state);
+        tForwardingIconEngine::paint(painter, rect, mode, state);
         return;
     }
     const QPaintDevice *device = painter->device();
@@ -130,29 +130,11 @@ QSize tGreyedIconEngine::actualSize(const QSize &size, QIcon::Mode mode, QIcon::
     return fIcon.actualSize(size, mode == QIcon::Disabled ? QIcon::Normal : mode, state);
 }
 
-QPixmap tGreyedIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
-{
-    return scaledPixmap(size, mode, state, 1.0);
-}
-
 QPixmap tGreyedIconEngine::scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale)
 {
-    // Size comes in device pixels, as the icon asks its engine.
-    const QSize logical = scale > 0 ? (QSizeF(size) / scale).toSize() : size;
     if (mode != QIcon::Disabled)
-        return fIcon.pixmap(logical, scale, mode, state);
-    return Greyed(fIcon.pixmap(logical, scale, QIcon::Normal, state));
-}
-
-void tGreyedIconEngine::addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state)
-{
-    fIcon.addPixmap(pixmap, mode, state);
-}
-
-void tGreyedIconEngine::addFile(const QString &fileName, const QSize &size, QIcon::Mode mode,
-                                QIcon::State state)
-{
-    fIcon.addFile(fileName, size, mode, state);
+        return tForwardingIconEngine::scaledPixmap(size, mode, state, scale);
+    return Greyed(fIcon.pixmap(LogicalSize(size, scale), scale, QIcon::Normal, state));
 }
 
 QString tGreyedIconEngine::key() const
@@ -163,19 +145,4 @@ QString tGreyedIconEngine::key() const
 QIconEngine *tGreyedIconEngine::clone() const
 {
     return new tGreyedIconEngine(fIcon);
-}
-
-QList<QSize> tGreyedIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state)
-{
-    return fIcon.availableSizes(mode, state);
-}
-
-QString tGreyedIconEngine::iconName()
-{
-    return fIcon.name();
-}
-
-bool tGreyedIconEngine::isNull()
-{
-    return fIcon.isNull();
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/system/ForwardingIconEngine.h"
+
 #include <QIcon>
-#include <QIconEngine>
 #include <QImage>
 
 #include <functional>
@@ -12,7 +13,7 @@
 // which keeps the light parts of an icon light; on a dark palette a greyed toolbar button then shows as a
 // light grey picture, as bright as the enabled buttons beside it. Here a greyed picture keeps a fixed part of
 // its contrast to the window's colour, in grey, on any palette.
-class tGreyedIconEngine : public QIconEngine
+class tGreyedIconEngine : public tForwardingIconEngine
 {
 public:
     explicit tGreyedIconEngine(QIcon icon);
@@ -34,15 +35,12 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
-    void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override;
-    void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override;
     QString key() const override;
     QIconEngine *clone() const override;
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override;
-    QString iconName() override;
-    bool isNull() override;
+
+protected:
+    QIcon &Forwarded() override { return fIcon; }
 
 private:
     // The greyed form of the normal picture.

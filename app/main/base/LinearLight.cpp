@@ -8,6 +8,12 @@
 
 namespace {
 
+// The sRGB formula from a value's fraction of full scale to light.
+double LightOfFraction(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
 const std::array<double, 256> &LinearTable()
 {
     static const std::array<double, 256> table = [] {
@@ -24,8 +30,7 @@ const std::array<double, 256> &LinearTable()
 // rounding can make a table value differ from the formula's.
 double LeastLightOf(int value)
 {
-    const double c = (value - 0.5) / 255;
-    double light = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    double light = LightOfFraction((value - 0.5) / 255);
     constexpr double down = -std::numeric_limits<double>::infinity();
     constexpr double up = std::numeric_limits<double>::infinity();
     while (tLinearLight::FromLinearByFormula(light) < value)
@@ -39,8 +44,7 @@ double LeastLightOf(int value)
 
 double tLinearLight::ToLinearByFormula(int value)
 {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    return LightOfFraction(value / 255.0);
 }
 
 int tLinearLight::FromLinearByFormula(double light)
